@@ -1,0 +1,358 @@
+#pragma once
+
+#include "core/board/BoardValues.h"
+#include "core/board/GameboardState.h"
+#include "core/board/Node.h"
+#include "core/board/Play.h"
+#include "core/board/TileChange.h"
+#include "core/rules/BlockingSituation.h"
+#include "core/rules/BoardArea.h"
+#include "core/rules/CaptureInfo.h"
+#include "core/rules/PlayCheck.h"
+#include "core/rules/RulesCallback.h"
+#include "core/rules/VLPathFinder.h"
+
+#include <cstdint>
+
+// The rules of play: stateless tests and effects over a board record. Callbacks are any callable or
+// nullptr for none; they run synchronously on the caller's thread. Nothing here allocates, so the
+// search may call everything on its own copies of the board from any thread.
+//
+// Whole-turn legality (isRegularNodePossible) needs the computer player's turn enumeration and lives
+// beside it in ai/.
+namespace velmora {
+
+class Rules {
+public:
+    Rules() = delete;
+
+    // ---- Legality
+
+    static RegularPlayCheck
+    canRegularPlayAtPositionPlayerTurnGameboardState(TilePosition position, unsigned playerTurn,
+                                                     const GameboardState& gameboardState);
+
+    static SpecialPlayCheck
+    canSpecialPlayAtPositionPlayerTurnGameboardState(TilePosition position, unsigned playerTurn,
+                                                     const GameboardState& gameboardState);
+
+    // Calls block(TilePosition, bool& stop) for each neighbour on the board in the order left, up,
+    // right, down; setting stop ends the walk at once.
+    template <class Block>
+    static void adjacentPositionsToPositionTileNumberBySideBlock(TilePosition position, unsigned side,
+                                                                 Block&& block);
+
+    // Calls block(const Play&) for every play offered to the player, column by column; the play is
+    // valid only during the call. Plays left and whose turn it is are the caller's concern.
+    // aiPlayer keeps only the two rampart sides facing the opponent's corner, not on the edge and not
+    // on a square that lastNode already fortified; onlyUsefulSpecialPlays further keeps a side only
+    // when an opponent tile lies ahead on that side.
+    template <class Block>
+    static void
+    possiblePlaysForPlayerTurnGameboardStateAiPlayerLastNodeOnlyRegularPlaysOnlyUsefulSpecialPlaysBoardAreaBlock(
+        unsigned playerTurn, const GameboardState& gameboardState, bool aiPlayer, const Node* lastNode,
+        bool onlyRegularPlays, bool onlyUsefulSpecialPlays, BoardArea boardArea, Block&& block);
+
+    template <class Block>
+    static void possiblePlaysForPlayerTurnGameboardStateBlock(unsigned playerTurn,
+                                                              const GameboardState& gameboardState,
+                                                              Block&& block) {
+        possiblePlaysForPlayerTurnGameboardStateAiPlayerLastNodeOnlyRegularPlaysOnlyUsefulSpecialPlaysBoardAreaBlock(
+            playerTurn, gameboardState, false, nullptr, false, false, BoardAreaAll, block);
+    }
+
+    // ---- Applying a play
+
+    // Applies one legal play. The board is only read: it changes through what the caller does with
+    // changes(const TileChanges&). In this order: the play is appended to currentNode (when given and
+    // not full); for a regular play captureKing() when it takes the king, then changes; for a special
+    // play changes, then blockingSituation() when it closes a wall; then always
+    // bonusMoves(groupCount, maxDistance, repeatsOpponentPlay, capturedCount) and finishedPlay(const
+    // Play&). Without a changes callback nothing is applied and the bonus is all zero.
+    // lastPlay and maxBonusMovesForCurrentTurn are informative: the caller applies the caps.
+    template <class Changes, class BonusMoves, class FinishedPlay, class CaptureKing, class BlockingSituation>
+    static void
+    applyPlayLastPlayCurrentNodeLastOpponentNodePlayerTurnGameboardStateMaxBonusMovesForCurrentTurnChangesBonusMovesFinishedPlayCaptureKingBlockingSituation(
+        const Play& play, bool lastPlay, Node* currentNode, const Node* lastOpponentNode, unsigned playerTurn,
+        const GameboardState& gameboardState, unsigned maxBonusMovesForCurrentTurn, Changes&& changes,
+        BonusMoves&& bonusMoves, FinishedPlay&& finishedPlay, CaptureKing&& captureKing,
+        BlockingSituation&& blockingSituation);
+
+    // A tile on the square: one change, or for a steal the captured groups' changes and the loss of
+    // the stolen tile's rampart. bonusMoves(groupCount, maxDistance, capturedCount) only when a group
+    // was captured; captureKing() before changes when the square holds the opponent's king.
+    template <class Changes, class BonusMoves, class CaptureKing>
+    static void
+    regularPlayAtPositionPlayerTurnGameboardStateMaxBonusMovesForCurrentTurnChangesBonusMovesCaptureKing(
+        TilePosition position, unsigned playerTurn, const GameboardState& gameboardState,
+        unsigned maxBonusMovesForCurrentTurn, Changes&& changes, BonusMoves&& bonusMoves,
+        CaptureKing&& captureKing);
+
+    // One sub-state change for a rampart (10 and up); nothing for any other sub-state.
+    template <class Changes>
+    static void specialPlayAtPositionToSubStateChanges(TilePosition position, std::uint8_t subState,
+                                                       Changes&& changes);
+
+    // The captures of a steal, worked out on a copy of the board that holds the new tile.
+    template <class BonusMoves, class TileChangeBlock>
+    static void stoleTileAtPositionPlayerTurnGameboardStateMaxBonusMovesForCurrentTurnBonusMovesTileChange(
+        TilePosition position, unsigned playerTurn, const GameboardState& gameboardState,
+        unsigned maxBonusMovesForCurrentTurn, BonusMoves&& bonusMoves, TileChangeBlock&& tileChange);
+
+    // Every opponent group next to the stolen square that no longer reaches its king changes sides,
+    // spreading 0.1 s per step from the square; tileChange(const TileChange&) gets each change.
+    template <class TileChangeBlock>
+    static void captureTilesSplitAwayFromKingPlayerTurnGameboardStateTileChangeCaptureInfo(
+        TilePosition position, unsigned playerTurn, const GameboardState& gameboardState,
+        TileChangeBlock&& tileChange, CaptureInfo& captureInfo);
+
+    template <class BonusMoves>
+    static void giveBonusMovesWithCaptureInfoFromPositionMaxBonusMovesForCurrentTurnBonusMoves(
+        const CaptureInfo& captureInfo, TilePosition position, unsigned maxBonusMovesForCurrentTurn,
+        BonusMoves&& bonusMoves);
+
+    // Whether the play repeats one of the opponent's last plays: same square and kind, and for a
+    // special play the same rampart.
+    static bool repeatsOpponentPlay(const Play& play, const Node* lastOpponentNode);
+
+private:
+    static constexpr int neighbourOffsets[4][2] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}}; // left, up, right, down
+
+    template <class Block>
+    static void enumeratePlays(unsigned playerTurn, const GameboardState& gameboardState, bool aiPlayer,
+                               const Node* lastNode, bool onlyRegularPlays, bool onlyUsefulSpecialPlays,
+                               BoardArea boardArea, Block& block);
+    static bool isUsefulRampartSide(TilePosition position, int dx, int dy, unsigned playerTurn,
+                                    const GameboardState& gameboardState);
+    static bool nodeFortifiesSquare(const Node* node, TilePosition position);
+};
+
+// ---- Templates
+
+template <class Block>
+void Rules::adjacentPositionsToPositionTileNumberBySideBlock(TilePosition position, unsigned side,
+                                                             Block&& block) {
+    if constexpr (!RulesCallback::isNone<Block>) {
+        if (!RulesCallback::isGiven(block)) return;
+        bool stop = false;
+        for (const auto& offset : neighbourOffsets) {
+            const TilePosition next = makeTilePosition(position.x + offset[0], position.y + offset[1]);
+            if (!GameboardState::isOnBoard(next, side)) continue;
+            block(next, stop);
+            if (stop) return;
+        }
+    }
+}
+
+template <class Block>
+void Rules::
+    possiblePlaysForPlayerTurnGameboardStateAiPlayerLastNodeOnlyRegularPlaysOnlyUsefulSpecialPlaysBoardAreaBlock(
+        unsigned playerTurn, const GameboardState& gameboardState, bool aiPlayer, const Node* lastNode,
+        bool onlyRegularPlays, bool onlyUsefulSpecialPlays, BoardArea boardArea, Block&& block) {
+    if constexpr (!RulesCallback::isNone<Block>) {
+        if (!RulesCallback::isGiven(block)) return;
+        enumeratePlays(playerTurn, gameboardState, aiPlayer, lastNode, onlyRegularPlays,
+                       onlyUsefulSpecialPlays, boardArea, block);
+    }
+}
+
+template <class Block>
+void Rules::enumeratePlays(unsigned playerTurn, const GameboardState& gameboardState, bool aiPlayer,
+                           const Node* lastNode, bool onlyRegularPlays, bool onlyUsefulSpecialPlays,
+                           BoardArea boardArea, Block& block) {
+    const int side = gameboardState.tileNumberBySide;
+
+    struct Side {
+        std::uint8_t rampart;
+        int dx, dy;
+    };
+    constexpr Side up{TileSubStateRampartUp, 0, -1};
+    constexpr Side right{TileSubStateRampartRight, 1, 0};
+    constexpr Side down{TileSubStateRampartDown, 0, 1};
+    constexpr Side left{TileSubStateRampartLeft, -1, 0};
+    constexpr Side allSides[4] = {up, right, down, left};
+    // The two sides that face the opponent's corner.
+    const Side aiSides[2] = {playerTurn == 0 ? right : left, playerTurn == 0 ? up : down};
+
+    for (int x = 0; x < side; ++x) {
+        for (int y = 0; y < side; ++y) {
+            const TilePosition position = makeTilePosition(x, y);
+            if (!gameboardState.isOnBoard(position)) continue;
+            if (boardArea != BoardAreaAll &&
+                (boardAreaOfPosition(position, playerTurn, static_cast<unsigned>(side)) & boardArea) == 0) {
+                continue;
+            }
+
+            if (canRegularPlayAtPositionPlayerTurnGameboardState(position, playerTurn, gameboardState) ==
+                RegularPlayCheckAllowed) {
+                const Play play{position, PlayKindRegular, 0};
+                block(static_cast<const Play&>(play));
+            }
+            if (onlyRegularPlays) continue;
+            if (!isOwnTileAnswer(
+                    canSpecialPlayAtPositionPlayerTurnGameboardState(position, playerTurn, gameboardState))) {
+                continue;
+            }
+
+            const std::uint8_t facing = gameboardState.subStateAtPosition(position);
+            if (!aiPlayer) {
+                for (const Side& s : allSides) {
+                    if (s.rampart == facing) continue;
+                    const Play play{position, PlayKindSpecial, s.rampart};
+                    block(static_cast<const Play&>(play));
+                }
+                continue;
+            }
+            if (nodeFortifiesSquare(lastNode, position)) continue;
+            for (const Side& s : aiSides) {
+                if (s.rampart == facing) continue;
+                if (!GameboardState::isOnBoard(makeTilePosition(x + s.dx, y + s.dy),
+                                               static_cast<unsigned>(side))) {
+                    continue; // the board's edge on that side
+                }
+                if (onlyUsefulSpecialPlays &&
+                    !isUsefulRampartSide(position, s.dx, s.dy, playerTurn, gameboardState)) {
+                    continue;
+                }
+                const Play play{position, PlayKindSpecial, s.rampart};
+                block(static_cast<const Play&>(play));
+            }
+        }
+    }
+}
+
+template <class Changes, class BonusMoves, class FinishedPlay, class CaptureKing, class BlockingSituation>
+void Rules::
+    applyPlayLastPlayCurrentNodeLastOpponentNodePlayerTurnGameboardStateMaxBonusMovesForCurrentTurnChangesBonusMovesFinishedPlayCaptureKingBlockingSituation(
+        const Play& play, [[maybe_unused]] bool lastPlay, Node* currentNode, const Node* lastOpponentNode,
+        unsigned playerTurn, const GameboardState& gameboardState, unsigned maxBonusMovesForCurrentTurn,
+        Changes&& changes, BonusMoves&& bonusMoves, FinishedPlay&& finishedPlay, CaptureKing&& captureKing,
+        BlockingSituation&& blockingSituation) {
+    const Play played = play; // the caller's play may live in a node that this call extends
+    if (currentNode != nullptr) currentNode->append(played);
+    const bool repeats = repeatsOpponentPlay(played, lastOpponentNode);
+
+    unsigned groupCount = 0;
+    unsigned maxDistance = 0;
+    unsigned capturedCount = 0;
+    if (RulesCallback::isGiven(changes)) {
+        if (played.kind == PlayKindRegular) {
+            regularPlayAtPositionPlayerTurnGameboardStateMaxBonusMovesForCurrentTurnChangesBonusMovesCaptureKing(
+                played.position, playerTurn, gameboardState, maxBonusMovesForCurrentTurn, changes,
+                [&](unsigned groups, unsigned distance, unsigned captured) {
+                    groupCount = groups;
+                    maxDistance = distance;
+                    capturedCount = captured;
+                },
+                captureKing);
+        } else if (played.kind == PlayKindSpecial) {
+            specialPlayAtPositionToSubStateChanges(played.position, played.subState, changes);
+            if (RulesCallback::isGiven(blockingSituation) &&
+                closesBlockingWall(played, playerTurn, gameboardState)) {
+                RulesCallback::callIfGiven(blockingSituation);
+            }
+        }
+    }
+    RulesCallback::callIfGiven(bonusMoves, groupCount, maxDistance, repeats, capturedCount);
+    RulesCallback::callIfGiven(finishedPlay, static_cast<const Play&>(played));
+}
+
+template <class Changes, class BonusMoves, class CaptureKing>
+void Rules::
+    regularPlayAtPositionPlayerTurnGameboardStateMaxBonusMovesForCurrentTurnChangesBonusMovesCaptureKing(
+        TilePosition position, unsigned playerTurn, const GameboardState& gameboardState,
+        unsigned maxBonusMovesForCurrentTurn, Changes&& changes, BonusMoves&& bonusMoves,
+        CaptureKing&& captureKing) {
+    TileChanges list;
+    list.append(TileChange{position, TileChangeKindState, ownTileForPlayerTurn(playerTurn), 0, 0.0f});
+
+    const std::uint8_t state = gameboardState.stateAtPosition(position);
+    if (state == opponentKingForPlayerTurn(playerTurn)) RulesCallback::callIfGiven(captureKing);
+    if (state == opponentTileForPlayerTurn(playerTurn)) {
+        stoleTileAtPositionPlayerTurnGameboardStateMaxBonusMovesForCurrentTurnBonusMovesTileChange(
+            position, playerTurn, gameboardState, maxBonusMovesForCurrentTurn, bonusMoves,
+            [&list](const TileChange& change) { list.append(change); });
+        // A stolen tile always loses its rampart.
+        list.append(TileChange{position, TileChangeKindSubState, 0, TileSubStateNone, 0.0f});
+    }
+    RulesCallback::callIfGiven(changes, static_cast<const TileChanges&>(list));
+}
+
+template <class Changes>
+void Rules::specialPlayAtPositionToSubStateChanges(TilePosition position, std::uint8_t subState,
+                                                   Changes&& changes) {
+    if (!isRampart(subState) || !RulesCallback::isGiven(changes)) return;
+    TileChanges list;
+    list.append(TileChange{position, TileChangeKindSubState, 0, subState, 0.0f});
+    RulesCallback::callIfGiven(changes, static_cast<const TileChanges&>(list));
+}
+
+template <class BonusMoves, class TileChangeBlock>
+void Rules::stoleTileAtPositionPlayerTurnGameboardStateMaxBonusMovesForCurrentTurnBonusMovesTileChange(
+    TilePosition position, unsigned playerTurn, const GameboardState& gameboardState,
+    unsigned maxBonusMovesForCurrentTurn, BonusMoves&& bonusMoves, TileChangeBlock&& tileChange) {
+    GameboardState afterSteal = gameboardState;
+    afterSteal.setStateAtPosition(ownTileForPlayerTurn(playerTurn), position);
+    CaptureInfo captureInfo;
+    captureTilesSplitAwayFromKingPlayerTurnGameboardStateTileChangeCaptureInfo(
+        position, playerTurn, afterSteal, tileChange, captureInfo);
+    giveBonusMovesWithCaptureInfoFromPositionMaxBonusMovesForCurrentTurnBonusMoves(
+        captureInfo, position, maxBonusMovesForCurrentTurn, bonusMoves);
+}
+
+template <class TileChangeBlock>
+void Rules::captureTilesSplitAwayFromKingPlayerTurnGameboardStateTileChangeCaptureInfo(
+    TilePosition position, unsigned playerTurn, const GameboardState& gameboardState,
+    TileChangeBlock&& tileChange, CaptureInfo& captureInfo) {
+    captureInfo.groupCount = 0;
+    captureInfo.capturedCount = 0;
+    captureInfo.seenCount = 0;
+    const std::uint8_t opponentTile = opponentTileForPlayerTurn(playerTurn);
+    const std::uint8_t ownTile = ownTileForPlayerTurn(playerTurn);
+
+    adjacentPositionsToPositionTileNumberBySideBlock(
+        position, gameboardState.tileNumberBySide, [&](TilePosition neighbour, bool&) {
+            if (gameboardState.stateAtPosition(neighbour) != opponentTile) return;
+            VLPathFinder finder(gameboardState);
+            finder.findFromPositionOpenList(neighbour, [&](const AStarOpenList& group) {
+                if (captureInfo.hasSeen(group.items[0].position))
+                    return; // captured from another side already
+                unsigned groupDistance = 0;
+                for (std::size_t i = 0; i < group.count && i < AStarOpenList::capacity; ++i) {
+                    const AStarTile& tile = group.items[i];
+                    const int dx = tile.position.x - position.x;
+                    const int dy = tile.position.y - position.y;
+                    const bool touchesSquare = dx * dx + dy * dy == 1;
+                    if (!(tile.position == neighbour) && touchesSquare &&
+                        captureInfo.seenCount < CaptureInfo::maxGroups) {
+                        captureInfo.seen[captureInfo.seenCount++] = tile.position;
+                    }
+                    ++captureInfo.capturedCount;
+                    const float delay = static_cast<float>((tile.distance + 1) * 0.1);
+                    if (isRampart(gameboardState.subStateAtPosition(tile.position))) {
+                        RulesCallback::callIfGiven(
+                            tileChange,
+                            TileChange{tile.position, TileChangeKindSubState, 0, TileSubStateNone, delay});
+                    }
+                    RulesCallback::callIfGiven(
+                        tileChange, TileChange{tile.position, TileChangeKindState, ownTile, 0, delay});
+                    if (tile.distance > groupDistance) groupDistance = tile.distance;
+                }
+                if (captureInfo.groupCount < CaptureInfo::maxGroups) {
+                    captureInfo.groupDistance[captureInfo.groupCount++] =
+                        static_cast<std::uint8_t>(groupDistance);
+                }
+            });
+        });
+}
+
+template <class BonusMoves>
+void Rules::giveBonusMovesWithCaptureInfoFromPositionMaxBonusMovesForCurrentTurnBonusMoves(
+    const CaptureInfo& captureInfo, [[maybe_unused]] TilePosition position,
+    [[maybe_unused]] unsigned maxBonusMovesForCurrentTurn, BonusMoves&& bonusMoves) {
+    if (captureInfo.groupCount == 0) return;
+    RulesCallback::callIfGiven(bonusMoves, static_cast<unsigned>(captureInfo.groupCount),
+                               captureInfo.maxDistance(), static_cast<unsigned>(captureInfo.capturedCount));
+}
+
+} // namespace velmora
