@@ -1,0 +1,122 @@
+#include "kit/foundation/FileIO.h"
+
+#include <cerrno>
+#include <utility>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kit {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kDomain = "kit.file";
+
+Error systemError(const std::string& what, const fs::path& path, int code = errno) {
+    return Error{kDomain, code, what + " " + path.string() + ": " + std::strerror(code)};
+}
+
+// Closes the descriptor on every path out of a function.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+bool writeAll(int fd, const uint8_t* bytes, size_t size) {
+    while (size > 0) {
+        ssize_t written = ::write(fd, bytes, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+void syncFolder(const fs::path& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+Expected<void> writeFileAtomically(const fs::path& path, std::span<const uint8_t> bytes) {
+    if (path.empty() || !path.has_filename()) return Error{kDomain, EINVAL, "No file name in '" + path.string() + "'"};
+    fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) return Error{kDomain, error.value(), "Cannot create " + folder.string() + ": " + error.message()};
+
+    std::string tempName = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
+    FileDescriptor fd(::mkstemp(tempName.data()));
+    if (fd.get() < 0) return systemError("Cannot create a temporary file in", folder);
+    ::fcntl(fd.get(), F_SETFD, FD_CLOEXEC);
+
+    auto fail = [&](const std::string& what) {
+        int code = errno;
+        ::unlink(tempName.c_str());
+        return systemError(what, path, code);
+    };
+    if (!writeAll(fd.get(), bytes.data(), bytes.size())) return fail("Cannot write");
+    if (::fsync(fd.get()) != 0) return fail("Cannot flush");
+    if (::close(fd.release()) != 0) return fail("Cannot close");
+    if (::rename(tempName.c_str(), path.c_str()) != 0) return fail("Cannot replace");
+    syncFolder(folder);
+    return {};
+}
+
+Expected<void> writeFileAtomically(const fs::path& path, std::string_view text) {
+    return writeFileAtomically(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+Expected<Data> readFile(const fs::path& path, size_t maxBytes) {
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) return systemError("Cannot open", path);
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) return systemError("Cannot read", path);
+    if (!S_ISREG(info.st_mode)) return Error{kDomain, EISDIR, "Not a file: " + path.string()};
+    if (static_cast<uint64_t>(info.st_size) > maxBytes)
+        return Error{kDomain, EFBIG, "File too large: " + path.string()};
+
+    Data bytes;
+    bytes.reserve(static_cast<size_t>(info.st_size));
+    uint8_t buffer[65536];
+    for (;;) {
+        ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return systemError("Cannot read", path);
+        }
+        if (got == 0) break;
+        // The file may grow while being read.
+        if (bytes.size() + static_cast<size_t>(got) > maxBytes)
+            return Error{kDomain, EFBIG, "File too large: " + path.string()};
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    }
+    return bytes;
+}
+
+Expected<std::string> readTextFile(const fs::path& path, size_t maxBytes) {
+    auto bytes = readFile(path, maxBytes);
+    if (!bytes) return bytes.error();
+    return std::string(bytes->begin(), bytes->end());
+}
+
+} // namespace kit

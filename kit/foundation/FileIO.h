@@ -1,0 +1,24 @@
+// Whole-file reads and crash-safe writes (temp file, fsync, rename).
+#pragma once
+
+#include "kit/foundation/Expected.h"
+#include "kit/foundation/Value.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace kit {
+
+// Writes `bytes` to a temporary file beside `path`, flushes it to disk and renames it over `path`,
+// so readers see the old contents or the new, never a mix. Creates missing parent folders.
+Expected<void> writeFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+Expected<void> writeFileAtomically(const std::filesystem::path& path, std::string_view text);
+
+// Reads a whole file; fails on a missing file, a folder, or more than `maxBytes`.
+Expected<Data> readFile(const std::filesystem::path& path, size_t maxBytes = 256u << 20);
+Expected<std::string> readTextFile(const std::filesystem::path& path, size_t maxBytes = 256u << 20);
+
+} // namespace kit
