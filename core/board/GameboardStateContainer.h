@@ -1,19 +1,29 @@
 #pragma once
 
 #include "core/board/GameboardState.h"
+#include "kit/formats/Archivable.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
+
+namespace kit {
+class KeyedArchiver;
+class KeyedUnarchiver;
+} // namespace kit
 
 // The object that owns one board record, reads and writes its squares and archives it.
 namespace velmora {
 
-class GameboardStateContainer {
+class GameboardStateContainer : public kit::Archivable {
 public:
+    static constexpr std::string_view kArchiveClassName = "GameboardStateContainer";
+
     GameboardStateContainer() = default;
     explicit GameboardStateContainer(const GameboardState& state)
         : state_(state) {}
-    virtual ~GameboardStateContainer() = default;
+    ~GameboardStateContainer() override = default;
 
     // Direct access to the owned record; the container stays its only owner.
     GameboardState* gameboardState() { return &state_; }
@@ -51,6 +61,13 @@ public:
                                                       const GameboardState& state);
     static std::string stringFromMatrixSubStatesGameboardState(const std::uint8_t* matrix, bool subStates,
                                                                const GameboardState& state);
+
+    // Keyed archive: "tileNumberBySide" and the 25 bytes of "types", "states" and "subStates".
+    std::string archiveClassName() const override { return std::string(kArchiveClassName); }
+    void encodeWithCoder(kit::KeyedArchiver& coder) const override;
+    // A side above five fails the archive; a data value shorter than 25 bytes fills only its own
+    // bytes, the rest stays 0.
+    static std::shared_ptr<GameboardStateContainer> initWithCoder(kit::KeyedUnarchiver& coder);
 
 private:
     GameboardState state_;
