@@ -1,6 +1,7 @@
 #include "core/rules/Rules.h"
 #include "core/tests/BoardText.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -180,6 +181,16 @@ TEST(RulesApply, WithoutChangesCallbackNothingIsAppliedButBonusAndFinishStillCom
     EXPECT_EQ(events, (Texts{"bonus 0", "finished"}));
     EXPECT_EQ(full.count, 4); // a full node is not extended
     EXPECT_EQ(full.plays[3], regular(3, 2));
+
+    // An empty std::function counts as no callback, like nullptr.
+    events.clear();
+    const std::function<void(const TileChanges&)> noChanges;
+    const std::function<void()> noKing;
+    Rules::
+        applyPlayLastPlayCurrentNodeLastOpponentNodePlayerTurnGameboardStateMaxBonusMovesForCurrentTurnChangesBonusMovesFinishedPlayCaptureKingBlockingSituation(
+            regular(3, 0), false, nullptr, nullptr, 0, board, 0, noChanges, nullptr,
+            [&](const Play&) { events.push_back("finished"); }, noKing, noKing);
+    EXPECT_EQ(events, (Texts{"finished"}));
 }
 
 TEST(RulesApply, RepeatingTheOpponentsLastPlay) {
