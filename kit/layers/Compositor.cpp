@@ -1,0 +1,490 @@
+#include "kit/layers/Compositor.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "kit/foundation/Clock.h"
+#include "kit/graphics/Context.h"
+#include "kit/graphics/Path.h"
+#include "kit/layers/BoxBlur.h"
+#include "kit/layers/LayerRenderCache.h"
+#include "kit/layers/ShapeLayer.h"
+
+namespace kit {
+namespace {
+
+// FNV-1a over the bytes of the values that decide how something looks.
+class Hasher {
+public:
+    Hasher& add(const void* data, size_t size) {
+        auto bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) {
+            value_ ^= bytes[i];
+            value_ *= 1099511628211ull;
+        }
+        return *this;
+    }
+    Hasher& add(double v) { return add(&v, sizeof v); }
+    Hasher& add(uint64_t v) { return add(&v, sizeof v); }
+    Hasher& add(bool v) { return add(static_cast<uint64_t>(v)); }
+    Hasher& add(const void* p) { return add(reinterpret_cast<uint64_t>(p)); }
+    Hasher& add(const Rect& r) { return add(r.origin.x).add(r.origin.y).add(r.size.width).add(r.size.height); }
+    Hasher& add(Size s) { return add(s.width).add(s.height); }
+    Hasher& add(const Color& c) { return add(c.red).add(c.green).add(c.blue).add(c.alpha); }
+    Hasher& add(const AffineTransform& t) { return add(t.a).add(t.b).add(t.c).add(t.d).add(t.tx).add(t.ty); }
+    uint64_t value() const { return value_; }
+
+private:
+    uint64_t value_ = 1469598103934665603ull;
+};
+
+cairo_matrix_t toCairo(const AffineTransform& t) {
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+    return m;
+}
+
+void setMatrix(cairo_t* cr, const AffineTransform& t) {
+    cairo_matrix_t m = toCairo(t);
+    cairo_set_matrix(cr, &m);
+}
+
+bool shadowShows(const LayerProperties& p) { return p.shadowOpacity * p.shadowColor.alpha > 0.001; }
+
+// Blur extent in points around a silhouette for a shadow radius.
+double shadowExtent(double radius) { return radius > 0 ? std::ceil(1.5 * radius) + 1 : 1; }
+
+Rect outset(const Rect& r, double d) { return {r.origin.x - d, r.origin.y - d, r.size.width + 2 * d, r.size.height + 2 * d}; }
+
+Rect unite(const Rect& a, const Rect& b) {
+    if (a.isEmpty()) return b;
+    if (b.isEmpty()) return a;
+    return a.unionWith(b);
+}
+
+bool meets(const Rect& a, const Rect& b) { return !a.isEmpty() && !b.isEmpty() && a.intersects(b); }
+
+// Where contents of `imageSize` points sit in `bounds` for a gravity.
+Rect gravityRect(ContentsGravity g, const Rect& bounds, Size imageSize) {
+    double w = imageSize.width, h = imageSize.height;
+    double bx = bounds.origin.x, by = bounds.origin.y, bw = bounds.size.width, bh = bounds.size.height;
+    switch (g) {
+    case ContentsGravity::Resize: return bounds;
+    case ContentsGravity::ResizeAspect:
+    case ContentsGravity::ResizeAspectFill: {
+        if (w <= 0 || h <= 0) return bounds;
+        double k = g == ContentsGravity::ResizeAspect ? std::min(bw / w, bh / h) : std::max(bw / w, bh / h);
+        return {bx + (bw - w * k) / 2, by + (bh - h * k) / 2, w * k, h * k};
+    }
+    case ContentsGravity::Center: return {bx + (bw - w) / 2, by + (bh - h) / 2, w, h};
+    case ContentsGravity::Top: return {bx + (bw - w) / 2, by, w, h};
+    case ContentsGravity::Bottom: return {bx + (bw - w) / 2, by + bh - h, w, h};
+    case ContentsGravity::Left: return {bx, by + (bh - h) / 2, w, h};
+    case ContentsGravity::Right: return {bx + bw - w, by + (bh - h) / 2, w, h};
+    case ContentsGravity::TopLeft: return {bx, by, w, h};
+    case ContentsGravity::TopRight: return {bx + bw - w, by, w, h};
+    case ContentsGravity::BottomLeft: return {bx, by + bh - h, w, h};
+    case ContentsGravity::BottomRight: return {bx + bw - w, by + bh - h, w, h};
+    }
+    return bounds;
+}
+
+void paintImage(cairo_t* cr, const Image& image, const Rect& dest, double alpha) {
+    if (dest.isEmpty() || image.pixelWidth() <= 0 || image.pixelHeight() <= 0 || alpha <= 0) return;
+    cairo_save(cr);
+    cairo_translate(cr, dest.origin.x, dest.origin.y);
+    cairo_scale(cr, dest.size.width / image.pixelWidth(), dest.size.height / image.pixelHeight());
+    cairo_set_source_surface(cr, image.surface(), 0, 0);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    bool pixelAligned = m.xx == 1 && m.yy == 1 && m.xy == 0 && m.yx == 0 && m.x0 == std::floor(m.x0) &&
+                        m.y0 == std::floor(m.y0);
+    cairo_pattern_set_filter(cairo_get_source(cr), pixelAligned ? CAIRO_FILTER_FAST : CAIRO_FILTER_BILINEAR);
+    cairo_rectangle(cr, 0, 0, image.pixelWidth(), image.pixelHeight());
+    if (alpha >= 1) {
+        cairo_fill(cr);
+    } else {
+        cairo_clip(cr);
+        cairo_paint_with_alpha(cr, alpha);
+    }
+    cairo_restore(cr);
+}
+
+void addRoundedRect(cairo_t* cr, const Rect& r, double radius) {
+    if (radius <= 0) {
+        cairo_rectangle(cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
+        return;
+    }
+    Path::roundedRect(r, radius).addTo(cr);
+}
+
+// Pixel rectangles grown to whole pixels and cut to the frame.
+Rect pixelRect(const Rect& r, const Rect& frame) {
+    Rect grown = outset(r, 1).integral();
+    return grown.intersection(frame);
+}
+
+} // namespace
+
+struct Compositor::DrawState {
+    Rect cull;                 // frame pixels being drawn (empty: draw everything)
+    bool silhouette = false;   // drawing a shadow's silhouette: no shadows, root fully opaque
+    const Layer* opaqueRoot = nullptr;
+};
+
+Compositor::Compositor(double scale) : scale_(scale > 0 ? scale : 1) {}
+Compositor::~Compositor() = default;
+
+LayerRenderCache& Compositor::cacheOf(Layer& layer) {
+    if (!layer.renderCache_) layer.renderCache_ = std::make_shared<LayerRenderCache>();
+    return *layer.renderCache_;
+}
+
+AffineTransform Compositor::rootToDevice(const Layer& root) const {
+    Rect b = root.bounds();
+    return AffineTransform::translation(-b.origin.x, -b.origin.y).concat(AffineTransform::scaling(scale_, scale_));
+}
+
+void Compositor::prepare(Layer& layer, const AffineTransform& parentToDevice, double mediaTime, bool isRoot) {
+    auto& c = cacheOf(layer);
+    c.shown = layer.presentationAt(mediaTime);
+    const LayerProperties& p = c.shown;
+    c.visible = !p.hidden && p.opacity > 0.001;
+    if (!c.visible) return;
+    c.toDevice = isRoot ? parentToDevice : p.toSuperlayer().concat(parentToDevice);
+    const AffineTransform& toDevice = c.toDevice;
+
+    Hasher own;
+    own.add(p.bounds).add(p.backgroundColor).add(p.cornerRadius).add(p.masksToBounds).add(p.borderWidth);
+    own.add(p.borderColor).add(p.contents.get()).add(p.fadingContents.get()).add(p.contentsFade);
+    own.add(static_cast<uint64_t>(p.contentsGravity)).add(layer.drawsContent()).add(layer.contentVersion());
+    if (dynamic_cast<ShapeLayer*>(&layer)) own.add(p.fillColor).add(p.strokeColor).add(p.lineWidth);
+    c.ownHash = own.value();
+
+    Hasher subtree;
+    subtree.add(c.ownHash);
+    Rect silhouette = p.bounds;
+    Rect box;
+    for (auto& sub : layer.sublayers()) {
+        prepare(*sub, toDevice, mediaTime, false);
+        auto& s = cacheOf(*sub);
+        if (!s.visible) continue;
+        AffineTransform local = s.shown.toSuperlayer();
+        subtree.add(local).add(s.shown.opacity).add(s.subtreeHash);
+        silhouette = unite(silhouette, local.apply(s.silhouette));
+        box = unite(box, s.subtreeBox);
+    }
+    if (p.masksToBounds) {
+        silhouette = silhouette.intersection(p.bounds);
+        box = box.intersection(toDevice.apply(p.bounds));
+    }
+    c.subtreeHash = subtree.value();
+    c.silhouette = silhouette;
+
+    Rect own_area = p.bounds;
+    if (shadowShows(p)) {
+        Rect shadow = outset(silhouette, shadowExtent(p.shadowRadius))
+                          .offsetBy(p.shadowOffset.width, p.shadowOffset.height);
+        own_area = unite(own_area, shadow);
+    }
+    c.subtreeBox = unite(box, outset(toDevice.apply(own_area), 2));
+}
+
+void Compositor::collectDamage(Layer& layer) {
+    auto& c = cacheOf(layer);
+    if (!c.visible) return;
+    const LayerProperties& p = c.shown;
+    Hasher h;
+    h.add(c.ownHash).add(c.toDevice).add(p.opacity).add(p.shadowOpacity).add(p.shadowColor);
+    h.add(p.shadowOffset).add(p.shadowRadius);
+    uint64_t signature = h.value();
+
+    auto& record = records_[&layer];
+    auto alive = record.layer.lock();
+    if (alive.get() != &layer) {
+        // New layer (or a new one at a reused address): its whole area is new.
+        if (!record.box.isEmpty()) damage_.push_back(record.box);
+        damage_.push_back(c.subtreeBox);
+        record.layer = layer.weak_from_this();
+    } else if (record.signature != signature) {
+        damage_.push_back(record.box);
+        damage_.push_back(c.subtreeBox);
+    }
+    record.signature = signature;
+    record.box = c.subtreeBox;
+    record.frame = frameNumber_;
+    for (auto& sub : layer.sublayers()) collectDamage(*sub);
+}
+
+void Compositor::ensureContent(Layer& layer) {
+    auto& c = cacheOf(layer);
+    const LayerProperties& p = c.shown;
+    auto shape = dynamic_cast<ShapeLayer*>(&layer);
+    Hasher key;
+    key.add(layer.contentVersion()).add(p.bounds).add(scale_);
+    if (shape) key.add(p.fillColor).add(p.strokeColor).add(p.lineWidth);
+    if (c.content && c.contentKey == key.value() && !layer.needsDisplay()) return;
+    c.contentKey = key.value();
+    c.content = nullptr;
+    if (p.bounds.isEmpty()) return;
+    auto image = Image::create(p.bounds.size, scale_);
+    if (!image) return;
+    {
+        Context context(*image);
+        context.translate(-p.bounds.origin.x, -p.bounds.origin.y);
+        if (shape)
+            shape->drawShape(context, p);
+        else
+            layer.drawInContext(context);
+    }
+    layer.didDisplay();
+    c.content = image;
+    ++stats_.contentDraws;
+}
+
+void Compositor::ensureShadowMask(Layer& layer) {
+    auto& c = cacheOf(layer);
+    const LayerProperties& p = c.shown;
+    Hasher key;
+    key.add(c.subtreeHash).add(p.shadowRadius).add(scale_);
+    if (c.shadowMask && c.shadowKey == key.value()) return;
+    c.shadowKey = key.value();
+    if (c.shadowMask) cairo_surface_destroy(c.shadowMask);
+    c.shadowMask = nullptr;
+
+    Rect area = outset(c.silhouette, shadowExtent(p.shadowRadius));
+    int width = static_cast<int>(std::ceil(area.size.width * scale_));
+    int height = static_cast<int>(std::ceil(area.size.height * scale_));
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return;
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+    cairo_t* cr = cairo_create(mask);
+    DrawState state;
+    state.silhouette = true;
+    state.opaqueRoot = &layer;
+    AffineTransform toMask =
+        AffineTransform::translation(-area.origin.x, -area.origin.y).concat(AffineTransform::scaling(scale_, scale_));
+    // Everything the layer draws, at full opacity, placed in the mask's pixels.
+    draw(cr, layer, toMask, state);
+    cairo_destroy(cr);
+    blurAlphaSurface(mask, p.shadowRadius / 2 * scale_);
+    c.shadowMask = mask;
+    c.shadowOrigin = area.origin;
+    ++stats_.shadowRenders;
+}
+
+void Compositor::drawShadow(cairo_t* cr, Layer& layer, const AffineTransform& toDevice, double alpha) {
+    auto& c = cacheOf(layer);
+    const LayerProperties& p = c.shown;
+    ensureShadowMask(layer);
+    if (!c.shadowMask) return;
+    cairo_save(cr);
+    setMatrix(cr, toDevice);
+    cairo_translate(cr, c.shadowOrigin.x + p.shadowOffset.width, c.shadowOrigin.y + p.shadowOffset.height);
+    cairo_scale(cr, 1 / scale_, 1 / scale_);
+    const Color& k = p.shadowColor;
+    cairo_set_source_rgba(cr, k.red, k.green, k.blue, k.alpha * p.shadowOpacity * alpha);
+    cairo_mask_surface(cr, c.shadowMask, 0, 0);
+    cairo_restore(cr);
+}
+
+void Compositor::drawContents(cairo_t* cr, const LayerProperties& p, double alpha) {
+    if (!p.contents) return;
+    Rect dest = gravityRect(p.contentsGravity, p.bounds, p.contents->size());
+    if (!p.fadingContents || p.contentsFade >= 1) {
+        paintImage(cr, *p.contents, dest, alpha);
+        return;
+    }
+    // A cross-dissolve: old × (1 − f) + new × f, summed in a group so that overlaps do not darken.
+    Rect from = gravityRect(p.contentsGravity, p.bounds, p.fadingContents->size());
+    Rect area = unite(dest, from);
+    cairo_save(cr);
+    cairo_rectangle(cr, area.origin.x, area.origin.y, area.size.width, area.size.height);
+    cairo_clip(cr);
+    cairo_push_group(cr);
+    paintImage(cr, *p.fadingContents, from, 1 - p.contentsFade);
+    cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
+    paintImage(cr, *p.contents, dest, p.contentsFade);
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+}
+
+void Compositor::drawContent(cairo_t* cr, Layer& layer, double alpha) {
+    if (!layer.drawsContent()) return;
+    ensureContent(layer);
+    auto& c = cacheOf(layer);
+    if (c.content) paintImage(cr, *c.content, c.shown.bounds, alpha);
+}
+
+void Compositor::draw(cairo_t* cr, Layer& layer, const AffineTransform& toDevice, DrawState& state) {
+    auto& c = cacheOf(layer);
+    if (!c.visible) return;
+    if (!state.silhouette && !state.cull.isEmpty() && !meets(c.subtreeBox, state.cull)) return;
+    const LayerProperties& p = c.shown;
+    ++stats_.layersDrawn;
+
+    double opacity = state.opaqueRoot == &layer ? 1.0 : p.opacity;
+    bool hasSublayers = false;
+    for (auto& sub : layer.sublayers())
+        if (cacheOf(*sub).visible) hasSublayers = true;
+    int parts = (p.backgroundColor.alpha > 0) + (p.contents != nullptr) + layer.drawsContent() +
+                (p.borderWidth > 0) + (!state.silhouette && shadowShows(p));
+    bool group = opacity < 1 && (hasSublayers || parts > 1);
+    double alpha = group ? 1 : opacity;
+
+    cairo_save(cr);
+    if (group) {
+        if (!state.silhouette) {
+            // Clip first: a group without a clip allocates the whole frame.
+            cairo_identity_matrix(cr);
+            Rect box = c.subtreeBox.integral();
+            cairo_rectangle(cr, box.origin.x, box.origin.y, box.size.width, box.size.height);
+            cairo_clip(cr);
+        }
+        cairo_push_group(cr);
+    }
+    if (!state.silhouette && shadowShows(p)) drawShadow(cr, layer, toDevice, alpha);
+    setMatrix(cr, toDevice);
+    drawBody(cr, layer, toDevice, state, alpha);
+    if (group) {
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, opacity);
+    }
+    cairo_restore(cr);
+}
+
+void Compositor::drawBody(cairo_t* cr, Layer& layer, const AffineTransform& toDevice, DrawState& state,
+                          double alpha) {
+    auto& c = cacheOf(layer);
+    const LayerProperties& p = c.shown;
+    const Rect& b = p.bounds;
+    if (p.backgroundColor.alpha > 0) {
+        const Color& k = p.backgroundColor;
+        cairo_set_source_rgba(cr, k.red, k.green, k.blue, k.alpha * alpha);
+        addRoundedRect(cr, b, p.cornerRadius);
+        cairo_fill(cr);
+    }
+    cairo_save(cr);
+    if (p.masksToBounds) {
+        addRoundedRect(cr, b, p.cornerRadius);
+        cairo_clip(cr);
+    }
+    drawContents(cr, p, alpha);
+    drawContent(cr, layer, alpha);
+    for (auto& sub : layer.sublayers()) {
+        auto& s = cacheOf(*sub);
+        if (!s.visible) continue;
+        draw(cr, *sub, s.shown.toSuperlayer().concat(toDevice), state);
+    }
+    cairo_restore(cr);
+    if (p.borderWidth > 0 && p.borderColor.alpha > 0) {
+        setMatrix(cr, toDevice);
+        const Color& k = p.borderColor;
+        cairo_set_source_rgba(cr, k.red, k.green, k.blue, k.alpha * alpha);
+        // The border lies inside the bounds, following the corners.
+        double w = std::min(p.borderWidth, std::min(b.size.width, b.size.height) / 2);
+        addRoundedRect(cr, b, p.cornerRadius);
+        addRoundedRect(cr, b.insetBy(w, w), std::max(0.0, p.cornerRadius - w));
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_fill(cr);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    }
+}
+
+void Compositor::renderTree(cairo_t* cr, Layer& root, const std::vector<Rect>& clip) {
+    DrawState state;
+    cairo_save(cr);
+    if (!clip.empty()) {
+        Rect bounds;
+        for (const auto& r : clip) {
+            cairo_rectangle(cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
+            bounds = unite(bounds, r);
+        }
+        cairo_clip(cr);
+        state.cull = bounds;
+    }
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    draw(cr, root, rootToDevice(root), state);
+    cairo_restore(cr);
+}
+
+const Image& Compositor::renderFrame(Layer& root) { return renderFrame(root, Clock::mediaTime()); }
+
+const Image& Compositor::renderFrame(Layer& root, double mediaTime) {
+    stats_ = {};
+    ++frameNumber_;
+    root.layoutIfNeeded();
+    Size size = root.bounds().size;
+    bool fresh = false;
+    if (!frame_ || std::fabs(frame_->size().width - size.width) > 1e-9 ||
+        std::fabs(frame_->size().height - size.height) > 1e-9) {
+        frame_ = Image::create(size, scale_);
+        if (!frame_) frame_ = Image::createPixels(1, 1, scale_);
+        records_.clear();
+        fresh = true;
+    }
+    damage_.clear();
+    prepare(root, rootToDevice(root), mediaTime, true);
+    collectDamage(root);
+    for (auto it = records_.begin(); it != records_.end();) {
+        if (it->second.frame != frameNumber_) {
+            damage_.push_back(it->second.box);
+            it = records_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    Rect whole{0, 0, static_cast<double>(frame_->pixelWidth()), static_cast<double>(frame_->pixelHeight())};
+    std::vector<Rect> regions;
+    if (fresh) {
+        regions.push_back(whole);
+    } else {
+        for (const auto& r : damage_) {
+            Rect cut = pixelRect(r, whole);
+            if (!cut.isEmpty()) regions.push_back(cut);
+        }
+        if (regions.size() > 16) {
+            Rect all;
+            for (const auto& r : regions) all = unite(all, r);
+            regions = {all};
+        }
+    }
+    damage_ = regions;
+    for (const auto& r : regions) stats_.damagedPixels += r.size.width * r.size.height;
+    if (regions.empty()) return *frame_;
+    cairo_t* cr = cairo_create(frame_->surface());
+    renderTree(cr, root, regions);
+    cairo_destroy(cr);
+    cairo_surface_flush(frame_->surface());
+    return *frame_;
+}
+
+ImagePtr Compositor::renderImage(Layer& root) { return renderImage(root, Clock::mediaTime()); }
+
+ImagePtr Compositor::renderImage(Layer& root, double mediaTime) {
+    stats_ = {};
+    root.layoutIfNeeded();
+    auto image = Image::create(root.bounds().size, scale_);
+    if (!image) return nullptr;
+    prepare(root, rootToDevice(root), mediaTime, true);
+    cairo_t* cr = cairo_create(image->surface());
+    renderTree(cr, root, {});
+    cairo_destroy(cr);
+    cairo_surface_flush(image->surface());
+    return image;
+}
+
+bool Compositor::writePNG(Layer& root, const std::filesystem::path& path) {
+    auto image = renderImage(root);
+    if (!image) return false;
+    std::error_code ignored;
+    std::filesystem::create_directories(path.parent_path(), ignored);
+    return image->writePNG(path);
+}
+
+} // namespace kit

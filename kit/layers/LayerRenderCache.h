@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "kit/graphics/AffineTransform.h"
+#include "kit/graphics/Image.h"
+#include "kit/graphics/Rect.h"
+#include "kit/layers/LayerProperties.h"
+
+namespace kit {
+
+/// What the compositor keeps on a layer between frames: its drawn content, its blurred shadow
+/// mask, and the values of the frame being drawn.
+class LayerRenderCache {
+public:
+    LayerRenderCache() = default;
+    ~LayerRenderCache() {
+        if (shadowMask) cairo_surface_destroy(shadowMask);
+    }
+    LayerRenderCache(const LayerRenderCache&) = delete;
+    LayerRenderCache& operator=(const LayerRenderCache&) = delete;
+
+    // Drawn content and what it was drawn from.
+    ImagePtr content;
+    uint64_t contentKey = 0;
+
+    // Shadow: an A8 mask of the blurred silhouette, its origin in layer points, and its key.
+    cairo_surface_t* shadowMask = nullptr;
+    Point shadowOrigin;
+    uint64_t shadowKey = 0;
+
+    // The frame being drawn.
+    LayerProperties shown;
+    bool visible = false;
+    uint64_t ownHash = 0;      // the layer's own look, without placement
+    uint64_t subtreeHash = 0;  // own look and every visible sublayer's placement and look
+    AffineTransform toDevice;  // layer points to frame pixels
+    Rect silhouette;           // layer points covered by the layer and its sublayers
+    Rect subtreeBox;           // frame pixels the layer and its sublayers may touch
+};
+
+} // namespace kit

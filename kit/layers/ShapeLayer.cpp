@@ -1,0 +1,45 @@
+#include "kit/layers/ShapeLayer.h"
+
+namespace kit {
+
+void ShapeLayer::setPath(Path path) {
+    path_ = std::move(path);
+    contentChanged();
+}
+
+void ShapeLayer::setFillRule(FillRule rule) {
+    fillRule_ = rule;
+    contentChanged();
+}
+
+void ShapeLayer::setLineCap(LineCap cap) {
+    lineCap_ = cap;
+    contentChanged();
+}
+
+void ShapeLayer::setLineJoin(LineJoin join) {
+    lineJoin_ = join;
+    contentChanged();
+}
+
+void ShapeLayer::drawInContext(Context& context) { drawShape(context, model()); }
+
+void ShapeLayer::drawShape(Context& context, const LayerProperties& shown) const {
+    if (path_.isEmpty()) return;
+    context.save();
+    if (shown.fillColor.alpha > 0) {
+        context.setFillRule(fillRule_);
+        context.setFillColor(shown.fillColor);
+        context.fillPath(path_);
+    }
+    if (shown.strokeColor.alpha > 0 && shown.lineWidth > 0) {
+        context.setStrokeColor(shown.strokeColor);
+        context.setLineWidth(shown.lineWidth);
+        context.setLineCap(lineCap_);
+        context.setLineJoin(lineJoin_);
+        context.strokePath(path_);
+    }
+    context.restore();
+}
+
+} // namespace kit

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+
+#include "kit/graphics/Context.h"
+#include "kit/graphics/Path.h"
+#include "kit/layers/Layer.h"
+
+namespace kit {
+
+/// A layer that fills and strokes a path given in its bounds' coordinates.
+class ShapeLayer : public Layer {
+public:
+    static std::shared_ptr<ShapeLayer> make() { return std::make_shared<ShapeLayer>(); }
+
+    const Path& path() const { return path_; }
+    void setPath(Path path);
+    /// Opaque black when never set; clear fills nothing.
+    Color fillColor() const { return model().fillColor; }
+    void setFillColor(const Color& c) { changeProperty(KeyPath::FillColor, c); }
+    /// Clear (no stroke) when never set.
+    Color strokeColor() const { return model().strokeColor; }
+    void setStrokeColor(const Color& c) { changeProperty(KeyPath::StrokeColor, c); }
+    double lineWidth() const { return model().lineWidth; }
+    void setLineWidth(double w) { changeProperty(KeyPath::LineWidth, w); }
+    FillRule fillRule() const { return fillRule_; }
+    void setFillRule(FillRule rule);
+    LineCap lineCap() const { return lineCap_; }
+    void setLineCap(LineCap cap);
+    LineJoin lineJoin() const { return lineJoin_; }
+    void setLineJoin(LineJoin join);
+
+    bool drawsContent() const override { return true; }
+    void drawInContext(Context& context) override;
+    /// Draws with presentation values (animated colours and line width).
+    void drawShape(Context& context, const LayerProperties& shown) const;
+
+private:
+    Path path_;
+    FillRule fillRule_ = FillRule::NonZero;
+    LineCap lineCap_ = LineCap::Butt;
+    LineJoin lineJoin_ = LineJoin::Miter;
+};
+
+} // namespace kit

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "kit/foundation/Clock.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/graphics/Context.h"
+#include "kit/layers/BasicAnimation.h"
+#include "kit/layers/Compositor.h"
+#include "kit/layers/KeyframeAnimation.h"
+#include "kit/layers/ShapeLayer.h"
+#include "kit/layers/TextLayer.h"
+
+namespace kit {
+namespace {
+
+const Color kRed = Color::rgba(1, 0, 0);
+const Color kBlue = Color::rgba(0, 0, 1);
+
+void expectColor(const Image& image, Point p, const Color& expected, double tolerance = 0.03) {
+    Color c = image.colorAt(p);
+    EXPECT_NEAR(c.red, expected.red, tolerance) << "at " << p.x << "," << p.y;
+    EXPECT_NEAR(c.green, expected.green, tolerance) << "at " << p.x << "," << p.y;
+    EXPECT_NEAR(c.blue, expected.blue, tolerance) << "at " << p.x << "," << p.y;
+    EXPECT_NEAR(c.alpha, expected.alpha, tolerance) << "at " << p.x << "," << p.y;
+}
+
+void snapshot(const Image& image, const std::string& name) {
+    auto folder = std::filesystem::path(VELMORA_SNAPSHOT_DIR) / "layers";
+    std::filesystem::create_directories(folder);
+    image.writePNG(folder / (name + ".png"));
+}
+
+class CompositorTest : public testing::Test {
+protected:
+    void SetUp() override {
+        RunLoop::main().useVirtualClock(10);
+        root_->setFrame({0, 0, 100, 100});
+        root_->setBackgroundColor(Color::white());
+    }
+
+    LayerPtr addBox(const Rect& frame, const Color& color, LayerPtr parent = nullptr) {
+        auto layer = Layer::make();
+        layer->setFrame(frame);
+        layer->setBackgroundColor(color);
+        (parent ? parent : root_)->addSublayer(layer);
+        return layer;
+    }
+
+    LayerPtr root_ = Layer::make();
+    Compositor compositor_{2};
+};
+
+TEST_F(CompositorTest, OpacityAppliesToTheWholeSubtreeOnce) {
+    addBox({0, 0, 40, 40}, kRed)->setOpacity(0.5);
+    auto parent = addBox({50, 50, 40, 40}, kBlue);
+    addBox({0, 0, 40, 40}, kRed, parent);
+    parent->setOpacity(0.5);
+    auto image = compositor_.renderImage(*root_);
+    snapshot(*image, "opacity");
+    ASSERT_EQ(image->pixelWidth(), 200);
+    expectColor(*image, {20, 20}, Color::rgba(1, 0.5, 0.5));
+    // The blue beneath the red child does not show through: the group fades as one.
+    expectColor(*image, {70, 70}, Color::rgba(1, 0.5, 0.5));
+}
+
+TEST_F(CompositorTest, RotationAndCornerRadiusShapeWhatIsDrawn) {
+    auto bar = addBox({20, 40, 60, 20}, kRed);
+    bar->setTransform(AffineTransform::rotation(M_PI / 2));
+    auto disc = addBox({0, 0, 30, 30}, kBlue);
+    disc->setCornerRadius(15);
+    auto image = compositor_.renderImage(*root_);
+    snapshot(*image, "rotation-radius");
+    expectColor(*image, {50, 25}, kRed);
+    expectColor(*image, {25, 50}, Color::white());
+    expectColor(*image, {15, 15}, kBlue);
+    expectColor(*image, {1.5, 1.5}, Color::white());
+}
+
+TEST_F(CompositorTest, ShadowFallsBeneathAndIsBlurred) {
+    auto card = addBox({30, 20, 40, 40}, Color::white());
+    card->setShadowOpacity(1);
+    card->setShadowRadius(4);
+    card->setShadowOffset({0, 10});
+    auto image = compositor_.renderImage(*root_);
+    snapshot(*image, "shadow");
+    expectColor(*image, {50, 40}, Color::white());  // the card covers its own shadow
+    Color under = image->colorAt({50, 65});
+    Color edge = image->colorAt({50, 72});
+    EXPECT_LT(under.red, 0.35);
+    EXPECT_GT(edge.red, under.red);  // fading out towards the blur's edge
+    EXPECT_LT(edge.red, 0.98);
+    expectColor(*image, {50, 90}, Color::white());
+    expectColor(*image, {10, 40}, Color::white());
+}
+
+TEST_F(CompositorTest, TextLayerDrawsItsStringInItsBounds) {
+    auto text = TextLayer::make();
+    text->setFrame({10, 10, 80, 30});
+    text->setString("HELLO");
+    text->setFontSize(20);
+    text->setForegroundColor(Color::black());
+    text->setAlignment(TextAlignment::Center);
+    root_->addSublayer(text);
+    auto image = compositor_.renderImage(*root_);
+    snapshot(*image, "text");
+    int dark = 0, darkOutside = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) {
+            bool isDark = image->pixel(x, y).red < 0.5;
+            bool inside = x >= 20 && x < 180 && y >= 20 && y < 80;
+            (inside ? dark : darkOutside) += isDark;
+        }
+    EXPECT_GT(dark, 100);
+    EXPECT_EQ(darkOutside, 0);
+}
+
+TEST_F(CompositorTest, ShapeLayerFillsItsPath) {
+    auto shape = ShapeLayer::make();
+    shape->setFrame({0, 0, 100, 100});
+    Path triangle;
+    triangle.moveTo({0, 0});
+    triangle.lineTo({100, 0});
+    triangle.lineTo({0, 100});
+    triangle.closePath();
+    shape->setPath(triangle);
+    shape->setFillColor(kBlue);
+    root_->addSublayer(shape);
+    auto image = compositor_.renderImage(*root_);
+    expectColor(*image, {20, 20}, kBlue);
+    expectColor(*image, {80, 80}, Color::white());
+}
+
+TEST_F(CompositorTest, ContentsCrossFadeAndGravity) {
+    auto red = Image::render({10, 10}, 2, [](Context& c) {
+        c.setFillColor(kRed);
+        c.fillRect({0, 0, 10, 10});
+    });
+    auto blue = Image::render({10, 10}, 2, [](Context& c) {
+        c.setFillColor(kBlue);
+        c.fillRect({0, 0, 10, 10});
+    });
+    auto tile = Layer::make();
+    tile->setFrame({0, 0, 50, 50});
+    tile->setContents(red);
+    tile->setContentsGravity(ContentsGravity::Center);
+    root_->addSublayer(tile);
+    auto fade = BasicAnimation::make("contents", red, blue, 1.0);
+    tile->addAnimation(fade);
+    auto image = compositor_.renderImage(*root_, Clock::mediaTime() + 0.5);
+    expectColor(*image, {25, 25}, Color::rgba(0.5, 0, 0.5));
+    expectColor(*image, {5, 5}, Color::white());  // centred at its own size, not stretched
+}
+
+TEST_F(CompositorTest, AnimationsShowAtTheRenderedMediaTime) {
+    auto box = addBox({0, 0, 50, 50}, kRed);
+    box->addAnimation(BasicAnimation::make("position.x", 25.0, 75.0, 1.0));
+    double now = Clock::mediaTime();
+    auto start = compositor_.renderImage(*root_, now);
+    auto later = compositor_.renderImage(*root_, now + 0.99);
+    expectColor(*start, {10, 25}, kRed);
+    expectColor(*later, {10, 25}, Color::white());
+    expectColor(*later, {90, 25}, kRed);
+}
+
+TEST_F(CompositorTest, FramesReuseCachesAndRedrawOnlyWhatChanged) {
+    auto card = addBox({10, 10, 30, 30}, kBlue);
+    card->setShadowOpacity(0.5);
+    card->setCornerRadius(4);
+    auto label = TextLayer::make();
+    label->setFrame({50, 50, 40, 20});
+    label->setString("A");
+    label->setFontSize(14);
+    root_->addSublayer(label);
+
+    compositor_.renderFrame(*root_);
+    EXPECT_EQ(compositor_.statistics().shadowRenders, 1);
+    EXPECT_EQ(compositor_.statistics().contentDraws, 1);
+    compositor_.renderFrame(*root_);
+    EXPECT_TRUE(compositor_.lastDamage().empty());
+    EXPECT_EQ(compositor_.statistics().layersDrawn, 0);
+
+    card->setPosition({60, 20});
+    compositor_.renderFrame(*root_);
+    EXPECT_EQ(compositor_.statistics().shadowRenders, 0);  // moved, not changed
+    EXPECT_EQ(compositor_.statistics().contentDraws, 0);
+    EXPECT_GT(compositor_.statistics().damagedPixels, 0);
+    EXPECT_LT(compositor_.statistics().damagedPixels, 200 * 200 / 2);
+}
+
+TEST_F(CompositorTest, IncrementalFramesMatchFullRenders) {
+    auto a = addBox({10, 10, 30, 30}, kRed);
+    a->setShadowOpacity(0.6);
+    a->setShadowRadius(3);
+    auto b = addBox({50, 50, 30, 30}, kBlue);
+    auto inner = addBox({5, 5, 10, 10}, Color::white(), b);
+    auto wiggle = KeyframeAnimation::make("transform.rotation");
+    wiggle->setValues({0.0, 0.3, -0.2, 0.0});
+    wiggle->setDuration(0.6);
+    a->addAnimation(wiggle);
+    b->addAnimation(BasicAnimation::make("opacity", 1.0, 0.2, 0.6));
+    double start = Clock::mediaTime();
+    for (int step = 0; step <= 8; ++step) {
+        double t = start + step * 0.1;
+        if (step == 4) inner->removeFromSuperlayer();
+        if (step == 5) a->setHidden(true);
+        const Image& frame = compositor_.renderFrame(*root_, t);
+        auto full = compositor_.renderImage(*root_, t);
+        int differing = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x) {
+                Color p = frame.pixel(x, y), q = full->pixel(x, y);
+                if (std::fabs(p.red - q.red) + std::fabs(p.green - q.green) + std::fabs(p.blue - q.blue) > 0.02)
+                    ++differing;
+            }
+        EXPECT_EQ(differing, 0) << "step " << step;
+    }
+}
+
+} // namespace
+} // namespace kit
