@@ -1,5 +1,7 @@
 #include "kit/foundation/detail/PlistCodec.h"
 
+#include "kit/foundation/detail/BinaryPlistReader.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -163,14 +165,38 @@ struct Converter {
     }
 };
 
+// libplist builds and frees trees recursively; refuse deep nesting before it sees the text. Counts
+// container tags roughly (self-closing ones open and close at once), which is enough for a bound.
+bool xmlDepthWithin(std::span<const uint8_t> bytes, size_t maxDepth) {
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    size_t depth = 0;
+    for (size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1)) {
+        std::string_view tag = text.substr(at + 1);
+        bool closing = !tag.empty() && tag.front() == '/';
+        if (closing) tag.remove_prefix(1);
+        bool container = tag.starts_with("array") || tag.starts_with("dict");
+        if (!container) continue;
+        size_t end = tag.find('>');
+        bool selfClosing = end != std::string_view::npos && end > 0 && tag[end - 1] == '/';
+        if (closing) {
+            if (depth > 0) --depth;
+        } else if (!selfClosing && ++depth > maxDepth) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 Expected<Value> readPlist(std::span<const uint8_t> bytes, const PlistLimits& limits) {
     if (bytes.empty()) return Error{kDomain, 1, "Empty property list"};
     if (bytes.size() > limits.maxBytes || bytes.size() > std::numeric_limits<uint32_t>::max())
         return Error{kDomain, 2, "Property list too large"};
+    if (looksLikeBinaryPlist(bytes)) return readBinaryPlist(bytes, limits);
+    if (!xmlDepthWithin(bytes, limits.maxDepth)) return Error{kDomain, 3, "Malformed property list: nested too deeply"};
     plist_t root = nullptr;
-    plist_from_memory(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size()), &root);
+    plist_from_xml(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size()), &root);
     PlistPtr owner(root);
     if (!root) return Error{kDomain, 3, "Malformed property list"};
     Converter converter{limits, 0, {}};
