@@ -1,0 +1,83 @@
+#pragma once
+
+#include "ai/search/Evals.h"
+#include "ai/search/SearchBuffers.h"
+#include "ai/search/Snapshot.h"
+#include "core/board/GameboardState.h"
+#include "core/board/Node.h"
+#include "core/board/Play.h"
+#include "core/board/TileChange.h"
+#include "core/rules/BoardArea.h"
+#include "core/rules/Rules.h"
+
+#include <algorithm>
+#include <cstdint>
+
+// Applies and scores one play of the search, and scores a complete turn against the opponent's replies.
+namespace velmora {
+
+class AIBasicChooser {
+public:
+    AIBasicChooser() = delete;
+
+    // Applies the play to the snapshot's board and turn and adds its scores at index evalDepthIndex;
+    // the play that completes a turn is then scored against the replies while evalDepthIndex is below
+    // maxEvalDepth.
+    static void applyPlayCurrentSnapshotFirstPlayLastPlayCountOpponentCountLastOpponentNodeEvaluateMaxEvalDepthEvalDepthIndex(
+        SearchBuffers& buffers, const Play& play, Snapshot& snapshot, bool firstPlay, bool lastPlay, unsigned count,
+        unsigned opponentCount, const Node* lastOpponentNode, bool evaluate, unsigned maxEvalDepth,
+        unsigned evalDepthIndex);
+
+    // Runs the breadth search of the other player's replies on the snapshot's board and folds each
+    // reply into the snapshot's index 1: the reply that captures the most groups, and among those
+    // the one that hands back the fewest extra plays.
+    static void evaluateNodesForPlayerTurnCurrentSnapshotPlaysCountOpponentCountGameboardStateMaxEvalDepthEvalDepthIndexBoardArea(
+        SearchBuffers& buffers, unsigned playerTurn, Snapshot& snapshot, unsigned playsCount, unsigned opponentCount,
+        const GameboardState& gameboardState, unsigned maxEvalDepth, unsigned evalDepthIndex, BoardArea boardArea);
+
+    // One reply's scores (at its index 1) folded into the scored turn's index 1.
+    static void foldReply(Evals& turn, const Evals& reply);
+};
+
+inline void AIBasicChooser::applyPlayCurrentSnapshotFirstPlayLastPlayCountOpponentCountLastOpponentNodeEvaluateMaxEvalDepthEvalDepthIndex(
+    SearchBuffers& buffers, const Play& play, Snapshot& snapshot, bool /*firstPlay*/, bool lastPlay, unsigned count,
+    unsigned opponentCount, const Node* lastOpponentNode, bool evaluate, unsigned maxEvalDepth,
+    unsigned evalDepthIndex) {
+    unsigned groups = 0;
+    unsigned handedOver = 0;
+    unsigned tiles = 0;
+    const unsigned ownBonusCap = count < 4 ? 4 - count : 0;
+    const unsigned opponentBonusCap = opponentCount < 4 ? 4 - opponentCount : 0;
+    const unsigned playerTurn = static_cast<unsigned>(snapshot.node.playerTurn);
+    ++buffers.playsApplied;
+
+    Rules::applyPlayLastPlayCurrentNodeLastOpponentNodePlayerTurnGameboardStateMaxBonusMovesForCurrentTurnChangesBonusMovesFinishedPlayCaptureKingBlockingSituation(
+        play, lastPlay, &snapshot.node, lastOpponentNode, playerTurn, snapshot.board,
+        snapshot.ownBonus > 2 ? 0u : 2u - snapshot.ownBonus,
+        [&snapshot](const TileChanges& changes) { snapshot.board.applyChanges(changes); },
+        [&](unsigned groupCount, unsigned, bool repeatsOpponentPlay, unsigned capturedCount) {
+            if (!evaluate || groups >= kWinningEval) return;
+            snapshot.ownBonus = static_cast<std::uint8_t>(std::min(snapshot.ownBonus + groupCount, ownBonusCap));
+            snapshot.opponentBonus = static_cast<std::uint8_t>(
+                std::min(snapshot.opponentBonus + (repeatsOpponentPlay ? 1u : 0u), opponentBonusCap));
+            groups = groupCount;
+            handedOver = repeatsOpponentPlay ? 1 : 0;
+            tiles = capturedCount;
+        },
+        nullptr, [&groups] { groups = kWinningEval; }, [&groups] { groups = kWinningEval; });
+
+    if (!evaluate) return;
+    if (evalDepthIndex <= 1) {
+        Evals& evals = snapshot.evals;
+        evals.a[evalDepthIndex] = saturatingAdd(evals.a[evalDepthIndex], groups);
+        evals.b[evalDepthIndex] = saturatingAdd(evals.b[evalDepthIndex], handedOver);
+        evals.c[evalDepthIndex] = wrappingAdd(evals.c[evalDepthIndex], tiles);
+    }
+    if (evalDepthIndex < maxEvalDepth && lastPlay) {
+        evaluateNodesForPlayerTurnCurrentSnapshotPlaysCountOpponentCountGameboardStateMaxEvalDepthEvalDepthIndexBoardArea(
+            buffers, 1 - playerTurn, snapshot, snapshot.opponentBonus + opponentCount, snapshot.ownBonus + 2u,
+            snapshot.board, maxEvalDepth, evalDepthIndex, BoardAreaAll);
+    }
+}
+
+} // namespace velmora

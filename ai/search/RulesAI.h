@@ -1,0 +1,143 @@
+#pragma once
+
+#include "ai/search/AIBasicChooser.h"
+#include "ai/search/SearchBuffers.h"
+#include "ai/search/Snapshot.h"
+#include "core/board/GameboardState.h"
+#include "core/board/Node.h"
+#include "core/board/TileChange.h"
+#include "core/rules/BoardArea.h"
+#include "core/rules/Rules.h"
+
+#include <cstdint>
+#include <functional>
+
+// The computer player's turn enumeration: every distinct complete turn, built breadth-first one play
+// per layer on copies of the board.
+namespace velmora {
+
+class RulesAI {
+public:
+    RulesAI() = delete;
+
+    // The breadth search. block(Snapshot& candidate, bool last, bool& stop) gets each complete turn
+    // (or a turn cut short by a winning play) as soon as it is built; last tells that its play was the
+    // last of its parent's list, and setting stop ends the search. The board is only read.
+    template <class Block>
+    static void nodesForPlayerTurnGameboardStateCountOpponentCountLastOpponentNodeShouldEvaluateMaxEvalDepthEvalDepthIndexBoardAreaBlock(
+        SearchBuffers& buffers, unsigned playerTurn, const GameboardState& gameboardState, unsigned count,
+        unsigned opponentCount, const Node* lastOpponentNode, bool shouldEvaluate, unsigned maxEvalDepth,
+        unsigned evalDepthIndex, BoardArea boardArea, Block&& block);
+
+    template <class Block>
+    static void nodesForPlayerTurnGameboardStateCountOpponentCountLastOpponentNodeShouldEvaluateEvalDepthBoardAreaBlock(
+        SearchBuffers& buffers, unsigned playerTurn, const GameboardState& gameboardState, unsigned count,
+        unsigned opponentCount, const Node* lastOpponentNode, bool shouldEvaluate, unsigned evalDepth,
+        BoardArea boardArea, Block&& block) {
+        nodesForPlayerTurnGameboardStateCountOpponentCountLastOpponentNodeShouldEvaluateMaxEvalDepthEvalDepthIndexBoardAreaBlock(
+            buffers, playerTurn, gameboardState, count, opponentCount, lastOpponentNode, shouldEvaluate, evalDepth, 0,
+            boardArea, block);
+    }
+
+    // Every distinct complete turn of count plays, unscored (regular plays only, as no reply is looked at).
+    static void nodesForPlayerTurnGameboardStateCountBlock(unsigned playerTurn, const GameboardState& gameboardState,
+                                                           unsigned count,
+                                                           const std::function<void(const Node&)>& block);
+
+    // Applies a turn's plays in order to a private copy of the board and reports their summed effects;
+    // the given board is not changed. Each callback is optional.
+    static void applyNodeGameboardStateChangesBonusMovesCaptureKingBlockingSituation(
+        const Node& node, const GameboardState& gameboardState, const std::function<void(const TileChanges&)>& changes,
+        const std::function<void(unsigned groupCount)>& bonusMoves, const std::function<void()>& captureKing,
+        const std::function<void()>& blockingSituation);
+
+private:
+    static unsigned regularPlayCount(const Node& turn, const Play& nextPlay);
+    static void logLayerFull();
+};
+
+template <class Block>
+void RulesAI::nodesForPlayerTurnGameboardStateCountOpponentCountLastOpponentNodeShouldEvaluateMaxEvalDepthEvalDepthIndexBoardAreaBlock(
+    SearchBuffers& buffers, unsigned playerTurn, const GameboardState& gameboardState, unsigned count,
+    unsigned opponentCount, const Node* lastOpponentNode, bool shouldEvaluate, unsigned maxEvalDepth,
+    unsigned evalDepthIndex, BoardArea boardArea, Block&& block) {
+    // A turn of no plays has nothing to build (and no layer would ever complete it).
+    if (count == 0) return;
+    const unsigned depth = count > 3 ? 0 : (count > 2 && maxEvalDepth > 1) ? 1 : maxEvalDepth;
+    const bool onlyRegularPlays = evalDepthIndex != 0 || depth <= evalDepthIndex;
+
+    SearchLayers& layers = buffers.layersForDepth(evalDepthIndex);
+    layers.storedTurns.clear();
+    Snapshot* current = layers.current;
+    Snapshot* next = layers.next;
+
+    Snapshot& root = current[0];
+    root.board = gameboardState;
+    root.isRoot = true;
+    root.evals = Evals{};
+    root.ownBonus = 0;
+    root.opponentBonus = 0;
+    std::uint64_t currentCount = 1;
+
+    bool stop = false;
+    for (;;) {
+        std::uint64_t nextCount = 0;
+        bool deliveredCompleteTurn = false;
+        bool everyListEmpty = true;
+        for (std::uint64_t k = 0; k < currentCount && !stop; ++k) {
+            Snapshot& parent = current[k];
+            if (parent.isRoot) {
+                parent.node = Node{};
+                parent.node.playerTurn = playerTurn;
+                parent.isRoot = false;
+            }
+
+            PlayList& plays = layers.plays;
+            plays.clear();
+            Rules::possiblePlaysForPlayerTurnGameboardStateAiPlayerLastNodeOnlyRegularPlaysOnlyUsefulSpecialPlaysBoardAreaBlock(
+                playerTurn, parent.board, true, &parent.node, onlyRegularPlays, true, boardArea,
+                [&plays](const Play& play) { plays.append(play); });
+            if (plays.count == 0) continue;
+            everyListEmpty = false;
+
+            const bool completesTurn = parent.node.count + 1u == count;
+            const bool firstPlay = parent.node.count == 0;
+            for (std::uint64_t j = 0; j < plays.count; ++j) {
+                const Play& play = plays.items[j];
+                std::uint64_t turnKey = 0;
+                // Single plays never repeat each other; turns of two or more tiles are all kept.
+                if (completesTurn && count > 1 && regularPlayCount(parent.node, play) <= 1) {
+                    turnKey = StoredTurnSet::keyOfTurn(parent.node, play);
+                    if (layers.storedTurns.contains(turnKey)) continue;
+                }
+
+                // The last layer's turns are never searched further: only their number is kept.
+                Snapshot& child = completesTurn ? *layers.scratch : next[nextCount];
+                child = parent;
+                AIBasicChooser::applyPlayCurrentSnapshotFirstPlayLastPlayCountOpponentCountLastOpponentNodeEvaluateMaxEvalDepthEvalDepthIndex(
+                    buffers, play, child, firstPlay, completesTurn, count, opponentCount, lastOpponentNode,
+                    shouldEvaluate, depth, evalDepthIndex);
+
+                const bool wins = child.evals.a[0] == kWinningEval;
+                if (completesTurn || wins) {
+                    block(child, j + 1 == plays.count, stop);
+                    if (wins) return;
+                    deliveredCompleteTurn = true;
+                }
+                if (nextCount >= SearchLayers::kSnapshotLimit) {
+                    logLayerFull();
+                    stop = true;
+                    break;
+                }
+                if (turnKey != 0) layers.storedTurns.insert(turnKey);
+                ++nextCount;
+                if (stop) break;
+            }
+        }
+        if (stop || deliveredCompleteTurn || everyListEmpty || nextCount == 0) return;
+        std::swap(current, next);
+        currentCount = nextCount;
+    }
+}
+
+} // namespace velmora

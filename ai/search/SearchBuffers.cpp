@@ -1,0 +1,84 @@
+#include "ai/search/SearchBuffers.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+
+namespace velmora {
+
+namespace {
+
+constexpr std::uint16_t codeOfPlay(const Play& play) {
+    // Plays come from the enumeration, so x and y lie on the board; a regular play's sub-state is
+    // not part of it.
+    const unsigned subState = play.kind == PlayKindSpecial ? play.subState : 0;
+    return static_cast<std::uint16_t>(1 + ((play.position.x & 7) | (play.position.y & 7) << 3 |
+                                           (play.kind & 1) << 6 | subState << 7));
+}
+
+} // namespace
+
+StoredTurnSet::StoredTurnSet() : slots_(static_cast<std::uint64_t*>(std::calloc(kSlots, sizeof(std::uint64_t)))) {
+    if (slots_ == nullptr) throw std::bad_alloc();
+}
+
+StoredTurnSet::~StoredTurnSet() { std::free(slots_); }
+
+void StoredTurnSet::clear() {
+    for (std::uint32_t i = 0; i < size_; ++i) slots_[used_[i]] = 0;
+    size_ = 0;
+}
+
+std::uint32_t StoredTurnSet::slotOf(std::uint64_t key) const {
+    std::uint32_t i = static_cast<std::uint32_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kBits));
+    while (slots_[i] != 0 && slots_[i] != key) i = (i + 1) & (kSlots - 1);
+    return i;
+}
+
+bool StoredTurnSet::contains(std::uint64_t key) const { return slots_[slotOf(key)] == key; }
+
+void StoredTurnSet::insert(std::uint64_t key) {
+    // A layer stores fewer turns than this, so the table never fills and probing always ends.
+    if (size_ >= kMaxSize) return;
+    const std::uint32_t slot = slotOf(key);
+    if (slots_[slot] == key) return;
+    slots_[slot] = key;
+    used_[size_++] = static_cast<std::uint16_t>(slot);
+}
+
+std::uint64_t StoredTurnSet::keyOfTurn(const Node& turn, const Play& nextPlay) {
+    std::uint16_t codes[Node::maxPlays + 1];
+    unsigned count = 0;
+    for (unsigned i = 0; i < turn.playCount(); ++i) codes[count++] = codeOfPlay(turn.plays[i]);
+    if (count < Node::maxPlays) codes[count++] = codeOfPlay(nextPlay);
+    std::sort(codes, codes + count);
+    std::uint64_t key = 0;
+    for (unsigned i = 0; i < count; ++i) key = key << 16 | codes[i];
+    return key;
+}
+
+struct SearchBuffers::Depth {
+    Depth()
+        : storage(static_cast<Snapshot*>(std::malloc(sizeof(Snapshot) * (2 * SearchLayers::kSnapshotCapacity + 1)))) {
+        if (storage == nullptr) throw std::bad_alloc();
+        // Snapshots are plain records: the layers are written before they are read, never cleared.
+        layers.current = storage;
+        layers.next = storage + SearchLayers::kSnapshotCapacity;
+        layers.scratch = storage + 2 * SearchLayers::kSnapshotCapacity;
+    }
+    ~Depth() { std::free(storage); }
+
+    Snapshot* storage;
+    SearchLayers layers;
+};
+
+SearchBuffers::SearchBuffers() = default;
+SearchBuffers::~SearchBuffers() = default;
+
+SearchLayers& SearchBuffers::layersForDepth(unsigned evalDepthIndex) {
+    if (evalDepthIndex >= depths_.size()) depths_.resize(evalDepthIndex + 1);
+    if (!depths_[evalDepthIndex]) depths_[evalDepthIndex] = std::make_unique<Depth>();
+    return depths_[evalDepthIndex]->layers;
+}
+
+} // namespace velmora
