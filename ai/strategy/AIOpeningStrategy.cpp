@@ -42,6 +42,16 @@ const Play& pickPlay(const PlayList& list, kit::Random& random) {
 
 } // namespace
 
+std::shared_ptr<AIOpeningStrategy> AIOpeningStrategy::initWithCoder(kit::KeyedUnarchiver& coder) {
+    auto strategy = std::make_shared<AIOpeningStrategy>();
+    strategy->decodeFields(coder);
+    return strategy;
+}
+
+std::vector<kit::ArchiveClass> AIOpeningStrategy::archiveClasses() {
+    return {kit::archiveClass<AIOpeningStrategy>(), kit::archiveClass<GameboardStateContainer>()};
+}
+
 Play AIOpeningStrategy::mirroredPlay(const Play& play, unsigned playerTurn) {
     if (playerTurn == 0) return play;
     return Play{makeTilePosition(play.position.y, play.position.x), play.kind, mirroredSubState(play.subState)};

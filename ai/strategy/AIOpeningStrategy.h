@@ -7,6 +7,8 @@
 #include "kit/foundation/Random.h"
 
 #include <functional>
+#include <string_view>
+#include <vector>
 
 // An opening: turns whose plays put tiles and ramparts where the target board has them.
 namespace velmora {
@@ -27,6 +29,12 @@ public:
 
     // A play seen from player 1's side: player 2's plays are mirrored on the main diagonal.
     static Play mirroredPlay(const Play& play, unsigned playerTurn);
+
+    static constexpr std::string_view kArchiveClassName = "AIOpeningStrategy";
+    std::string archiveClassName() const override { return std::string(kArchiveClassName); }
+    static std::shared_ptr<AIOpeningStrategy> initWithCoder(kit::KeyedUnarchiver& coder);
+    // The classes an archive holding a strategy must allow.
+    static std::vector<kit::ArchiveClass> archiveClasses();
 
 private:
     unsigned opponentMask(const GameboardState& gameboardState) const;
