@@ -205,3 +205,31 @@ TEST(RulesAI, ApplyNodeSumsTheTurnWithoutTouchingTheBoard) {
 
 } // namespace
 } // namespace velmora
+
+namespace velmora {
+namespace {
+
+// Every turn of tiles the computer player builds is a possible turn, in whatever order it is told.
+TEST(RulesAI, EveryEnumeratedTurnIsAPossibleTurn) {
+    const GameboardState board = boardFromRows({
+        ". . B . k",
+        ". A B B .",
+        "A . A B .",
+        "A A . . .",
+        "K A . . .",
+    });
+    for (unsigned count : {1u, 2u, 3u}) {
+        unsigned turns = 0;
+        RulesAI::nodesForPlayerTurnGameboardStateCountBlock(0, board, count, [&](const Node& node) {
+            ++turns;
+            Node reversed = node;
+            std::reverse(reversed.plays, reversed.plays + reversed.playCount());
+            EXPECT_TRUE(Rules::isRegularNodePossibleGameboardState(node, board)) << turnText(node);
+            EXPECT_TRUE(Rules::isRegularNodePossibleGameboardState(reversed, board)) << turnText(node);
+        });
+        EXPECT_GT(turns, 0u);
+    }
+}
+
+} // namespace
+} // namespace velmora

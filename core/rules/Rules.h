@@ -17,9 +17,6 @@
 // The rules of play: stateless tests and effects over a board record. Callbacks are any callable or
 // nullptr for none; they run synchronously on the caller's thread. Nothing here allocates, so the
 // search may call everything on its own copies of the board from any thread.
-//
-// Whole-turn legality (isRegularNodePossible) needs the computer player's turn enumeration and lives
-// beside it in ai/.
 namespace velmora {
 
 class Rules {
@@ -114,6 +111,13 @@ public:
     // Whether the play repeats one of the opponent's last plays: same square and kind, and for a
     // special play the same rampart.
     static bool repeatsOpponentPlay(const Play& play, const Node* lastOpponentNode);
+
+    // ---- Whole turns
+
+    // Whether the node is one of the complete turns of tiles that its player could make on the board,
+    // its plays taken in any order, as the computer player's enumeration builds turns (each play
+    // legal on the board the earlier ones left). A node of no plays always is.
+    static bool isRegularNodePossibleGameboardState(const Node& node, const GameboardState& gameboardState);
 
 private:
     static constexpr int neighbourOffsets[4][2] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}}; // left, up, right, down
