@@ -100,16 +100,23 @@ void paintImage(cairo_t* cr, const Image& image, const Rect& dest, double alpha)
     cairo_set_source_surface(cr, image.surface(), 0, 0);
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
-    bool pixelAligned = m.xx == 1 && m.yy == 1 && m.xy == 0 && m.yx == 0 && m.x0 == std::floor(m.x0) &&
-                        m.y0 == std::floor(m.y0);
-    cairo_pattern_set_filter(cairo_get_source(cr), pixelAligned ? CAIRO_FILTER_FAST : CAIRO_FILTER_BILINEAR);
-    cairo_rectangle(cr, 0, 0, image.pixelWidth(), image.pixelHeight());
-    if (alpha >= 1) {
-        cairo_fill(cr);
-    } else {
-        cairo_clip(cr);
-        cairo_paint_with_alpha(cr, alpha);
+    bool unscaled = std::fabs(m.xx - 1) < 1e-9 && std::fabs(m.yy - 1) < 1e-9 && m.xy == 0 && m.yx == 0;
+    if (unscaled) {
+        // Pixels map one to one: snap to whole pixels and copy instead of filtering (a moving
+        // layer then steps by whole device pixels, half a point at scale 2).
+        m.xx = m.yy = 1;
+        m.x0 = std::round(m.x0);
+        m.y0 = std::round(m.y0);
+        cairo_set_matrix(cr, &m);
+        cairo_set_source_surface(cr, image.surface(), 0, 0);
     }
+    cairo_pattern_set_filter(cairo_get_source(cr), unscaled ? CAIRO_FILTER_FAST : CAIRO_FILTER_BILINEAR);
+    // A paint, not a filled rectangle: outside the image the source is empty (so the work stays
+    // within it), and no edge coverage mask keeps Pixman off its fast scaling paths.
+    if (alpha >= 1)
+        cairo_paint(cr);
+    else
+        cairo_paint_with_alpha(cr, alpha);
     cairo_restore(cr);
 }
 
@@ -125,6 +132,28 @@ void addRoundedRect(cairo_t* cr, const Rect& r, double radius) {
 Rect pixelRect(const Rect& r, const Rect& frame) {
     Rect grown = outset(r, 1).integral();
     return grown.intersection(frame);
+}
+
+// Joins overlapping rectangles; when many are left, one box around them all is cheaper to clip.
+std::vector<Rect> mergeRegions(std::vector<Rect> regions) {
+    bool merged = true;
+    while (merged) {
+        merged = false;
+        for (std::size_t i = 0; i < regions.size() && !merged; ++i)
+            for (std::size_t j = i + 1; j < regions.size(); ++j)
+                if (regions[i].intersects(regions[j])) {
+                    regions[i] = regions[i].unionWith(regions[j]);
+                    regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(j));
+                    merged = true;
+                    break;
+                }
+    }
+    if (regions.size() > 32) {
+        Rect all;
+        for (const auto& r : regions) all = unite(all, r);
+        regions = {all};
+    }
+    return regions;
 }
 
 } // namespace
@@ -157,15 +186,17 @@ void Compositor::prepare(Layer& layer, const AffineTransform& parentToDevice, do
     c.toDevice = isRoot ? parentToDevice : p.toSuperlayer().concat(parentToDevice);
     const AffineTransform& toDevice = c.toDevice;
 
-    Hasher own;
-    own.add(p.bounds).add(p.backgroundColor).add(p.cornerRadius).add(p.masksToBounds).add(p.borderWidth);
-    own.add(p.borderColor).add(p.contents.get()).add(p.fadingContents.get()).add(p.contentsFade);
-    own.add(static_cast<uint64_t>(p.contentsGravity)).add(layer.drawsContent()).add(layer.contentVersion());
-    if (dynamic_cast<ShapeLayer*>(&layer)) own.add(p.fillColor).add(p.strokeColor).add(p.lineWidth);
-    c.ownHash = own.value();
+    // The shape hash leaves out a contents cross-fade in progress: the images of a fade share
+    // their outline, so a shadow need not be blurred again on every frame of it.
+    Hasher shape;
+    shape.add(p.bounds).add(p.backgroundColor.alpha).add(p.cornerRadius).add(p.masksToBounds).add(p.borderWidth);
+    shape.add(p.borderColor.alpha).add(outlineOf(p.contents));
+    shape.add(static_cast<uint64_t>(p.contentsGravity)).add(layer.drawsContent()).add(layer.contentVersion());
+    if (dynamic_cast<ShapeLayer*>(&layer)) shape.add(p.fillColor).add(p.strokeColor).add(p.lineWidth);
+    c.ownHash = Hasher(shape).add(p.fadingContents.get()).add(p.contentsFade).value();
 
     Hasher subtree;
-    subtree.add(c.ownHash);
+    subtree.add(shape.value());
     Rect silhouette = p.bounds;
     Rect box;
     for (auto& sub : layer.sublayers()) {
@@ -245,33 +276,67 @@ void Compositor::ensureContent(Layer& layer) {
     ++stats_.contentDraws;
 }
 
+uint64_t Compositor::outlineOf(const ImagePtr& image) {
+    if (!image) return 0;
+    auto& entry = outlines_[image.get()];
+    if (entry.first.lock() == image) return entry.second;
+    // Images of one outline in different colours (tile backgrounds) share their shadow.
+    Hasher h;
+    h.add(static_cast<uint64_t>(image->pixelWidth())).add(static_cast<uint64_t>(image->pixelHeight()));
+    cairo_surface_t* surface = image->surface();
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; data && y < image->pixelHeight(); ++y) {
+        auto row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+        for (int x = 0; x < image->pixelWidth(); ++x) {
+            unsigned char alpha = static_cast<unsigned char>(row[x] >> 24);
+            h.add(&alpha, 1);
+        }
+    }
+    entry = {image, h.value()};
+    return entry.second;
+}
+
 void Compositor::ensureShadowMask(Layer& layer) {
     auto& c = cacheOf(layer);
     const LayerProperties& p = c.shown;
     Hasher key;
-    key.add(c.subtreeHash).add(p.shadowRadius).add(scale_);
-    if (c.shadowMask && c.shadowKey == key.value()) return;
+    key.add(c.subtreeHash).add(c.silhouette).add(p.shadowRadius).add(scale_);
+    if (c.shadow && c.shadowKey == key.value()) {
+        c.shadow->lastUsedFrame = frameNumber_;
+        return;
+    }
     c.shadowKey = key.value();
-    if (c.shadowMask) cairo_surface_destroy(c.shadowMask);
-    c.shadowMask = nullptr;
+    auto& shared = shadows_[key.value()];
+    if (shared) {
+        c.shadow = shared;
+        shared->lastUsedFrame = frameNumber_;
+        return;
+    }
 
     Rect area = outset(c.silhouette, shadowExtent(p.shadowRadius));
     int width = static_cast<int>(std::ceil(area.size.width * scale_));
     int height = static_cast<int>(std::ceil(area.size.height * scale_));
-    if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return;
-    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
-    cairo_t* cr = cairo_create(mask);
+    c.shadow = nullptr;
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
+        shadows_.erase(key.value());
+        return;
+    }
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+    cairo_t* cr = cairo_create(surface);
     DrawState state;
     state.silhouette = true;
     state.opaqueRoot = &layer;
+    // Everything the layer draws, at full opacity, placed in the mask's pixels.
     AffineTransform toMask =
         AffineTransform::translation(-area.origin.x, -area.origin.y).concat(AffineTransform::scaling(scale_, scale_));
-    // Everything the layer draws, at full opacity, placed in the mask's pixels.
     draw(cr, layer, toMask, state);
     cairo_destroy(cr);
-    blurAlphaSurface(mask, p.shadowRadius / 2 * scale_);
-    c.shadowMask = mask;
-    c.shadowOrigin = area.origin;
+    blurAlphaSurface(surface, p.shadowRadius / 2 * scale_);
+    shared = std::make_shared<ShadowMask>(surface, area.origin);
+    shared->lastUsedFrame = frameNumber_;
+    c.shadow = shared;
     ++stats_.shadowRenders;
 }
 
@@ -279,34 +344,71 @@ void Compositor::drawShadow(cairo_t* cr, Layer& layer, const AffineTransform& to
     auto& c = cacheOf(layer);
     const LayerProperties& p = c.shown;
     ensureShadowMask(layer);
-    if (!c.shadowMask) return;
+    if (!c.shadow) return;
     cairo_save(cr);
     setMatrix(cr, toDevice);
-    cairo_translate(cr, c.shadowOrigin.x + p.shadowOffset.width, c.shadowOrigin.y + p.shadowOffset.height);
+    Point origin = c.shadow->origin();
+    cairo_translate(cr, origin.x + p.shadowOffset.width, origin.y + p.shadowOffset.height);
     cairo_scale(cr, 1 / scale_, 1 / scale_);
-    const Color& k = p.shadowColor;
-    cairo_set_source_rgba(cr, k.red, k.green, k.blue, k.alpha * p.shadowOpacity * alpha);
-    cairo_mask_surface(cr, c.shadowMask, 0, 0);
+    const ImagePtr& shadow = c.shadow->tinted(p.shadowColor, scale_);
+    if (shadow) {
+        cairo_set_source_surface(cr, shadow->surface(), 0, 0);
+        // A blurred shadow is smooth: nearest sampling looks the same as filtering.
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_FAST);
+        cairo_paint_with_alpha(cr, p.shadowColor.alpha * p.shadowOpacity * alpha);
+    }
     cairo_restore(cr);
 }
 
-void Compositor::drawContents(cairo_t* cr, const LayerProperties& p, double alpha) {
+void Compositor::dropUnusedCaches() {
+    // Shadows unused for a few seconds of frames and outlines of released images go.
+    for (auto it = shadows_.begin(); it != shadows_.end();)
+        it = frameNumber_ - it->second->lastUsedFrame > 300 ? shadows_.erase(it) : std::next(it);
+    for (auto it = outlines_.begin(); it != outlines_.end();)
+        it = it->second.first.expired() ? outlines_.erase(it) : std::next(it);
+}
+
+void Compositor::drawContents(cairo_t* cr, Layer& layer, double alpha) {
+    auto& c = cacheOf(layer);
+    const LayerProperties& p = c.shown;
     if (!p.contents) return;
     Rect dest = gravityRect(p.contentsGravity, p.bounds, p.contents->size());
     if (!p.fadingContents || p.contentsFade >= 1) {
         paintImage(cr, *p.contents, dest, alpha);
         return;
     }
-    // A cross-dissolve: old × (1 − f) + new × f, summed in a group so that overlaps do not darken.
-    Rect from = gravityRect(p.contentsGravity, p.bounds, p.fadingContents->size());
-    Rect area = unite(dest, from);
+    // A cross-dissolve: old × (1 − f) + new × f, summed apart from the frame so that overlaps do
+    // not darken. Images of one size are mixed at their own pixels (fast, unfiltered) and then
+    // placed once, which keeps scaled tiles cheap.
+    const Image& from = *p.fadingContents;
+    const Image& to = *p.contents;
+    if (from.pixelWidth() == to.pixelWidth() && from.pixelHeight() == to.pixelHeight() &&
+        from.scale() == to.scale()) {
+        if (!c.fadeMix || c.fadeMix->pixelWidth() != to.pixelWidth() || c.fadeMix->pixelHeight() != to.pixelHeight())
+            c.fadeMix = Image::createPixels(to.pixelWidth(), to.pixelHeight(), to.scale());
+        if (c.fadeMix) {
+            cairo_t* mix = cairo_create(c.fadeMix->surface());
+            cairo_set_source_surface(mix, from.surface(), 0, 0);
+            cairo_set_operator(mix, CAIRO_OPERATOR_SOURCE);
+            cairo_paint_with_alpha(mix, 1 - p.contentsFade);
+            cairo_set_source_surface(mix, to.surface(), 0, 0);
+            cairo_set_operator(mix, CAIRO_OPERATOR_ADD);
+            cairo_paint_with_alpha(mix, p.contentsFade);
+            cairo_destroy(mix);
+            cairo_surface_flush(c.fadeMix->surface());
+            paintImage(cr, *c.fadeMix, dest, alpha);
+            return;
+        }
+    }
+    Rect fromRect = gravityRect(p.contentsGravity, p.bounds, from.size());
+    Rect area = unite(dest, fromRect);
     cairo_save(cr);
     cairo_rectangle(cr, area.origin.x, area.origin.y, area.size.width, area.size.height);
     cairo_clip(cr);
     cairo_push_group(cr);
-    paintImage(cr, *p.fadingContents, from, 1 - p.contentsFade);
+    paintImage(cr, from, fromRect, 1 - p.contentsFade);
     cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
-    paintImage(cr, *p.contents, dest, p.contentsFade);
+    paintImage(cr, to, dest, p.contentsFade);
     cairo_pop_group_to_source(cr);
     cairo_paint_with_alpha(cr, alpha);
     cairo_restore(cr);
@@ -372,7 +474,7 @@ void Compositor::drawBody(cairo_t* cr, Layer& layer, const AffineTransform& toDe
         addRoundedRect(cr, b, p.cornerRadius);
         cairo_clip(cr);
     }
-    drawContents(cr, p, alpha);
+    drawContents(cr, layer, alpha);
     drawContent(cr, layer, alpha);
     for (auto& sub : layer.sublayers()) {
         auto& s = cacheOf(*sub);
@@ -406,9 +508,15 @@ void Compositor::renderTree(cairo_t* cr, Layer& root, const std::vector<Rect>& c
         cairo_clip(cr);
         state.cull = bounds;
     }
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    // An opaque root paints every pixel itself: no need to clear first.
+    const LayerProperties& shown = cacheOf(root).shown;
+    bool opaqueRoot = cacheOf(root).visible && shown.opacity >= 1 && shown.backgroundColor.alpha >= 1 &&
+                      shown.cornerRadius <= 0;
+    if (!opaqueRoot) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    }
     draw(cr, root, rootToDevice(root), state);
     cairo_restore(cr);
 }
@@ -429,6 +537,7 @@ const Image& Compositor::renderFrame(Layer& root, double mediaTime) {
         fresh = true;
     }
     damage_.clear();
+    if (frameNumber_ % 60 == 0) dropUnusedCaches();
     prepare(root, rootToDevice(root), mediaTime, true);
     collectDamage(root);
     for (auto it = records_.begin(); it != records_.end();) {
@@ -448,11 +557,7 @@ const Image& Compositor::renderFrame(Layer& root, double mediaTime) {
             Rect cut = pixelRect(r, whole);
             if (!cut.isEmpty()) regions.push_back(cut);
         }
-        if (regions.size() > 16) {
-            Rect all;
-            for (const auto& r : regions) all = unite(all, r);
-            regions = {all};
-        }
+        regions = mergeRegions(std::move(regions));
     }
     damage_ = regions;
     for (const auto& r : regions) stats_.damagedPixels += r.size.width * r.size.height;
@@ -468,6 +573,7 @@ ImagePtr Compositor::renderImage(Layer& root) { return renderImage(root, Clock::
 
 ImagePtr Compositor::renderImage(Layer& root, double mediaTime) {
     stats_ = {};
+    ++frameNumber_;
     root.layoutIfNeeded();
     auto image = Image::create(root.bounds().size, scale_);
     if (!image) return nullptr;

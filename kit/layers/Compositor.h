@@ -14,6 +14,7 @@ typedef struct _cairo cairo_t;
 namespace kit {
 
 class LayerRenderCache;
+class ShadowMask;
 
 /// Draws a layer tree as it is shown at a media time (presentation values) with Cairo at a device
 /// scale: the root's bounds fill the frame. A layer's drawn content and its blurred shadow are
@@ -63,11 +64,13 @@ private:
     void draw(cairo_t* cr, Layer& layer, const AffineTransform& parentToDevice, DrawState& state);
     void drawBody(cairo_t* cr, Layer& layer, const AffineTransform& toDevice, DrawState& state, double alpha);
     void drawShadow(cairo_t* cr, Layer& layer, const AffineTransform& toDevice, double alpha);
-    void drawContents(cairo_t* cr, const LayerProperties& p, double alpha);
+    void drawContents(cairo_t* cr, Layer& layer, double alpha);
     void drawContent(cairo_t* cr, Layer& layer, double alpha);
     void ensureShadowMask(Layer& layer);
     void ensureContent(Layer& layer);
     LayerRenderCache& cacheOf(Layer& layer);
+    uint64_t outlineOf(const ImagePtr& image);
+    void dropUnusedCaches();
     void renderTree(cairo_t* cr, Layer& root, const std::vector<Rect>& clip);
     AffineTransform rootToDevice(const Layer& root) const;
 
@@ -75,6 +78,8 @@ private:
     ImagePtr frame_;
     std::vector<Rect> damage_;
     std::unordered_map<const Layer*, Record> records_;
+    std::unordered_map<uint64_t, std::shared_ptr<ShadowMask>> shadows_;
+    std::unordered_map<const Image*, std::pair<std::weak_ptr<Image>, uint64_t>> outlines_;
     uint64_t frameNumber_ = 0;
     Statistics stats_;
 };

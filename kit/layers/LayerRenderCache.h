@@ -9,6 +9,7 @@
 #include "kit/graphics/Image.h"
 #include "kit/graphics/Rect.h"
 #include "kit/layers/LayerProperties.h"
+#include "kit/layers/ShadowMask.h"
 
 namespace kit {
 
@@ -17,9 +18,6 @@ namespace kit {
 class LayerRenderCache {
 public:
     LayerRenderCache() = default;
-    ~LayerRenderCache() {
-        if (shadowMask) cairo_surface_destroy(shadowMask);
-    }
     LayerRenderCache(const LayerRenderCache&) = delete;
     LayerRenderCache& operator=(const LayerRenderCache&) = delete;
 
@@ -27,16 +25,18 @@ public:
     ImagePtr content;
     uint64_t contentKey = 0;
 
-    // Shadow: an A8 mask of the blurred silhouette, its origin in layer points, and its key.
-    cairo_surface_t* shadowMask = nullptr;
-    Point shadowOrigin;
+    // A cross-fade of two images of one size, mixed at their own pixels before being placed.
+    ImagePtr fadeMix;
+
+    // The blurred silhouette in use and the key it was found under.
+    std::shared_ptr<ShadowMask> shadow;
     uint64_t shadowKey = 0;
 
     // The frame being drawn.
     LayerProperties shown;
     bool visible = false;
     uint64_t ownHash = 0;      // the layer's own look, without placement
-    uint64_t subtreeHash = 0;  // own look and every visible sublayer's placement and look
+    uint64_t subtreeHash = 0;  // own outline and every visible sublayer's placement and outline
     AffineTransform toDevice;  // layer points to frame pixels
     Rect silhouette;           // layer points covered by the layer and its sublayers
     Rect subtreeBox;           // frame pixels the layer and its sublayers may touch
