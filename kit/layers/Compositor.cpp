@@ -197,6 +197,7 @@ void Compositor::prepare(Layer& layer, const AffineTransform& parentToDevice, do
 
     Hasher subtree;
     subtree.add(shape.value());
+    Hasher order;  // which sublayers show, in which order: a restacking changes the picture
     Rect silhouette = p.bounds;
     Rect box;
     for (auto& sub : layer.sublayers()) {
@@ -205,6 +206,7 @@ void Compositor::prepare(Layer& layer, const AffineTransform& parentToDevice, do
         if (!s.visible) continue;
         AffineTransform local = s.shown.toSuperlayer();
         subtree.add(local).add(s.shown.opacity).add(s.subtreeHash);
+        order.add(static_cast<const void*>(sub.get()));
         silhouette = unite(silhouette, local.apply(s.silhouette));
         box = unite(box, s.subtreeBox);
     }
@@ -213,6 +215,7 @@ void Compositor::prepare(Layer& layer, const AffineTransform& parentToDevice, do
         box = box.intersection(toDevice.apply(p.bounds));
     }
     c.subtreeHash = subtree.value();
+    c.ownHash = Hasher().add(c.ownHash).add(order.value()).value();
     c.silhouette = silhouette;
 
     Rect own_area = p.bounds;

@@ -6,7 +6,7 @@
 namespace kit {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, KeyPath>, 31> kNames{{
+constexpr std::array<std::pair<std::string_view, KeyPath>, 30> kNames{{
     {"position", KeyPath::Position},
     {"position.x", KeyPath::PositionX},
     {"position.y", KeyPath::PositionY},
@@ -37,7 +37,6 @@ constexpr std::array<std::pair<std::string_view, KeyPath>, 31> kNames{{
     {"fillColor", KeyPath::FillColor},
     {"strokeColor", KeyPath::StrokeColor},
     {"lineWidth", KeyPath::LineWidth},
-    {"strokeEnd", KeyPath::StrokeEnd},
 }};
 
 } // namespace

@@ -36,7 +36,6 @@ enum class KeyPath {
     FillColor,
     StrokeColor,
     LineWidth,
-    StrokeEnd,
 };
 
 /// The key path named by a string; none for a name that no layer animates.

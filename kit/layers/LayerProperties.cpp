@@ -63,7 +63,6 @@ AnimationValue LayerProperties::value(KeyPath path) const {
     case KeyPath::FillColor: return fillColor;
     case KeyPath::StrokeColor: return strokeColor;
     case KeyPath::LineWidth: return lineWidth;
-    case KeyPath::StrokeEnd: return strokeEnd;
     }
     return {};
 }
@@ -127,7 +126,6 @@ void LayerProperties::setValue(KeyPath path, const AnimationValue& v) {
     case KeyPath::FillColor: fillColor = v.asColor(); break;
     case KeyPath::StrokeColor: strokeColor = v.asColor(); break;
     case KeyPath::LineWidth: lineWidth = v.asNumber(); break;
-    case KeyPath::StrokeEnd: strokeEnd = v.asNumber(); break;
     }
 }
 

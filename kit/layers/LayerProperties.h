@@ -36,7 +36,6 @@ struct LayerProperties {
     Color fillColor = Color::black();
     Color strokeColor = Color::clear();
     double lineWidth = 1;
-    double strokeEnd = 1;
     // A contents cross-fade in progress (presentation only): `fadingContents` shows beneath
     // `contents`, which is drawn at `contentsFade` (0...1).
     ImagePtr fadingContents;

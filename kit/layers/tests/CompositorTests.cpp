@@ -218,5 +218,14 @@ TEST_F(CompositorTest, IncrementalFramesMatchFullRenders) {
     }
 }
 
+TEST_F(CompositorTest, RestackingRedrawsTheOverlap) {
+    auto a = addBox({10, 10, 40, 40}, kRed);
+    auto b = addBox({30, 30, 40, 40}, kBlue);
+    compositor_.renderFrame(*root_);
+    root_->insertSublayer(b, 0);  // nothing moves or changes colour: only the order
+    const Image& frame = compositor_.renderFrame(*root_);
+    expectColor(frame, {40, 40}, kRed);
+}
+
 } // namespace
 } // namespace kit
