@@ -73,8 +73,8 @@ void Layer::setFrame(const Rect& r) {
     Rect newBounds{model_.bounds.origin, standard.size};
     Point newPosition{standard.origin.x + model_.anchorPoint.x * standard.size.width,
                       standard.origin.y + model_.anchorPoint.y * standard.size.height};
-    changeProperty(KeyPath::Position, newPosition);
-    changeProperty(KeyPath::Bounds, newBounds);
+    setPosition(newPosition);
+    setBounds(newBounds);
 }
 
 void Layer::setValueForKeyPath(std::string_view keyPath, const AnimationValue& value) {

@@ -38,10 +38,12 @@ public:
     Layer& operator=(const Layer&) = delete;
 
     // --- Geometry (in the superlayer's coordinates, except bounds) ---
+    // Subclasses may extend the three geometry setters (to redraw a path on a resize, say);
+    // setFrame goes through setPosition and setBounds.
     Point position() const { return model_.position; }
-    void setPosition(Point p);
+    virtual void setPosition(Point p);
     Rect bounds() const { return model_.bounds; }
-    void setBounds(const Rect& r);
+    virtual void setBounds(const Rect& r);
     /// Fractions of the bounds (0.5, 0.5 is the centre) that sit at `position`, and that the
     /// transform turns and scales about.
     Point anchorPoint() const { return model_.anchorPoint; }
@@ -50,7 +52,7 @@ public:
     void setTransform(const AffineTransform& t);
     /// The bounding box of the layer in its superlayer; setting it sets bounds size and position.
     Rect frame() const { return model_.frame(); }
-    void setFrame(const Rect& r);
+    virtual void setFrame(const Rect& r);
 
     // --- Look ---
     double opacity() const { return model_.opacity; }

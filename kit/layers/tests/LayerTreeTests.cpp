@@ -90,5 +90,17 @@ TEST_F(LayerTree, LayoutRunsWhereNeededAndAfterResizes) {
     EXPECT_EQ(counter->layouts, 1);
 }
 
+TEST_F(LayerTree, SubclassesSeeFrameChangesThroughTheirBoundsSetter) {
+    struct Rounded : Layer {
+        void setBounds(const Rect& r) override {
+            Layer::setBounds(r);
+            setCornerRadius(std::max(std::ceil(r.size.width / 8), 1.0));
+        }
+    };
+    auto square = std::make_shared<Rounded>();
+    square->setFrame({0, 0, 20, 20});
+    EXPECT_DOUBLE_EQ(square->cornerRadius(), 3);
+}
+
 } // namespace
 } // namespace kit
