@@ -391,8 +391,10 @@ void Compositor::drawContents(cairo_t* cr, Layer& layer, double alpha) {
             c.fadeMix = Image::createPixels(to.pixelWidth(), to.pixelHeight(), to.scale());
         if (c.fadeMix) {
             cairo_t* mix = cairo_create(c.fadeMix->surface());
+            cairo_set_operator(mix, CAIRO_OPERATOR_CLEAR);
+            cairo_paint(mix);
+            cairo_set_operator(mix, CAIRO_OPERATOR_OVER);
             cairo_set_source_surface(mix, from.surface(), 0, 0);
-            cairo_set_operator(mix, CAIRO_OPERATOR_SOURCE);
             cairo_paint_with_alpha(mix, 1 - p.contentsFade);
             cairo_set_source_surface(mix, to.surface(), 0, 0);
             cairo_set_operator(mix, CAIRO_OPERATOR_ADD);
