@@ -59,3 +59,37 @@ void blurAlphaSurface(cairo_surface_t* surface, double sigma) {
 }
 
 } // namespace kit
+
+namespace kit {
+
+void clearCoveredShadow(cairo_surface_t* shadow, const unsigned char* silhouette, int offsetX, int offsetY) {
+    if (!shadow || !silhouette) return;
+    cairo_surface_flush(shadow);
+    uint8_t* data = cairo_image_surface_get_data(shadow);
+    int width = cairo_image_surface_get_width(shadow);
+    int height = cairo_image_surface_get_height(shadow);
+    int stride = cairo_image_surface_get_stride(shadow);
+    const int margin = 3;
+    // Fully opaque after shrinking by the margin: a running minimum along rows, then columns.
+    std::vector<uint8_t> rows(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t low = 255;
+            for (int d = -margin; d <= margin && low; ++d) {
+                int xx = x + d;
+                low = (xx < 0 || xx >= width) ? 0 : std::min(low, silhouette[y * width + xx]);
+            }
+            rows[static_cast<size_t>(y * width + x)] = low;
+        }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            int sx = x + offsetX, sy = y + offsetY;
+            if (sx < 0 || sx >= width || sy < margin || sy >= height - margin) continue;
+            bool covered = true;
+            for (int d = -margin; d <= margin && covered; ++d) covered = rows[static_cast<size_t>((sy + d) * width + sx)] == 255;
+            if (covered) data[y * stride + x] = 0;
+        }
+    cairo_surface_mark_dirty(shadow);
+}
+
+} // namespace kit

@@ -304,8 +304,11 @@ uint64_t Compositor::outlineOf(const ImagePtr& image) {
 void Compositor::ensureShadowMask(Layer& layer) {
     auto& c = cacheOf(layer);
     const LayerProperties& p = c.shown;
+    int offsetX = static_cast<int>(std::lround(p.shadowOffset.width * scale_));
+    int offsetY = static_cast<int>(std::lround(p.shadowOffset.height * scale_));
     Hasher key;
     key.add(c.subtreeHash).add(c.silhouette).add(p.shadowRadius).add(scale_);
+    key.add(static_cast<uint64_t>(offsetX)).add(static_cast<uint64_t>(offsetY));
     if (c.shadow && c.shadowKey == key.value()) {
         c.shadow->lastUsedFrame = frameNumber_;
         return;
@@ -336,7 +339,16 @@ void Compositor::ensureShadowMask(Layer& layer) {
         AffineTransform::translation(-area.origin.x, -area.origin.y).concat(AffineTransform::scaling(scale_, scale_));
     draw(cr, layer, toMask, state);
     cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    std::vector<unsigned char> silhouette(static_cast<size_t>(width) * static_cast<size_t>(height));
+    const unsigned char* drawn = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&silhouette[static_cast<size_t>(y) * static_cast<size_t>(width)], drawn + y * stride,
+                    static_cast<size_t>(width));
     blurAlphaSurface(surface, p.shadowRadius / 2 * scale_);
+    // The layer is drawn over its shadow: where it is opaque, the shadow never shows.
+    clearCoveredShadow(surface, silhouette.data(), offsetX, offsetY);
     shared = std::make_shared<ShadowMask>(surface, area.origin);
     shared->lastUsedFrame = frameNumber_;
     c.shadow = shared;
