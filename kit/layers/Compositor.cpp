@@ -134,6 +134,28 @@ Rect pixelRect(const Rect& r, const Rect& frame) {
     return grown.intersection(frame);
 }
 
+// out = from × (1 − f) + to × f on premultiplied pixels of one size.
+void mixImages(const Image& from, const Image& to, double f, Image& out) {
+    cairo_surface_flush(from.surface());
+    cairo_surface_flush(to.surface());
+    const unsigned char* a = cairo_image_surface_get_data(from.surface());
+    const unsigned char* b = cairo_image_surface_get_data(to.surface());
+    unsigned char* o = cairo_image_surface_get_data(out.surface());
+    if (!a || !b || !o) return;
+    int strideA = cairo_image_surface_get_stride(from.surface());
+    int strideB = cairo_image_surface_get_stride(to.surface());
+    int strideO = cairo_image_surface_get_stride(out.surface());
+    const unsigned k = static_cast<unsigned>(std::lround(std::clamp(f, 0.0, 1.0) * 256));
+    const int bytes = out.pixelWidth() * 4;
+    for (int y = 0; y < out.pixelHeight(); ++y) {
+        const unsigned char* ra = a + y * strideA;
+        const unsigned char* rb = b + y * strideB;
+        unsigned char* ro = o + y * strideO;
+        for (int i = 0; i < bytes; ++i) ro[i] = static_cast<unsigned char>((ra[i] * (256 - k) + rb[i] * k) >> 8);
+    }
+    cairo_surface_mark_dirty(out.surface());
+}
+
 // Joins overlapping rectangles; when many are left, one box around them all is cheaper to clip.
 std::vector<Rect> mergeRegions(std::vector<Rect> regions) {
     bool merged = true;
@@ -402,17 +424,7 @@ void Compositor::drawContents(cairo_t* cr, Layer& layer, double alpha) {
         if (!c.fadeMix || c.fadeMix->pixelWidth() != to.pixelWidth() || c.fadeMix->pixelHeight() != to.pixelHeight())
             c.fadeMix = Image::createPixels(to.pixelWidth(), to.pixelHeight(), to.scale());
         if (c.fadeMix) {
-            cairo_t* mix = cairo_create(c.fadeMix->surface());
-            cairo_set_operator(mix, CAIRO_OPERATOR_CLEAR);
-            cairo_paint(mix);
-            cairo_set_operator(mix, CAIRO_OPERATOR_OVER);
-            cairo_set_source_surface(mix, from.surface(), 0, 0);
-            cairo_paint_with_alpha(mix, 1 - p.contentsFade);
-            cairo_set_source_surface(mix, to.surface(), 0, 0);
-            cairo_set_operator(mix, CAIRO_OPERATOR_ADD);
-            cairo_paint_with_alpha(mix, p.contentsFade);
-            cairo_destroy(mix);
-            cairo_surface_flush(c.fadeMix->surface());
+            mixImages(from, to, p.contentsFade, *c.fadeMix);
             paintImage(cr, *c.fadeMix, dest, alpha);
             return;
         }
