@@ -158,6 +158,12 @@ void mixImages(const Image& from, const Image& to, double f, Image& out) {
 
 // Joins overlapping rectangles; when many are left, one box around them all is cheaper to clip.
 std::vector<Rect> mergeRegions(std::vector<Rect> regions) {
+    const std::size_t kMany = 48;
+    if (regions.size() > kMany) {
+        Rect all;
+        for (const auto& r : regions) all = unite(all, r);
+        return {all};
+    }
     bool merged = true;
     while (merged) {
         merged = false;
@@ -170,7 +176,7 @@ std::vector<Rect> mergeRegions(std::vector<Rect> regions) {
                     break;
                 }
     }
-    if (regions.size() > 32) {
+    if (regions.size() > kMany / 2) {
         Rect all;
         for (const auto& r : regions) all = unite(all, r);
         regions = {all};

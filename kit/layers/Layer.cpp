@@ -259,7 +259,7 @@ std::shared_ptr<Layer> Layer::hitTest(Point pointInSuperlayer) {
     if (model_.masksToBounds && !inside) return nullptr;
     for (auto it = sublayers_.rbegin(); it != sublayers_.rend(); ++it)
         if (auto hit = (*it)->hitTest(local)) return hit;
-    return inside ? shared_from_this() : nullptr;
+    return inside ? weak_from_this().lock() : nullptr;
 }
 
 // --- Drawing and layout ---
