@@ -158,7 +158,9 @@ void Layer::attach(const std::shared_ptr<Layer>& layer, std::size_t index) {
     }
     index = std::min(index, sublayers_.size());
     sublayers_.insert(sublayers_.begin() + static_cast<std::ptrdiff_t>(index), layer);
+    bool timed = layer->hasTimingInChain();
     layer->superlayer_ = weak_from_this();
+    if (timed || layer->hasTimingInChain()) layer->rescheduleSubtree();
     if (!wasAttached) {
         layer->live_ = false;
         AnimationScheduler::shared().scheduleCommit(layer);
@@ -191,10 +193,12 @@ void Layer::removeFromSuperlayer() {
     auto parent = superlayer_.lock();
     if (!parent) return;
     auto self = shared_from_this();
+    bool timed = hasTimingInChain();
     auto& siblings = parent->sublayers_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), self), siblings.end());
     superlayer_.reset();
     live_ = false;
+    if (timed) rescheduleSubtree();
 }
 
 bool Layer::isAncestorOf(const Layer* other) const {
@@ -293,13 +297,14 @@ void Layer::layoutSublayers() {
 
 void Layer::addAnimation(const AnimationPtr& animation, const std::string& key) {
     if (!animation) return;
-    double now = Clock::mediaTime();
+    double mediaNow = Clock::mediaTime();
+    double now = localTime(mediaNow);
     auto entry = std::make_shared<AnimationEntry>();
     entry->key = key;
     entry->animation = animation;
     double begin = animation->beginTime() == 0 ? now : animation->beginTime();
     entry->shift = begin - animation->beginTime();
-    animation->resolve(presentationAt(now), entry->resolved);
+    animation->resolve(presentationAt(mediaNow), entry->resolved);
     double speed = animation->speed();
     double active = animation->activeDuration();
     entry->end = speed > 0 ? begin + (active - animation->timeOffset()) / speed
@@ -316,20 +321,73 @@ void Layer::addAnimation(const AnimationPtr& animation, const std::string& key) 
     }
     animations_.push_back(entry);
 
-    if (std::isfinite(entry->end)) {
-        std::weak_ptr<Layer> weakSelf = weak_from_this();
-        std::weak_ptr<AnimationEntry> weakEntry = entry;
-        performAfter(entry.get(), kEndTimer, std::max(0.0, entry->end - now), [weakSelf, weakEntry] {
-            auto self = weakSelf.lock();
-            auto e = weakEntry.lock();
-            if (self && e) self->finishEntry(e);
-        });
-    }
+    scheduleEnd(entry);
     if (auto self = weak_from_this().lock()) AnimationScheduler::shared().watch(self);
+}
+
+void Layer::scheduleEnd(const std::shared_ptr<AnimationEntry>& entry) {
+    cancelPerforms(entry.get(), kEndTimer);
+    if (entry->ended || !std::isfinite(entry->end)) return;
+    double due = mediaTimeForLocal(entry->end);
+    if (!std::isfinite(due)) return;  // paused: the end comes once time runs again
+    std::weak_ptr<Layer> weakSelf = weak_from_this();
+    std::weak_ptr<AnimationEntry> weakEntry = entry;
+    performAfter(entry.get(), kEndTimer, std::max(0.0, due - Clock::mediaTime()), [weakSelf, weakEntry] {
+        auto self = weakSelf.lock();
+        auto e = weakEntry.lock();
+        if (self && e) self->finishEntry(e);
+    });
+}
+
+void Layer::rescheduleSubtree() {
+    for (auto& entry : animations_) scheduleEnd(entry);
+    for (auto& sub : sublayers_) sub->rescheduleSubtree();
+}
+
+bool Layer::hasTimingInChain() const {
+    for (const Layer* l = this; l; l = l->superlayer_.lock().get())
+        if (l->speed_ != 1 || l->timeOffset_ != 0 || l->beginTime_ != 0) return true;
+    return false;
+}
+
+double Layer::localTime(double mediaTime) const {
+    auto parent = superlayer_.lock();
+    double t = parent ? parent->localTime(mediaTime) : mediaTime;
+    return (t - beginTime_) * speed_ + timeOffset_;
+}
+
+double Layer::mediaTimeForLocal(double local) const {
+    if (speed_ == 0) return std::numeric_limits<double>::infinity();
+    double t = (local - timeOffset_) / speed_ + beginTime_;
+    auto parent = superlayer_.lock();
+    return parent ? parent->mediaTimeForLocal(t) : t;
+}
+
+void Layer::setSpeed(double speed) {
+    if (speed == speed_) return;
+    speed_ = speed;
+    rescheduleSubtree();
+}
+
+void Layer::setTimeOffset(double offset) {
+    if (offset == timeOffset_) return;
+    timeOffset_ = offset;
+    rescheduleSubtree();
+}
+
+void Layer::setBeginTime(double time) {
+    if (time == beginTime_) return;
+    beginTime_ = time;
+    rescheduleSubtree();
 }
 
 void Layer::finishEntry(const std::shared_ptr<AnimationEntry>& entry) {
     if (entry->ended) return;
+    // Timing may have changed since the end was scheduled: finish only once the end is reached.
+    if (localTime(Clock::mediaTime()) < entry->end - 1e-9) {
+        scheduleEnd(entry);
+        return;
+    }
     entry->ended = true;
     if (entry->animation->isRemovedOnCompletion()) {
         auto it = std::find(animations_.begin(), animations_.end(), entry);
@@ -390,13 +448,19 @@ LayerProperties Layer::presentation() const { return presentationAt(Clock::media
 
 LayerProperties Layer::presentationAt(double mediaTime) const {
     LayerProperties p = model_;
-    for (const auto& e : animations_) e->animation->apply(p, mediaTime - e->shift, 0, e->resolved);
+    if (animations_.empty()) return p;
+    double t = localTime(mediaTime);
+    for (const auto& e : animations_) e->animation->apply(p, t - e->shift, 0, e->resolved);
     return p;
 }
 
 bool Layer::isAnimatingAt(double mediaTime) const {
+    if (animations_.empty()) return false;
+    for (const Layer* l = this; l; l = l->superlayer_.lock().get())
+        if (l->speed_ == 0) return false;  // paused: nothing moves until time runs again
+    double t = localTime(mediaTime);
     for (const auto& e : animations_)
-        if (!e->ended && e->end > mediaTime) return true;
+        if (!e->ended && e->end > t) return true;
     return false;
 }
 

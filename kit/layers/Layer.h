@@ -149,6 +149,20 @@ public:
     /// Places the sublayers; the base asks the delegate.
     virtual void layoutSublayers();
 
+    // --- Layer time ---
+    // A layer's time runs from its superlayer's (media time for a root):
+    // local = (parent − beginTime) × speed + timeOffset. Speed 0 pauses everything below, and
+    // timeOffset then scrubs it (an interactive transition). Animations with a begin time of 0
+    // start at the layer's current local time.
+    double speed() const { return speed_; }
+    void setSpeed(double speed);
+    double timeOffset() const { return timeOffset_; }
+    void setTimeOffset(double offset);
+    double beginTime() const { return beginTime_; }
+    void setBeginTime(double time);
+    /// The layer's local time at a media time.
+    double localTime(double mediaTime) const;
+
     // --- Animations ---
     /// Adds an animation under a key (replacing the one there, which stops unfinished) or, with an
     /// empty key, under none. A begin time of 0 means now. The layer keeps the same object.
@@ -185,6 +199,11 @@ private:
     void becomeLiveIfAttached() { live_ = !superlayer_.expired(); }
     AnimationPtr actionFor(KeyPath key);
     void finishEntry(const std::shared_ptr<AnimationEntry>& entry);
+    void scheduleEnd(const std::shared_ptr<AnimationEntry>& entry);
+    void rescheduleSubtree();
+    bool hasTimingInChain() const;
+    /// The media time at which the layer's local time reaches `local`; infinite while paused.
+    double mediaTimeForLocal(double local) const;
     void dropEntry(std::size_t index);
     static void deliverStopLater(const std::shared_ptr<AnimationEntry>& entry);
     static void deliverStop(const std::shared_ptr<AnimationEntry>& entry, bool finished);
@@ -200,6 +219,9 @@ private:
     bool displayRequested_ = false;
     bool needsLayout_ = false;
     bool live_ = false;
+    double speed_ = 1;
+    double timeOffset_ = 0;
+    double beginTime_ = 0;
     uint64_t contentVersion_ = 0;
     std::shared_ptr<LayerRenderCache> renderCache_;
 };

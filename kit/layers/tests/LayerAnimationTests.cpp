@@ -235,5 +235,43 @@ TEST_F(LayerAnimations, DelegateCanRemoveAnimationsFromItsCompletion) {
     EXPECT_FALSE(stopper->layer->hasAnimations());
 }
 
+TEST_F(LayerAnimations, PausedLayerTimeIsScrubbedByItsOffsetAndResumes) {
+    // The way an interactive transition drives an animation by a fraction.
+    auto container = Layer::make();
+    auto moving = Layer::make();
+    container->addSublayer(moving);
+    container->setSpeed(0);
+    moving->addAnimation(fade(1, "slide"));
+    advance(5);
+    EXPECT_DOUBLE_EQ(moving->presentation().opacity, 0);
+    EXPECT_FALSE(moving->isAnimatingAt(Clock::mediaTime()));
+    container->setTimeOffset(0.3);
+    EXPECT_NEAR(moving->presentation().opacity, 0.3, 1e-9);
+    EXPECT_TRUE(log_.empty());
+
+    // Resume from where it was scrubbed to: local time continues from 0.3.
+    double paused = container->timeOffset();
+    container->setSpeed(1);
+    container->setTimeOffset(0);
+    container->setBeginTime(Clock::mediaTime() - paused);
+    EXPECT_NEAR(moving->presentation().opacity, 0.3, 1e-9);
+    advance(0.69);
+    EXPECT_TRUE(log_.empty());
+    advance(0.01);
+    EXPECT_EQ(log_, (std::vector<std::string>{"slide:done"}));
+}
+
+TEST_F(LayerAnimations, SuperlayerSpeedScalesItsSublayersAnimations) {
+    auto fast = Layer::make();
+    auto child = Layer::make();
+    fast->addSublayer(child);
+    fast->setSpeed(2);
+    child->addAnimation(fade(1, "quick"));
+    advance(0.25);
+    EXPECT_NEAR(child->presentation().opacity, 0.5, 1e-9);
+    advance(0.25);
+    EXPECT_EQ(log_, (std::vector<std::string>{"quick:done"}));
+}
+
 } // namespace
 } // namespace kit
