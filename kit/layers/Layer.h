@@ -78,11 +78,12 @@ public:
     void setShadowOpacity(double o);
     double shadowRadius() const { return model_.shadowRadius; }
     void setShadowRadius(double r);
-    /// An image drawn in the bounds as the gravity says.
+    /// An image drawn in the bounds as the gravity says; its size in points comes from its own
+    /// scale (an "@2x" image of 136 pixels is 68 points wide).
     const ImagePtr& contents() const { return model_.contents; }
     void setContents(ImagePtr image);
-    /// Pixels per point of drawn content (text, shapes, the delegate's drawing); the compositor
-    /// draws at least at its own scale.
+    /// Kept as set for callers that read it back; the compositor draws text, shapes and the
+    /// delegate's drawing at the device scale, which is never blurrier.
     double contentsScale() const { return model_.contentsScale; }
     void setContentsScale(double s);
     ContentsGravity contentsGravity() const { return model_.contentsGravity; }

@@ -45,7 +45,10 @@ TextLayoutOptions TextLayer::layoutOptions() const {
 
 Size TextLayer::preferredSize() const {
     TextLayoutOptions options = layoutOptions();
-    if (!wrapped_) options.width.reset();
+    if (wrapped_)
+        options.lineBreak = LineBreakMode::WordWrap;
+    else
+        options.width.reset();
     options.maxLines = 0;
     return TextLayout(text_, options).size();
 }

@@ -116,6 +116,27 @@ TEST_F(CompositorTest, TextLayerDrawsItsStringInItsBounds) {
     EXPECT_EQ(darkOutside, 0);
 }
 
+TEST_F(CompositorTest, WrappedTextIsCutWithAnEllipsisAtTheBoundsHeight) {
+    root_->setBounds({0, 0, 200, 100});
+    auto text = TextLayer::make();
+    text->setFrame({10, 10, 180, 40});
+    text->setString("A MESSAGE MUCH TOO LONG FOR TWO LINES OF THIS BANNER, SO IT ENDS EARLY");
+    text->setFontSize(16);
+    text->setForegroundColor(Color::black());
+    text->setAlignment(TextAlignment::Center);
+    text->setWrapped(true);
+    text->setTruncation(TextLayer::Truncation::End);
+    root_->addSublayer(text);
+    EXPECT_EQ(text->layoutOptions().maxLines, 2);
+    EXPECT_GT(text->preferredSize().height, 40);
+    auto image = compositor_.renderImage(*root_);
+    snapshot(*image, "text-truncated");
+    int darkBelow = 0;
+    for (int y = 100; y < 200; ++y)
+        for (int x = 0; x < 400; ++x) darkBelow += image->pixel(x, y).red < 0.5;
+    EXPECT_EQ(darkBelow, 0);
+}
+
 TEST_F(CompositorTest, ShapeLayerFillsItsPath) {
     auto shape = ShapeLayer::make();
     shape->setFrame({0, 0, 100, 100});
