@@ -509,7 +509,16 @@ void Compositor::drawBody(cairo_t* cr, Layer& layer, const AffineTransform& toDe
         addRoundedRect(cr, b, p.cornerRadius);
         cairo_clip(cr);
     }
-    drawContents(cr, layer, alpha);
+    if (p.contents && p.cornerRadius > 0 && !p.masksToBounds) {
+        // Rounded corners cut the contents image too (a round photo), not the sublayers.
+        cairo_save(cr);
+        addRoundedRect(cr, b, p.cornerRadius);
+        cairo_clip(cr);
+        drawContents(cr, layer, alpha);
+        cairo_restore(cr);
+    } else {
+        drawContents(cr, layer, alpha);
+    }
     drawContent(cr, layer, alpha);
     for (auto& sub : layer.sublayers()) {
         auto& s = cacheOf(*sub);

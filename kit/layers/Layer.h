@@ -78,8 +78,8 @@ public:
     void setShadowOpacity(double o);
     double shadowRadius() const { return model_.shadowRadius; }
     void setShadowRadius(double r);
-    /// An image drawn in the bounds as the gravity says; its size in points comes from its own
-    /// scale (an "@2x" image of 136 pixels is 68 points wide).
+    /// An image drawn in the bounds as the gravity says, inside the rounded corners; its size in
+    /// points comes from its own scale (an "@2x" image of 136 pixels is 68 points wide).
     const ImagePtr& contents() const { return model_.contents; }
     void setContents(ImagePtr image);
     /// Kept as set for callers that read it back; the compositor draws text, shapes and the

@@ -167,11 +167,18 @@ TEST_F(CompositorTest, ContentsCrossFadeAndGravity) {
     tile->setContents(red);
     tile->setContentsGravity(ContentsGravity::Center);
     root_->addSublayer(tile);
+    auto photo = Layer::make();
+    photo->setFrame({60, 60, 30, 30});
+    photo->setContents(blue);
+    photo->setCornerRadius(15);  // a round photo
+    root_->addSublayer(photo);
     auto fade = BasicAnimation::make("contents", red, blue, 1.0);
     tile->addAnimation(fade);
     auto image = compositor_.renderImage(*root_, Clock::mediaTime() + 0.5);
     expectColor(*image, {25, 25}, Color::rgba(0.5, 0, 0.5));
     expectColor(*image, {5, 5}, Color::white());  // centred at its own size, not stretched
+    expectColor(*image, {75, 75}, kBlue);
+    expectColor(*image, {61, 61}, Color::white());
 }
 
 TEST_F(CompositorTest, AnimationsShowAtTheRenderedMediaTime) {
