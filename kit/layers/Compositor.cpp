@@ -417,6 +417,7 @@ void Compositor::drawContents(cairo_t* cr, Layer& layer, double alpha) {
     if (!p.contents) return;
     Rect dest = gravityRect(p.contentsGravity, p.bounds, p.contents->size());
     if (!p.fadingContents || p.contentsFade >= 1) {
+        c.fadeMix.reset();
         paintImage(cr, *p.contents, dest, alpha);
         return;
     }

@@ -184,3 +184,29 @@ TEST(AnimationValues, ContentsCrossFadeAndColoursMix) {
 
 } // namespace
 } // namespace kit
+
+namespace kit {
+namespace {
+
+TEST(TransformComponents, DecomposeThenComposeGivesTheSameMap) {
+    const AffineTransform cases[] = {
+        AffineTransform::identity(),
+        AffineTransform::rotation(2.5).concat(AffineTransform::translation(3, -4)),
+        AffineTransform::scaling(2, 0.5).concat(AffineTransform::rotation(-0.35)),
+        AffineTransform::scaling(-1, 1),              // mirrored
+        AffineTransform{1, 0, 0.4, 1, 5, 6},          // sheared
+        AffineTransform::scaling(0.96, 0.96).rotated(M_PI),
+    };
+    for (const auto& t : cases) {
+        AffineTransform back = TransformComponents::decompose(t).compose();
+        EXPECT_NEAR(back.a, t.a, 1e-9);
+        EXPECT_NEAR(back.b, t.b, 1e-9);
+        EXPECT_NEAR(back.c, t.c, 1e-9);
+        EXPECT_NEAR(back.d, t.d, 1e-9);
+        EXPECT_NEAR(back.tx, t.tx, 1e-9);
+        EXPECT_NEAR(back.ty, t.ty, 1e-9);
+    }
+}
+
+} // namespace
+} // namespace kit
