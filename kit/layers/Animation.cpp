@@ -1,8 +1,8 @@
 #include "kit/layers/Animation.h"
 
-#include <cmath>
-
 #include "kit/layers/LayerProperties.h"
+
+#include <cmath>
 
 namespace kit {
 

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "kit/layers/AnimationDelegate.h"
+#include "kit/layers/FillMode.h"
+#include "kit/layers/TimingFunction.h"
+
 #include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
-
-#include "kit/layers/AnimationDelegate.h"
-#include "kit/layers/FillMode.h"
-#include "kit/layers/TimingFunction.h"
 
 namespace kit {
 
@@ -77,8 +77,8 @@ public:
 
 protected:
     /// Applies the values at `progress` (0...1, after the timing function) of one pass.
-    virtual void applyProgress(LayerProperties& properties, double localTime, double duration, double progress,
-                               const ResolvedValues& resolved) const = 0;
+    virtual void applyProgress(LayerProperties& properties, double localTime, double duration,
+                               double progress, const ResolvedValues& resolved) const = 0;
 
 private:
     double beginTime_ = 0;

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "kit/layers/Animation.h"
+
 #include <memory>
 #include <vector>
-
-#include "kit/layers/Animation.h"
 
 namespace kit {
 

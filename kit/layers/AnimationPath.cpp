@@ -7,7 +7,8 @@ Point AnimationPath::pointOnSegment(std::size_t i, double t) const {
     Point p0 = i == 0 ? start : segments[i - 1].end;
     const Segment& s = segments[i];
     double u = 1 - t;
-    return p0 * (u * u * u) + s.control1 * (3 * u * u * t) + s.control2 * (3 * u * t * t) + s.end * (t * t * t);
+    return p0 * (u * u * u) + s.control1 * (3 * u * u * t) + s.control2 * (3 * u * t * t) +
+           s.end * (t * t * t);
 }
 
 } // namespace kit

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <vector>
-
 #include "kit/graphics/Point.h"
+
+#include <vector>
 
 namespace kit {
 

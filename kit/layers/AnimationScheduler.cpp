@@ -1,9 +1,9 @@
 #include "kit/layers/AnimationScheduler.h"
 
-#include <algorithm>
-
 #include "kit/foundation/RunLoop.h"
 #include "kit/layers/Layer.h"
+
+#include <algorithm>
 
 namespace kit {
 

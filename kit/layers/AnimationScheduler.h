@@ -1,9 +1,9 @@
 #pragma once
 
+#include "kit/foundation/Observation.h"
+
 #include <memory>
 #include <vector>
-
-#include "kit/foundation/Observation.h"
 
 namespace kit {
 

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <memory>
-#include <variant>
-
 #include "kit/graphics/AffineTransform.h"
 #include "kit/graphics/Color.h"
 #include "kit/graphics/Image.h"
 #include "kit/graphics/Point.h"
 #include "kit/graphics/Rect.h"
 #include "kit/graphics/Size.h"
+
+#include <memory>
+#include <variant>
 
 namespace kit {
 
@@ -19,15 +19,24 @@ public:
     using Storage = std::variant<std::monostate, double, Point, Size, Rect, Color, AffineTransform, ImagePtr>;
 
     AnimationValue() = default;
-    AnimationValue(double v) : storage_(v) {}
-    AnimationValue(float v) : storage_(static_cast<double>(v)) {}
-    AnimationValue(int v) : storage_(static_cast<double>(v)) {}
-    AnimationValue(Point v) : storage_(v) {}
-    AnimationValue(Size v) : storage_(v) {}
-    AnimationValue(Rect v) : storage_(v) {}
-    AnimationValue(Color v) : storage_(v) {}
-    AnimationValue(AffineTransform v) : storage_(v) {}
-    AnimationValue(ImagePtr v) : storage_(std::move(v)) {}
+    AnimationValue(double v)
+        : storage_(v) {}
+    AnimationValue(float v)
+        : storage_(static_cast<double>(v)) {}
+    AnimationValue(int v)
+        : storage_(static_cast<double>(v)) {}
+    AnimationValue(Point v)
+        : storage_(v) {}
+    AnimationValue(Size v)
+        : storage_(v) {}
+    AnimationValue(Rect v)
+        : storage_(v) {}
+    AnimationValue(Color v)
+        : storage_(v) {}
+    AnimationValue(AffineTransform v)
+        : storage_(v) {}
+    AnimationValue(ImagePtr v)
+        : storage_(std::move(v)) {}
 
     bool isEmpty() const { return std::holds_alternative<std::monostate>(storage_); }
     bool isNumber() const { return std::holds_alternative<double>(storage_); }

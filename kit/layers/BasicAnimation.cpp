@@ -9,8 +9,8 @@ std::shared_ptr<BasicAnimation> BasicAnimation::make(std::string keyPath) {
     return std::make_shared<BasicAnimation>(std::move(keyPath));
 }
 
-std::shared_ptr<BasicAnimation> BasicAnimation::make(std::string keyPath, AnimationValue from, AnimationValue to,
-                                                     double duration) {
+std::shared_ptr<BasicAnimation> BasicAnimation::make(std::string keyPath, AnimationValue from,
+                                                     AnimationValue to, double duration) {
     auto a = make(std::move(keyPath));
     a->setFromValue(std::move(from));
     a->setToValue(std::move(to));

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include "kit/layers/AnimationValue.h"
 #include "kit/layers/PropertyAnimation.h"
+
+#include <memory>
+#include <string>
 
 namespace kit {
 
@@ -15,7 +15,8 @@ public:
     static std::shared_ptr<BasicAnimation> make(std::string keyPath);
     static std::shared_ptr<BasicAnimation> make(std::string keyPath, AnimationValue from, AnimationValue to,
                                                 double duration = 0);
-    explicit BasicAnimation(std::string keyPath) : PropertyAnimation(std::move(keyPath)) {}
+    explicit BasicAnimation(std::string keyPath)
+        : PropertyAnimation(std::move(keyPath)) {}
 
     const AnimationValue& fromValue() const { return from_; }
     void setFromValue(AnimationValue v) { from_ = std::move(v); }

@@ -1,8 +1,7 @@
 #include "kit/layers/BoxBlur.h"
 
-#include <cairo.h>
-
 #include <algorithm>
+#include <cairo.h>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -18,14 +17,16 @@ void boxSizes(double sigma, int sizes[3]) {
     int upper = lower + 2;
     double m = (12 * sigma * sigma - 3 * lower * lower - 4 * 3 * lower - 3 * 3) / (-4 * lower - 4);
     int count = static_cast<int>(std::lround(m));
-    for (int i = 0; i < 3; ++i) sizes[i] = std::max(1, i < count ? lower : upper);
+    for (int i = 0; i < 3; ++i)
+        sizes[i] = std::max(1, i < count ? lower : upper);
 }
 
 // One running-sum box pass of radius r over `count` samples spaced `stride` apart.
 void boxPass(uint8_t* data, int count, int stride, int r, std::vector<int>& line) {
     if (r <= 0) return;
     line.resize(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) line[static_cast<size_t>(i)] = data[i * stride];
+    for (int i = 0; i < count; ++i)
+        line[static_cast<size_t>(i)] = data[i * stride];
     int width = 2 * r + 1;
     int sum = 0;
     for (int i = -r; i <= r; ++i)
@@ -52,8 +53,10 @@ void blurAlphaSurface(cairo_surface_t* surface, double sigma) {
     std::vector<int> line;
     for (int pass = 0; pass < 3; ++pass) {
         int r = (sizes[pass] - 1) / 2;
-        for (int y = 0; y < height; ++y) boxPass(data + y * stride, width, 1, r, line);
-        for (int x = 0; x < width; ++x) boxPass(data + x, height, stride, r, line);
+        for (int y = 0; y < height; ++y)
+            boxPass(data + y * stride, width, 1, r, line);
+        for (int x = 0; x < width; ++x)
+            boxPass(data + x, height, stride, r, line);
     }
     cairo_surface_mark_dirty(surface);
 }
@@ -86,7 +89,8 @@ void clearCoveredShadow(cairo_surface_t* shadow, const unsigned char* silhouette
             int sx = x + offsetX, sy = y + offsetY;
             if (sx < 0 || sx >= width || sy < margin || sy >= height - margin) continue;
             bool covered = true;
-            for (int d = -margin; d <= margin && covered; ++d) covered = rows[static_cast<size_t>((sy + d) * width + sx)] == 255;
+            for (int d = -margin; d <= margin && covered; ++d)
+                covered = rows[static_cast<size_t>((sy + d) * width + sx)] == 255;
             if (covered) data[y * stride + x] = 0;
         }
     cairo_surface_mark_dirty(shadow);

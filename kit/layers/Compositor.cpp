@@ -1,17 +1,16 @@
 #include "kit/layers/Compositor.h"
 
-#include <cairo.h>
-
-#include <algorithm>
-#include <cmath>
-#include <cstring>
-
 #include "kit/foundation/Clock.h"
 #include "kit/graphics/Context.h"
 #include "kit/graphics/Path.h"
 #include "kit/layers/BoxBlur.h"
 #include "kit/layers/LayerRenderCache.h"
 #include "kit/layers/ShapeLayer.h"
+
+#include <algorithm>
+#include <cairo.h>
+#include <cmath>
+#include <cstring>
 
 namespace kit {
 namespace {
@@ -31,7 +30,9 @@ public:
     Hasher& add(uint64_t v) { return add(&v, sizeof v); }
     Hasher& add(bool v) { return add(static_cast<uint64_t>(v)); }
     Hasher& add(const void* p) { return add(reinterpret_cast<uint64_t>(p)); }
-    Hasher& add(const Rect& r) { return add(r.origin.x).add(r.origin.y).add(r.size.width).add(r.size.height); }
+    Hasher& add(const Rect& r) {
+        return add(r.origin.x).add(r.origin.y).add(r.size.width).add(r.size.height);
+    }
     Hasher& add(Size s) { return add(s.width).add(s.height); }
     Hasher& add(const Color& c) { return add(c.red).add(c.green).add(c.blue).add(c.alpha); }
     Hasher& add(const AffineTransform& t) { return add(t.a).add(t.b).add(t.c).add(t.d).add(t.tx).add(t.ty); }
@@ -52,12 +53,18 @@ void setMatrix(cairo_t* cr, const AffineTransform& t) {
     cairo_set_matrix(cr, &m);
 }
 
-bool shadowShows(const LayerProperties& p) { return p.shadowOpacity * p.shadowColor.alpha > 0.001; }
+bool shadowShows(const LayerProperties& p) {
+    return p.shadowOpacity * p.shadowColor.alpha > 0.001;
+}
 
 // Blur extent in points around a silhouette for a shadow radius.
-double shadowExtent(double radius) { return radius > 0 ? std::ceil(1.5 * radius) + 1 : 1; }
+double shadowExtent(double radius) {
+    return radius > 0 ? std::ceil(1.5 * radius) + 1 : 1;
+}
 
-Rect outset(const Rect& r, double d) { return {r.origin.x - d, r.origin.y - d, r.size.width + 2 * d, r.size.height + 2 * d}; }
+Rect outset(const Rect& r, double d) {
+    return {r.origin.x - d, r.origin.y - d, r.size.width + 2 * d, r.size.height + 2 * d};
+}
 
 Rect unite(const Rect& a, const Rect& b) {
     if (a.isEmpty()) return b;
@@ -65,29 +72,41 @@ Rect unite(const Rect& a, const Rect& b) {
     return a.unionWith(b);
 }
 
-bool meets(const Rect& a, const Rect& b) { return !a.isEmpty() && !b.isEmpty() && a.intersects(b); }
+bool meets(const Rect& a, const Rect& b) {
+    return !a.isEmpty() && !b.isEmpty() && a.intersects(b);
+}
 
 // Where contents of `imageSize` points sit in `bounds` for a gravity.
 Rect gravityRect(ContentsGravity g, const Rect& bounds, Size imageSize) {
     double w = imageSize.width, h = imageSize.height;
     double bx = bounds.origin.x, by = bounds.origin.y, bw = bounds.size.width, bh = bounds.size.height;
     switch (g) {
-    case ContentsGravity::Resize: return bounds;
+    case ContentsGravity::Resize:
+        return bounds;
     case ContentsGravity::ResizeAspect:
     case ContentsGravity::ResizeAspectFill: {
         if (w <= 0 || h <= 0) return bounds;
         double k = g == ContentsGravity::ResizeAspect ? std::min(bw / w, bh / h) : std::max(bw / w, bh / h);
         return {bx + (bw - w * k) / 2, by + (bh - h * k) / 2, w * k, h * k};
     }
-    case ContentsGravity::Center: return {bx + (bw - w) / 2, by + (bh - h) / 2, w, h};
-    case ContentsGravity::Top: return {bx + (bw - w) / 2, by, w, h};
-    case ContentsGravity::Bottom: return {bx + (bw - w) / 2, by + bh - h, w, h};
-    case ContentsGravity::Left: return {bx, by + (bh - h) / 2, w, h};
-    case ContentsGravity::Right: return {bx + bw - w, by + (bh - h) / 2, w, h};
-    case ContentsGravity::TopLeft: return {bx, by, w, h};
-    case ContentsGravity::TopRight: return {bx + bw - w, by, w, h};
-    case ContentsGravity::BottomLeft: return {bx, by + bh - h, w, h};
-    case ContentsGravity::BottomRight: return {bx + bw - w, by + bh - h, w, h};
+    case ContentsGravity::Center:
+        return {bx + (bw - w) / 2, by + (bh - h) / 2, w, h};
+    case ContentsGravity::Top:
+        return {bx + (bw - w) / 2, by, w, h};
+    case ContentsGravity::Bottom:
+        return {bx + (bw - w) / 2, by + bh - h, w, h};
+    case ContentsGravity::Left:
+        return {bx, by + (bh - h) / 2, w, h};
+    case ContentsGravity::Right:
+        return {bx + bw - w, by + (bh - h) / 2, w, h};
+    case ContentsGravity::TopLeft:
+        return {bx, by, w, h};
+    case ContentsGravity::TopRight:
+        return {bx + bw - w, by, w, h};
+    case ContentsGravity::BottomLeft:
+        return {bx, by + bh - h, w, h};
+    case ContentsGravity::BottomRight:
+        return {bx + bw - w, by + bh - h, w, h};
     }
     return bounds;
 }
@@ -151,7 +170,8 @@ void mixImages(const Image& from, const Image& to, double f, Image& out) {
         const unsigned char* ra = a + y * strideA;
         const unsigned char* rb = b + y * strideB;
         unsigned char* ro = o + y * strideO;
-        for (int i = 0; i < bytes; ++i) ro[i] = static_cast<unsigned char>((ra[i] * (256 - k) + rb[i] * k) >> 8);
+        for (int i = 0; i < bytes; ++i)
+            ro[i] = static_cast<unsigned char>((ra[i] * (256 - k) + rb[i] * k) >> 8);
     }
     cairo_surface_mark_dirty(out.surface());
 }
@@ -161,7 +181,8 @@ std::vector<Rect> mergeRegions(std::vector<Rect> regions) {
     const std::size_t kMany = 48;
     if (regions.size() > kMany) {
         Rect all;
-        for (const auto& r : regions) all = unite(all, r);
+        for (const auto& r : regions)
+            all = unite(all, r);
         return {all};
     }
     bool merged = true;
@@ -178,7 +199,8 @@ std::vector<Rect> mergeRegions(std::vector<Rect> regions) {
     }
     if (regions.size() > kMany / 2) {
         Rect all;
-        for (const auto& r : regions) all = unite(all, r);
+        for (const auto& r : regions)
+            all = unite(all, r);
         regions = {all};
     }
     return regions;
@@ -187,12 +209,13 @@ std::vector<Rect> mergeRegions(std::vector<Rect> regions) {
 } // namespace
 
 struct Compositor::DrawState {
-    Rect cull;                 // frame pixels being drawn (empty: draw everything)
-    bool silhouette = false;   // drawing a shadow's silhouette: no shadows, root fully opaque
+    Rect cull;               // frame pixels being drawn (empty: draw everything)
+    bool silhouette = false; // drawing a shadow's silhouette: no shadows, root fully opaque
     const Layer* opaqueRoot = nullptr;
 };
 
-Compositor::Compositor(double scale) : scale_(scale > 0 ? scale : 1) {}
+Compositor::Compositor(double scale)
+    : scale_(scale > 0 ? scale : 1) {}
 Compositor::~Compositor() = default;
 
 LayerRenderCache& Compositor::cacheOf(Layer& layer) {
@@ -202,7 +225,8 @@ LayerRenderCache& Compositor::cacheOf(Layer& layer) {
 
 AffineTransform Compositor::rootToDevice(const Layer& root) const {
     Rect b = root.bounds();
-    return AffineTransform::translation(-b.origin.x, -b.origin.y).concat(AffineTransform::scaling(scale_, scale_));
+    return AffineTransform::translation(-b.origin.x, -b.origin.y)
+        .concat(AffineTransform::scaling(scale_, scale_));
 }
 
 void Compositor::prepare(Layer& layer, const AffineTransform& parentToDevice, double mediaTime, bool isRoot) {
@@ -217,7 +241,11 @@ void Compositor::prepare(Layer& layer, const AffineTransform& parentToDevice, do
     // The shape hash leaves out a contents cross-fade in progress: the images of a fade share
     // their outline, so a shadow need not be blurred again on every frame of it.
     Hasher shape;
-    shape.add(p.bounds).add(p.backgroundColor.alpha).add(p.cornerRadius).add(p.masksToBounds).add(p.borderWidth);
+    shape.add(p.bounds)
+        .add(p.backgroundColor.alpha)
+        .add(p.cornerRadius)
+        .add(p.masksToBounds)
+        .add(p.borderWidth);
     shape.add(p.borderColor.alpha).add(outlineOf(p.contents));
     shape.add(static_cast<uint64_t>(p.contentsGravity)).add(layer.drawsContent()).add(layer.contentVersion());
     if (dynamic_cast<ShapeLayer*>(&layer)) shape.add(p.fillColor).add(p.strokeColor).add(p.lineWidth);
@@ -225,7 +253,7 @@ void Compositor::prepare(Layer& layer, const AffineTransform& parentToDevice, do
 
     Hasher subtree;
     subtree.add(shape.value());
-    Hasher order;  // which sublayers show, in which order: a restacking changes the picture
+    Hasher order; // which sublayers show, in which order: a restacking changes the picture
     Rect silhouette = p.bounds;
     Rect box;
     for (auto& sub : layer.sublayers()) {
@@ -278,7 +306,8 @@ void Compositor::collectDamage(Layer& layer) {
     record.signature = signature;
     record.box = c.subtreeBox;
     record.frame = frameNumber_;
-    for (auto& sub : layer.sublayers()) collectDamage(*sub);
+    for (auto& sub : layer.sublayers())
+        collectDamage(*sub);
 }
 
 void Compositor::ensureContent(Layer& layer) {
@@ -363,8 +392,8 @@ void Compositor::ensureShadowMask(Layer& layer) {
     state.silhouette = true;
     state.opaqueRoot = &layer;
     // Everything the layer draws, at full opacity, placed in the mask's pixels.
-    AffineTransform toMask =
-        AffineTransform::translation(-area.origin.x, -area.origin.y).concat(AffineTransform::scaling(scale_, scale_));
+    AffineTransform toMask = AffineTransform::translation(-area.origin.x, -area.origin.y)
+                                 .concat(AffineTransform::scaling(scale_, scale_));
     draw(cr, layer, toMask, state);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
@@ -428,7 +457,8 @@ void Compositor::drawContents(cairo_t* cr, Layer& layer, double alpha) {
     const Image& to = *p.contents;
     if (from.pixelWidth() == to.pixelWidth() && from.pixelHeight() == to.pixelHeight() &&
         from.scale() == to.scale()) {
-        if (!c.fadeMix || c.fadeMix->pixelWidth() != to.pixelWidth() || c.fadeMix->pixelHeight() != to.pixelHeight())
+        if (!c.fadeMix || c.fadeMix->pixelWidth() != to.pixelWidth() ||
+            c.fadeMix->pixelHeight() != to.pixelHeight())
             c.fadeMix = Image::createPixels(to.pixelWidth(), to.pixelHeight(), to.scale());
         if (c.fadeMix) {
             mixImages(from, to, p.contentsFade, *c.fadeMix);
@@ -566,7 +596,9 @@ void Compositor::renderTree(cairo_t* cr, Layer& root, const std::vector<Rect>& c
     cairo_restore(cr);
 }
 
-const Image& Compositor::renderFrame(Layer& root) { return renderFrame(root, Clock::mediaTime()); }
+const Image& Compositor::renderFrame(Layer& root) {
+    return renderFrame(root, Clock::mediaTime());
+}
 
 const Image& Compositor::renderFrame(Layer& root, double mediaTime) {
     stats_ = {};
@@ -605,7 +637,8 @@ const Image& Compositor::renderFrame(Layer& root, double mediaTime) {
         regions = mergeRegions(std::move(regions));
     }
     damage_ = regions;
-    for (const auto& r : regions) stats_.damagedPixels += r.size.width * r.size.height;
+    for (const auto& r : regions)
+        stats_.damagedPixels += r.size.width * r.size.height;
     if (regions.empty()) return *frame_;
     cairo_t* cr = cairo_create(frame_->surface());
     renderTree(cr, root, regions);
@@ -614,7 +647,9 @@ const Image& Compositor::renderFrame(Layer& root, double mediaTime) {
     return *frame_;
 }
 
-ImagePtr Compositor::renderImage(Layer& root) { return renderImage(root, Clock::mediaTime()); }
+ImagePtr Compositor::renderImage(Layer& root) {
+    return renderImage(root, Clock::mediaTime());
+}
 
 ImagePtr Compositor::renderImage(Layer& root, double mediaTime) {
     stats_ = {};

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "kit/graphics/Image.h"
+#include "kit/graphics/Rect.h"
+#include "kit/layers/Layer.h"
+
 #include <filesystem>
 #include <memory>
 #include <unordered_map>
 #include <vector>
-
-#include "kit/graphics/Image.h"
-#include "kit/graphics/Rect.h"
-#include "kit/layers/Layer.h"
 
 typedef struct _cairo cairo_t;
 

@@ -13,7 +13,8 @@ double KeyframeAnimation::keyTime(std::size_t i, std::size_t count) const {
     return count < 2 ? 0 : static_cast<double>(i) / static_cast<double>(count - 1);
 }
 
-std::optional<KeyframeAnimation::Position> KeyframeAnimation::locate(std::size_t count, double progress) const {
+std::optional<KeyframeAnimation::Position> KeyframeAnimation::locate(std::size_t count,
+                                                                     double progress) const {
     if (count == 0) return std::nullopt;
     if (count == 1) return Position{0, 0};
     // The latest segment that covers the moment wins (see the class comment).

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "kit/layers/AnimationPath.h"
 #include "kit/layers/AnimationValue.h"
 #include "kit/layers/PropertyAnimation.h"
 #include "kit/layers/TimingFunction.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace kit {
 
@@ -25,14 +25,17 @@ public:
     enum class Calculation { Linear, Discrete };
 
     static std::shared_ptr<KeyframeAnimation> make(std::string keyPath);
-    explicit KeyframeAnimation(std::string keyPath) : PropertyAnimation(std::move(keyPath)) {}
+    explicit KeyframeAnimation(std::string keyPath)
+        : PropertyAnimation(std::move(keyPath)) {}
 
     const std::vector<AnimationValue>& values() const { return values_; }
     void setValues(std::vector<AnimationValue> values) { values_ = std::move(values); }
     const std::vector<double>& keyTimes() const { return keyTimes_; }
     void setKeyTimes(std::vector<double> times) { keyTimes_ = std::move(times); }
     const std::vector<TimingFunction>& timingFunctions() const { return timingFunctions_; }
-    void setTimingFunctions(std::vector<TimingFunction> functions) { timingFunctions_ = std::move(functions); }
+    void setTimingFunctions(std::vector<TimingFunction> functions) {
+        timingFunctions_ = std::move(functions);
+    }
     Calculation calculationMode() const { return calculation_; }
     void setCalculationMode(Calculation mode) { calculation_ = mode; }
     /// A path for a point property; when set it wins over the values, and each of its segments

@@ -1,14 +1,14 @@
 #include "kit/layers/Layer.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/layers/AnimationScheduler.h"
 #include "kit/layers/BasicAnimation.h"
 #include "kit/layers/Transaction.h"
 #include "kit/layers/TransactionGroup.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace kit {
 
@@ -38,29 +38,64 @@ Layer::~Layer() {
             deliverStopLater(entry);
         }
     }
-    for (auto& sub : sublayers_) sub->superlayer_.reset();
+    for (auto& sub : sublayers_)
+        sub->superlayer_.reset();
 }
 
 // --- Properties ---
 
-void Layer::setPosition(Point p) { changeProperty(KeyPath::Position, p); }
-void Layer::setBounds(const Rect& r) { changeProperty(KeyPath::Bounds, r); }
-void Layer::setAnchorPoint(Point p) { changeProperty(KeyPath::AnchorPoint, p); }
-void Layer::setTransform(const AffineTransform& t) { changeProperty(KeyPath::Transform, t); }
-void Layer::setOpacity(double o) { changeProperty(KeyPath::Opacity, o); }
-void Layer::setBackgroundColor(const Color& c) { changeProperty(KeyPath::BackgroundColor, c); }
-void Layer::setCornerRadius(double r) { changeProperty(KeyPath::CornerRadius, r); }
-void Layer::setBorderWidth(double w) { changeProperty(KeyPath::BorderWidth, w); }
-void Layer::setBorderColor(const Color& c) { changeProperty(KeyPath::BorderColor, c); }
-void Layer::setShadowColor(const Color& c) { changeProperty(KeyPath::ShadowColor, c); }
-void Layer::setShadowOffset(Size s) { changeProperty(KeyPath::ShadowOffset, s); }
-void Layer::setShadowOpacity(double o) { changeProperty(KeyPath::ShadowOpacity, o); }
-void Layer::setShadowRadius(double r) { changeProperty(KeyPath::ShadowRadius, r); }
-void Layer::setContents(ImagePtr image) { changeProperty(KeyPath::Contents, std::move(image)); }
+void Layer::setPosition(Point p) {
+    changeProperty(KeyPath::Position, p);
+}
+void Layer::setBounds(const Rect& r) {
+    changeProperty(KeyPath::Bounds, r);
+}
+void Layer::setAnchorPoint(Point p) {
+    changeProperty(KeyPath::AnchorPoint, p);
+}
+void Layer::setTransform(const AffineTransform& t) {
+    changeProperty(KeyPath::Transform, t);
+}
+void Layer::setOpacity(double o) {
+    changeProperty(KeyPath::Opacity, o);
+}
+void Layer::setBackgroundColor(const Color& c) {
+    changeProperty(KeyPath::BackgroundColor, c);
+}
+void Layer::setCornerRadius(double r) {
+    changeProperty(KeyPath::CornerRadius, r);
+}
+void Layer::setBorderWidth(double w) {
+    changeProperty(KeyPath::BorderWidth, w);
+}
+void Layer::setBorderColor(const Color& c) {
+    changeProperty(KeyPath::BorderColor, c);
+}
+void Layer::setShadowColor(const Color& c) {
+    changeProperty(KeyPath::ShadowColor, c);
+}
+void Layer::setShadowOffset(Size s) {
+    changeProperty(KeyPath::ShadowOffset, s);
+}
+void Layer::setShadowOpacity(double o) {
+    changeProperty(KeyPath::ShadowOpacity, o);
+}
+void Layer::setShadowRadius(double r) {
+    changeProperty(KeyPath::ShadowRadius, r);
+}
+void Layer::setContents(ImagePtr image) {
+    changeProperty(KeyPath::Contents, std::move(image));
+}
 
-void Layer::setHidden(bool hidden) { model_.hidden = hidden; }
-void Layer::setMasksToBounds(bool on) { model_.masksToBounds = on; }
-void Layer::setContentsGravity(ContentsGravity g) { model_.contentsGravity = g; }
+void Layer::setHidden(bool hidden) {
+    model_.hidden = hidden;
+}
+void Layer::setMasksToBounds(bool on) {
+    model_.masksToBounds = on;
+}
+void Layer::setContentsGravity(ContentsGravity g) {
+    model_.contentsGravity = g;
+}
 
 void Layer::setContentsScale(double s) {
     if (s <= 0 || s == model_.contentsScale) return;
@@ -90,18 +125,26 @@ void Layer::setValueForKeyPath(std::string_view keyPath, const AnimationValue& v
     changed.setValue(*path, value);
     switch (*path) {
     case KeyPath::PositionX:
-    case KeyPath::PositionY: changeProperty(KeyPath::Position, changed.position); break;
+    case KeyPath::PositionY:
+        changeProperty(KeyPath::Position, changed.position);
+        break;
     case KeyPath::BoundsSize:
     case KeyPath::BoundsWidth:
-    case KeyPath::BoundsHeight: changeProperty(KeyPath::Bounds, changed.bounds); break;
+    case KeyPath::BoundsHeight:
+        changeProperty(KeyPath::Bounds, changed.bounds);
+        break;
     case KeyPath::TransformScale:
     case KeyPath::TransformScaleX:
     case KeyPath::TransformScaleY:
     case KeyPath::TransformRotation:
     case KeyPath::TransformTranslation:
     case KeyPath::TransformTranslationX:
-    case KeyPath::TransformTranslationY: changeProperty(KeyPath::Transform, changed.transform); break;
-    default: changeProperty(*path, value); break;
+    case KeyPath::TransformTranslationY:
+        changeProperty(KeyPath::Transform, changed.transform);
+        break;
+    default:
+        changeProperty(*path, value);
+        break;
     }
 }
 
@@ -141,7 +184,9 @@ AnimationPtr Layer::actionFor(KeyPath key) {
     return implicit;
 }
 
-void Layer::contentChanged() { ++contentVersion_; }
+void Layer::contentChanged() {
+    ++contentVersion_;
+}
 
 // --- Tree ---
 
@@ -167,13 +212,18 @@ void Layer::attach(const std::shared_ptr<Layer>& layer, std::size_t index) {
     }
 }
 
-void Layer::addSublayer(const std::shared_ptr<Layer>& layer) { attach(layer, sublayers_.size()); }
+void Layer::addSublayer(const std::shared_ptr<Layer>& layer) {
+    attach(layer, sublayers_.size());
+}
 
-void Layer::insertSublayer(const std::shared_ptr<Layer>& layer, std::size_t index) { attach(layer, index); }
+void Layer::insertSublayer(const std::shared_ptr<Layer>& layer, std::size_t index) {
+    attach(layer, index);
+}
 
 void Layer::insertSublayerAbove(const std::shared_ptr<Layer>& layer, const std::shared_ptr<Layer>& sibling) {
     auto it = std::find(sublayers_.begin(), sublayers_.end(), sibling);
-    attach(layer, it == sublayers_.end() ? sublayers_.size() : static_cast<std::size_t>(it - sublayers_.begin()) + 1);
+    attach(layer, it == sublayers_.end() ? sublayers_.size()
+                                         : static_cast<std::size_t>(it - sublayers_.begin()) + 1);
 }
 
 void Layer::insertSublayerBelow(const std::shared_ptr<Layer>& layer, const std::shared_ptr<Layer>& sibling) {
@@ -229,7 +279,9 @@ AffineTransform Layer::transformToLayer(const Layer* other) const {
     return inverse ? mine.concat(*inverse) : mine;
 }
 
-Point Layer::convertPointToLayer(Point p, const Layer* other) const { return transformToLayer(other).apply(p); }
+Point Layer::convertPointToLayer(Point p, const Layer* other) const {
+    return transformToLayer(other).apply(p);
+}
 
 Point Layer::convertPointFromLayer(Point p, const Layer* other) const {
     if (!other) {
@@ -239,7 +291,9 @@ Point Layer::convertPointFromLayer(Point p, const Layer* other) const {
     return other->convertPointToLayer(p, this);
 }
 
-Rect Layer::convertRectToLayer(const Rect& r, const Layer* other) const { return transformToLayer(other).apply(r); }
+Rect Layer::convertRectToLayer(const Rect& r, const Layer* other) const {
+    return transformToLayer(other).apply(r);
+}
 
 Rect Layer::convertRectFromLayer(const Rect& r, const Layer* other) const {
     if (!other) {
@@ -278,7 +332,9 @@ void Layer::drawInContext(Context& context) {
     if (auto d = delegate_.lock()) d->drawLayer(*this, context);
 }
 
-void Layer::setNeedsLayout() { needsLayout_ = true; }
+void Layer::setNeedsLayout() {
+    needsLayout_ = true;
+}
 
 void Layer::layoutIfNeeded() {
     if (needsLayout_) {
@@ -286,7 +342,8 @@ void Layer::layoutIfNeeded() {
         layoutSublayers();
     }
     auto subs = sublayers_;
-    for (auto& sub : subs) sub->layoutIfNeeded();
+    for (auto& sub : subs)
+        sub->layoutIfNeeded();
 }
 
 void Layer::layoutSublayers() {
@@ -310,7 +367,8 @@ void Layer::addAnimation(const AnimationPtr& animation, const std::string& key) 
     entry->end = speed > 0 ? begin + (active - animation->timeOffset()) / speed
                            : std::numeric_limits<double>::infinity();
     entry->groups = Transaction::openGroups();
-    for (auto& g : entry->groups) g->animationAdded();
+    for (auto& g : entry->groups)
+        g->animationAdded();
 
     if (!key.empty()) {
         for (std::size_t i = 0; i < animations_.size(); ++i)
@@ -329,7 +387,7 @@ void Layer::scheduleEnd(const std::shared_ptr<AnimationEntry>& entry) {
     cancelPerforms(entry.get(), kEndTimer);
     if (entry->ended || !std::isfinite(entry->end)) return;
     double due = mediaTimeForLocal(entry->end);
-    if (!std::isfinite(due)) return;  // paused: the end comes once time runs again
+    if (!std::isfinite(due)) return; // paused: the end comes once time runs again
     std::weak_ptr<Layer> weakSelf = weak_from_this();
     std::weak_ptr<AnimationEntry> weakEntry = entry;
     performAfter(entry.get(), kEndTimer, std::max(0.0, due - Clock::mediaTime()), [weakSelf, weakEntry] {
@@ -340,8 +398,10 @@ void Layer::scheduleEnd(const std::shared_ptr<AnimationEntry>& entry) {
 }
 
 void Layer::rescheduleSubtree() {
-    for (auto& entry : animations_) scheduleEnd(entry);
-    for (auto& sub : sublayers_) sub->rescheduleSubtree();
+    for (auto& entry : animations_)
+        scheduleEnd(entry);
+    for (auto& sub : sublayers_)
+        sub->rescheduleSubtree();
 }
 
 bool Layer::hasTimingInChain() const {
@@ -414,7 +474,8 @@ void Layer::deliverStop(const std::shared_ptr<AnimationEntry>& entry, bool finis
     if (entry->stopDelivered) return;
     entry->stopDelivered = true;
     entry->animation->notifyStop(finished);
-    for (auto& g : entry->groups) g->animationStopped();
+    for (auto& g : entry->groups)
+        g->animationStopped();
 }
 
 AnimationPtr Layer::animationForKey(const std::string& key) const {
@@ -434,7 +495,8 @@ void Layer::removeAnimationForKey(const std::string& key) {
 }
 
 void Layer::removeAllAnimations() {
-    while (!animations_.empty()) dropEntry(0);
+    while (!animations_.empty())
+        dropEntry(0);
 }
 
 std::vector<std::string> Layer::animationKeys() const {
@@ -444,20 +506,23 @@ std::vector<std::string> Layer::animationKeys() const {
     return keys;
 }
 
-LayerProperties Layer::presentation() const { return presentationAt(Clock::mediaTime()); }
+LayerProperties Layer::presentation() const {
+    return presentationAt(Clock::mediaTime());
+}
 
 LayerProperties Layer::presentationAt(double mediaTime) const {
     LayerProperties p = model_;
     if (animations_.empty()) return p;
     double t = localTime(mediaTime);
-    for (const auto& e : animations_) e->animation->apply(p, t - e->shift, 0, e->resolved);
+    for (const auto& e : animations_)
+        e->animation->apply(p, t - e->shift, 0, e->resolved);
     return p;
 }
 
 bool Layer::isAnimatingAt(double mediaTime) const {
     if (animations_.empty()) return false;
     for (const Layer* l = this; l; l = l->superlayer_.lock().get())
-        if (l->speed_ == 0) return false;  // paused: nothing moves until time runs again
+        if (l->speed_ == 0) return false; // paused: nothing moves until time runs again
     double t = localTime(mediaTime);
     for (const auto& e : animations_)
         if (!e->ended && e->end > t) return true;

@@ -1,12 +1,5 @@
 #pragma once
 
-#include <cstdint>
-#include <memory>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include "kit/graphics/AffineTransform.h"
 #include "kit/graphics/Color.h"
 #include "kit/graphics/Image.h"
@@ -15,6 +8,13 @@
 #include "kit/layers/LayerDelegate.h"
 #include "kit/layers/LayerProperties.h"
 #include "kit/layers/ResolvedValues.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace kit {
 

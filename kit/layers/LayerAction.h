@@ -1,8 +1,8 @@
 #pragma once
 
-#include <memory>
-
 #include "kit/layers/Animation.h"
+
+#include <memory>
 
 namespace kit {
 

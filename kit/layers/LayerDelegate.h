@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string_view>
-
 #include "kit/layers/LayerAction.h"
+
+#include <string_view>
 
 namespace kit {
 

@@ -1,15 +1,14 @@
 #pragma once
 
-#include <cairo.h>
-
-#include <cstdint>
-#include <memory>
-
 #include "kit/graphics/AffineTransform.h"
 #include "kit/graphics/Image.h"
 #include "kit/graphics/Rect.h"
 #include "kit/layers/LayerProperties.h"
 #include "kit/layers/ShadowMask.h"
+
+#include <cairo.h>
+#include <cstdint>
+#include <memory>
 
 namespace kit {
 
@@ -35,11 +34,11 @@ public:
     // The frame being drawn.
     LayerProperties shown;
     bool visible = false;
-    uint64_t ownHash = 0;      // the layer's own look, without placement
-    uint64_t subtreeHash = 0;  // own outline and every visible sublayer's placement and outline
-    AffineTransform toDevice;  // layer points to frame pixels
-    Rect silhouette;           // layer points covered by the layer and its sublayers
-    Rect subtreeBox;           // frame pixels the layer and its sublayers may touch
+    uint64_t ownHash = 0;     // the layer's own look, without placement
+    uint64_t subtreeHash = 0; // own outline and every visible sublayer's placement and outline
+    AffineTransform toDevice; // layer points to frame pixels
+    Rect silhouette;          // layer points covered by the layer and its sublayers
+    Rect subtreeBox;          // frame pixels the layer and its sublayers may touch
 };
 
 } // namespace kit

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <optional>
-#include <string>
-
 #include "kit/layers/Animation.h"
 #include "kit/layers/KeyPath.h"
+
+#include <optional>
+#include <string>
 
 namespace kit {
 

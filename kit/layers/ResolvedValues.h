@@ -1,9 +1,9 @@
 #pragma once
 
+#include "kit/layers/AnimationValue.h"
+
 #include <utility>
 #include <vector>
-
-#include "kit/layers/AnimationValue.h"
 
 namespace kit {
 
@@ -12,7 +12,9 @@ class Animation;
 /// Start values that a layer fixed when an animation was added ("from the current value").
 class ResolvedValues {
 public:
-    void set(const Animation* animation, AnimationValue value) { values_.emplace_back(animation, std::move(value)); }
+    void set(const Animation* animation, AnimationValue value) {
+        values_.emplace_back(animation, std::move(value));
+    }
     const AnimationValue* find(const Animation* animation) const {
         for (const auto& [a, v] : values_)
             if (a == animation) return &v;

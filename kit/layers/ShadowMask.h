@@ -1,19 +1,20 @@
 #pragma once
 
-#include <cairo.h>
-
-#include <cstdint>
-
 #include "kit/graphics/Color.h"
 #include "kit/graphics/Image.h"
 #include "kit/graphics/Point.h"
+
+#include <cairo.h>
+#include <cstdint>
 
 namespace kit {
 
 /// A blurred silhouette (alpha only) that layers of the same outline and shadow radius share.
 class ShadowMask {
 public:
-    ShadowMask(cairo_surface_t* surface, Point origin) : surface_(surface), origin_(origin) {}
+    ShadowMask(cairo_surface_t* surface, Point origin)
+        : surface_(surface)
+        , origin_(origin) {}
     ~ShadowMask() {
         if (surface_) cairo_surface_destroy(surface_);
     }

@@ -22,7 +22,9 @@ void ShapeLayer::setLineJoin(LineJoin join) {
     contentChanged();
 }
 
-void ShapeLayer::drawInContext(Context& context) { drawShape(context, model()); }
+void ShapeLayer::drawInContext(Context& context) {
+    drawShape(context, model());
+}
 
 void ShapeLayer::drawShape(Context& context, const LayerProperties& shown) const {
     if (path_.isEmpty()) return;

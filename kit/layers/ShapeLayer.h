@@ -1,10 +1,10 @@
 #pragma once
 
-#include <memory>
-
 #include "kit/graphics/Context.h"
 #include "kit/graphics/Path.h"
 #include "kit/layers/Layer.h"
+
+#include <memory>
 
 namespace kit {
 

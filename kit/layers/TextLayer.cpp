@@ -1,20 +1,36 @@
 #include "kit/layers/TextLayer.h"
 
+#include "kit/graphics/Context.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "kit/graphics/Context.h"
-
 namespace kit {
 
-void TextLayer::setString(std::string text) { update(text_, AttributedString(std::move(text))); }
-void TextLayer::setAttributedString(AttributedString text) { update(text_, std::move(text)); }
-void TextLayer::setFontName(std::string name) { update(fontName_, std::move(name)); }
-void TextLayer::setFontSize(double size) { update(fontSize_, size); }
-void TextLayer::setForegroundColor(const Color& c) { update(foreground_, c); }
-void TextLayer::setAlignment(TextAlignment a) { update(alignment_, a); }
-void TextLayer::setWrapped(bool on) { update(wrapped_, on); }
-void TextLayer::setTruncation(Truncation t) { update(truncation_, t); }
+void TextLayer::setString(std::string text) {
+    update(text_, AttributedString(std::move(text)));
+}
+void TextLayer::setAttributedString(AttributedString text) {
+    update(text_, std::move(text));
+}
+void TextLayer::setFontName(std::string name) {
+    update(fontName_, std::move(name));
+}
+void TextLayer::setFontSize(double size) {
+    update(fontSize_, size);
+}
+void TextLayer::setForegroundColor(const Color& c) {
+    update(foreground_, c);
+}
+void TextLayer::setAlignment(TextAlignment a) {
+    update(alignment_, a);
+}
+void TextLayer::setWrapped(bool on) {
+    update(wrapped_, on);
+}
+void TextLayer::setTruncation(Truncation t) {
+    update(truncation_, t);
+}
 
 Font TextLayer::font() const {
     if (!fontName_.empty())
@@ -29,10 +45,18 @@ TextLayoutOptions TextLayer::layoutOptions() const {
     options.defaultFont = font();
     options.defaultColor = foreground_;
     switch (truncation_) {
-    case Truncation::None: options.lineBreak = wrapped_ ? LineBreakMode::WordWrap : LineBreakMode::Clip; break;
-    case Truncation::Start: options.lineBreak = LineBreakMode::TruncateHead; break;
-    case Truncation::Middle: options.lineBreak = LineBreakMode::TruncateMiddle; break;
-    case Truncation::End: options.lineBreak = LineBreakMode::TruncateTail; break;
+    case Truncation::None:
+        options.lineBreak = wrapped_ ? LineBreakMode::WordWrap : LineBreakMode::Clip;
+        break;
+    case Truncation::Start:
+        options.lineBreak = LineBreakMode::TruncateHead;
+        break;
+    case Truncation::Middle:
+        options.lineBreak = LineBreakMode::TruncateMiddle;
+        break;
+    case Truncation::End:
+        options.lineBreak = LineBreakMode::TruncateTail;
+        break;
     }
     if (truncation_ != Truncation::None) {
         // Wrapped and truncated: as many lines as the height holds, the last one ellipsised.

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <memory>
-#include <optional>
-#include <string>
-
+#include "kit/layers/Layer.h"
 #include "kit/text/AttributedString.h"
 #include "kit/text/Font.h"
 #include "kit/text/TextLayout.h"
-#include "kit/layers/Layer.h"
+
+#include <memory>
+#include <optional>
+#include <string>
 
 namespace kit {
 
@@ -52,8 +52,7 @@ public:
     void drawInContext(Context& context) override;
 
 private:
-    template <typename T>
-    void update(T& field, T value) {
+    template <typename T> void update(T& field, T value) {
         if (field == value) return;
         field = std::move(value);
         contentChanged();

@@ -19,11 +19,21 @@ double bezierSlope(double p1, double p2, double t) {
 
 } // namespace
 
-TimingFunction TimingFunction::linear() { return {0, 0, 1, 1}; }
-TimingFunction TimingFunction::easeIn() { return {0.42, 0, 1, 1}; }
-TimingFunction TimingFunction::easeOut() { return {0, 0, 0.58, 1}; }
-TimingFunction TimingFunction::easeInEaseOut() { return {0.42, 0, 0.58, 1}; }
-TimingFunction TimingFunction::defaultCurve() { return {0.25, 0.1, 0.25, 1}; }
+TimingFunction TimingFunction::linear() {
+    return {0, 0, 1, 1};
+}
+TimingFunction TimingFunction::easeIn() {
+    return {0.42, 0, 1, 1};
+}
+TimingFunction TimingFunction::easeOut() {
+    return {0, 0, 0.58, 1};
+}
+TimingFunction TimingFunction::easeInEaseOut() {
+    return {0.42, 0, 0.58, 1};
+}
+TimingFunction TimingFunction::defaultCurve() {
+    return {0.25, 0.1, 0.25, 1};
+}
 
 TimingFunction TimingFunction::cubic(double x1, double y1, double x2, double y2) {
     return {std::clamp(x1, 0.0, 1.0), y1, std::clamp(x2, 0.0, 1.0), y2};

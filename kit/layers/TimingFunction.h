@@ -15,7 +15,8 @@ public:
     /// A curve through the control points (x1, y1) and (x2, y2); the x values are clamped to 0...1.
     static TimingFunction cubic(double x1, double y1, double x2, double y2);
 
-    TimingFunction() : TimingFunction(linear()) {}
+    TimingFunction()
+        : TimingFunction(linear()) {}
 
     /// Progress at the elapsed fraction x (clamped to 0...1 first).
     double evaluate(double x) const;
@@ -28,7 +29,11 @@ public:
     bool operator==(const TimingFunction&) const = default;
 
 private:
-    TimingFunction(double x1, double y1, double x2, double y2) : x1_(x1), y1_(y1), x2_(x2), y2_(y2) {}
+    TimingFunction(double x1, double y1, double x2, double y2)
+        : x1_(x1)
+        , y1_(y1)
+        , x2_(x2)
+        , y2_(y2) {}
 
     double x1_, y1_, x2_, y2_;
 };

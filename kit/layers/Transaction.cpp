@@ -19,7 +19,9 @@ std::vector<Frame>& stack() {
     return frames;
 }
 
-Frame implicitFrame() { return Frame{}; }
+Frame implicitFrame() {
+    return Frame{};
+}
 
 const Frame& current() {
     static const Frame outside = implicitFrame();
@@ -59,17 +61,27 @@ void Transaction::commit() {
     if (group) group->committed();
 }
 
-bool Transaction::disableActions() { return current().disableActions; }
-double Transaction::animationDuration() { return current().duration; }
+bool Transaction::disableActions() {
+    return current().disableActions;
+}
+double Transaction::animationDuration() {
+    return current().duration;
+}
 TimingFunction Transaction::animationTimingFunction() {
     return current().timing.value_or(TimingFunction::defaultCurve());
 }
 
-void Transaction::setDisableActions(bool disable) { ensureFrame().disableActions = disable; }
+void Transaction::setDisableActions(bool disable) {
+    ensureFrame().disableActions = disable;
+}
 
-void Transaction::setAnimationDuration(double seconds) { ensureFrame().duration = seconds; }
+void Transaction::setAnimationDuration(double seconds) {
+    ensureFrame().duration = seconds;
+}
 
-void Transaction::setAnimationTimingFunction(std::optional<TimingFunction> f) { ensureFrame().timing = f; }
+void Transaction::setAnimationTimingFunction(std::optional<TimingFunction> f) {
+    ensureFrame().timing = f;
+}
 
 void Transaction::setCompletion(std::function<void()> completion) {
     ensureFrame().group = std::make_shared<TransactionGroup>(std::move(completion));

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "kit/layers/TimingFunction.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
-
-#include "kit/layers/TimingFunction.h"
 
 namespace kit {
 

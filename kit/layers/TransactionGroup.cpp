@@ -1,8 +1,8 @@
 #include "kit/layers/TransactionGroup.h"
 
-#include <memory>
-
 #include "kit/foundation/RunLoop.h"
+
+#include <memory>
 
 namespace kit {
 

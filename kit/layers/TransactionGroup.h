@@ -8,7 +8,8 @@ namespace kit {
 /// completion once the transaction is committed and none is left.
 class TransactionGroup {
 public:
-    explicit TransactionGroup(std::function<void()> completion) : completion_(std::move(completion)) {}
+    explicit TransactionGroup(std::function<void()> completion)
+        : completion_(std::move(completion)) {}
 
     void animationAdded() { ++running_; }
     void animationStopped();

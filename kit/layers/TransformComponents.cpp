@@ -19,7 +19,7 @@ TransformComponents TransformComponents::decompose(const AffineTransform& t) {
     c.scaleX = sx;
     c.rotation = std::atan2(t.b, t.a);
     double ux = t.a / sx, uy = t.b / sx;
-    double along = ux * t.c + uy * t.d;  // the y column's part along the x axis
+    double along = ux * t.c + uy * t.d; // the y column's part along the x axis
     double px = t.c - along * ux, py = t.d - along * uy;
     double sy = std::hypot(px, py);
     double det = t.a * t.d - t.b * t.c;
@@ -43,8 +43,12 @@ AffineTransform TransformComponents::compose() const {
 
 TransformComponents TransformComponents::interpolated(const TransformComponents& to, double f) const {
     auto mix = [f](double a, double b) { return a + (b - a) * f; };
-    return {mix(translationX, to.translationX), mix(translationY, to.translationY), mix(rotation, to.rotation),
-            mix(shear, to.shear),               mix(scaleX, to.scaleX),             mix(scaleY, to.scaleY)};
+    return {mix(translationX, to.translationX),
+            mix(translationY, to.translationY),
+            mix(rotation, to.rotation),
+            mix(shear, to.shear),
+            mix(scaleX, to.scaleX),
+            mix(scaleY, to.scaleY)};
 }
 
 } // namespace kit

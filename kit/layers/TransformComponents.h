@@ -9,7 +9,7 @@ namespace kit {
 struct TransformComponents {
     double translationX = 0;
     double translationY = 0;
-    double rotation = 0;  // radians, clockwise on screen
+    double rotation = 0; // radians, clockwise on screen
     double shear = 0;
     double scaleX = 1;
     double scaleY = 1;

@@ -1,9 +1,9 @@
 #include "ui/animation/VLAnimation.h"
 
-#include <cmath>
-
 #include "kit/foundation/Clock.h"
 #include "kit/layers/BasicAnimation.h"
+
+#include <cmath>
 
 namespace velmora {
 
@@ -22,7 +22,8 @@ const double kBounceRatio = static_cast<double>(0.04f);
 const double kBounceDuration = 0.4;
 
 std::shared_ptr<KeyframeAnimation> keyframes(const std::string& keyPath, std::vector<AnimationValue> values,
-                                             std::vector<double> keyTimes, std::vector<TimingFunction> timings) {
+                                             std::vector<double> keyTimes,
+                                             std::vector<TimingFunction> timings) {
     auto k = KeyframeAnimation::make(keyPath);
     k->setValues(std::move(values));
     k->setKeyTimes(std::move(keyTimes));
@@ -31,17 +32,22 @@ std::shared_ptr<KeyframeAnimation> keyframes(const std::string& keyPath, std::ve
 }
 
 std::shared_ptr<BasicAnimation> basic(const std::string& keyPath, AnimationValue from, AnimationValue to,
-                                      std::optional<TimingFunction> timing = std::nullopt, double duration = 0) {
+                                      std::optional<TimingFunction> timing = std::nullopt,
+                                      double duration = 0) {
     auto a = BasicAnimation::make(keyPath, std::move(from), std::move(to), duration);
     a->setTimingFunction(timing);
     return a;
 }
 
 // Whether a property named by the key path holds a point (the others hold numbers here).
-bool takesPoints(const std::string& keyPath) { return keyPath == "position" || keyPath == "anchorPoint"; }
+bool takesPoints(const std::string& keyPath) {
+    return keyPath == "position" || keyPath == "anchorPoint";
+}
 
 // Nearest whole number in single precision, halves away from zero.
-double roundFloat(double v) { return static_cast<double>(std::round(static_cast<float>(v))); }
+double roundFloat(double v) {
+    return static_cast<double>(std::round(static_cast<float>(v)));
+}
 
 } // namespace
 
@@ -70,7 +76,9 @@ bool VLAnimation::layerHasPressedAnimation(const kit::Layer& layer) {
     return layer.animationForKey(kPressedAnimationKey) != nullptr;
 }
 
-bool VLAnimation::releaseAnimationOnLayer(kit::Layer& layer) { return releaseAnimationOnLayerForce(layer, false); }
+bool VLAnimation::releaseAnimationOnLayer(kit::Layer& layer) {
+    return releaseAnimationOnLayerForce(layer, false);
+}
 
 bool VLAnimation::releaseAnimationOnLayerForce(kit::Layer& layer, bool force) {
     if (!layerHasPressedAnimation(layer) && !force) return false;
@@ -79,13 +87,14 @@ bool VLAnimation::releaseAnimationOnLayerForce(kit::Layer& layer, bool force) {
     return true;
 }
 
-std::shared_ptr<AnimationGroup>
-VLAnimation::bounceAnimationWithWiggleKeyPathWiggleOffsetWiggleRatioBackAndForthKeyPathBackAndForthOffsetBackAndForthRatio(
-    const std::optional<std::string>& wiggleKeyPath, double o, double r,
-    const std::optional<std::string>& backAndForthKeyPath, double p, double q) {
+std::shared_ptr<AnimationGroup> VLAnimation::
+    bounceAnimationWithWiggleKeyPathWiggleOffsetWiggleRatioBackAndForthKeyPathBackAndForthOffsetBackAndForthRatio(
+        const std::optional<std::string>& wiggleKeyPath, double o, double r,
+        const std::optional<std::string>& backAndForthKeyPath, double p, double q) {
     std::vector<kit::AnimationPtr> members;
     if (wiggleKeyPath)
-        members.push_back(keyframes(*wiggleKeyPath, {o, o + r / 0.8, o - r, o + r / 1.6, o}, {0, 0.25, 0.5, 0.75, 1},
+        members.push_back(keyframes(*wiggleKeyPath, {o, o + r / 0.8, o - r, o + r / 1.6, o},
+                                    {0, 0.25, 0.5, 0.75, 1},
                                     {TimingFunction::easeOut(), TimingFunction::easeInEaseOut(),
                                      TimingFunction::easeInEaseOut(), TimingFunction::easeIn()}));
     if (backAndForthKeyPath)
@@ -101,10 +110,12 @@ std::shared_ptr<AnimationGroup> VLAnimation::shakeAndBounceAnimation() {
 }
 
 std::shared_ptr<AnimationGroup> VLAnimation::tileBounceAnimation(double ratio) {
-    auto scale = bounceAnimationWithWiggleKeyPathWiggleOffsetWiggleRatioBackAndForthKeyPathBackAndForthOffsetBackAndForthRatio(
-        "transform.scale", 1, ratio, std::nullopt, 0, 0);
-    auto shadow = bounceAnimationWithWiggleKeyPathWiggleOffsetWiggleRatioBackAndForthKeyPathBackAndForthOffsetBackAndForthRatio(
-        "shadowOpacity", 0, 1.2 * ratio, std::nullopt, 0, 0);
+    auto scale =
+        bounceAnimationWithWiggleKeyPathWiggleOffsetWiggleRatioBackAndForthKeyPathBackAndForthOffsetBackAndForthRatio(
+            "transform.scale", 1, ratio, std::nullopt, 0, 0);
+    auto shadow =
+        bounceAnimationWithWiggleKeyPathWiggleOffsetWiggleRatioBackAndForthKeyPathBackAndForthOffsetBackAndForthRatio(
+            "shadowOpacity", 0, 1.2 * ratio, std::nullopt, 0, 0);
     return AnimationGroup::make({scale, shadow}, scale->duration());
 }
 
@@ -122,8 +133,9 @@ std::shared_ptr<KeyframeAnimation> VLAnimation::elasticAnimationFromPositionToPo
     return elasticAnimationWithKeyPathFromPositionToPosition("position", from, to);
 }
 
-std::shared_ptr<AnimationGroup> VLAnimation::tileTransitionWithBackgroundImagesAtDelaysScale(
-    const std::vector<kit::ImagePtr>& images, const std::vector<double>& delays, bool scale) {
+std::shared_ptr<AnimationGroup>
+VLAnimation::tileTransitionWithBackgroundImagesAtDelaysScale(const std::vector<kit::ImagePtr>& images,
+                                                             const std::vector<double>& delays, bool scale) {
     if (images.empty() || images.size() != delays.size() + 1) return nullptr;
     double total = delays.empty() ? 0.25 : delays.back() + 0.25;
     double step = 0.25 / total;
@@ -151,14 +163,15 @@ std::shared_ptr<AnimationGroup> VLAnimation::standardAppearanceAnimationAfterDel
 }
 
 std::shared_ptr<AnimationGroup> VLAnimation::standardAppearanceAnimationAfterDelayScaleRatio(double delay,
-                                                                                        double ratio) {
+                                                                                             double ratio) {
     if (ratio == 0) ratio = 0.6;
     auto elastic = elasticAnimationWithKeyPathFromPositionToPosition("transform.scale", {ratio, 0}, {1, 2});
     elastic->setBeginTime(delay);
     double total = elastic->duration() + delay;
     double t = delay / total;
-    auto opacity = keyframes("opacity", {0.0, 0.0, 1.0, 1.0}, {0, t, t, 1},
-                             {TimingFunction::linear(), TimingFunction::easeInEaseOut(), TimingFunction::linear()});
+    auto opacity =
+        keyframes("opacity", {0.0, 0.0, 1.0, 1.0}, {0, t, t, 1},
+                  {TimingFunction::linear(), TimingFunction::easeInEaseOut(), TimingFunction::linear()});
     return AnimationGroup::make({elastic, opacity}, total);
 }
 
@@ -166,8 +179,9 @@ std::shared_ptr<AnimationGroup> VLAnimation::standardDisappearanceAnimation() {
     return AnimationGroup::make({basic("transform.scale", 1.0, 0.6), basic("opacity", 1.0, 0.0)}, 0.1);
 }
 
-std::shared_ptr<KeyframeAnimation> VLAnimation::elasticAnimationWithKeyPathFromPositionToPosition(
-    const std::string& keyPath, Point from, Point to) {
+std::shared_ptr<KeyframeAnimation>
+VLAnimation::elasticAnimationWithKeyPathFromPositionToPosition(const std::string& keyPath, Point from,
+                                                               Point to) {
     std::vector<Point> points{from};
     double dx = (to.x - from.x) / 2, dy = (to.y - from.y) / 2;
     double sign = -1;
@@ -187,7 +201,8 @@ std::shared_ptr<KeyframeAnimation> VLAnimation::elasticAnimationWithKeyPathFromP
     for (std::size_t i = 0; i < n; ++i) {
         values.push_back(asPoints ? AnimationValue(points[i]) : AnimationValue(points[i].x));
         keyTimes.push_back(static_cast<double>(static_cast<float>(i) / static_cast<float>(n - 1)));
-        if (i + 1 < n) timings.push_back(i == 0 ? TimingFunction::easeOut() : TimingFunction::easeInEaseOut());
+        if (i + 1 < n)
+            timings.push_back(i == 0 ? TimingFunction::easeOut() : TimingFunction::easeInEaseOut());
     }
     auto k = keyframes(keyPath, std::move(values), std::move(keyTimes), std::move(timings));
     k->setDuration(static_cast<double>(n) * 0.09);
@@ -207,8 +222,8 @@ std::shared_ptr<AnimationGroup> VLAnimation::alertViewDisappearance() {
                                 0.25);
 }
 
-std::shared_ptr<KeyframeAnimation> VLAnimation::standardPositionAnimationFromPointToPointWithDuration(
-    Point from, Point to, double duration) {
+std::shared_ptr<KeyframeAnimation>
+VLAnimation::standardPositionAnimationFromPointToPointWithDuration(Point from, Point to, double duration) {
     Point control = std::fabs(to.x - from.x) >= std::fabs(to.y - from.y)
                         ? Point{from.x + roundFloat((to.x - from.x) / 2), from.y}
                         : Point{from.x, from.y + roundFloat((to.y - from.y) / 2)};
@@ -221,7 +236,7 @@ std::shared_ptr<KeyframeAnimation> VLAnimation::standardPositionAnimationFromPoi
 }
 
 std::shared_ptr<AnimationGroup> VLAnimation::extraCounterBounceFromScaleToScaleWithDelay(double a, double b,
-                                                                                       double delay) {
+                                                                                         double delay) {
     auto fadeIn = BasicAnimation::make("opacity");
     fadeIn->setToValue(1.0);
     fadeIn->setDuration(0.125);
@@ -236,8 +251,9 @@ std::shared_ptr<AnimationGroup> VLAnimation::extraCounterBounceFromScaleToScaleW
     return group;
 }
 
-std::shared_ptr<AnimationGroup> VLAnimation::extraCounterHideWithDelayFromPointToPointPauseDuration(
-    double delay, Point from, Point to, double pauseDuration) {
+std::shared_ptr<AnimationGroup>
+VLAnimation::extraCounterHideWithDelayFromPointToPointPauseDuration(double delay, Point from, Point to,
+                                                                    double pauseDuration) {
     float distance = std::hypot(static_cast<float>(to.x - from.x), static_cast<float>(to.y - from.y));
     double move = static_cast<double>(distance) * 0.0022;
     double total = move + pauseDuration;
@@ -258,9 +274,10 @@ void VLAnimation::
         bool horizontalDirection, const std::function<void(kit::AnimationPtr)>& toAnimation,
         const std::function<void(kit::AnimationPtr)>& fromAnimation) {
     if (toAnimation) {
-        auto slide = keyframes(horizontalDirection ? "position.x" : "position.y",
-                               {1.5 * size, endPosition, endPosition + 40, endPosition}, {0, 0.5, 0.75, 1},
-                               {TimingFunction::linear(), TimingFunction::easeOut(), TimingFunction::easeIn()});
+        auto slide =
+            keyframes(horizontalDirection ? "position.x" : "position.y",
+                      {1.5 * size, endPosition, endPosition + 40, endPosition}, {0, 0.5, 0.75, 1},
+                      {TimingFunction::linear(), TimingFunction::easeOut(), TimingFunction::easeIn()});
         slide->setDuration(duration);
         slide->setDelegate(std::move(delegate));
         slide->setRemovedOnCompletion(false);

@@ -1,16 +1,16 @@
 #pragma once
 
-#include <functional>
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "kit/graphics/Image.h"
 #include "kit/graphics/Point.h"
 #include "kit/layers/AnimationGroup.h"
 #include "kit/layers/KeyframeAnimation.h"
 #include "kit/layers/Layer.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace velmora {
 
@@ -39,43 +39,48 @@ public:
 
     /// A 0.4 s group of a wiggle on one key path and a back-and-forth on another; none when both
     /// key paths are missing.
-    static std::shared_ptr<kit::AnimationGroup> bounceAnimationWithWiggleKeyPathWiggleOffsetWiggleRatioBackAndForthKeyPathBackAndForthOffsetBackAndForthRatio(
+    static std::shared_ptr<kit::AnimationGroup>
+    bounceAnimationWithWiggleKeyPathWiggleOffsetWiggleRatioBackAndForthKeyPathBackAndForthOffsetBackAndForthRatio(
         const std::optional<std::string>& wiggleKeyPath, double wiggleOffset, double wiggleRatio,
-        const std::optional<std::string>& backAndForthKeyPath, double backAndForthOffset, double backAndForthRatio);
+        const std::optional<std::string>& backAndForthKeyPath, double backAndForthOffset,
+        double backAndForthRatio);
     static std::shared_ptr<kit::AnimationGroup> shakeAndBounceAnimation();
     static std::shared_ptr<kit::AnimationGroup> tileBounceAnimation(double ratio);
     static std::shared_ptr<kit::AnimationGroup> shakeAnimationWithOffset(double offset);
     static std::shared_ptr<kit::AnimationGroup> bounceAnimationWithOffset(double offset);
 
     static std::shared_ptr<kit::KeyframeAnimation> elasticAnimationFromPositionToPosition(kit::Point from,
-                                                                                        kit::Point to);
+                                                                                          kit::Point to);
     /// The tile's background changing to each next image at its delay with a dip of the scale;
     /// none unless there is one image more than delays.
-    static std::shared_ptr<kit::AnimationGroup> tileTransitionWithBackgroundImagesAtDelaysScale(
-        const std::vector<kit::ImagePtr>& images, const std::vector<double>& delays, bool scale);
+    static std::shared_ptr<kit::AnimationGroup>
+    tileTransitionWithBackgroundImagesAtDelaysScale(const std::vector<kit::ImagePtr>& images,
+                                                    const std::vector<double>& delays, bool scale);
     static std::shared_ptr<kit::AnimationGroup> standardAppearanceAnimationAfterDelay(double delay);
     /// The pop-in: transparent until the delay, then scaling from the ratio (0 means 0.6) past 1
     /// and back.
     static std::shared_ptr<kit::AnimationGroup> standardAppearanceAnimationAfterDelayScaleRatio(double delay,
-                                                                                            double ratio);
+                                                                                                double ratio);
     static std::shared_ptr<kit::AnimationGroup> standardDisappearanceAnimation();
     /// Springs from one point to the other in ever smaller swings. A key path whose property is a
     /// number ("transform.scale") takes the points' x coordinates as its values.
-    static std::shared_ptr<kit::KeyframeAnimation> elasticAnimationWithKeyPathFromPositionToPosition(
-        const std::string& keyPath, kit::Point from, kit::Point to);
+    static std::shared_ptr<kit::KeyframeAnimation>
+    elasticAnimationWithKeyPathFromPositionToPosition(const std::string& keyPath, kit::Point from,
+                                                      kit::Point to);
     static std::shared_ptr<kit::AnimationGroup> alertViewAppearance();
     static std::shared_ptr<kit::AnimationGroup> alertViewDisappearance();
     /// "position" along a curve that leaves along the longer axis, filling forwards.
-    static std::shared_ptr<kit::KeyframeAnimation> standardPositionAnimationFromPointToPointWithDuration(
-        kit::Point from, kit::Point to, double duration);
-    static std::shared_ptr<kit::AnimationGroup> extraCounterBounceFromScaleToScaleWithDelay(double fromScale,
-                                                                                       double toScale,
-                                                                                       double delay);
-    static std::shared_ptr<kit::AnimationGroup> extraCounterHideWithDelayFromPointToPointPauseDuration(
-        double delay, kit::Point from, kit::Point to, double pauseDuration);
+    static std::shared_ptr<kit::KeyframeAnimation>
+    standardPositionAnimationFromPointToPointWithDuration(kit::Point from, kit::Point to, double duration);
+    static std::shared_ptr<kit::AnimationGroup>
+    extraCounterBounceFromScaleToScaleWithDelay(double fromScale, double toScale, double delay);
+    static std::shared_ptr<kit::AnimationGroup>
+    extraCounterHideWithDelayFromPointToPointPauseDuration(double delay, kit::Point from, kit::Point to,
+                                                           double pauseDuration);
     /// The screen slide: hands the arriving screen's animation (not removed on completion, told to
     /// the delegate) and the leaving screen's dimming to the callbacks that are given.
-    static void forwardTransitioningAnimationWithSizeEndPositionDurationDelegateHorizontalDirectionToAnimationFromAnimation(
+    static void
+    forwardTransitioningAnimationWithSizeEndPositionDurationDelegateHorizontalDirectionToAnimationFromAnimation(
         double size, double endPosition, double duration, std::weak_ptr<kit::AnimationDelegate> delegate,
         bool horizontalDirection, const std::function<void(kit::AnimationPtr)>& toAnimation,
         const std::function<void(kit::AnimationPtr)>& fromAnimation);

@@ -1,12 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <filesystem>
-
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/graphics/Context.h"
 #include "kit/layers/Compositor.h"
 #include "ui/animation/VLAnimation.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
 
 namespace velmora {
 namespace {
@@ -39,9 +38,11 @@ protected:
         Compositor compositor(2);
         double start = Clock::mediaTime();
         std::vector<ImagePtr> frames;
-        for (double t : times) frames.push_back(compositor.renderImage(*root_, start + t));
+        for (double t : times)
+            frames.push_back(compositor.renderImage(*root_, start + t));
         auto strip = Image::render({80.0 * static_cast<double>(frames.size()), 80}, 2, [&](Context& c) {
-            for (std::size_t i = 0; i < frames.size(); ++i) c.drawImage(*frames[i], Point{80.0 * static_cast<double>(i), 0});
+            for (std::size_t i = 0; i < frames.size(); ++i)
+                c.drawImage(*frames[i], Point{80.0 * static_cast<double>(i), 0});
         });
         auto folder = std::filesystem::path(VELMORA_SNAPSHOT_DIR) / "animation";
         std::filesystem::create_directories(folder);
@@ -57,11 +58,12 @@ TEST_F(VLAnimationFilm, TileTurnsToThePlayersColourWithADip) {
     auto empty = tile_->contents();
     auto green = square(Color::rgba(0.30, 0.62, 0.38));
     tile_->setContents(green);
-    tile_->addAnimation(VLAnimation::tileTransitionWithBackgroundImagesAtDelaysScale({empty, green}, {0.1}, true));
+    tile_->addAnimation(
+        VLAnimation::tileTransitionWithBackgroundImagesAtDelaysScale({empty, green}, {0.1}, true));
     auto frames = film("tile-transition", {0, 0.1, 0.15, 0.2, 0.25, 0.3, 0.35, 0.4});
     EXPECT_NEAR(frames.front()->colorAt({40, 40}).green, 0.85, 0.02);
     EXPECT_NEAR(frames.back()->colorAt({40, 40}).green, 0.62, 0.02);
-    Color middle = frames[2]->colorAt({40, 40});  // during the change
+    Color middle = frames[2]->colorAt({40, 40}); // during the change
     EXPECT_GT(middle.green, 0.64);
     EXPECT_LT(middle.green, 0.84);
     // A cross-fade only ever mixes the two colours.
@@ -77,7 +79,7 @@ TEST_F(VLAnimationFilm, TileTurnsToThePlayersColourWithADip) {
 TEST_F(VLAnimationFilm, PopInAndBounceWithShadow) {
     tile_->addAnimation(VLAnimation::standardAppearanceAnimationAfterDelay(0.1));
     auto frames = film("pop-in", {0, 0.09, 0.13, 0.19, 0.25, 0.31, 0.37, 0.46});
-    EXPECT_NEAR(frames[0]->colorAt({40, 40}).red, 0.96, 0.02);  // transparent before its delay
+    EXPECT_NEAR(frames[0]->colorAt({40, 40}).red, 0.96, 0.02); // transparent before its delay
     EXPECT_NEAR(frames.back()->colorAt({40, 40}).red, 0.86, 0.02);
 
     RunLoop::main().advance(0.5);

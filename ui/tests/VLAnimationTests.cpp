@@ -1,12 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <cmath>
-
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/layers/BasicAnimation.h"
 #include "kit/layers/TransformComponents.h"
 #include "ui/animation/VLAnimation.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
 
 namespace velmora {
 namespace {
@@ -31,13 +30,16 @@ protected:
         layer->addAnimation(animation);
         return layer->presentationAt(kit::Clock::mediaTime() + t);
     }
-    static double scaleOf(const LayerProperties& p) { return kit::TransformComponents::decompose(p.transform).scaleX; }
+    static double scaleOf(const LayerProperties& p) {
+        return kit::TransformComponents::decompose(p.transform).scaleX;
+    }
     static double rotationOf(const LayerProperties& p) {
         return kit::TransformComponents::decompose(p.transform).rotation;
     }
     static std::vector<double> numbers(const KeyframeAnimation& k) {
         std::vector<double> v;
-        for (const auto& value : k.values()) v.push_back(value.asNumber());
+        for (const auto& value : k.values())
+            v.push_back(value.asNumber());
         return v;
     }
 
@@ -78,9 +80,11 @@ TEST_F(VLAnimationTest, PressIsHeldOnceAndReleaseAnswersWhetherThereWasOne) {
 }
 
 TEST_F(VLAnimationTest, WiggleAndBackAndForthGenerator) {
-    EXPECT_EQ(VLAnimation::bounceAnimationWithWiggleKeyPathWiggleOffsetWiggleRatioBackAndForthKeyPathBackAndForthOffsetBackAndForthRatio(
-                  std::nullopt, 0, 1, std::nullopt, 0, 1),
-              nullptr);
+    EXPECT_EQ(
+        VLAnimation::
+            bounceAnimationWithWiggleKeyPathWiggleOffsetWiggleRatioBackAndForthKeyPathBackAndForthOffsetBackAndForthRatio(
+                std::nullopt, 0, 1, std::nullopt, 0, 1),
+        nullptr);
     auto one = VLAnimation::bounceAnimationWithOffset(1.0);
     ASSERT_EQ(one->animations().size(), 1u);
     EXPECT_DOUBLE_EQ(one->duration(), 0.4);
@@ -114,7 +118,8 @@ TEST_F(VLAnimationTest, TileBounceWigglesScaleAndShadowTogether) {
 TEST_F(VLAnimationTest, ElasticMoveHalvesItsSwingsUntilTheyAreSmall) {
     auto wide = VLAnimation::elasticAnimationFromPositionToPosition({0, 0}, {100, 0});
     std::vector<double> xs;
-    for (const auto& v : wide->values()) xs.push_back(v.asPoint().x);
+    for (const auto& v : wide->values())
+        xs.push_back(v.asPoint().x);
     EXPECT_EQ(xs, (std::vector<double>{0, 125, 87.5, 106.25, 96.875, 101.5625, 99.21875, 100.390625, 100}));
     EXPECT_NEAR(wide->duration(), 0.81, 1e-12);
     EXPECT_EQ(wide->keyTimes()[1], static_cast<double>(1.0f / 8.0f));
@@ -164,7 +169,8 @@ TEST_F(VLAnimationTest, TileTransitionKeyTimesTimingsAndContents) {
     auto scale = std::dynamic_pointer_cast<KeyframeAnimation>(group->animations()[0]);
     const std::vector<double> times{0, 0, 0.125 / 0.65, 0.25 / 0.65, 0.4 / 0.65, 0.525 / 0.65, 1};
     ASSERT_EQ(scale->keyTimes().size(), times.size());
-    for (std::size_t i = 0; i < times.size(); ++i) EXPECT_NEAR(scale->keyTimes()[i], times[i], 1e-12);
+    for (std::size_t i = 0; i < times.size(); ++i)
+        EXPECT_NEAR(scale->keyTimes()[i], times[i], 1e-12);
     using kit::TimingFunction;
     EXPECT_EQ(scale->timingFunctions(),
               (std::vector<TimingFunction>{TimingFunction::defaultCurve(), TimingFunction::easeOut(),
@@ -227,15 +233,16 @@ TEST_F(VLAnimationTest, ExtraCounterPopsAfterItsDelayAndHolds) {
 }
 
 TEST_F(VLAnimationTest, ExtraCounterFlightMovesThenWaitsAtTheTarget) {
-    auto flight = VLAnimation::extraCounterHideWithDelayFromPointToPointPauseDuration(0.5, {0, 0}, {60, 80}, 0.2);
+    auto flight =
+        VLAnimation::extraCounterHideWithDelayFromPointToPointPauseDuration(0.5, {0, 0}, {60, 80}, 0.2);
     EXPECT_NEAR(flight->duration(), 0.22 + 0.2, 1e-9);
     EXPECT_DOUBLE_EQ(flight->beginTime(), kit::Clock::mediaTime() + 0.5);
-    EXPECT_EQ(shownAt(flight, 0.4).position, (Point{10, 10}));  // not begun: the model
+    EXPECT_EQ(shownAt(flight, 0.4).position, (Point{10, 10})); // not begun: the model
     EXPECT_NEAR(shownAt(flight, 0.5 + 0.11).shadowOpacity, 0.8, 1e-9);
     auto waiting = shownAt(flight, 0.5 + 0.3).position;
     EXPECT_NEAR(waiting.x, 60, 1e-9);
     EXPECT_NEAR(waiting.y, 80, 1e-9);
-    EXPECT_NEAR(shownAt(flight, 3).position.x, 60, 1e-9);  // held
+    EXPECT_NEAR(shownAt(flight, 3).position.x, 60, 1e-9); // held
 }
 
 TEST_F(VLAnimationTest, ScreenSlideBuildsWhatIsAskedFor) {
@@ -244,8 +251,10 @@ TEST_F(VLAnimationTest, ScreenSlideBuildsWhatIsAskedFor) {
     };
     auto listener = std::make_shared<Listener>();
     AnimationPtr arriving, leaving;
-    VLAnimation::forwardTransitioningAnimationWithSizeEndPositionDurationDelegateHorizontalDirectionToAnimationFromAnimation(
-        375, 187.5, 0.4, listener, true, [&](AnimationPtr a) { arriving = a; }, [&](AnimationPtr a) { leaving = a; });
+    VLAnimation::
+        forwardTransitioningAnimationWithSizeEndPositionDurationDelegateHorizontalDirectionToAnimationFromAnimation(
+            375, 187.5, 0.4, listener, true, [&](AnimationPtr a) { arriving = a; },
+            [&](AnimationPtr a) { leaving = a; });
     auto slide = std::dynamic_pointer_cast<KeyframeAnimation>(arriving);
     ASSERT_NE(slide, nullptr);
     EXPECT_EQ(slide->keyPath(), "position.x");
@@ -257,8 +266,9 @@ TEST_F(VLAnimationTest, ScreenSlideBuildsWhatIsAskedFor) {
 
     AnimationPtr only;
     arriving = nullptr;
-    VLAnimation::forwardTransitioningAnimationWithSizeEndPositionDurationDelegateHorizontalDirectionToAnimationFromAnimation(
-        667, 333.5, 0.4, {}, false, nullptr, [&](AnimationPtr a) { only = a; });
+    VLAnimation::
+        forwardTransitioningAnimationWithSizeEndPositionDurationDelegateHorizontalDirectionToAnimationFromAnimation(
+            667, 333.5, 0.4, {}, false, nullptr, [&](AnimationPtr a) { only = a; });
     EXPECT_EQ(arriving, nullptr);
     ASSERT_NE(only, nullptr);
 }

@@ -1,13 +1,12 @@
-#include <gtest/gtest.h>
-
-#include <cmath>
-
 #include "kit/layers/AnimationGroup.h"
 #include "kit/layers/BasicAnimation.h"
 #include "kit/layers/KeyframeAnimation.h"
 #include "kit/layers/LayerProperties.h"
 #include "kit/layers/ResolvedValues.h"
 #include "kit/layers/TransformComponents.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
 
 namespace kit {
 namespace {
@@ -51,10 +50,10 @@ TEST(AnimationTiming, ZeroDurationMeansDefaultAndRepeatsAndAutoreverseFoldTime) 
     r->setAutoreverses(true);
     EXPECT_DOUBLE_EQ(r->activeDuration(), 4.0);
     EXPECT_NEAR(opacityAt(*r, 0.25), 0.25, 1e-9);
-    EXPECT_NEAR(opacityAt(*r, 1.25), 0.75, 1e-9);  // going back
-    EXPECT_NEAR(opacityAt(*r, 2.25), 0.25, 1e-9);  // second pass
+    EXPECT_NEAR(opacityAt(*r, 1.25), 0.75, 1e-9); // going back
+    EXPECT_NEAR(opacityAt(*r, 2.25), 0.25, 1e-9); // second pass
     r->setFillMode(FillMode::Forwards);
-    EXPECT_NEAR(opacityAt(*r, 9), 0.0, 1e-9);  // an autoreversed animation ends where it began
+    EXPECT_NEAR(opacityAt(*r, 9), 0.0, 1e-9); // an autoreversed animation ends where it began
 
     auto forever = BasicAnimation::make("opacity", 1.0, 0.4);
     forever->setRepeatCount(std::numeric_limits<float>::max());
@@ -142,13 +141,13 @@ TEST(KeyframeAnimation, MismatchedKeyTimesSpreadEvenlyAndPathsMovePoints) {
 TEST(AnimationGroup, MembersBeginInGroupTimeAndInheritItsDuration) {
     auto late = BasicAnimation::make("opacity", 0.0, 1.0, 0.5);
     late->setBeginTime(0.5);
-    auto whole = BasicAnimation::make("position.x", 0.0, 100.0);  // no duration: the group's
+    auto whole = BasicAnimation::make("position.x", 0.0, 100.0); // no duration: the group's
     auto g = AnimationGroup::make({late, whole}, 1.0);
     g->setBeginTime(10);
 
     LayerProperties p;
     g->apply(p, 10.25, 0, ResolvedValues{});
-    EXPECT_DOUBLE_EQ(p.opacity, 1);  // the late member shows nothing yet
+    EXPECT_DOUBLE_EQ(p.opacity, 1); // the late member shows nothing yet
     EXPECT_NEAR(p.position.x, 25, 1e-9);
 
     LayerProperties q;
@@ -158,12 +157,12 @@ TEST(AnimationGroup, MembersBeginInGroupTimeAndInheritItsDuration) {
 
     LayerProperties after;
     g->apply(after, 11.5, 0, ResolvedValues{});
-    EXPECT_DOUBLE_EQ(after.position.x, 0);  // nothing shows after a group that does not fill
+    EXPECT_DOUBLE_EQ(after.position.x, 0); // nothing shows after a group that does not fill
     g->setFillMode(FillMode::Forwards);
     whole->setFillMode(FillMode::Forwards);
     g->apply(after, 11.5, 0, ResolvedValues{});
     EXPECT_DOUBLE_EQ(after.position.x, 100);
-    EXPECT_DOUBLE_EQ(after.opacity, 1);  // the member without its own fill shows nothing
+    EXPECT_DOUBLE_EQ(after.opacity, 1); // the member without its own fill shows nothing
 }
 
 TEST(AnimationValues, ContentsCrossFadeAndColoursMix) {
@@ -193,8 +192,8 @@ TEST(TransformComponents, DecomposeThenComposeGivesTheSameMap) {
         AffineTransform::identity(),
         AffineTransform::rotation(2.5).concat(AffineTransform::translation(3, -4)),
         AffineTransform::scaling(2, 0.5).concat(AffineTransform::rotation(-0.35)),
-        AffineTransform::scaling(-1, 1),              // mirrored
-        AffineTransform{1, 0, 0.4, 1, 5, 6},          // sheared
+        AffineTransform::scaling(-1, 1),     // mirrored
+        AffineTransform{1, 0, 0.4, 1, 5, 6}, // sheared
         AffineTransform::scaling(0.96, 0.96).rotated(M_PI),
     };
     for (const auto& t : cases) {

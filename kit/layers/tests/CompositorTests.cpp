@@ -1,8 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <filesystem>
-
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/graphics/Context.h"
@@ -11,6 +6,10 @@
 #include "kit/layers/KeyframeAnimation.h"
 #include "kit/layers/ShapeLayer.h"
 #include "kit/layers/TextLayer.h"
+
+#include <cmath>
+#include <filesystem>
+#include <gtest/gtest.h>
 
 namespace kit {
 namespace {
@@ -85,11 +84,11 @@ TEST_F(CompositorTest, ShadowFallsBeneathAndIsBlurred) {
     card->setShadowOffset({0, 10});
     auto image = compositor_.renderImage(*root_);
     snapshot(*image, "shadow");
-    expectColor(*image, {50, 40}, Color::white());  // the card covers its own shadow
+    expectColor(*image, {50, 40}, Color::white()); // the card covers its own shadow
     Color under = image->colorAt({50, 65});
     Color edge = image->colorAt({50, 72});
     EXPECT_LT(under.red, 0.35);
-    EXPECT_GT(edge.red, under.red);  // fading out towards the blur's edge
+    EXPECT_GT(edge.red, under.red); // fading out towards the blur's edge
     EXPECT_LT(edge.red, 0.98);
     expectColor(*image, {50, 90}, Color::white());
     expectColor(*image, {10, 40}, Color::white());
@@ -133,7 +132,8 @@ TEST_F(CompositorTest, WrappedTextIsCutWithAnEllipsisAtTheBoundsHeight) {
     snapshot(*image, "text-truncated");
     int darkBelow = 0;
     for (int y = 100; y < 200; ++y)
-        for (int x = 0; x < 400; ++x) darkBelow += image->pixel(x, y).red < 0.5;
+        for (int x = 0; x < 400; ++x)
+            darkBelow += image->pixel(x, y).red < 0.5;
     EXPECT_EQ(darkBelow, 0);
 }
 
@@ -170,13 +170,13 @@ TEST_F(CompositorTest, ContentsCrossFadeAndGravity) {
     auto photo = Layer::make();
     photo->setFrame({60, 60, 30, 30});
     photo->setContents(blue);
-    photo->setCornerRadius(15);  // a round photo
+    photo->setCornerRadius(15); // a round photo
     root_->addSublayer(photo);
     auto fade = BasicAnimation::make("contents", red, blue, 1.0);
     tile->addAnimation(fade);
     auto image = compositor_.renderImage(*root_, Clock::mediaTime() + 0.5);
     expectColor(*image, {25, 25}, Color::rgba(0.5, 0, 0.5));
-    expectColor(*image, {5, 5}, Color::white());  // centred at its own size, not stretched
+    expectColor(*image, {5, 5}, Color::white()); // centred at its own size, not stretched
     expectColor(*image, {75, 75}, kBlue);
     expectColor(*image, {61, 61}, Color::white());
 }
@@ -211,7 +211,7 @@ TEST_F(CompositorTest, FramesReuseCachesAndRedrawOnlyWhatChanged) {
 
     card->setPosition({60, 20});
     compositor_.renderFrame(*root_);
-    EXPECT_EQ(compositor_.statistics().shadowRenders, 0);  // moved, not changed
+    EXPECT_EQ(compositor_.statistics().shadowRenders, 0); // moved, not changed
     EXPECT_EQ(compositor_.statistics().contentDraws, 0);
     EXPECT_GT(compositor_.statistics().damagedPixels, 0);
     EXPECT_LT(compositor_.statistics().damagedPixels, 200 * 200 / 2);
@@ -239,7 +239,8 @@ TEST_F(CompositorTest, IncrementalFramesMatchFullRenders) {
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 200; ++x) {
                 Color p = frame.pixel(x, y), q = full->pixel(x, y);
-                if (std::fabs(p.red - q.red) + std::fabs(p.green - q.green) + std::fabs(p.blue - q.blue) > 0.02)
+                if (std::fabs(p.red - q.red) + std::fabs(p.green - q.green) + std::fabs(p.blue - q.blue) >
+                    0.02)
                     ++differing;
             }
         EXPECT_EQ(differing, 0) << "step " << step;
@@ -250,7 +251,7 @@ TEST_F(CompositorTest, RestackingRedrawsTheOverlap) {
     auto a = addBox({10, 10, 40, 40}, kRed);
     auto b = addBox({30, 30, 40, 40}, kBlue);
     compositor_.renderFrame(*root_);
-    root_->insertSublayer(b, 0);  // nothing moves or changes colour: only the order
+    root_->insertSublayer(b, 0); // nothing moves or changes colour: only the order
     const Image& frame = compositor_.renderFrame(*root_);
     expectColor(frame, {40, 40}, kRed);
 }

@@ -1,14 +1,13 @@
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/layers/AnimationGroup.h"
 #include "kit/layers/BasicAnimation.h"
 #include "kit/layers/Layer.h"
 #include "kit/layers/Transaction.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace kit {
 namespace {
@@ -30,7 +29,8 @@ protected:
 
     std::shared_ptr<BasicAnimation> fade(double duration, std::string name) {
         auto a = BasicAnimation::make("opacity", 0.0, 1.0, duration);
-        a->setCompletion([this, name](bool finished) { log_.push_back(name + (finished ? ":done" : ":cut")); });
+        a->setCompletion(
+            [this, name](bool finished) { log_.push_back(name + (finished ? ":done" : ":cut")); });
         return a;
     }
 
@@ -67,7 +67,7 @@ TEST_F(LayerAnimations, HeldAnimationStaysAfterItsEndAndFinishesOnce) {
 TEST_F(LayerAnimations, CompletionComesExactlyOnceWhetherFinishedRemovedOrReplaced) {
     auto layer = Layer::make();
     layer->addAnimation(fade(0.3, "a"), "k");
-    layer->addAnimation(fade(0.3, "b"), "k");  // replaces a
+    layer->addAnimation(fade(0.3, "b"), "k"); // replaces a
     layer->addAnimation(fade(0.2, "c"));
     layer->addAnimation(fade(0.5, "d"), "gone");
     layer->removeAnimationForKey("gone");
@@ -104,7 +104,7 @@ TEST_F(LayerAnimations, BeginTimeInMediaTimeDelaysTheAnimation) {
     a->hold();
     layer->addAnimation(a);
     advance(0.5);
-    EXPECT_DOUBLE_EQ(layer->presentation().opacity, 1.0);  // model before it begins
+    EXPECT_DOUBLE_EQ(layer->presentation().opacity, 1.0); // model before it begins
     advance(0.75);
     EXPECT_NEAR(layer->presentation().opacity, 0.5, 1e-9);
     advance(1);
@@ -128,7 +128,7 @@ TEST_F(LayerAnimations, FromCurrentStartsWhereTheLayerIsDrawn) {
 TEST_F(LayerAnimations, ImplicitAnimationOnlyForLayersAlreadyShown) {
     auto fresh = Layer::make();
     root_->addSublayer(fresh);
-    fresh->setOpacity(0);  // same pass as being added: no animation
+    fresh->setOpacity(0); // same pass as being added: no animation
     EXPECT_FALSE(fresh->hasAnimations());
 
     auto layer = liveLayer();
@@ -171,7 +171,7 @@ TEST_F(LayerAnimations, TransactionCompletionWaitsForItsAnimations) {
     bool done = false;
     Transaction::begin();
     Transaction::setCompletion([&] { done = true; });
-    layer->setOpacity(0);                                    // implicit, 0.25 s
+    layer->setOpacity(0); // implicit, 0.25 s
     layer->addAnimation(BasicAnimation::make("position.x", 0.0, 5.0, 0.5));
     Transaction::commit();
     advance(0.3);
@@ -208,7 +208,7 @@ TEST_F(LayerAnimations, DelegateDecidesActionsOfItsLayer) {
     delegate->animate = true;
     layer->setOpacity(0.6);
     advance(0.125);
-    EXPECT_NEAR(layer->presentation().opacity, 0.4, 1e-9);  // from the shown 0.2, linear
+    EXPECT_NEAR(layer->presentation().opacity, 0.4, 1e-9); // from the shown 0.2, linear
     EXPECT_EQ(delegate->asked, (std::vector<std::string>{"opacity", "opacity"}));
 }
 

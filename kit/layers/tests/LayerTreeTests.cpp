@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
-
-#include <cmath>
-
 #include "kit/foundation/RunLoop.h"
 #include "kit/layers/Layer.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
 
 namespace kit {
 namespace {
@@ -31,13 +30,13 @@ TEST_F(LayerTree, SublayerOrderAndMoves) {
     root->addSublayer(b);
     root->insertSublayerBelow(c, b);
     EXPECT_EQ(root->sublayers(), (std::vector<LayerPtr>{a, c, b}));
-    root->insertSublayerAbove(a, b);  // moving within the same superlayer
+    root->insertSublayerAbove(a, b); // moving within the same superlayer
     EXPECT_EQ(root->sublayers(), (std::vector<LayerPtr>{c, b, a}));
     auto other = Layer::make();
     other->addSublayer(b);
     EXPECT_EQ(root->sublayers(), (std::vector<LayerPtr>{c, a}));
     EXPECT_EQ(b->superlayer(), other);
-    b->addSublayer(other);  // would make a cycle: refused
+    b->addSublayer(other); // would make a cycle: refused
     EXPECT_TRUE(b->sublayers().empty());
     a->removeFromSuperlayer();
     EXPECT_EQ(a->superlayer(), nullptr);
@@ -49,7 +48,7 @@ TEST_F(LayerTree, ConvertsPointsThroughTransformsAndHitTests) {
     root->setFrame({0, 0, 300, 300});
     auto board = Layer::make();
     board->setFrame({50, 50, 200, 200});
-    board->setTransform(AffineTransform::rotation(M_PI));  // turned about its centre
+    board->setTransform(AffineTransform::rotation(M_PI)); // turned about its centre
     root->addSublayer(board);
     auto tile = Layer::make();
     tile->setFrame({0, 0, 40, 40});
@@ -85,7 +84,7 @@ TEST_F(LayerTree, LayoutRunsWhereNeededAndAfterResizes) {
     root->layoutIfNeeded();
     root->layoutIfNeeded();
     EXPECT_EQ(counter->layouts, 1);
-    child->setPosition({5, 5});  // moving is no resize
+    child->setPosition({5, 5}); // moving is no resize
     root->layoutIfNeeded();
     EXPECT_EQ(counter->layouts, 1);
 }

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "kit/layers/TimingFunction.h"
+
+#include <gtest/gtest.h>
 
 namespace kit {
 namespace {

@@ -3,16 +3,6 @@
 //
 // Usage: bench_render [frames] [--snapshot path.png] [--verbose (lists frames over 4 ms)]
 
-#include <algorithm>
-#include <chrono>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <string>
-#include <ctime>
-#include <vector>
-
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/graphics/Context.h"
@@ -21,6 +11,16 @@
 #include "kit/layers/TextLayer.h"
 #include "kit/layers/Transaction.h"
 #include "ui/animation/VLAnimation.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
 
 using namespace kit;
 using velmora::VLAnimation;
@@ -137,7 +137,8 @@ Scene buildScene() {
     s.banner->setBackgroundColor(Color::white());
     s.banner->setCornerRadius(4);
     setupShadow(*s.banner, 0.2);
-    s.banner->addSublayer(text("IT IS NOT YOUR TURN, WAIT FOR THE OTHER PLAYER", 16, Color::black(), {10, 10, 275, 40}));
+    s.banner->addSublayer(
+        text("IT IS NOT YOUR TURN, WAIT FOR THE OTHER PLAYER", 16, Color::black(), {10, 10, 275, 40}));
     s.root->addSublayer(s.banner);
     return s;
 }
@@ -151,11 +152,15 @@ void startAnimations(Scene& s, int round) {
         auto from = s.tiles[i]->contents();
         auto to = s.colors[static_cast<std::size_t>((x + y + round) % 3)];
         s.tiles[i]->setContents(to);
-        s.tiles[i]->addAnimation(VLAnimation::tileTransitionWithBackgroundImagesAtDelaysScale({from, to}, {delay}, true));
+        s.tiles[i]->addAnimation(
+            VLAnimation::tileTransitionWithBackgroundImagesAtDelaysScale({from, to}, {delay}, true));
     }
-    s.tiles[static_cast<std::size_t>(round % 25)]->addAnimation(VLAnimation::tileBounceAnimation(0.04), "bounce");
-    s.avatars[static_cast<std::size_t>(round % 2)]->addAnimation(VLAnimation::shakeAnimationWithOffset(0), "thinking");
-    s.banner->addAnimation(VLAnimation::elasticAnimationFromPositionToPosition({187.5, -100}, s.banner->position()));
+    s.tiles[static_cast<std::size_t>(round % 25)]->addAnimation(VLAnimation::tileBounceAnimation(0.04),
+                                                                "bounce");
+    s.avatars[static_cast<std::size_t>(round % 2)]->addAnimation(VLAnimation::shakeAnimationWithOffset(0),
+                                                                 "thinking");
+    s.banner->addAnimation(
+        VLAnimation::elasticAnimationFromPositionToPosition({187.5, -100}, s.banner->position()));
 
     if (s.counter) s.counter->removeFromSuperlayer();
     s.counter = Layer::make();
@@ -170,8 +175,9 @@ void startAnimations(Scene& s, int round) {
     s.counter->addSublayer(text("+1", 14, Color::white(), {30, 26, 24, 18}));
     s.root->addSublayer(s.counter);
     s.counter->addAnimation(VLAnimation::extraCounterBounceFromScaleToScaleWithDelay(0.6, 1.0, 0), "show");
-    s.counter->addAnimation(
-        VLAnimation::extraCounterHideWithDelayFromPointToPointPauseDuration(0.4, {187.5, 400}, {95, 150}, 0.2), "hide");
+    s.counter->addAnimation(VLAnimation::extraCounterHideWithDelayFromPointToPointPauseDuration(
+                                0.4, {187.5, 400}, {95, 150}, 0.2),
+                            "hide");
 }
 
 double milliseconds(std::chrono::steady_clock::duration d) {
@@ -222,7 +228,7 @@ int main(int argc, char** argv) {
     std::vector<double> times;
     std::vector<double> wallTimes;
     double damaged = 0;
-    const int framesPerRound = 60;  // a new round of animations each second
+    const int framesPerRound = 60; // a new round of animations each second
     for (int f = 0; f < frames; ++f) {
         if (f % framesPerRound == 0) startAnimations(scene, f / framesPerRound);
         RunLoop::main().advance(RunLoop::kFrameInterval);
@@ -233,7 +239,9 @@ int main(int argc, char** argv) {
         wallTimes.push_back(milliseconds(std::chrono::steady_clock::now() - start));
         damaged += compositor.statistics().damagedPixels;
         if (verbose && times.back() > 4)
-            std::printf("frame %d %.2f ms shadows %d contents %d layers %d area %.0f\n", f, times.back(), compositor.statistics().shadowRenders, compositor.statistics().contentDraws, compositor.statistics().layersDrawn, compositor.statistics().damagedPixels);
+            std::printf("frame %d %.2f ms shadows %d contents %d layers %d area %.0f\n", f, times.back(),
+                        compositor.statistics().shadowRenders, compositor.statistics().contentDraws,
+                        compositor.statistics().layersDrawn, compositor.statistics().damagedPixels);
         if (!snapshot.empty() && f == 20) compositor.renderImage(*scene.root)->writePNG(snapshot);
     }
 
@@ -242,13 +250,16 @@ int main(int argc, char** argv) {
     double fullFrame = 375 * kScale * 667 * kScale;
     std::printf("scene: 375x667 points at scale %.0f, %zu tiles\n", kScale, scene.tiles.size());
     std::printf("first frame (everything drawn and cached): %.2f ms\n", cold);
-    std::printf("redrawn area per frame: %.0f%% of the screen on average\n", 100 * damaged / frames / fullFrame);
+    std::printf("redrawn area per frame: %.0f%% of the screen on average\n",
+                100 * damaged / frames / fullFrame);
     std::sort(times.begin(), times.end());
     double slowest = 0;
     std::size_t tail = std::min<std::size_t>(30, times.size());
-    for (std::size_t i = times.size() - tail; i < times.size(); ++i) slowest += times[i] / static_cast<double>(tail);
+    for (std::size_t i = times.size() - tail; i < times.size(); ++i)
+        slowest += times[i] / static_cast<double>(tail);
     std::printf("mean of the %zu slowest frames: %.2f ms\n", tail, slowest);
-    std::printf("wall clock (includes waiting for the core): median_ms=%.2f worst_ms=%.2f\n", wall.median, wall.worst);
+    std::printf("wall clock (includes waiting for the core): median_ms=%.2f worst_ms=%.2f\n", wall.median,
+                wall.worst);
     std::printf("frame times below are the rendering thread's CPU time\n");
     std::printf("frame: median_ms=%.2f worst_ms=%.2f frames=%d\n", cpu.median, cpu.worst, frames);
     return 0;
