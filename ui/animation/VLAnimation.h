@@ -52,7 +52,8 @@ public:
     static std::shared_ptr<kit::KeyframeAnimation> elasticAnimationFromPositionToPosition(kit::Point from,
                                                                                           kit::Point to);
     /// The tile's background changing to each next image at its delay with a dip of the scale;
-    /// none unless there is one image more than delays.
+    /// none unless there is one image more than delays. Delays less than 0.25 s apart give key
+    /// times that go backwards; the later change then takes over at its delay (KeyframeAnimation).
     static std::shared_ptr<kit::AnimationGroup>
     tileTransitionWithBackgroundImagesAtDelaysScale(const std::vector<kit::ImagePtr>& images,
                                                     const std::vector<double>& delays, bool scale);

@@ -182,6 +182,14 @@ TEST_F(VLAnimationTest, TileTransitionKeyTimesTimingsAndContents) {
     EXPECT_EQ(mid.fadingContents, b);
     EXPECT_EQ(shownAt(group, 0.3).contents, b);
 
+    // Changes closer together than a step: the second one starts at its own delay.
+    auto close = VLAnimation::tileTransitionWithBackgroundImagesAtDelaysScale({a, b, c}, {0, 0.1}, true);
+    EXPECT_EQ(shownAt(close, 0.05).contents, b);
+    EXPECT_EQ(shownAt(close, 0.05).fadingContents, a);
+    EXPECT_EQ(shownAt(close, 0.15).contents, c);
+    EXPECT_EQ(shownAt(close, 0.15).fadingContents, b);
+    EXPECT_EQ(shownAt(close, 0.3).contents, c);
+
     auto flat = VLAnimation::tileTransitionWithBackgroundImagesAtDelaysScale({a, b}, {0.1}, false);
     ASSERT_EQ(flat->animations().size(), 1u);
     EXPECT_NEAR(flat->duration(), 0.35, 1e-12);
