@@ -249,7 +249,14 @@ void Compositor::prepare(Layer& layer, const AffineTransform& parentToDevice, do
     shape.add(p.borderColor.alpha).add(outlineOf(p.contents));
     shape.add(static_cast<uint64_t>(p.contentsGravity)).add(layer.drawsContent()).add(layer.contentVersion());
     if (dynamic_cast<ShapeLayer*>(&layer)) shape.add(p.fillColor).add(p.strokeColor).add(p.lineWidth);
-    c.ownHash = Hasher(shape).add(p.fadingContents.get()).add(p.contentsFade).value();
+    // The full look adds what changes colours but not outlines.
+    c.ownHash = Hasher(shape)
+                    .add(p.backgroundColor)
+                    .add(p.borderColor)
+                    .add(p.contents.get())
+                    .add(p.fadingContents.get())
+                    .add(p.contentsFade)
+                    .value();
 
     Hasher subtree;
     subtree.add(shape.value());

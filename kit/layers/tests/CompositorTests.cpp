@@ -247,6 +247,26 @@ TEST_F(CompositorTest, IncrementalFramesMatchFullRenders) {
     }
 }
 
+TEST_F(CompositorTest, ColourAndContentsChangesOfOneOutlineAreRedrawn) {
+    auto square = [](const Color& color) {
+        return Image::render({20, 20}, 2, [&](Context& c) {
+            c.setFillColor(color);
+            c.fillRect({0, 0, 20, 20});
+        });
+    };
+    auto box = addBox({10, 10, 30, 30}, kRed);
+    auto tile = Layer::make();
+    tile->setFrame({50, 50, 20, 20});
+    tile->setContents(square(kRed));
+    root_->addSublayer(tile);
+    compositor_.renderFrame(*root_);
+    box->setBackgroundColor(kBlue);
+    tile->setContents(square(kBlue));
+    const Image& frame = compositor_.renderFrame(*root_);
+    expectColor(frame, {25, 25}, kBlue);
+    expectColor(frame, {60, 60}, kBlue);
+}
+
 TEST_F(CompositorTest, RestackingRedrawsTheOverlap) {
     auto a = addBox({10, 10, 40, 40}, kRed);
     auto b = addBox({30, 30, 40, 40}, kBlue);

@@ -201,6 +201,34 @@ Spread spread(std::vector<double> v) {
     return {v[v.size() / 2], v.back()};
 }
 
+// The screen slide of a push: a whole game screen slides in over another that dims.
+Spread measureScreenSlide(int frames) {
+    auto window = Layer::make();
+    window->setFrame({0, 0, 375, 667});
+    Scene leaving = buildScene(), arriving = buildScene();
+    window->addSublayer(leaving.root);
+    window->addSublayer(arriving.root);
+    RunLoop::main().advance(0);
+    Compositor compositor(kScale);
+    compositor.renderFrame(*window);
+    std::vector<double> times;
+    const int framesPerSlide = 24;  // 0.4 s
+    for (int f = 0; f < frames; ++f) {
+        if (f % framesPerSlide == 0) {
+            VLAnimation::
+                forwardTransitioningAnimationWithSizeEndPositionDurationDelegateHorizontalDirectionToAnimationFromAnimation(
+                    375, arriving.root->position().x, 0.4, {}, true,
+                    [&](AnimationPtr a) { arriving.root->addAnimation(a, "show_transition"); },
+                    [&](AnimationPtr a) { leaving.root->addAnimation(a); });
+        }
+        RunLoop::main().advance(RunLoop::kFrameInterval);
+        double start = threadMilliseconds();
+        compositor.renderFrame(*window, Clock::mediaTime());
+        times.push_back(threadMilliseconds() - start);
+    }
+    return spread(times);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -258,6 +286,9 @@ int main(int argc, char** argv) {
     for (std::size_t i = times.size() - tail; i < times.size(); ++i)
         slowest += times[i] / static_cast<double>(tail);
     std::printf("mean of the %zu slowest frames: %.2f ms\n", tail, slowest);
+    Spread slide = measureScreenSlide(120);
+    std::printf("screen slide (two game screens, one sliding in, one dimming): median_ms=%.2f worst_ms=%.2f\n",
+                slide.median, slide.worst);
     std::printf("wall clock (includes waiting for the core): median_ms=%.2f worst_ms=%.2f\n", wall.median,
                 wall.worst);
     std::printf("frame times below are the rendering thread's CPU time\n");
