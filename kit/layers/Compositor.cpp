@@ -297,6 +297,8 @@ void Compositor::collectDamage(Layer& layer) {
     Hasher h;
     h.add(c.ownHash).add(c.toDevice).add(p.opacity).add(p.shadowOpacity).add(p.shadowColor);
     h.add(p.shadowOffset).add(p.shadowRadius);
+    // A shadow follows the outline of the sublayers too.
+    if (shadowShows(p)) h.add(c.subtreeHash);
     uint64_t signature = h.value();
 
     auto& record = records_[&layer];

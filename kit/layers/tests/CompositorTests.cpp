@@ -267,6 +267,24 @@ TEST_F(CompositorTest, ColourAndContentsChangesOfOneOutlineAreRedrawn) {
     expectColor(frame, {60, 60}, kBlue);
 }
 
+TEST_F(CompositorTest, ShadowOfSublayersFollowsThem) {
+    auto counter = Layer::make();  // no look of its own: its shadow is its sublayer's
+    counter->setFrame({20, 20, 60, 60});
+    counter->setShadowOpacity(1);
+    counter->setShadowRadius(4);
+    counter->setShadowOffset({0, 0});
+    root_->addSublayer(counter);
+    auto square = addBox({0, 0, 10, 10}, kRed, counter);
+    compositor_.renderFrame(*root_);
+    square->setPosition({45, 45});
+    const Image& frame = compositor_.renderFrame(*root_);
+    auto full = compositor_.renderImage(*root_);
+    for (Point p : {Point{25, 32.5}, Point{32.5, 25}, Point{70, 72.5}})
+        EXPECT_EQ(frame.colorAt(p), full->colorAt(p)) << p.x << "," << p.y;
+    expectColor(frame, {25, 32.5}, Color::white());  // the old shadow is gone
+    EXPECT_LT(frame.colorAt({70, 72.5}).red, 0.97);   // the new one is there
+}
+
 TEST_F(CompositorTest, RestackingRedrawsTheOverlap) {
     auto a = addBox({10, 10, 40, 40}, kRed);
     auto b = addBox({30, 30, 40, 40}, kBlue);
