@@ -7,6 +7,7 @@
 #include "core/board/TileChange.h"
 #include "core/rules/BlockingSituation.h"
 #include "core/rules/BoardArea.h"
+#include "core/rules/BoardMask.h"
 #include "core/rules/CaptureInfo.h"
 #include "core/rules/PlayCheck.h"
 #include "core/rules/RulesCallback.h"
@@ -178,6 +179,18 @@ void Rules::enumeratePlays(unsigned playerTurn, const GameboardState& gameboardS
     // The two sides that face the opponent's corner.
     const Side aiSides[2] = {playerTurn == 0 ? right : left, playerTurn == 0 ? up : down};
 
+    // Which squares touch an own piece, worked out once for the whole board; a square holding an
+    // opponent tile with a rampart still takes the full test.
+    const std::uint8_t ownTile = ownTileForPlayerTurn(playerTurn);
+    const std::uint8_t ownKing = ownKingForPlayerTurn(playerTurn);
+    const std::uint8_t opponentTile = opponentTileForPlayerTurn(playerTurn);
+    const bool masked = BoardMask::fits(static_cast<unsigned>(side));
+    const BoardMask::Mask touchingOwnPiece =
+        masked ? BoardMask::neighbours(BoardMask::ofState(gameboardState, ownTile) |
+                                           BoardMask::ofState(gameboardState, ownKing),
+                                       static_cast<unsigned>(side))
+               : 0;
+
     for (int x = 0; x < side; ++x) {
         for (int y = 0; y < side; ++y) {
             const TilePosition position = makeTilePosition(x, y);
@@ -187,16 +200,22 @@ void Rules::enumeratePlays(unsigned playerTurn, const GameboardState& gameboardS
                 continue;
             }
 
-            if (canRegularPlayAtPositionPlayerTurnGameboardState(position, playerTurn, gameboardState) ==
-                RegularPlayCheckAllowed) {
+            const std::uint8_t state = gameboardState.stateAtPosition(position);
+            bool regular;
+            if (!masked || (state == opponentTile && isRampart(gameboardState.subStateAtPosition(position)))) {
+                regular = canRegularPlayAtPositionPlayerTurnGameboardState(position, playerTurn, gameboardState) ==
+                          RegularPlayCheckAllowed;
+            } else {
+                regular = state != ownTile && state != ownKing &&
+                          (touchingOwnPiece & BoardMask::bit(position, static_cast<unsigned>(side))) != 0;
+            }
+            if (regular) {
                 const Play play{position, PlayKindRegular, 0};
                 block(static_cast<const Play&>(play));
             }
             if (onlyRegularPlays) continue;
-            if (!isOwnTileAnswer(
-                    canSpecialPlayAtPositionPlayerTurnGameboardState(position, playerTurn, gameboardState))) {
-                continue;
-            }
+            // Only an own tile on a square that takes ramparts can be fortified.
+            if (state != ownTile || gameboardState.typeAtPosition(position) == TileTypeUnfortifiable) continue;
 
             const std::uint8_t facing = gameboardState.subStateAtPosition(position);
             if (!aiPlayer) {
@@ -314,9 +333,21 @@ void Rules::captureTilesSplitAwayFromKingPlayerTurnGameboardStateTileChangeCaptu
     const std::uint8_t opponentTile = opponentTileForPlayerTurn(playerTurn);
     const std::uint8_t ownTile = ownTileForPlayerTurn(playerTurn);
 
+    // The opponent tiles still joined to their king, found once: a neighbour among them keeps its group,
+    // so only the groups really cut off take the flood search.
+    const unsigned side = gameboardState.tileNumberBySide;
+    const bool masked = BoardMask::fits(side);
+    BoardMask::Mask joinedToKing = 0;
+    if (masked) {
+        const BoardMask::Mask opponentTiles = BoardMask::ofState(gameboardState, opponentTile);
+        const BoardMask::Mask king = BoardMask::ofState(gameboardState, opponentKingForPlayerTurn(playerTurn));
+        joinedToKing = BoardMask::connected(BoardMask::neighbours(king, side), opponentTiles, side);
+    }
+
     adjacentPositionsToPositionTileNumberBySideBlock(
         position, gameboardState.tileNumberBySide, [&](TilePosition neighbour, bool&) {
             if (gameboardState.stateAtPosition(neighbour) != opponentTile) return;
+            if (masked && (joinedToKing & BoardMask::bit(neighbour, side)) != 0) return;
             VLPathFinder finder(gameboardState);
             finder.findFromPositionOpenList(neighbour, [&](const AStarOpenList& group) {
                 if (captureInfo.hasSeen(group.items[0].position))

@@ -1,0 +1,95 @@
+#include "core/rules/Rules.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <utility>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+// A board of the given side with random pieces and ramparts, the kings somewhere on it.
+GameboardState randomBoard(unsigned side, std::mt19937& random) {
+    GameboardState board;
+    board.tileNumberBySide = static_cast<std::uint8_t>(side);
+    const std::uint8_t subStates[] = {0, 0, 0, 10, 11, 12, 13, 20};
+    for (unsigned i = 0; i < side * side; ++i) {
+        board.states[i] = static_cast<std::uint8_t>(random() % 5);
+        board.subStates[i] = board.states[i] >= 3 ? subStates[random() % 8] : 0;
+        board.types[i] = random() % 6 == 0 ? TileTypeUnfortifiable : TileTypeNormal;
+    }
+    return board;
+}
+
+// The enumeration and the capture search work on whole-board bit sets; they must answer exactly what
+// the square-by-square tests and the flood search answer.
+TEST(RulesMasks, EnumerationAgreesWithTheSquareTests) {
+    std::mt19937 random(11);
+    for (unsigned round = 0; round < 400; ++round) {
+        const unsigned side = 1 + round % 5;
+        const GameboardState board = randomBoard(side, random);
+        for (unsigned player : {0u, 1u}) {
+            std::vector<Play> offered;
+            Rules::possiblePlaysForPlayerTurnGameboardStateBlock(player, board,
+                                                                 [&](const Play& play) { offered.push_back(play); });
+            std::vector<Play> expected;
+            for (int x = 0; x < static_cast<int>(side); ++x) {
+                for (int y = 0; y < static_cast<int>(side); ++y) {
+                    const TilePosition p = makeTilePosition(x, y);
+                    if (Rules::canRegularPlayAtPositionPlayerTurnGameboardState(p, player, board) == 0) {
+                        expected.push_back(Play{p, PlayKindRegular, 0});
+                    }
+                    if (!isOwnTileAnswer(Rules::canSpecialPlayAtPositionPlayerTurnGameboardState(p, player, board))) {
+                        continue;
+                    }
+                    for (std::uint8_t side : {10, 13, 11, 12}) {
+                        if (board.subStateAtPosition(p) != side) expected.push_back(Play{p, PlayKindSpecial, side});
+                    }
+                }
+            }
+            EXPECT_EQ(offered, expected) << "round " << round << " player " << player;
+        }
+    }
+}
+
+TEST(RulesMasks, CapturesAgreeWithTheFloodSearch) {
+    std::mt19937 random(12);
+    for (unsigned round = 0; round < 400; ++round) {
+        const unsigned side = 2 + round % 4;
+        const GameboardState board = randomBoard(side, random);
+        for (unsigned player : {0u, 1u}) {
+            for (int i = 0; i < static_cast<int>(side * side); ++i) {
+                const TilePosition s = makeTilePosition(i % static_cast<int>(side), i / static_cast<int>(side));
+                if (board.stateAtPosition(s) != opponentTileForPlayerTurn(player)) continue;
+                GameboardState afterSteal = board;
+                afterSteal.setStateAtPosition(ownTileForPlayerTurn(player), s);
+
+                CaptureInfo info;
+                std::vector<TilePosition> changed;
+                Rules::captureTilesSplitAwayFromKingPlayerTurnGameboardStateTileChangeCaptureInfo(
+                    s, player, afterSteal, [&](const TileChange& change) { changed.push_back(change.position); }, info);
+
+                unsigned captured = 0;
+                for (const auto& offset : {std::pair{-1, 0}, std::pair{0, -1}, std::pair{1, 0}, std::pair{0, 1}}) {
+                    const TilePosition n = makeTilePosition(s.x + offset.first, s.y + offset.second);
+                    if (!afterSteal.isOnBoard(n) || afterSteal.stateAtPosition(n) != opponentTileForPlayerTurn(player)) {
+                        continue;
+                    }
+                    VLPathFinder finder(afterSteal);
+                    bool cutOff = false;
+                    finder.findFromPositionOpenList(n, [&](const AStarOpenList&) { cutOff = true; });
+                    const bool changedHere =
+                        std::find(changed.begin(), changed.end(), n) != changed.end();
+                    EXPECT_EQ(cutOff, changedHere) << "round " << round;
+                    captured += cutOff;
+                }
+                EXPECT_EQ(info.groupCount > 0, captured > 0) << "round " << round;
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace velmora
