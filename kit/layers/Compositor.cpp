@@ -178,32 +178,30 @@ void mixImages(const Image& from, const Image& to, double f, Image& out) {
 
 // Joins overlapping rectangles; when many are left, one box around them all is cheaper to clip.
 std::vector<Rect> mergeRegions(std::vector<Rect> regions) {
-    const std::size_t kMany = 48;
-    if (regions.size() > kMany) {
+    const std::size_t kMany = 160;
+    std::vector<Rect> merged;
+    if (regions.size() <= kMany) {
+        for (Rect current : regions) {
+            // Swallow every kept rectangle that the growing one meets.
+            for (std::size_t i = 0; i < merged.size();) {
+                if (merged[i].intersects(current)) {
+                    current = current.unionWith(merged[i]);
+                    merged.erase(merged.begin() + static_cast<std::ptrdiff_t>(i));
+                    i = 0;
+                } else {
+                    ++i;
+                }
+            }
+            merged.push_back(current);
+        }
+    }
+    if (regions.size() > kMany || merged.size() > 24) {
         Rect all;
         for (const auto& r : regions)
             all = unite(all, r);
         return {all};
     }
-    bool merged = true;
-    while (merged) {
-        merged = false;
-        for (std::size_t i = 0; i < regions.size() && !merged; ++i)
-            for (std::size_t j = i + 1; j < regions.size(); ++j)
-                if (regions[i].intersects(regions[j])) {
-                    regions[i] = regions[i].unionWith(regions[j]);
-                    regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(j));
-                    merged = true;
-                    break;
-                }
-    }
-    if (regions.size() > kMany / 2) {
-        Rect all;
-        for (const auto& r : regions)
-            all = unite(all, r);
-        regions = {all};
-    }
-    return regions;
+    return merged;
 }
 
 } // namespace

@@ -268,7 +268,7 @@ TEST_F(CompositorTest, ColourAndContentsChangesOfOneOutlineAreRedrawn) {
 }
 
 TEST_F(CompositorTest, ShadowOfSublayersFollowsThem) {
-    auto counter = Layer::make();  // no look of its own: its shadow is its sublayer's
+    auto counter = Layer::make(); // no look of its own: its shadow is its sublayer's
     counter->setFrame({20, 20, 60, 60});
     counter->setShadowOpacity(1);
     counter->setShadowRadius(4);
@@ -281,8 +281,8 @@ TEST_F(CompositorTest, ShadowOfSublayersFollowsThem) {
     auto full = compositor_.renderImage(*root_);
     for (Point p : {Point{25, 32.5}, Point{32.5, 25}, Point{70, 72.5}})
         EXPECT_EQ(frame.colorAt(p), full->colorAt(p)) << p.x << "," << p.y;
-    expectColor(frame, {25, 32.5}, Color::white());  // the old shadow is gone
-    EXPECT_LT(frame.colorAt({70, 72.5}).red, 0.97);   // the new one is there
+    expectColor(frame, {25, 32.5}, Color::white()); // the old shadow is gone
+    EXPECT_LT(frame.colorAt({70, 72.5}).red, 0.97); // the new one is there
 }
 
 TEST_F(CompositorTest, RestackingRedrawsTheOverlap) {

@@ -212,7 +212,7 @@ Spread measureScreenSlide(int frames) {
     Compositor compositor(kScale);
     compositor.renderFrame(*window);
     std::vector<double> times;
-    const int framesPerSlide = 24;  // 0.4 s
+    const int framesPerSlide = 24; // 0.4 s
     for (int f = 0; f < frames; ++f) {
         if (f % framesPerSlide == 0) {
             VLAnimation::
@@ -287,8 +287,9 @@ int main(int argc, char** argv) {
         slowest += times[i] / static_cast<double>(tail);
     std::printf("mean of the %zu slowest frames: %.2f ms\n", tail, slowest);
     Spread slide = measureScreenSlide(120);
-    std::printf("screen slide (two game screens, one sliding in, one dimming): median_ms=%.2f worst_ms=%.2f\n",
-                slide.median, slide.worst);
+    std::printf(
+        "screen slide (two game screens, one sliding in, one dimming): median_ms=%.2f worst_ms=%.2f\n",
+        slide.median, slide.worst);
     std::printf("wall clock (includes waiting for the core): median_ms=%.2f worst_ms=%.2f\n", wall.median,
                 wall.worst);
     std::printf("frame times below are the rendering thread's CPU time\n");
