@@ -270,7 +270,17 @@ int main(int argc, char** argv) {
             std::printf("frame %d %.2f ms shadows %d contents %d layers %d area %.0f\n", f, times.back(),
                         compositor.statistics().shadowRenders, compositor.statistics().contentDraws,
                         compositor.statistics().layersDrawn, compositor.statistics().damagedPixels);
-        if (!snapshot.empty() && f == 20) compositor.renderImage(*scene.root)->writePNG(snapshot);
+        if (!snapshot.empty() && f == 20) {
+            // The frame as kept up to date by damage, which must equal a full drawing.
+            const Image& frame = compositor.renderFrame(*scene.root, Clock::mediaTime());
+            frame.writePNG(snapshot);
+            auto full = compositor.renderImage(*scene.root, Clock::mediaTime());
+            int differing = 0;
+            for (int y = 0; y < frame.pixelHeight(); ++y)
+                for (int x = 0; x < frame.pixelWidth(); ++x)
+                    differing += !(frame.pixel(x, y) == full->pixel(x, y));
+            std::printf("snapshot written; pixels differing from a full drawing: %d\n", differing);
+        }
     }
 
     Spread cpu = spread(times);
