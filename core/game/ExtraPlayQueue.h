@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/game/ExtraPlaysQueueDelegate.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace velmora {
+
+/// The extra plays a player earns during its own turn, for its next one.
+class ExtraPlayQueue {
+public:
+    std::int64_t temporaryCount() const { return temporaryCount_; }
+    /// Sets the count without telling the delegate.
+    void setTemporaryCount(std::int64_t count) { temporaryCount_ = count; }
+
+    /// Adds the offset, capped, and tells the delegate; the delay only times the display.
+    void offsetTemporaryCountExtraPlayCountByTurnAfterDelay(std::int64_t offset, std::uint64_t cap, double delay);
+    /// Back to 0 without telling the delegate.
+    void reset() { temporaryCount_ = 0; }
+
+    std::shared_ptr<ExtraPlaysQueueDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<ExtraPlaysQueueDelegate> delegate) { delegate_ = std::move(delegate); }
+
+private:
+    std::int64_t temporaryCount_ = 0;
+    std::weak_ptr<ExtraPlaysQueueDelegate> delegate_;
+};
+
+} // namespace velmora

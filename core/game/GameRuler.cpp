@@ -1,0 +1,182 @@
+#include "core/game/GameRuler.h"
+
+#include "core/game/BaseGame.h"
+#include "core/game/GameEventHandlerQueue.h"
+#include "core/game/GameNotifications.h"
+#include "core/game/GameServices.h"
+#include "core/game/Gameboard.h"
+#include "core/game/Player.h"
+#include "core/rules/Rules.h"
+#include "kit/foundation/Clock.h"
+#include "kit/foundation/NotificationCenter.h"
+#include "kit/foundation/RunLoop.h"
+
+#include <algorithm>
+
+namespace velmora {
+
+GameRuler::GameRuler() : autoSaveGame_(true) { initialize(); }
+
+GameRuler::GameRuler(std::uint64_t standardPlayCountByTurn, std::uint64_t maxPlayCountByTurn)
+    : standardPlayCountByTurn_(standardPlayCountByTurn)
+    , maxPlayCountByTurn_(std::max(maxPlayCountByTurn, standardPlayCountByTurn)) {
+    initialize();
+}
+
+GameRuler::~GameRuler() = default;
+
+void GameRuler::initialize() {
+    turnCount_ = 0;
+    totalPlayCount_ = 0;
+    startingTime_ = kit::Clock::mediaTime();
+    gameFinished_ = false;
+}
+
+void GameRuler::updateWithRuler(const GameRuler& other) {
+    setPlayerTurnQuietly(other.playerTurn(), true);
+    currentPlayerRegularPlays_ = other.currentPlayerRegularPlays_;
+    currentPlayerSpecialPlays_ = other.currentPlayerSpecialPlays_;
+    turnCount_ = other.turnCount_;
+    totalPlayCount_ = other.totalPlayCount_;
+    gameFinished_ = other.gameFinished_;
+    startingTime_ = other.startingTime_;
+    autoSaveGame_ = other.autoSaveGame_;
+}
+
+void GameRuler::setGame(std::weak_ptr<BaseGame> game) {
+    BaseGameRuler::setGame(std::move(game));
+    updatePlayerStats();
+    if (gameFinished_ || hasPlaysLeft() || !currentPlayer()) return;
+    // Ended on the next pass, not inside the set-up: a decoding store must not be re-entered.
+    const std::weak_ptr<BaseGameRuler> weakSelf = weak_from_this();
+    kit::dispatchMain([weakSelf] {
+        auto self = std::static_pointer_cast<GameRuler>(weakSelf.lock());
+        if (!self || self->gameFinished_ || self->hasPlaysLeft() || !self->currentPlayer()) return;
+        self->endTurnWhenQueueIsEmpty(self->currentPlayer()->lastNode()->lastPlay());
+    });
+}
+
+void GameRuler::setStandardPlayCountByTurn(std::uint64_t count) {
+    standardPlayCountByTurn_ = count;
+    maxPlayCountByTurn_ = std::max(maxPlayCountByTurn_, count);
+}
+
+void GameRuler::setMaxPlayCountByTurn(std::uint64_t count) {
+    maxPlayCountByTurn_ = std::max(count, standardPlayCountByTurn_);
+}
+
+void GameRuler::setFirstPlayerTurn(std::uint64_t playerTurn) {
+    firstPlayerTurn_ = playerTurn;
+    if (turnCount_ == 0) setPlayerTurn(playerTurn);
+}
+
+bool GameRuler::hasPlaysLeft() const {
+    auto current = currentPlayer();
+    return current && current->playsLeft() > 0;
+}
+
+unsigned GameRuler::canRegularPlayAtPosition(TilePosition position) const {
+    auto game = this->game();
+    auto gameboard = game ? game->gameboard() : nullptr;
+    if (gameFinished_ || !hasPlaysLeft() || !gameboard) return RegularPlayCheckNoPlaysLeft;
+    return Rules::canRegularPlayAtPositionPlayerTurnGameboardState(position, static_cast<unsigned>(playerTurn()),
+                                                                   *gameboard->gameboardState());
+}
+
+unsigned GameRuler::canSpecialPlayAtPosition(TilePosition position) const {
+    auto game = this->game();
+    auto gameboard = game ? game->gameboard() : nullptr;
+    if (gameFinished_ || !hasPlaysLeft() || !gameboard) return SpecialPlayCheckNoPlaysLeft;
+    return Rules::canSpecialPlayAtPositionPlayerTurnGameboardState(position, static_cast<unsigned>(playerTurn()),
+                                                                   *gameboard->gameboardState());
+}
+
+bool GameRuler::applyPlay(const Play& play) {
+    if (gameFinished_ || !hasPlaysLeft()) return false;
+    return BaseGameRuler::applyPlay(play);
+}
+
+void GameRuler::saveOrUpdate(bool /*endOfTurn*/) {
+    if (!autoSaveGame_) return;
+    // The game store saves here once stored games exist.
+}
+
+void GameRuler::updatePlayerStats() {
+    auto current = currentPlayer();
+    if (!current) return;
+    const std::uint64_t made = currentPlayerRegularPlays_ + currentPlayerSpecialPlays_;
+    const std::uint64_t total = current->totalPlays();
+    current->setPlaysLeft(total > made ? total - made : 0);
+}
+
+void GameRuler::finishedPlay(const Play& play) {
+    if (play.kind == PlayKindRegular)
+        ++currentPlayerRegularPlays_;
+    else if (play.kind == PlayKindSpecial)
+        ++currentPlayerSpecialPlays_;
+    ++totalPlayCount_;
+    updatePlayerStats();
+    checkForEndOfTurn(play);
+}
+
+bool GameRuler::isOnlineGame() const {
+    auto game = this->game();
+    return game && game->isOnline();
+}
+
+void GameRuler::recordPlay(const Play& play) {
+    if (auto screen = delegate()) screen->finishedPlay(play);
+}
+
+void GameRuler::checkForEndOfTurn(const Play& play) {
+    if (hasPlaysLeft()) {
+        recordPlay(play);
+        if (isOnlineGame()) saveOrUpdate(false);
+    } else {
+        endTurnWhenQueueIsEmpty(play);
+    }
+    if (!isOnlineGame()) saveOrUpdate(false);
+}
+
+void GameRuler::endTurnWhenQueueIsEmpty(const Play& play) {
+    const std::weak_ptr<BaseGameRuler> weakSelf = weak_from_this();
+    const std::uint64_t moverTurn = playerTurn();
+    GameServices::gameEventHandlerQueue().executeWhenQueueIsEmpty([weakSelf, moverTurn, play] {
+        if (auto self = std::static_pointer_cast<GameRuler>(weakSelf.lock())) self->endTurn(moverTurn, play);
+    });
+}
+
+void GameRuler::endTurn(std::uint64_t moverTurn, const Play& play) {
+    // The turn may have moved on meanwhile (match data read back): this turn end is then stale.
+    if (playerTurn() != moverTurn) return;
+    if (auto mover = currentPlayer()) mover->emptyExtraPlaysQueue();
+    if (!gameFinished_) setPlayerTurn(moverTurn == 0 ? 1 : 0);
+    recordPlay(play);
+    if (!gameFinished_) saveOrUpdate(true);
+}
+
+void GameRuler::didChangePlayerTurn(std::uint64_t playerTurn) {
+    BaseGameRuler::didChangePlayerTurn(playerTurn);
+    if (playerTurn == firstPlayerTurn_) ++turnCount_;
+    if (currentPlayer()) {
+        currentPlayerRegularPlays_ = 0;
+        currentPlayerSpecialPlays_ = 0;
+        updatePlayerStats();
+    }
+}
+
+void GameRuler::endOfGame(double delay) {
+    gameFinished_ = true;
+    const std::weak_ptr<BaseGameRuler> weakSelf = weak_from_this();
+    auto winner = currentPlayer();
+    kit::dispatchAfter(delay, [weakSelf, winner] {
+        if (auto self = std::static_pointer_cast<GameRuler>(weakSelf.lock())) self->playerWon(winner);
+    });
+}
+
+void GameRuler::playerWon(const std::shared_ptr<Player>& winner) {
+    GameServices::reportGameEnd(kit::Clock::mediaTime() - startingTime_, turnCount_ + 1);
+    kit::NotificationCenter::defaultCenter().post(GameNotifications::endOfGame, winner.get());
+}
+
+} // namespace velmora

@@ -1,0 +1,176 @@
+#include "core/game/Player.h"
+
+#include "core/game/GameNotifications.h"
+#include "core/game/GameServices.h"
+#include "core/game/Gameboard.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+namespace velmora {
+
+namespace {
+
+// Each word's first letter up, the rest down; letters outside ASCII are left as they are.
+std::string capitalizedWords(std::string text) {
+    bool wordStart = true;
+    for (char& c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isspace(byte)) {
+            wordStart = true;
+            continue;
+        }
+        if (byte < 0x80) c = static_cast<char>(wordStart ? std::toupper(byte) : std::tolower(byte));
+        wordStart = false;
+    }
+    return text;
+}
+
+void decrement(std::uint64_t& counter) {
+    if (counter > 0) --counter;
+}
+
+bool isKing(std::uint8_t state) { return state == 1 || state == 2; }
+
+} // namespace
+
+Player::Player(std::uint64_t playerTurn, std::uint64_t standardPlayCountByTurn, std::uint64_t maxPlayCountByTurn)
+    : standardPlayCountByTurn_(standardPlayCountByTurn), maxPlayCountByTurn_(maxPlayCountByTurn) {
+    setPlayerTurn(playerTurn);
+}
+
+Player::~Player() { stopListeningToTiles(); }
+
+void Player::setPlayerTurn(std::uint64_t playerTurn) {
+    playerTurn_ = playerTurn;
+    if (lastNode_) lastNode_->setPlayerTurn(playerTurn);
+    title_ = capitalizedWords(GameServices::localized(playerTurn == 0 ? "player_1" : "player_2"));
+    shortTitle_ = GameServices::localized(playerTurn == 0 ? "short_player_1" : "short_player_2");
+}
+
+void Player::updateScore() {
+    score_ = 10 * tiles_ + 20 * ramparts_ + 200 * capturedKings_;
+    if (auto card = delegate()) card->scoreChanged(*this);
+}
+
+void Player::setPlaysLeft(std::uint64_t playsLeft) {
+    playsLeft_ = playsLeft;
+    if (auto card = delegate()) card->playsLeftChanged(playsLeft);
+}
+
+void Player::setTemporaryExtraPlaysDelay(std::uint64_t count, double delay) {
+    const std::uint64_t ceiling =
+        maxPlayCountByTurn_ > standardPlayCountByTurn_ ? maxPlayCountByTurn_ - standardPlayCountByTurn_ : 0;
+    temporaryExtraPlays_ = std::min(count, ceiling);
+    if (auto card = delegate()) card->totalPlaysChangedAnimatedDelay(totalPlays(), true, delay);
+}
+
+void Player::setLastNode(std::shared_ptr<NodeObject> node) {
+    lastNode_ = node ? std::move(node) : std::make_shared<NodeObject>();
+}
+
+void Player::setExtraPlaysQueue(std::shared_ptr<ExtraPlayQueue> queue) {
+    extraPlaysQueue_ = queue ? std::move(queue) : std::make_shared<ExtraPlayQueue>();
+    extraPlaysQueue_->setDelegate(weak_from_this());
+}
+
+void Player::emptyExtraPlaysQueue() {
+    setTemporaryExtraPlays(static_cast<std::uint64_t>(std::max<std::int64_t>(extraPlaysQueue_->temporaryCount(), 0)));
+    extraPlaysQueue_->reset();
+}
+
+void Player::temporaryCountChangedDelay(std::int64_t count, double delay) {
+    const auto total = std::min(standardPlayCountByTurn_ + static_cast<std::uint64_t>(std::max<std::int64_t>(count, 0)),
+                                maxPlayCountByTurn_);
+    if (auto card = delegate()) card->totalPlaysChangedAnimatedDelay(total, true, delay);
+}
+
+void Player::reset() {
+    tiles_ = 0;
+    ramparts_ = 0;
+    capturedKings_ = 0;
+    setPlaysLeft(0);
+    setTemporaryExtraPlays(0);
+    lastNode_->reset();
+    extraPlaysQueue_->reset();
+    updateScore();
+}
+
+void Player::updateWithPlayer(Player& other) {
+    setPlaysLeft(other.playsLeft());
+    setTemporaryExtraPlays(other.temporaryExtraPlays());
+    setExtraPlaysQueue(other.extraPlaysQueue());
+    setLastNode(other.lastNode());
+    score_ = other.score();
+    tiles_ = other.tiles();
+    ramparts_ = other.ramparts();
+    capturedKings_ = other.capturedKings();
+}
+
+void Player::startListeningToTiles(const std::shared_ptr<Gameboard>& gameboard) {
+    listenedBoard_ = gameboard;
+    auto& center = kit::NotificationCenter::defaultCenter();
+    const std::weak_ptr<Player> self = weak_from_this();
+    stateObservation_ = center.addObserver(GameNotifications::tileStateChanged, nullptr,
+                                           [self](const kit::Notification& notification) {
+                                               if (auto player = self.lock()) player->stateChanged(notification);
+                                           });
+    subStateObservation_ = center.addObserver(GameNotifications::tileSubStateChanged, nullptr,
+                                              [self](const kit::Notification& notification) {
+                                                  if (auto player = self.lock()) player->subStateChanged(notification);
+                                              });
+}
+
+void Player::stopListeningToTiles() {
+    stateObservation_.reset();
+    subStateObservation_.reset();
+}
+
+// A fortified tile counts as a rampart, not as a tile: a state change of a tile that still holds its
+// rampart (a steal reports the new owner before the rampart goes) moves a rampart between the players.
+void Player::stateChanged(const kit::Notification& notification) {
+    auto board = listenedBoard_.lock();
+    auto tile = board ? board->tileForSender(notification.sender) : nullptr;
+    if (!tile) return;
+    const auto former = static_cast<std::uint8_t>(notification.userInfo.count(GameNotifications::formerStateKey)
+                                                      ? notification.userInfo.at(GameNotifications::formerStateKey).asUInt()
+                                                      : 0);
+    const std::uint8_t current = tile->state();
+    std::uint64_t& counter = tile->hasRampart() ? ramparts_ : tiles_;
+    if (former == state()) decrement(counter);
+    if (current == state()) ++counter;
+    if (isKing(former) && former != kingState() && ownState(current)) ++capturedKings_;
+    updateScore();
+}
+
+void Player::subStateChanged(const kit::Notification& notification) {
+    auto board = listenedBoard_.lock();
+    auto tile = board ? board->tileForSender(notification.sender) : nullptr;
+    if (!tile || !ownState(tile->state())) return;
+    const auto formerValue = notification.userInfo.count(GameNotifications::formerSubStateKey)
+                                 ? notification.userInfo.at(GameNotifications::formerSubStateKey).asUInt()
+                                 : 0;
+    const bool wasRampart = formerValue >= 10;
+    const bool isRampart = tile->subState() >= 10;
+    if (wasRampart && !isRampart) {
+        ++tiles_;
+        decrement(ramparts_);
+    } else if (isRampart && !wasRampart) {
+        decrement(tiles_);
+        ++ramparts_;
+    }
+    updateScore();
+}
+
+std::string Player::description() const {
+    char text[320];
+    std::snprintf(text, sizeof text, "<Player %p: %s, %s, total: %llu, left: %llu, temp: %llu, queue temp: %lld>",
+                  static_cast<const void*>(this), title_.c_str(), shortTitle_.c_str(),
+                  static_cast<unsigned long long>(totalPlays()), static_cast<unsigned long long>(playsLeft_),
+                  static_cast<unsigned long long>(temporaryExtraPlays_),
+                  static_cast<long long>(extraPlaysQueue_->temporaryCount()));
+    return text;
+}
+
+} // namespace velmora
