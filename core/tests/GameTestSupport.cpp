@@ -32,7 +32,7 @@ std::uint8_t rampartFromChar(char c) {
 
 } // namespace
 
-std::shared_ptr<GameboardStateContainer> boardFromPicture(std::initializer_list<const char*> rows) {
+std::shared_ptr<GameboardStateContainer> boardFromPicture(const std::vector<const char*>& rows) {
     auto container = std::make_shared<GameboardStateContainer>();
     auto& state = *container->gameboardState();
     state.tileNumberBySide = static_cast<std::uint8_t>(rows.size());
@@ -74,10 +74,11 @@ std::vector<std::string> NotificationLog::names() const {
     return names;
 }
 
-LocalGame LocalGame::make(std::shared_ptr<GameboardStateContainer> board, std::shared_ptr<Player> player2) {
+LocalGame LocalGame::make(std::shared_ptr<GameboardStateContainer> board, std::shared_ptr<Player> player2,
+                          std::shared_ptr<GameRuler> ruler) {
     LocalGame local;
     local.game = std::make_shared<BaseGame>();
-    local.ruler = std::make_shared<GameRuler>();
+    local.ruler = ruler ? std::move(ruler) : std::make_shared<GameRuler>();
     // The board is laid after the players listen, so that their counts start from it.
     local.gameboard = std::make_shared<Gameboard>();
     local.game->setRuler(local.ruler);

@@ -24,7 +24,7 @@ namespace velmora::test {
 /// A board drawn row by row, cells separated by spaces: "." empty, "A"/"B" the kings of players 1
 /// and 2, "a"/"b" their tiles; a second character gives a rampart ("^" up, "v" down, "<" left,
 /// ">" right, "*" facing no side); a trailing "!" marks a square that takes no rampart.
-std::shared_ptr<GameboardStateContainer> boardFromPicture(std::initializer_list<const char*> rows);
+std::shared_ptr<GameboardStateContainer> boardFromPicture(const std::vector<const char*>& rows);
 
 /// The start position: the two kings in their corners on an empty 5 x 5 board.
 std::shared_ptr<GameboardStateContainer> kingsOnlyBoard();
@@ -94,7 +94,7 @@ struct LocalGame {
     std::shared_ptr<RecordingRulerDelegate> screen = std::make_shared<RecordingRulerDelegate>();
 
     static LocalGame make(std::shared_ptr<GameboardStateContainer> board = kingsOnlyBoard(),
-                          std::shared_ptr<Player> player2 = nullptr);
+                          std::shared_ptr<Player> player2 = nullptr, std::shared_ptr<GameRuler> ruler = nullptr);
 
     Player& player1() const { return *game->player1(); }
     Player& player2() const { return *game->player2(); }
