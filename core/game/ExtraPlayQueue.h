@@ -1,15 +1,20 @@
 #pragma once
 
 #include "core/game/ExtraPlaysQueueDelegate.h"
+#include "kit/formats/Archivable.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace velmora {
 
 /// The extra plays a player earns during its own turn, for its next one.
-class ExtraPlayQueue {
+class ExtraPlayQueue : public kit::Archivable {
 public:
+    static constexpr std::string_view kArchiveClassName = "ExtraPlayQueue";
+
     std::int64_t temporaryCount() const { return temporaryCount_; }
     /// Sets the count without telling the delegate.
     void setTemporaryCount(std::int64_t count) { temporaryCount_ = count; }
@@ -18,6 +23,11 @@ public:
     void offsetTemporaryCountExtraPlayCountByTurnAfterDelay(std::int64_t offset, std::uint64_t cap, double delay);
     /// Back to 0 without telling the delegate.
     void reset() { temporaryCount_ = 0; }
+
+    std::string archiveClassName() const override { return std::string(kArchiveClassName); }
+    void encodeWithCoder(kit::KeyedArchiver& coder) const override;
+    /// Sets the count without telling anybody.
+    static std::shared_ptr<ExtraPlayQueue> initWithCoder(kit::KeyedUnarchiver& coder);
 
     std::shared_ptr<ExtraPlaysQueueDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<ExtraPlaysQueueDelegate> delegate) { delegate_ = std::move(delegate); }

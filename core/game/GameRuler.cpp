@@ -10,6 +10,8 @@
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/formats/KeyedArchiver.h"
+#include "kit/formats/KeyedUnarchiver.h"
 
 #include <algorithm>
 
@@ -30,6 +32,44 @@ void GameRuler::initialize() {
     totalPlayCount_ = 0;
     startingTime_ = kit::Clock::mediaTime();
     gameFinished_ = false;
+}
+
+void GameRuler::encodeWithCoder(kit::KeyedArchiver& coder) const {
+    coder.encodeInt64("playerTurn", static_cast<std::int64_t>(playerTurn()));
+    coder.encodeInt64("currentRegularPlays", static_cast<std::int64_t>(currentPlayerRegularPlays_));
+    coder.encodeInt64("currentSpecialPlays", static_cast<std::int64_t>(currentPlayerSpecialPlays_));
+    coder.encodeInt64("turnCount", static_cast<std::int64_t>(turnCount_));
+    coder.encodeInt64("totalPlayCount", static_cast<std::int64_t>(totalPlayCount_));
+    coder.encodeBool("gameFinished", gameFinished_);
+    coder.encodeDouble("startingTime", startingTime_);
+    coder.encodeBool("autoSaveGame", autoSaveGame_);
+}
+
+std::shared_ptr<GameRuler> GameRuler::initWithCoder(kit::KeyedUnarchiver& coder) {
+    auto ruler = std::make_shared<GameRuler>();
+    ruler->decodeRulerWithCoder(coder);
+    return ruler;
+}
+
+void GameRuler::decodeRulerWithCoder(kit::KeyedUnarchiver& coder) {
+    const auto count = [&coder](const char* key) -> std::uint64_t {
+        const std::int64_t value = coder.decodeInt64(key);
+        if (value < 0) coder.failWithError(std::string("a negative ruler count under ") + key);
+        return static_cast<std::uint64_t>(std::max<std::int64_t>(value, 0));
+    };
+    standardPlayCountByTurn_ = 2;
+    maxPlayCountByTurn_ = 4;
+    firstPlayerTurn_ = 0;
+    const std::uint64_t turn = count("playerTurn");
+    if (turn > 1) coder.failWithError("a player turn other than 0 or 1");
+    setPlayerTurnQuietly(turn, true);
+    currentPlayerRegularPlays_ = count("currentRegularPlays");
+    currentPlayerSpecialPlays_ = count("currentSpecialPlays");
+    turnCount_ = count("turnCount");
+    totalPlayCount_ = count("totalPlayCount");
+    gameFinished_ = coder.decodeBool("gameFinished");
+    startingTime_ = coder.decodeDouble("startingTime");
+    autoSaveGame_ = coder.decodeBool("autoSaveGame");
 }
 
 void GameRuler::updateWithRuler(const GameRuler& other) {

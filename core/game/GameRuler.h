@@ -1,17 +1,22 @@
 #pragma once
 
 #include "core/game/BaseGameRuler.h"
+#include "kit/formats/Archivable.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace velmora {
 
 /// The standard turn flow: two plays a turn (four at most with extra plays), the end of a turn once the
 /// shared game-event handler queue is empty, the end of the game, and saving. Main thread only.
-class GameRuler : public BaseGameRuler {
+class GameRuler : public BaseGameRuler, public kit::Archivable {
 public:
+    static constexpr std::string_view kArchiveClassName = "GameRuler";
+
     /// Saves automatically, 2 plays a turn, 4 at most.
     GameRuler();
     /// Does not save automatically.
@@ -21,6 +26,11 @@ public:
     /// A new game's counters and start time. Pending events of the shared queue (another game's turn
     /// end among them) are left alone.
     void initialize();
+
+    std::string archiveClassName() const override { return std::string(kArchiveClassName); }
+    void encodeWithCoder(kit::KeyedArchiver& coder) const override;
+    /// The turn comes back quietly; the first player is 0 and the counts 2 and 4.
+    static std::shared_ptr<GameRuler> initWithCoder(kit::KeyedUnarchiver& coder);
 
     /// Takes over another ruler's state, the turn quietly (match data read back).
     void updateWithRuler(const GameRuler& other);
@@ -70,6 +80,10 @@ public:
     void didChangePlayerTurn(std::uint64_t playerTurn) override;
     /// Announces the winner ("EndOfGameNotification", sender the winning player).
     virtual void playerWon(const std::shared_ptr<Player>& winner);
+
+protected:
+    /// Reads the ruler's keys; subclasses call it from their own decoding.
+    void decodeRulerWithCoder(kit::KeyedUnarchiver& coder);
 
 private:
     bool isOnlineGame() const;

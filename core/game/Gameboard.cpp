@@ -19,11 +19,11 @@ std::shared_ptr<Gameboard> Gameboard::makeWithGameboard(std::shared_ptr<Gameboar
     return gameboard;
 }
 
-kit::Expected<std::shared_ptr<GameboardStateContainer>> Gameboard::loadStartBoard() {
-    auto container = MapReader().gameboardStateFromMap();
+kit::Expected<std::shared_ptr<GameboardStateContainer>> Gameboard::loadStartBoard(const kit::Bundle& bundle) {
+    auto container = MapReader(bundle).gameboardStateFromMap();
     if (!container || container->tileNumberBySide() == 0) {
         return kit::Error{"velmora.gameboard", 1,
-                          "the start board maps/map.json is missing from the bundle or holds no board"};
+                          "the start board maps/map.json is missing from the bundle " + bundle.root().string() + " or holds no board"};
     }
     return container;
 }

@@ -3,6 +3,7 @@
 #include "core/board/GameboardStateContainer.h"
 #include "core/game/Tile.h"
 #include "core/game/TileModelDelegate.h"
+#include "kit/foundation/Bundle.h"
 #include "kit/foundation/Expected.h"
 
 #include <memory>
@@ -24,7 +25,8 @@ public:
     static std::shared_ptr<Gameboard> makeWithGameboard(std::shared_ptr<GameboardStateContainer> container);
 
     /// The start board from the bundle; a missing or empty one is an error that says which file.
-    static kit::Expected<std::shared_ptr<GameboardStateContainer>> loadStartBoard();
+    static kit::Expected<std::shared_ptr<GameboardStateContainer>> loadStartBoard(
+        const kit::Bundle& bundle = kit::Bundle::main());
 
     /// Empties every tile, then puts the start board in place (an empty board when it is missing, with
     /// the error logged).

@@ -1,5 +1,8 @@
 #include "core/game/NodeObject.h"
 
+#include "kit/formats/KeyedArchiver.h"
+#include "kit/formats/KeyedUnarchiver.h"
+
 #include <cstdio>
 
 namespace velmora {
@@ -20,6 +23,21 @@ Node NodeObject::node() const {
     for (const auto& play : plays_) {
         if (!play || !node.append(play->play())) break;
     }
+    return node;
+}
+
+void NodeObject::encodeWithCoder(kit::KeyedArchiver& coder) const {
+    coder.encodeInt64("player_turn", static_cast<std::int64_t>(playerTurn_));
+    coder.encodeArray("plays", plays_);
+}
+
+std::shared_ptr<NodeObject> NodeObject::initWithCoder(kit::KeyedUnarchiver& coder) {
+    auto node = std::make_shared<NodeObject>();
+    const std::int64_t playerTurn = coder.decodeInt64("player_turn");
+    if (playerTurn < 0 || playerTurn > 1) coder.failWithError("a turn's player is neither 0 nor 1");
+    node->playerTurn_ = static_cast<std::uint64_t>(playerTurn);
+    node->plays_ = coder.decodeArray<PlayObject>("plays");
+    if (std::erase(node->plays_, nullptr) > 0) coder.failWithError("a turn holds an empty play");
     return node;
 }
 

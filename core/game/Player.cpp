@@ -3,6 +3,8 @@
 #include "core/game/GameNotifications.h"
 #include "core/game/GameServices.h"
 #include "core/game/Gameboard.h"
+#include "kit/formats/KeyedArchiver.h"
+#include "kit/formats/KeyedUnarchiver.h"
 
 #include <algorithm>
 #include <cctype>
@@ -161,6 +163,49 @@ void Player::subStateChanged(const kit::Notification& notification) {
         ++ramparts_;
     }
     updateScore();
+}
+
+void Player::encodeWithCoder(kit::KeyedArchiver& coder) const {
+    coder.encodeInt64("playerTurn", static_cast<std::int64_t>(playerTurn_));
+    coder.encodeInt64("score", static_cast<std::int64_t>(score_));
+    coder.encodeInt64("tiles", static_cast<std::int64_t>(tiles_));
+    coder.encodeInt64("ramparts", static_cast<std::int64_t>(ramparts_));
+    coder.encodeInt64("capturedKings", static_cast<std::int64_t>(capturedKings_));
+    coder.encodeInt64("temporaryExtraPlays", static_cast<std::int64_t>(temporaryExtraPlays_));
+    coder.encodeInt64("playsLeft", static_cast<std::int64_t>(playsLeft_));
+    coder.encodeString("title", title_);
+    coder.encodeString("shortTitle", shortTitle_);
+    coder.encodeObject("extraPlaysQueue", extraPlaysQueue_);
+    coder.encodeObject("nodeObject", lastNode_);
+}
+
+std::shared_ptr<Player> Player::initWithCoder(kit::KeyedUnarchiver& coder) {
+    auto player = make();
+    player->decodePlayerWithCoder(coder);
+    return player;
+}
+
+void Player::decodePlayerWithCoder(kit::KeyedUnarchiver& coder) {
+    const auto count = [&coder](const char* key) -> std::uint64_t {
+        const std::int64_t value = coder.decodeInt64(key);
+        if (value < 0) coder.failWithError(std::string("a negative player count under ") + key);
+        return static_cast<std::uint64_t>(std::max<std::int64_t>(value, 0));
+    };
+    standardPlayCountByTurn_ = 2;
+    maxPlayCountByTurn_ = 4;
+    const std::uint64_t playerTurn = count("playerTurn");
+    if (playerTurn > 1) coder.failWithError("a player turn other than 0 or 1");
+    setPlayerTurn(playerTurn);
+    score_ = count("score");
+    tiles_ = count("tiles");
+    ramparts_ = count("ramparts");
+    capturedKings_ = count("capturedKings");
+    title_ = coder.decodeString("title");
+    shortTitle_ = coder.decodeString("shortTitle");
+    setTemporaryExtraPlays(count("temporaryExtraPlays"));
+    setPlaysLeft(count("playsLeft"));
+    setExtraPlaysQueue(coder.decodeObject<ExtraPlayQueue>("extraPlaysQueue"));
+    setLastNode(coder.decodeObject<NodeObject>("nodeObject"));
 }
 
 std::string Player::description() const {

@@ -5,10 +5,12 @@
 #include "core/game/PlayerDelegate.h"
 #include "core/game/PlayerModelDelegate.h"
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/formats/Archivable.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace velmora {
 
@@ -16,8 +18,10 @@ class Gameboard;
 
 /// One side of a game: its turn, names, plays left and extra plays, its current turn's plays, and the
 /// counts and score of its pieces on its game's board. Main thread only.
-class Player : public ExtraPlaysQueueDelegate, public std::enable_shared_from_this<Player> {
+class Player : public kit::Archivable, public ExtraPlaysQueueDelegate, public std::enable_shared_from_this<Player> {
 public:
+    static constexpr std::string_view kArchiveClassName = "Player";
+
     /// Makes a player (or a subclass) with its extra-plays queue reporting back to it.
     template <class T = Player, class... Args>
     static std::shared_ptr<T> make(Args&&... args) {
@@ -101,8 +105,16 @@ public:
 
     std::string description() const;
 
+    std::string archiveClassName() const override { return std::string(kArchiveClassName); }
+    void encodeWithCoder(kit::KeyedArchiver& coder) const override;
+    static std::shared_ptr<Player> initWithCoder(kit::KeyedUnarchiver& coder);
+
     // ExtraPlaysQueueDelegate: the card shows the next turn's total growing as extra plays are earned.
     void temporaryCountChangedDelay(std::int64_t count, double delay) override;
+
+protected:
+    /// Reads the player's keys; subclasses call it from their own decoding.
+    void decodePlayerWithCoder(kit::KeyedUnarchiver& coder);
 
 private:
     void stateChanged(const kit::Notification& notification);

@@ -3,6 +3,8 @@
 #include "core/board/BoardValues.h"
 #include "core/rules/PlayCheck.h"
 
+#include <filesystem>
+
 namespace velmora::test {
 namespace {
 
@@ -80,6 +82,15 @@ TEST_F(GameboardTest, RestartPutsTheStartBoardBack) {
     EXPECT_EQ(*gameboard->gameboardState(), *startBoard.value()->gameboardState());
     EXPECT_EQ(gameboard->tileAtPosition(makeTilePosition(0, 4))->state(), TileStateKingPlayer1);
     EXPECT_EQ(gameboard->tileAtPosition(makeTilePosition(4, 0))->state(), TileStateKingPlayer2);
+}
+
+TEST_F(GameboardTest, MissingStartBoardIsAClearError) {
+    const auto empty = std::filesystem::temp_directory_path() / "velmora-no-start-board";
+    std::filesystem::create_directories(empty);
+    const kit::Bundle bundle(empty);
+    const auto startBoard = Gameboard::loadStartBoard(bundle);
+    ASSERT_FALSE(startBoard.ok());
+    EXPECT_NE(startBoard.error().message.find("maps/map.json"), std::string::npos);
 }
 
 } // namespace
