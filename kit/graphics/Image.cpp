@@ -6,6 +6,7 @@
 #include <cstring>
 #include <regex>
 
+#include "kit/foundation/Bundle.h"
 #include "kit/graphics/Context.h"
 
 namespace kit {
@@ -123,6 +124,28 @@ std::shared_ptr<Image> Image::fromPNGData(const std::vector<uint8_t>& data, doub
     PngReader reader{&data};
     cairo_surface_t* surface = toARGB32(cairo_image_surface_create_from_png_stream(readChunk, &reader));
     return surface ? adopt(surface, scale) : nullptr;
+}
+
+std::shared_ptr<Image> Image::named(const std::string& name, double scale, const std::string& deviceModifier) {
+    if (name.empty() || !validScale(scale)) return nullptr;
+    int wanted = std::clamp(static_cast<int>(std::lround(scale)), 1, 3);
+    // Exact scale first, then larger ones (sharper when drawn smaller), then smaller ones.
+    std::vector<int> order{wanted};
+    for (int s = wanted + 1; s <= 3; ++s) order.push_back(s);
+    for (int s = wanted - 1; s >= 1; --s) order.push_back(s);
+    for (int s : order) {
+        std::string scaleSuffix = s == 1 ? "" : "@" + std::to_string(s) + "x";
+        std::vector<std::string> files{name + scaleSuffix};
+        if (!deviceModifier.empty()) files.insert(files.begin(), name + deviceModifier + scaleSuffix);
+        for (const std::string& file : files) {
+            for (const char* folder : {"images", ""}) {
+                if (auto path = Bundle::main().pathForResource(file, "png", folder)) {
+                    if (auto image = readPNG(*path, s)) return image;
+                }
+            }
+        }
+    }
+    return nullptr;
 }
 
 std::shared_ptr<Image> Image::copy() const {

@@ -36,6 +36,12 @@ public:
     /// The scale an image file name states: "icon@2x.png" is 2, "icon@3x~iphone.png" is 3, "icon.png" is 1.
     static double scaleFromFileName(const std::filesystem::path& path);
 
+    /// A bundle image by name (no extension, no scale), from the bundle's "images" folder or its root,
+    /// at the file best fitting `scale`: "name@Nx.png" for that scale, else the nearest larger one,
+    /// else the nearest smaller. At each scale a device variant ("name~ipad@2x.png" for the
+    /// modifier "~ipad") comes before the plain file. None when no file exists or reads.
+    static std::shared_ptr<Image> named(const std::string& name, double scale, const std::string& deviceModifier = "");
+
     ~Image();
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;

@@ -72,3 +72,30 @@ TEST(Image, CopyHasItsOwnPixels) {
     EXPECT_FALSE(image->isFullyTransparent());
     EXPECT_TRUE(copy->isFullyTransparent());
 }
+
+TEST(Image, NamedBundleImagesPickTheBestScaleAndDeviceVariant) {
+    struct Case {
+        const char* name;
+        double scale;
+        const char* modifier;
+        double expectedScale;
+        Size expectedSize;
+    };
+    const Case cases[] = {
+        {"play-icon", 1, "", 1, {24, 24}},
+        {"play-icon", 2, "", 2, {24, 24}},
+        {"play-icon", 3, "~ipad", 3, {36, 36}},
+        {"play-icon", 2, "~iphone", 2, {24, 24}}, // no such variant: the plain file
+        {"crown", 2, "~ipad", 2, {44, 34}},
+        {"play-icon", 4, "", 3, {24, 24}},        // beyond the largest file
+    };
+    for (const Case& c : cases) {
+        auto image = Image::named(c.name, c.scale, c.modifier);
+        ASSERT_TRUE(image) << c.name << c.modifier;
+        EXPECT_EQ(image->scale(), c.expectedScale) << c.name << c.modifier;
+        EXPECT_EQ(image->size(), c.expectedSize) << c.name << c.modifier;
+    }
+    EXPECT_FALSE(Image::named("no-such-image", 2));
+    EXPECT_FALSE(Image::named("../themes/1-green-orange-light", 2));
+    EXPECT_FALSE(Image::named("", 2));
+}
