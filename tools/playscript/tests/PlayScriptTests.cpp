@@ -1,0 +1,103 @@
+#include "tools/playscript/PlayScript.h"
+
+#include "kit/formats/Json.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace velmora::playscript {
+namespace {
+
+std::vector<kit::Value> runScript(const std::string& text) {
+    std::vector<kit::Value> lines;
+    auto result = runText(text, [&](const std::string& line) {
+        auto parsed = kit::Json::parse(line);
+        EXPECT_TRUE(parsed.ok()) << line;
+        lines.push_back(parsed.valueOr(kit::Value()));
+    });
+    EXPECT_TRUE(result.ok()) << result.error().message;
+    return lines;
+}
+
+TEST(PlayScript, PrintsEachPlayAndItsTurnEnd) {
+    const auto lines = runScript(R"({"plays": [{"x": 1, "y": 4, "kind": "R"}, {"x": 0, "y": 3, "kind": "R"},
+                                              {"x": 4, "y": 4, "kind": "R"}]})");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0]["index"].asInt(), 0);
+    EXPECT_TRUE(lines[0]["applied"].asBool());
+    EXPECT_EQ(lines[0]["code"].asInt(), 0);
+    EXPECT_EQ(lines[0]["playerTurn"].asInt(), 0);
+    EXPECT_EQ(lines[0]["playsLeft"], kit::Value(kit::Array{1, 0})); // the waiting player gets its plays at its turn
+    EXPECT_EQ(lines[0]["states"].size(), 25u);
+    EXPECT_EQ(lines[0]["states"].at(21).asInt(), 3); // (1,4)
+    EXPECT_EQ(lines[0]["subStates"].size(), 25u);
+    EXPECT_TRUE(lines[0]["winner"].isNull());
+
+    EXPECT_EQ(lines[1]["playerTurn"].asInt(), 1); // read after the turn end
+    EXPECT_EQ(lines[1]["playsLeft"], kit::Value(kit::Array{0, 2}));
+
+    EXPECT_FALSE(lines[2]["applied"].asBool()); // far from player 2's pieces
+    EXPECT_EQ(lines[2]["code"].asInt(), 5);
+    EXPECT_EQ(lines[2]["playsLeft"], kit::Value(kit::Array{0, 2}));
+}
+
+TEST(PlayScript, MalformedScriptsAreRefusedBeforeAnyPlay) {
+    const char* scripts[] = {
+        "not json",
+        "[]",
+        R"({})",
+        R"({"plays": {}})",
+        R"({"plays": [{"x": 1, "kind": "R"}]})",
+        R"({"plays": [{"x": 1, "y": 9, "kind": "R"}]})",
+        R"({"plays": [{"x": -1, "y": 4, "kind": "R"}]})",
+        R"({"plays": [{"x": 1, "y": 4, "kind": "Q"}]})",
+        R"({"plays": [{"x": 1, "y": 4, "kind": "S", "side": "x"}]})",
+        R"({"plays": [{"x": 1, "y": 4, "kind": "S"}]})",
+        R"({"firstPlayerTurn": 2, "plays": []})",
+        R"({"board": [], "plays": []})",
+        R"({"board": {"tiles": "none"}, "plays": []})",
+    };
+    for (const char* script : scripts) {
+        int emitted = 0;
+        auto result = runText(script, [&](const std::string&) { ++emitted; });
+        EXPECT_FALSE(result.ok()) << script;
+        EXPECT_EQ(emitted, 0) << script;
+        EXPECT_EQ(result.error().message.find('\n'), std::string::npos) << script;
+    }
+}
+
+// The tool itself: exit status 2 and one line on standard error for a bad file or a missing start board.
+int runTool(const std::string& scriptText, const std::string& environment, std::string& standardError) {
+    const auto folder = std::filesystem::temp_directory_path() / "velmora-playscript-test";
+    std::filesystem::create_directories(folder);
+    const auto script = folder / "script.json";
+    const auto errors = folder / "stderr.txt";
+    std::ofstream(script) << scriptText;
+    const std::string command = environment + " '" PLAYSCRIPT_EXECUTABLE "' '" + script.string() + "' >/dev/null 2>'" +
+                                errors.string() + "'";
+    const int status = std::system(command.c_str());
+    std::ifstream in(errors);
+    standardError.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(PlayScriptTool, ExitsWithTwoAndOneLineOnBadInput) {
+    std::string errors;
+    EXPECT_EQ(runTool(R"({"plays": [{"x": 1}]})", "", errors), 2);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+
+    const auto emptyBundle = std::filesystem::temp_directory_path() / "velmora-playscript-empty-bundle";
+    std::filesystem::create_directories(emptyBundle);
+    EXPECT_EQ(runTool(R"({"plays": []})", "VELMORA_RESOURCES='" + emptyBundle.string() + "'", errors), 2);
+    EXPECT_NE(errors.find("maps/map.json"), std::string::npos) << errors;
+
+    EXPECT_EQ(runTool(R"({"plays": [{"x": 1, "y": 4, "kind": "R"}]})", "", errors), 0) << errors;
+}
+
+} // namespace
+} // namespace velmora::playscript
