@@ -1,0 +1,70 @@
+#pragma once
+
+#include <memory>
+#include <typeindex>
+#include <utility>
+
+namespace velmora {
+
+class StyleSheet;
+class ThemeHandler;
+class Settings;
+class GameEventHandlerQueue;
+class Analytics;
+class GameStore;
+class SoundManager;
+class StrategyLoader;
+class ReplayStore;
+class OnlineCenter;
+class LanguagesHandler;
+
+// The hub of the program's long-lived shared objects: each is made on its first request and the same
+// object is handed out for the rest of the run. Main thread only.
+//
+// Each accessor is defined in the folder that owns its class, so that core never depends on a higher
+// folder. A definition is one line over the slot store below, for example in ui/style/StyleSheet.cpp:
+//
+//     std::shared_ptr<StyleSheet> Services::styleSheet() {
+//         return shared<StyleSheet>([] { return std::make_shared<StyleSheet>(); });
+//     }
+//
+// Settings, Analytics, SoundManager and LanguagesHandler are defined in core/services/Services.cpp.
+class Services {
+public:
+    static std::shared_ptr<StyleSheet> styleSheet();                       // ui/style
+    static std::shared_ptr<ThemeHandler> themeHandler();                   // ui/style
+    static std::shared_ptr<Settings> settings();
+    static std::shared_ptr<GameEventHandlerQueue> gameEventHandlerQueue(); // core/game
+    static std::shared_ptr<Analytics> analytics();
+    static std::shared_ptr<GameStore> gameStore();                         // core/store
+    static std::shared_ptr<SoundManager> soundManager();
+    static std::shared_ptr<StrategyLoader> strategyLoader();               // ai/strategy
+    static std::shared_ptr<ReplayStore> replayStore();                     // online/
+    static std::shared_ptr<OnlineCenter> onlineCenter();                   // online/
+    static std::shared_ptr<LanguagesHandler> languagesHandler();
+
+    // The slot of type T: the object already made, else the one `make` returns, kept from then on.
+    // `make` may ask the hub for other objects, never for T itself.
+    template <class T, class Make>
+    static std::shared_ptr<T> shared(Make&& make) {
+        if (auto existing = find(typeid(T))) return std::static_pointer_cast<T>(existing);
+        std::shared_ptr<T> made = std::forward<Make>(make)();
+        return std::static_pointer_cast<T>(keep(typeid(T), std::move(made)));
+    }
+
+    // Tests: puts `object` in T's slot (null empties it, so the next request makes a new one).
+    template <class T>
+    static void replace(std::shared_ptr<T> object) {
+        put(typeid(T), std::move(object));
+    }
+    // Tests: empties every slot.
+    static void reset();
+
+private:
+    static std::shared_ptr<void> find(std::type_index type);
+    // Stores `object` unless the slot was filled meanwhile; returns what the slot holds.
+    static std::shared_ptr<void> keep(std::type_index type, std::shared_ptr<void> object);
+    static void put(std::type_index type, std::shared_ptr<void> object);
+};
+
+} // namespace velmora

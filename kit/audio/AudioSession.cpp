@@ -1,0 +1,15 @@
+#include "kit/audio/AudioSession.h"
+
+namespace kit {
+
+AudioSession& AudioSession::shared() {
+    static AudioSession session;
+    return session;
+}
+
+bool AudioSession::setCategory(AudioSessionCategory category) {
+    category_ = category;
+    return true;
+}
+
+} // namespace kit
