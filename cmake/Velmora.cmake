@@ -24,10 +24,11 @@ function(velmora_tests target)
     VELMORA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     VELMORA_SNAPSHOT_DIR="${CMAKE_BINARY_DIR}/snapshots")
   add_dependencies(${target} velmora_bundle)
-  gtest_discover_tests(${target}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT
-      "VELMORA_RESOURCES=${VELMORA_BUNDLE_DIR};VELMORA_HOME=${CMAKE_BINARY_DIR}/test-home/${target};SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+  # The environment goes through `cmake -E env`: a multi-value ENVIRONMENT property does not survive
+  # test discovery (only its first variable would reach the tests).
+  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
+    "${CMAKE_COMMAND};-E;env;VELMORA_RESOURCES=${VELMORA_BUNDLE_DIR};VELMORA_HOME=${CMAKE_BINARY_DIR}/test-home/${target};SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST)
 endfunction()
 
 # velmora_module(<target> [DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...])

@@ -16,9 +16,9 @@ namespace velmora {
 class Analytics {
 public:
     // Deployment settings that hold the identifiers; the two keys are secrets and never logged.
-    static constexpr const char* trackingIdSetting = "analytics_tracking_id";
-    static constexpr const char* gameKeySetting = "game_analytics_game_key";
-    static constexpr const char* secretKeySetting = "game_analytics_secret_key";
+    static constexpr const char* trackingIdSetting = "analyticsTrackingId";
+    static constexpr const char* gameKeySetting = "gameAnalyticsGameKey";
+    static constexpr const char* secretKeySetting = "gameAnalyticsSecretKey";
 
     // Over the shared clients.
     Analytics();

@@ -76,8 +76,7 @@ std::shared_ptr<LanguageBundle> LanguagesHandler::langBundle() {
 
 std::shared_ptr<LanguageBundle> LanguagesHandler::bundleForLang(const std::string& lang) const {
     if (!isLanguageCode(lang)) return nullptr;
-    auto path = kit::Bundle::main().pathForResource(lang, "lproj");
-    return path ? LanguageBundle::atPath(*path) : nullptr;
+    return LanguageBundle::atPath(kit::Bundle::main().root() / (lang + ".lproj"));
 }
 
 kit::Array LanguagesHandler::languagesPlist() const {
