@@ -46,6 +46,31 @@ TEST(PlayScript, PrintsEachPlayAndItsTurnEnd) {
     EXPECT_EQ(lines[2]["playsLeft"], kit::Value(kit::Array{0, 2}));
 }
 
+TEST(PlayScript, SecondPlayerBeginsAndAWallEndsTheGame) {
+    // Player 1 holds (3,0) with a rampart facing right and (4,1); a rampart up on (4,1) closes the
+    // smallest wall around player 2's king.
+    const auto lines = runScript(R"({
+        "board": {"tiles":    [4, 0, 0, 3, 2,  0, 0, 0, 0, 3,  0, 0, 0, 0, 0,  0, 0, 0, 0, 0,  1, 0, 0, 0, 0],
+                  "ramparts": [0, 0, 0, 2, 0,  0, 0, 0, 0, 0,  0, 0, 0, 0, 0,  0, 0, 0, 0, 0,  0, 0, 0, 0, 0]},
+        "firstPlayerTurn": 1,
+        "plays": [{"x": 1, "y": 0, "kind": "R"}, {"x": 0, "y": 1, "kind": "R"},
+                  {"x": 4, "y": 1, "kind": "S", "side": "u"}, {"x": 0, "y": 3, "kind": "R"}]})");
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0]["playerTurn"].asInt(), 1);
+    EXPECT_EQ(lines[0]["playsLeft"].at(1).asInt(), 1);
+    EXPECT_EQ(lines[1]["playerTurn"].asInt(), 0);
+    EXPECT_FALSE(lines[1]["finished"].asBool());
+
+    EXPECT_TRUE(lines[2]["applied"].asBool());
+    EXPECT_EQ(lines[2]["subStates"].at(9).asInt(), 10);
+    EXPECT_TRUE(lines[2]["finished"].asBool());
+    EXPECT_EQ(lines[2]["winner"].asInt(-1), 0);
+    EXPECT_EQ(lines[2]["playerTurn"].asInt(), 0);
+
+    EXPECT_FALSE(lines[3]["applied"].asBool()); // the game is over
+    EXPECT_EQ(lines[3]["code"].asInt(), 6);
+}
+
 TEST(PlayScript, MalformedScriptsAreRefusedBeforeAnyPlay) {
     const char* scripts[] = {
         "not json",
