@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -13,7 +14,14 @@ namespace velmora::test {
 /// Starts each test as a first run: an empty hub and no theme preferences.
 class FreshThemeTest : public ::testing::Test {
 protected:
-    void SetUp() override { clear(); }
+    void SetUp() override {
+        // Each test has its own folders: tests run side by side in separate processes.
+        static const std::string base = std::getenv("VELMORA_HOME") ? std::getenv("VELMORA_HOME") : "/tmp/velmora-ui";
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string home = base + "/" + info->test_suite_name() + "." + info->name();
+        setenv("VELMORA_HOME", home.c_str(), 1);
+        clear();
+    }
     void TearDown() override { clear(); }
 
 private:
