@@ -22,11 +22,12 @@ public:
 
     // Applies the play to the snapshot's board and turn and adds its scores at index evalDepthIndex;
     // the play that completes a turn is then scored against the replies while evalDepthIndex is below
-    // maxEvalDepth.
+    // maxEvalDepth. With boardBefore the play is read on that board and only scored: the snapshot's
+    // board is left alone.
     static void applyPlayCurrentSnapshotFirstPlayLastPlayCountOpponentCountLastOpponentNodeEvaluateMaxEvalDepthEvalDepthIndex(
         SearchBuffers& buffers, const Play& play, Snapshot& snapshot, bool firstPlay, bool lastPlay, unsigned count,
         unsigned opponentCount, const Node* lastOpponentNode, bool evaluate, unsigned maxEvalDepth,
-        unsigned evalDepthIndex);
+        unsigned evalDepthIndex, const GameboardState* boardBefore = nullptr);
 
     // Runs the breadth search of the other player's replies on the snapshot's board and folds each
     // reply into the snapshot's index 1: the reply that captures the most groups, and among those
@@ -42,7 +43,7 @@ public:
 inline void AIBasicChooser::applyPlayCurrentSnapshotFirstPlayLastPlayCountOpponentCountLastOpponentNodeEvaluateMaxEvalDepthEvalDepthIndex(
     SearchBuffers& buffers, const Play& play, Snapshot& snapshot, bool /*firstPlay*/, bool lastPlay, unsigned count,
     unsigned opponentCount, const Node* lastOpponentNode, bool evaluate, unsigned maxEvalDepth,
-    unsigned evalDepthIndex) {
+    unsigned evalDepthIndex, const GameboardState* boardBefore) {
     unsigned groups = 0;
     unsigned handedOver = 0;
     unsigned tiles = 0;
@@ -51,20 +52,27 @@ inline void AIBasicChooser::applyPlayCurrentSnapshotFirstPlayLastPlayCountOppone
     const unsigned playerTurn = static_cast<unsigned>(snapshot.node.playerTurn);
     ++buffers.playsApplied;
 
-    Rules::applyPlayLastPlayCurrentNodeLastOpponentNodePlayerTurnGameboardStateMaxBonusMovesForCurrentTurnChangesBonusMovesFinishedPlayCaptureKingBlockingSituation(
-        play, lastPlay, &snapshot.node, lastOpponentNode, playerTurn, snapshot.board,
-        snapshot.ownBonus > 2 ? 0u : 2u - snapshot.ownBonus,
-        [&snapshot](const TileChanges& changes) { snapshot.board.applyChanges(changes); },
-        [&](unsigned groupCount, unsigned, bool repeatsOpponentPlay, unsigned capturedCount) {
-            if (!evaluate || groups >= kWinningEval) return;
-            snapshot.ownBonus = static_cast<std::uint8_t>(std::min(snapshot.ownBonus + groupCount, ownBonusCap));
-            snapshot.opponentBonus = static_cast<std::uint8_t>(
-                std::min(snapshot.opponentBonus + (repeatsOpponentPlay ? 1u : 0u), opponentBonusCap));
-            groups = groupCount;
-            handedOver = repeatsOpponentPlay ? 1 : 0;
-            tiles = capturedCount;
-        },
-        nullptr, [&groups] { groups = kWinningEval; }, [&groups] { groups = kWinningEval; });
+    auto bonusMoves = [&](unsigned groupCount, unsigned, bool repeatsOpponentPlay, unsigned capturedCount) {
+        if (!evaluate || groups >= kWinningEval) return;
+        snapshot.ownBonus = static_cast<std::uint8_t>(std::min(snapshot.ownBonus + groupCount, ownBonusCap));
+        snapshot.opponentBonus = static_cast<std::uint8_t>(
+            std::min(snapshot.opponentBonus + (repeatsOpponentPlay ? 1u : 0u), opponentBonusCap));
+        groups = groupCount;
+        handedOver = repeatsOpponentPlay ? 1 : 0;
+        tiles = capturedCount;
+    };
+    auto wins = [&groups] { groups = kWinningEval; };
+    const unsigned maxBonusMoves = snapshot.ownBonus > 2 ? 0u : 2u - snapshot.ownBonus;
+    if (boardBefore != nullptr) {
+        Rules::applyPlayLastPlayCurrentNodeLastOpponentNodePlayerTurnGameboardStateMaxBonusMovesForCurrentTurnChangesBonusMovesFinishedPlayCaptureKingBlockingSituation(
+            play, lastPlay, &snapshot.node, lastOpponentNode, playerTurn, *boardBefore, maxBonusMoves,
+            [](const TileChanges&) {}, bonusMoves, nullptr, wins, wins);
+    } else {
+        Rules::applyPlayLastPlayCurrentNodeLastOpponentNodePlayerTurnGameboardStateMaxBonusMovesForCurrentTurnChangesBonusMovesFinishedPlayCaptureKingBlockingSituation(
+            play, lastPlay, &snapshot.node, lastOpponentNode, playerTurn, snapshot.board, maxBonusMoves,
+            [&snapshot](const TileChanges& changes) { snapshot.board.applyChanges(changes); }, bonusMoves, nullptr,
+            wins, wins);
+    }
 
     if (!evaluate) return;
     if (evalDepthIndex <= 1) {

@@ -22,7 +22,9 @@ public:
 
     // The breadth search. block(Snapshot& candidate, bool last, bool& stop) gets each complete turn
     // (or a turn cut short by a winning play) as soon as it is built; last tells that its play was the
-    // last of its parent's list, and setting stop ends the search. The board is only read.
+    // last of its parent's list, and setting stop ends the search. The board is only read. In a reply
+    // search (evalDepthIndex above 0) that looks no further, a candidate's board is not brought up to
+    // date with its last play: only its turn and scores count there.
     template <class Block>
     static void nodesForPlayerTurnGameboardStateCountOpponentCountLastOpponentNodeShouldEvaluateMaxEvalDepthEvalDepthIndexBoardAreaBlock(
         SearchBuffers& buffers, unsigned playerTurn, const GameboardState& gameboardState, unsigned count,
@@ -65,6 +67,9 @@ void RulesAI::nodesForPlayerTurnGameboardStateCountOpponentCountLastOpponentNode
     if (count == 0) return;
     const unsigned depth = count > 3 ? 0 : (count > 2 && maxEvalDepth > 1) ? 1 : maxEvalDepth;
     const bool onlyRegularPlays = evalDepthIndex != 0 || depth <= evalDepthIndex;
+
+    // Below the turn itself nobody looks at a complete turn's board unless it is searched further.
+    const bool scoresOnlyLastPlays = evalDepthIndex > 0 && !(shouldEvaluate && evalDepthIndex < depth);
 
     SearchLayers& layers = buffers.layersForDepth(evalDepthIndex);
     layers.storedTurns.clear();
@@ -111,12 +116,22 @@ void RulesAI::nodesForPlayerTurnGameboardStateCountOpponentCountLastOpponentNode
                     if (layers.storedTurns.contains(turnKey)) continue;
                 }
 
-                // The last layer's turns are never searched further: only their number is kept.
+                // The last layer's turns are never searched further: only their number is kept. A reply's
+                // last play is only scored, so its board is not even copied: the rules read the parent's.
                 Snapshot& child = completesTurn ? *layers.scratch : next[nextCount];
-                child = parent;
+                const bool scoreOnly = completesTurn && scoresOnlyLastPlays;
+                if (scoreOnly) {
+                    child.node = parent.node;
+                    child.isRoot = false;
+                    child.evals = parent.evals;
+                    child.ownBonus = parent.ownBonus;
+                    child.opponentBonus = parent.opponentBonus;
+                } else {
+                    child = parent;
+                }
                 AIBasicChooser::applyPlayCurrentSnapshotFirstPlayLastPlayCountOpponentCountLastOpponentNodeEvaluateMaxEvalDepthEvalDepthIndex(
                     buffers, play, child, firstPlay, completesTurn, count, opponentCount, lastOpponentNode,
-                    shouldEvaluate, depth, evalDepthIndex);
+                    shouldEvaluate, depth, evalDepthIndex, scoreOnly ? &parent.board : nullptr);
 
                 const bool wins = child.evals.a[0] == kWinningEval;
                 if (completesTurn || wins) {

@@ -18,9 +18,8 @@ constexpr std::uint16_t codeOfPlay(const Play& play) {
 
 } // namespace
 
-StoredTurnSet::StoredTurnSet() : slots_(static_cast<std::uint64_t*>(std::calloc(kSlots, sizeof(std::uint64_t)))) {
-    if (slots_ == nullptr) throw std::bad_alloc();
-}
+// Most searches never store a turn here (replies are tiles only), so the table is made on first use.
+StoredTurnSet::StoredTurnSet() : slots_(nullptr) {}
 
 StoredTurnSet::~StoredTurnSet() { std::free(slots_); }
 
@@ -35,11 +34,15 @@ std::uint32_t StoredTurnSet::slotOf(std::uint64_t key) const {
     return i;
 }
 
-bool StoredTurnSet::contains(std::uint64_t key) const { return slots_[slotOf(key)] == key; }
+bool StoredTurnSet::contains(std::uint64_t key) const { return slots_ != nullptr && slots_[slotOf(key)] == key; }
 
 void StoredTurnSet::insert(std::uint64_t key) {
     // A layer stores fewer turns than this, so the table never fills and probing always ends.
     if (size_ >= kMaxSize) return;
+    if (slots_ == nullptr) {
+        slots_ = static_cast<std::uint64_t*>(std::calloc(kSlots, sizeof(std::uint64_t)));
+        if (slots_ == nullptr) throw std::bad_alloc();
+    }
     const std::uint32_t slot = slotOf(key);
     if (slots_[slot] == key) return;
     slots_[slot] = key;

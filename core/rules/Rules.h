@@ -14,6 +14,7 @@
 #include "core/rules/VLPathFinder.h"
 
 #include <cstdint>
+#include <new>
 
 // The rules of play: stateless tests and effects over a board record. Callbacks are any callable or
 // nullptr for none; they run synchronously on the caller's thread. Nothing here allocates, so the
@@ -121,6 +122,15 @@ public:
     static bool isRegularNodePossibleGameboardState(const Node& node, const GameboardState& gameboardState);
 
 private:
+    // A change list whose items are written before they are read: only count starts at 0, so the
+    // 50 items are not cleared for every play the search applies.
+    using ChangeListStorage = unsigned char[sizeof(TileChanges)];
+    static TileChanges& freshChangeList(ChangeListStorage& storage) {
+        auto* list = std::launder(reinterpret_cast<TileChanges*>(storage));
+        list->count = 0;
+        return *list;
+    }
+
     static constexpr int neighbourOffsets[4][2] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}}; // left, up, right, down
 
     template <class Block>
@@ -286,7 +296,8 @@ void Rules::
         TilePosition position, unsigned playerTurn, const GameboardState& gameboardState,
         unsigned maxBonusMovesForCurrentTurn, Changes&& changes, BonusMoves&& bonusMoves,
         CaptureKing&& captureKing) {
-    TileChanges list;
+    alignas(TileChanges) ChangeListStorage storage;
+    TileChanges& list = freshChangeList(storage);
     list.append(TileChange{position, TileChangeKindState, ownTileForPlayerTurn(playerTurn), 0, 0.0f});
 
     const std::uint8_t state = gameboardState.stateAtPosition(position);
@@ -305,7 +316,8 @@ template <class Changes>
 void Rules::specialPlayAtPositionToSubStateChanges(TilePosition position, std::uint8_t subState,
                                                    Changes&& changes) {
     if (!isRampart(subState) || !RulesCallback::isGiven(changes)) return;
-    TileChanges list;
+    alignas(TileChanges) ChangeListStorage storage;
+    TileChanges& list = freshChangeList(storage);
     list.append(TileChange{position, TileChangeKindSubState, 0, subState, 0.0f});
     RulesCallback::callIfGiven(changes, static_cast<const TileChanges&>(list));
 }

@@ -1,5 +1,6 @@
 // Times the computer player's full search, single-threaded and without a time limit, on the committed
-// positions, and prints the figures per group of (plays this turn, opponent's plays).
+// positions, and prints the figures per group of (plays this turn, opponent's plays). Times are the
+// search thread's processor time.
 #include "BenchPosition.h"
 #include "PositionGenerator.h"
 
@@ -7,9 +8,9 @@
 #include "kit/foundation/Random.h"
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -28,6 +29,14 @@ struct Result {
     std::uint64_t candidates = 0;
 };
 
+// The search runs on this thread alone: its processor time is what a decision costs on one core,
+// whatever else the machine is doing.
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 double peakMiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -37,12 +46,11 @@ double peakMiB() {
 Result runSearch(const BenchPosition& position, AILevel level) {
     kit::Random random(1);
     auto engine = std::make_shared<AIEngine>(random);
-    const auto start = std::chrono::steady_clock::now();
+    const double start = threadSeconds();
     engine->nodeForPlayerTurnLevelOpeningStrategyGameboardStateCountOpponentCountLastOpponentNodeNode(
         position.playerTurn, level, nullptr, position.board, position.count, position.opponentCount,
         &position.lastOpponentNode, [](const Node&, const std::shared_ptr<AIEngine>&) {});
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    return Result{elapsed.count(), engine->playsApplied(), engine->candidatesScored()};
+    return Result{threadSeconds() - start, engine->playsApplied(), engine->candidatesScored()};
 }
 
 int generate(const std::filesystem::path& folder, std::uint64_t seed) {
