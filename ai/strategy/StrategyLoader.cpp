@@ -1,6 +1,12 @@
 #include "ai/strategy/StrategyLoader.h"
 
+#include "core/services/Services.h"
+
 namespace velmora {
+
+std::shared_ptr<StrategyLoader> Services::strategyLoader() {
+    return shared<StrategyLoader>([] { return std::make_shared<StrategyLoader>(); });
+}
 
 StrategyLoader::StrategyLoader() : StrategyLoader(kit::Bundle::main(), kit::Random::shared()) {}
 

@@ -2,6 +2,7 @@
 
 #include "TurnText.h"
 #include "core/board/BoardValues.h"
+#include "core/services/Services.h"
 #include "kit/formats/KeyedArchiver.h"
 #include "kit/formats/KeyedUnarchiver.h"
 
@@ -118,6 +119,15 @@ TEST(AIStrategyArchive, KeepsItsFieldsAndRefusesABadPlayerTurn) {
     EXPECT_FALSE(kit::KeyedUnarchiver::unarchive<AIOpeningStrategy>(kit::archivedData(*strategy),
                                                                    AIOpeningStrategy::archiveClasses())
                      .ok());
+}
+
+TEST(StrategyLoaderService, IsOneSharedLoaderOfTheBundle) {
+    Services::replace<StrategyLoader>(nullptr);
+    const auto loader = Services::strategyLoader();
+    ASSERT_NE(loader, nullptr);
+    EXPECT_EQ(Services::strategyLoader(), loader);
+    EXPECT_FALSE(loader->strategyNames().empty());
+    Services::replace<StrategyLoader>(nullptr);
 }
 
 // The shipped strategies: boards from player 1's side whose every target can be reached, for both players.
