@@ -2,6 +2,8 @@
 #include <sndfile.h>
 
 #include <filesystem>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "kit/audio/AudioOutput.h"
@@ -15,7 +17,9 @@ namespace {
 
 // A 0.5 s tone written with libsndfile, so the expected timing does not hang on the shipped sounds.
 fs::path halfSecondSound() {
-    fs::path path = fs::temp_directory_path() / "kit_audio_tests" / "half-second.caf";
+    // One file per process: CTest runs the tests of this program side by side.
+    fs::path path = fs::temp_directory_path() / "kit_audio_tests" /
+                    ("half-second-" + std::to_string(::getpid()) + ".caf");
     fs::create_directories(path.parent_path());
     SF_INFO info{};
     info.samplerate = 8000;
