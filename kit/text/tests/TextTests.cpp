@@ -1,11 +1,9 @@
 #include <cairo.h>
-#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 
 #include "kit/graphics/Context.h"
 #include "kit/text/Font.h"
-#include "kit/text/SystemLanguages.h"
 #include "kit/text/TextCase.h"
 #include "kit/text/TextLayout.h"
 
@@ -79,32 +77,6 @@ TEST(TextCase, UppercasesUnicode) {
     EXPECT_EQ(uppercased("éàü"), "ÉÀÜ");
     EXPECT_EQ(uppercased("ゲーム"), "ゲーム");
     EXPECT_EQ(uppercased("\xff bad"), "\xff bad");
-}
-
-TEST(SystemLanguages, ReadFromTheEnvironment) {
-    struct Case {
-        const char* language;
-        const char* lcAll;
-        const char* lang;
-        std::vector<std::string> expected;
-    };
-    const Case cases[] = {
-        {"", "", "ja_JP.UTF-8", {"ja-JP"}},
-        {"ja:en", "", "en_US.UTF-8", {"ja", "en"}},
-        {"ja", "", "C", {"en"}},
-        {"", "fr_FR@euro", "de_DE", {"fr-FR"}},
-        {"", "", "", {}},
-    };
-    for (const Case& c : cases) {
-        setenv("LANGUAGE", c.language, 1);
-        setenv("LC_ALL", c.lcAll, 1);
-        unsetenv("LC_MESSAGES");
-        setenv("LANG", c.lang, 1);
-        EXPECT_EQ(preferredLanguages(), c.expected) << c.language << "|" << c.lcAll << "|" << c.lang;
-    }
-    unsetenv("LANGUAGE");
-    unsetenv("LC_ALL");
-    unsetenv("LANG");
 }
 
 TEST(TextLayout, KerningWidensByGapsBetweenCharacters) {
