@@ -1,6 +1,8 @@
 #include "kit/text/Font.h"
 
 #include <hb-ot.h>
+#include <map>
+#include <tuple>
 #include <hb.h>
 #include <pango/pangocairo.h>
 
@@ -14,7 +16,7 @@ struct Metrics {
     double ascender, descender, lineHeight, capHeight, xHeight;
 };
 
-Metrics metricsOf(const Font& font) {
+Metrics measureMetrics(const Font& font) {
     PangoContext* context = TextContext::pango();
     PangoFontDescription* description = font.newDescription();
     PangoFontMetrics* m = pango_context_get_metrics(context, description, nullptr);
@@ -40,6 +42,16 @@ Metrics metricsOf(const Font& font) {
     out.capHeight = cap * font.size() / upem;
     out.xHeight = x * font.size() / upem;
     return out;
+}
+
+// Layouts ask for the line height of every run: measure each face and size once per thread.
+Metrics metricsOf(const Font& font) {
+    using Key = std::tuple<std::string, int, bool, double>;
+    thread_local std::map<Key, Metrics> known;
+    Key key{font.face().family, font.face().weight, font.face().italic, font.size()};
+    auto found = known.find(key);
+    if (found != known.end()) return found->second;
+    return known.emplace(key, measureMetrics(font)).first->second;
 }
 
 } // namespace
