@@ -1,0 +1,36 @@
+#include "core/replay/ReplayEnvironment.h"
+
+#include "core/services/Services.h"
+
+namespace velmora {
+
+namespace {
+// The default theme's name without its leading number.
+constexpr const char* defaultThemeExportString = "green-orange-light";
+} // namespace
+
+std::shared_ptr<ReplayEnvironment> ReplayEnvironment::shared() {
+    return Services::shared<ReplayEnvironment>([] { return std::make_shared<ReplayEnvironment>(); });
+}
+
+void ReplayEnvironment::install(std::shared_ptr<ReplayEnvironment> environment) {
+    Services::replace<ReplayEnvironment>(std::move(environment));
+}
+
+std::optional<std::string> ReplayEnvironment::themeExportString() const {
+    return defaultThemeExportString;
+}
+
+bool ReplayEnvironment::isCreatedByLocalPlayer(const BaseGame&) const {
+    return false;
+}
+
+bool ReplayEnvironment::isOnlinePlayer(const Player&) const {
+    return false;
+}
+
+std::optional<std::string> ReplayEnvironment::onlineAlias(const Player&) const {
+    return std::nullopt;
+}
+
+} // namespace velmora
