@@ -6,6 +6,7 @@
 #include "core/game/GameServices.h"
 #include "core/game/Gameboard.h"
 #include "core/game/Player.h"
+#include "core/replay/GameExport.h"
 #include "core/rules/Rules.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/NotificationCenter.h"
@@ -166,6 +167,7 @@ bool GameRuler::isOnlineGame() const {
 
 void GameRuler::recordPlay(const Play& play) {
     if (auto screen = delegate()) screen->finishedPlay(play);
+    if (auto game = this->game()) GameExport::addStateAtIndex(*game, totalPlayCount_);
 }
 
 void GameRuler::checkForEndOfTurn(const Play& play) {
@@ -207,11 +209,21 @@ void GameRuler::didChangePlayerTurn(std::uint64_t playerTurn) {
 
 void GameRuler::endOfGame(double delay) {
     gameFinished_ = true;
+    recordOutcome();
     const std::weak_ptr<BaseGameRuler> weakSelf = weak_from_this();
     auto winner = currentPlayer();
     kit::dispatchAfter(delay, [weakSelf, winner] {
         if (auto self = std::static_pointer_cast<GameRuler>(weakSelf.lock())) self->playerWon(winner);
     });
+}
+
+void GameRuler::recordOutcome() {
+    // An online game records its outcome when its match ends.
+    auto game = this->game();
+    if (!game || game->isOnline()) return;
+    const bool player1Won = playerTurn() == 0;
+    GameExport::addEndStatePlayer1Player2(*game, player1Won ? GameOutcomeWon : GameOutcomeLost,
+                                          player1Won ? GameOutcomeLost : GameOutcomeWon);
 }
 
 void GameRuler::playerWon(const std::shared_ptr<Player>& winner) {

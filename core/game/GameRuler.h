@@ -90,6 +90,8 @@ private:
     bool hasPlaysLeft() const;
     /// Records a finished play: the screen hears of it, and the replay keeps the board.
     void recordPlay(const Play& play);
+    /// The replay document's outcome: the player to move made the winning play.
+    void recordOutcome();
     void checkForEndOfTurn(const Play& play);
     /// The turn end: once the shared queue is empty, the mover's extra plays move to its next turn,
     /// the turn passes (unless the game is over), the play is recorded and the game saved.
