@@ -9,7 +9,10 @@
 #include "core/game/GameServices.h"
 #include "core/game/Gameboard.h"
 #include "core/game/Player.h"
+#include "core/replay/ExportingGame.h"
+#include "core/replay/GameExport.h"
 #include "core/rules/PlayCheck.h"
+#include "kit/foundation/Clock.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/formats/Json.h"
@@ -100,6 +103,16 @@ std::string pair(std::uint64_t first, std::uint64_t second) {
     return "[" + std::to_string(first) + "," + std::to_string(second) + "]";
 }
 
+/// A local game that keeps its replay document, as a stored game does.
+class RecordedGame : public BaseGame, public ExportingGame {
+public:
+    kit::Dictionary& exportDictionary() override { return document; }
+    kit::Date createdAt() const override { return created; }
+
+    kit::Dictionary document;
+    kit::Date created{kit::Clock::wallTime()};
+};
+
 /// One local game: two players, the grid and the standard ruler, the way a stored game wires them.
 struct Session {
     explicit Session(const Script& script) {
@@ -116,6 +129,8 @@ struct Session {
                     if (player.get() == notification.sender) winner = player->playerTurn();
             });
         if (script.firstPlayerTurn != 0) ruler->setFirstPlayerTurn(script.firstPlayerTurn);
+        game->document = GameExport::initialExportWithGame(*game);
+        GameExport::addStateAtIndex(*game, 0);
         settle();
     }
 
@@ -148,7 +163,7 @@ struct Session {
                ",\"winner\":" + (winner ? std::to_string(*winner) : "null") + "}";
     }
 
-    std::shared_ptr<BaseGame> game = std::make_shared<BaseGame>();
+    std::shared_ptr<RecordedGame> game = std::make_shared<RecordedGame>();
     std::shared_ptr<GameRuler> ruler = std::make_shared<GameRuler>();
     std::shared_ptr<Gameboard> gameboard = std::make_shared<Gameboard>();
     std::optional<std::uint64_t> winner;
@@ -157,7 +172,8 @@ struct Session {
 
 } // namespace
 
-kit::Expected<void> run(const kit::Value& root, const std::function<void(const std::string&)>& emit) {
+kit::Expected<void> run(const kit::Value& root, const std::function<void(const std::string&)>& emit,
+                        kit::Dictionary* replayDocument) {
     auto script = parseScript(root);
     if (!script) return script.error();
     kit::RunLoop::main().useVirtualClock();
@@ -175,13 +191,15 @@ kit::Expected<void> run(const kit::Value& root, const std::function<void(const s
         Session::settle();
         emit(session.line(i, applied, code));
     }
+    if (replayDocument) *replayDocument = session.game->document;
     return {};
 }
 
-kit::Expected<void> runText(std::string_view text, const std::function<void(const std::string&)>& emit) {
+kit::Expected<void> runText(std::string_view text, const std::function<void(const std::string&)>& emit,
+                            kit::Dictionary* replayDocument) {
     auto root = kit::Json::parse(text);
     if (!root) return malformed("not JSON: " + root.error().message);
-    return run(root.value(), emit);
+    return run(root.value(), emit, replayDocument);
 }
 
 } // namespace velmora::playscript

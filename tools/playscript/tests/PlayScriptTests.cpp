@@ -124,5 +124,53 @@ TEST(PlayScriptTool, ExitsWithTwoAndOneLineOnBadInput) {
     EXPECT_EQ(runTool(R"({"plays": [{"x": 1, "y": 4, "kind": "R"}]})", "", errors), 0) << errors;
 }
 
+TEST(PlayScript, TheReplayDocumentHoldsTheBoardAfterEveryAppliedPlay) {
+    kit::Dictionary replay;
+    std::vector<kit::Value> lines;
+    auto result = runText(
+        R"({"plays": [{"x": 1, "y": 4, "kind": "R"}, {"x": 4, "y": 4, "kind": "R"},
+                                        {"x": 1, "y": 3, "kind": "R"}, {"x": 3, "y": 0, "kind": "R"},
+                                        {"x": 3, "y": 0, "kind": "S", "side": "l"}]})",
+        [&](const std::string& line) { lines.push_back(kit::Json::parse(line).valueOr(kit::Value())); },
+        &replay);
+    ASSERT_TRUE(result.ok()) << result.error().message;
+    const kit::Value document(replay);
+    const kit::Value& states = document["gameboard_states"];
+    std::size_t applied = 0;
+    for (const kit::Value& line : lines) {
+        if (!line["applied"].asBool()) continue;
+        ++applied;
+        EXPECT_EQ(states.at(applied)["states"], line["states"]) << "play " << line["index"].asInt();
+    }
+    EXPECT_EQ(applied, 4u); // (4,4) is refused
+    EXPECT_EQ(states.size(), applied + 1);
+    EXPECT_EQ(states.at(3)["player2"]["play"],
+              kit::Value(kit::Dictionary{{"x", 3u}, {"y", 0u}, {"kind", "Sl"}}));
+    EXPECT_EQ(states.at(4)["substates"].at(3), kit::Value(4u));
+}
+
+TEST(PlayScriptTool, WritesTheReplayDocumentWhenAsked) {
+    const auto folder = std::filesystem::temp_directory_path() / "velmora-playscript-replay-test";
+    std::filesystem::create_directories(folder);
+    const auto script = folder / "script.json";
+    const auto replay = folder / "replay.json";
+    std::filesystem::remove(replay);
+    std::ofstream(script) << R"({"plays": [{"x": 1, "y": 4, "kind": "R"}, {"x": 2, "y": 4, "kind": "R"}]})";
+    const std::string command = "'" PLAYSCRIPT_EXECUTABLE "' --replay '" + replay.string() + "' '" +
+                                script.string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(replay);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto document = kit::Json::parse(text);
+    ASSERT_TRUE(document.ok()) << text;
+    EXPECT_EQ((*document)["gameboard_states"].size(), 3u);
+    EXPECT_EQ((*document)["gameboard"]["tile_count_by_side"], kit::Value(5));
+    EXPECT_EQ((*document)["player1"]["type"], kit::Value("local"));
+
+    const std::string usage = "'" PLAYSCRIPT_EXECUTABLE "' --replay >/dev/null 2>&1";
+    EXPECT_EQ(WEXITSTATUS(std::system(usage.c_str())), 2);
+}
+
+
 } // namespace
 } // namespace velmora::playscript
