@@ -2,10 +2,11 @@
 
 #include "core/game/BaseGame.h"
 #include "core/game/GameNotifications.h"
-#include "core/game/GameServices.h"
 #include "core/game/Gameboard.h"
 #include "core/game/Player.h"
 #include "core/rules/Rules.h"
+#include "core/services/Services.h"
+#include "core/services/SoundManager.h"
 #include "kit/foundation/NotificationCenter.h"
 
 #include <algorithm>
@@ -115,8 +116,9 @@ void BaseGameRuler::giveBonusMoves(const Play& play, unsigned groupCount, unsign
                                     : 0;
         current->extraPlaysQueue()->offsetTemporaryCountExtraPlayCountByTurnAfterDelay(earned, extraPlayCountByTurn(),
                                                                                        hideDelay + shown);
-        GameServices::playCapture();
-        GameServices::playConquerWithCount(maxDistance);
+        auto sounds = Services::soundManager();
+        sounds->playCapture();
+        sounds->playConquerWithCount(maxDistance);
     }
     auto other = otherPlayer();
     if (repeatsOpponentPlay && other && other->totalPlays() <= maxTotalForRepeatBonus) {
@@ -124,7 +126,7 @@ void BaseGameRuler::giveBonusMoves(const Play& play, unsigned groupCount, unsign
                                           1, other->playerTurn(), 0, 0, play.position)
                                     : 0;
         other->setTemporaryExtraPlaysDelay(other->temporaryExtraPlays() + 1, shown);
-        if (earned == 0) GameServices::playCapture();
+        if (earned == 0) Services::soundManager()->playCapture();
     }
 }
 

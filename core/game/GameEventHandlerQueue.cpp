@@ -1,8 +1,14 @@
 #include "core/game/GameEventHandlerQueue.h"
 
+#include "core/services/Services.h"
+
 #include <algorithm>
 
 namespace velmora {
+
+std::shared_ptr<GameEventHandlerQueue> Services::gameEventHandlerQueue() {
+    return shared<GameEventHandlerQueue>([] { return std::make_shared<GameEventHandlerQueue>(); });
+}
 
 void GameEventHandlerQueue::reset() {
     scheduledHandlers_.clear();

@@ -3,11 +3,12 @@
 #include "core/game/BaseGame.h"
 #include "core/game/GameEventHandlerQueue.h"
 #include "core/game/GameNotifications.h"
-#include "core/game/GameServices.h"
 #include "core/game/Gameboard.h"
 #include "core/game/Player.h"
 #include "core/replay/GameExport.h"
 #include "core/rules/Rules.h"
+#include "core/services/Analytics.h"
+#include "core/services/Services.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/RunLoop.h"
@@ -183,7 +184,7 @@ void GameRuler::checkForEndOfTurn(const Play& play) {
 void GameRuler::endTurnWhenQueueIsEmpty(const Play& play) {
     const std::weak_ptr<BaseGameRuler> weakSelf = weak_from_this();
     const std::uint64_t moverTurn = playerTurn();
-    GameServices::gameEventHandlerQueue().executeWhenQueueIsEmpty([weakSelf, moverTurn, play] {
+    Services::gameEventHandlerQueue()->executeWhenQueueIsEmpty([weakSelf, moverTurn, play] {
         if (auto self = std::static_pointer_cast<GameRuler>(weakSelf.lock())) self->endTurn(moverTurn, play);
     });
 }
@@ -227,7 +228,9 @@ void GameRuler::recordOutcome() {
 }
 
 void GameRuler::playerWon(const std::shared_ptr<Player>& winner) {
-    GameServices::reportGameEnd(kit::Clock::mediaTime() - startingTime_, turnCount_ + 1);
+    auto analytics = Services::analytics();
+    analytics->gameDuration(kit::Clock::mediaTime() - startingTime_);
+    analytics->totalTurns(turnCount_ + 1);
     kit::NotificationCenter::defaultCenter().post(GameNotifications::endOfGame, winner.get());
 }
 

@@ -1,8 +1,8 @@
 #include "core/game/Player.h"
 
 #include "core/game/GameNotifications.h"
-#include "core/game/GameServices.h"
 #include "core/game/Gameboard.h"
+#include "core/services/Localization.h"
 #include "kit/formats/KeyedArchiver.h"
 #include "kit/formats/KeyedUnarchiver.h"
 
@@ -47,8 +47,8 @@ Player::~Player() { stopListeningToTiles(); }
 void Player::setPlayerTurn(std::uint64_t playerTurn) {
     playerTurn_ = playerTurn;
     if (lastNode_) lastNode_->setPlayerTurn(playerTurn);
-    title_ = capitalizedWords(GameServices::localized(playerTurn == 0 ? "player_1" : "player_2"));
-    shortTitle_ = GameServices::localized(playerTurn == 0 ? "short_player_1" : "short_player_2");
+    title_ = capitalizedWords(Localization::sharedInstance().localizedString(playerTurn == 0 ? "player_1" : "player_2"));
+    shortTitle_ = Localization::sharedInstance().localizedString(playerTurn == 0 ? "short_player_1" : "short_player_2");
 }
 
 void Player::updateScore() {

@@ -1,9 +1,11 @@
 #include "core/game/Tile.h"
 
 #include "core/game/GameNotifications.h"
-#include "core/game/GameServices.h"
 #include "core/game/Player.h"
 #include "core/rules/PlayCheck.h"
+#include "core/services/Localization.h"
+#include "core/services/Services.h"
+#include "core/services/SoundManager.h"
 #include "kit/foundation/NotificationCenter.h"
 
 namespace velmora {
@@ -85,14 +87,14 @@ void Tile::tileTapped() {
     if (currentPlayerAcceptsTouches(*model)) {
         const unsigned check = model->canRegularPlayAtPosition(position_);
         if (check == RegularPlayCheckAllowed) {
-            GameServices::playTile(model->currentPlayer()->playerTurn());
+            Services::soundManager()->playTile(static_cast<unsigned>(model->currentPlayer()->playerTurn()));
             model->regularPlayAtPosition(position_);
             return;
         }
         key = refusalKey(check);
     }
     kit::NotificationCenter::defaultCenter().post(GameNotifications::gameNotification, nullptr,
-                                                  {{GameNotifications::messageKey, GameServices::localized(key)}});
+                                                  {{GameNotifications::messageKey, Localization::sharedInstance().localizedString(key)}});
     if (auto view = viewDelegate()) view->illegalTap();
 }
 
@@ -105,9 +107,9 @@ void Tile::panToSubState(std::uint8_t subState) {
     setSubState(subState);
     if (hasRampart()) {
         model->specialPlayAtPositionToSubState(position_, subState);
-        GameServices::playFortifyRelease();
+        Services::soundManager()->playFortifyRelease();
     } else if (former == TileSubStateNone) {
-        GameServices::playFortifyDrag();
+        Services::soundManager()->playFortifyDrag();
     }
 }
 

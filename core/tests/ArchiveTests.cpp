@@ -142,7 +142,7 @@ TEST_F(ArchiveTest, ImpossibleValuesMakeTheArchiveFail) {
 TEST_F(ArchiveTest, GameSavedBeforeItsTurnEndEndsThatTurnWhenSetUp) {
     auto local = LocalGame::make();
     auto counter = std::make_shared<PendingAnimation>();
-    GameServices::gameEventHandlerQueue().addScheduledGameEventHandler(counter);
+    Services::gameEventHandlerQueue()->addScheduledGameEventHandler(counter);
     ASSERT_TRUE(local.regular(1, 4));
     ASSERT_TRUE(local.regular(2, 4));
     ASSERT_EQ(local.player1().playsLeft(), 0u);
@@ -150,7 +150,7 @@ TEST_F(ArchiveTest, GameSavedBeforeItsTurnEndEndsThatTurnWhenSetUp) {
     const auto savedPlayer1 = kit::archivedData(local.player1());
     const auto savedPlayer2 = kit::archivedData(local.player2());
     const auto savedBoard = kit::archivedData(*local.gameboard->gameboardStateContainer());
-    GameServices::gameEventHandlerQueue().reset(); // the program quit before the turn end ran
+    Services::gameEventHandlerQueue()->reset(); // the program quit before the turn end ran
 
     auto game = std::make_shared<BaseGame>();
     auto ruler = kit::unarchive<GameRuler>(savedRuler, gameCoreArchiveClasses());

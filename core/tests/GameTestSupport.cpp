@@ -107,12 +107,12 @@ std::uint8_t LocalGame::subStateAt(int x, int y) const {
 
 void GameTest::SetUp() {
     kit::RunLoop::main().useVirtualClock();
-    GameServices::gameEventHandlerQueue().reset();
+    Services::gameEventHandlerQueue()->reset();
 }
 
 void GameTest::TearDown() {
     kit::RunLoop::main().runUntilIdle();
-    GameServices::gameEventHandlerQueue().reset();
+    Services::gameEventHandlerQueue()->reset();
 }
 
 } // namespace velmora::test

@@ -5,7 +5,8 @@
 #include "core/game/BaseGameRulerDelegate.h"
 #include "core/game/GameEventHandlerQueue.h"
 #include "core/game/GameRuler.h"
-#include "core/game/GameServices.h"
+#include "core/services/Localization.h"
+#include "core/services/Services.h"
 #include "core/game/Gameboard.h"
 #include "core/game/Player.h"
 #include "core/game/ScheduledGameEventHandler.h"
@@ -74,7 +75,7 @@ class PendingAnimation : public ScheduledGameEventHandler,
                          public std::enable_shared_from_this<PendingAnimation> {
 public:
     void performEvent(GameEventHandlerQueue&) override { ++performed; }
-    void finish() { GameServices::gameEventHandlerQueue().removeScheduledGameEventHandler(this); }
+    void finish() { Services::gameEventHandlerQueue()->removeScheduledGameEventHandler(this); }
     int performed = 0;
 };
 

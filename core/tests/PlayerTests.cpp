@@ -58,7 +58,7 @@ TEST_F(PlayerTest, SidesNamesAndStates) {
     EXPECT_EQ(second->kingState(), TileStateKingPlayer2);
     EXPECT_TRUE(second->ownState(TileStateKingPlayer2));
     EXPECT_FALSE(second->ownState(TileStatePlayer1));
-    EXPECT_EQ(second->shortTitle(), GameServices::localized("short_player_2"));
+    EXPECT_EQ(second->shortTitle(), Localization::sharedInstance().localizedString("short_player_2"));
     EXPECT_FALSE(second->title().empty());
     EXPECT_EQ(second->lastNode()->playerTurn(), 1u);
 }

@@ -122,7 +122,7 @@ TEST_F(TileTest, TapAnswersEachRefusalWithItsMessage) {
         view->calls.clear();
         board->regularAnswer = c.answer;
         tile.tileTapped();
-        EXPECT_EQ(postedMessage(), GameServices::localized(c.key));
+        EXPECT_EQ(postedMessage(), Localization::sharedInstance().localizedString(c.key));
         EXPECT_EQ(log.entries.at(0).sender, nullptr);
         EXPECT_EQ(view->calls, std::vector<std::string>{"illegalTap"});
         EXPECT_TRUE(board->regularPlays.empty());
@@ -140,7 +140,7 @@ TEST_F(TileTest, AllowedTapPlaysWithoutNotification) {
 TEST_F(TileTest, TapOnTheComputersTurnIsRefusedWithoutAskingTheRuler) {
     board->player = Player::make<ComputerLikePlayer>(1, 2, 4);
     tile.tileTapped();
-    EXPECT_EQ(postedMessage(), GameServices::localized("not_your_turn"));
+    EXPECT_EQ(postedMessage(), Localization::sharedInstance().localizedString("not_your_turn"));
     EXPECT_EQ(board->regularAsked, 0);
     EXPECT_EQ(view->calls, std::vector<std::string>{"illegalTap"});
 

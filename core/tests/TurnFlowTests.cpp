@@ -21,7 +21,7 @@ long countOf(const NotificationLog& log, const std::string& name) {
 
 class TurnFlowTest : public GameTest {
 protected:
-    GameEventHandlerQueue& queue() { return GameServices::gameEventHandlerQueue(); }
+    GameEventHandlerQueue& queue() { return *Services::gameEventHandlerQueue(); }
     std::shared_ptr<PendingAnimation> pendingAnimation() {
         auto animation = std::make_shared<PendingAnimation>();
         queue().addScheduledGameEventHandler(animation);

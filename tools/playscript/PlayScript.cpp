@@ -6,12 +6,12 @@
 #include "core/game/GameEventHandlerQueue.h"
 #include "core/game/GameNotifications.h"
 #include "core/game/GameRuler.h"
-#include "core/game/GameServices.h"
 #include "core/game/Gameboard.h"
 #include "core/game/Player.h"
 #include "core/replay/ExportingGame.h"
 #include "core/replay/GameExport.h"
 #include "core/rules/PlayCheck.h"
+#include "core/services/Services.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/RunLoop.h"
@@ -138,9 +138,9 @@ struct Session {
     static void settle() {
         auto& loop = kit::RunLoop::main();
         do {
-            GameServices::gameEventHandlerQueue().emptyQueue();
+            Services::gameEventHandlerQueue()->emptyQueue();
             loop.runUntilIdle();
-        } while (!GameServices::gameEventHandlerQueue().isQueueEmpty());
+        } while (!Services::gameEventHandlerQueue()->isQueueEmpty());
     }
 
     unsigned refusal(const Play& play) const {
@@ -177,7 +177,7 @@ kit::Expected<void> run(const kit::Value& root, const std::function<void(const s
     auto script = parseScript(root);
     if (!script) return script.error();
     kit::RunLoop::main().useVirtualClock();
-    GameServices::gameEventHandlerQueue().reset();
+    Services::gameEventHandlerQueue()->reset();
     Session session(script.value());
     for (std::size_t i = 0; i < script.value().plays.size(); ++i) {
         const Play& play = script.value().plays[i];
