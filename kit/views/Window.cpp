@@ -1,0 +1,53 @@
+#include "kit/views/Window.h"
+
+#include "kit/foundation/NotificationCenter.h"
+#include "kit/views/Screen.h"
+
+namespace kit {
+
+namespace {
+std::weak_ptr<Window>& keyWindowSlot() {
+    static std::weak_ptr<Window> slot;
+    return slot;
+}
+} // namespace
+
+Window::Window() : Window(Screen::main().bounds()) {}
+
+Window::Window(const Rect& frame) : View(frame), dispatcher_(*this) {}
+
+Window::~Window() = default;
+
+void Window::makeKeyAndVisible() {
+    keyWindowSlot() = std::static_pointer_cast<Window>(shared_from_this());
+    setHidden(false);
+}
+
+bool Window::isKeyWindow() const { return keyWindowSlot().lock().get() == this; }
+
+std::shared_ptr<Window> Window::keyWindow() { return keyWindowSlot().lock(); }
+
+void Window::setRootView(std::shared_ptr<View> view) {
+    if (view == rootView_) return;
+    if (rootView_) rootView_->removeFromSuperview();
+    rootView_ = std::move(view);
+    if (!rootView_) return;
+    rootView_->setFrame(bounds());
+    rootView_->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+    insertSubviewAt(rootView_, 0);
+}
+
+void Window::rotateTo(Orientation orientation, double duration) {
+    Screen& screen = Screen::main();
+    if (screen.orientation() == orientation) return;
+    Dictionary info{{"orientation", Value(static_cast<int64_t>(orientation))}, {"duration", Value(duration)}};
+    NotificationCenter::defaultCenter().post(kWillRotateNotification, this, info);
+    screen.setOrientation(orientation);
+    setFrame(screen.bounds());
+    layoutIfNeeded();
+    NotificationCenter::defaultCenter().post(kDidRotateNotification, this, info);
+}
+
+void Window::updateIfNeeded() { layoutIfNeeded(); }
+
+} // namespace kit

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+
+#include "kit/views/DeviceProfile.h"
+#include "kit/views/TouchDispatcher.h"
+#include "kit/views/View.h"
+
+namespace kit {
+
+/// The top of the view tree: covers the screen, receives the host's touches and turns with the
+/// interface. One window is the key window, the one the host shows and feeds.
+class Window : public View {
+public:
+    /// Posted on the default centre before and after the window turns; the user information holds
+    /// "orientation" (the new one, as an integer of `Orientation`) and "duration" (seconds).
+    static constexpr const char* kWillRotateNotification = "WindowWillRotateNotification";
+    static constexpr const char* kDidRotateNotification = "WindowDidRotateNotification";
+
+    Window();
+    explicit Window(const Rect& frame);
+    ~Window() override;
+
+    Window* asWindow() override { return this; }
+
+    /// Makes this the window that the host shows and sends touches to.
+    void makeKeyAndVisible();
+    bool isKeyWindow() const;
+    static std::shared_ptr<Window> keyWindow();
+
+    /// The view filling the window under everything else (the screens' container).
+    const std::shared_ptr<View>& rootView() const { return rootView_; }
+    void setRootView(std::shared_ptr<View> view);
+
+    TouchDispatcher& touchDispatcher() { return dispatcher_; }
+
+    /// Turns the interface: the screen's orientation and the window's size change, the views lay
+    /// themselves out, and observers hear about it before and after.
+    void rotateTo(Orientation orientation, double duration = 0.3);
+
+    /// Runs the pending layout of the whole tree; the host calls it before each frame.
+    void updateIfNeeded();
+
+private:
+    std::shared_ptr<View> rootView_;
+    TouchDispatcher dispatcher_;
+};
+
+using WindowPtr = std::shared_ptr<Window>;
+
+} // namespace kit
