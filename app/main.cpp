@@ -1,6 +1,27 @@
 #include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
 
-int main() {
-    std::puts("velmora: the game's window host is not built yet.");
-    return 0;
+#include "app/AppDelegate.h"
+#include "kit/host/HostOptions.h"
+#include "kit/host/SdlHost.h"
+
+int main(int argc, char** argv) {
+    const std::string program = argc > 0 ? argv[0] : "velmora";
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    for (const auto& argument : arguments) {
+        if (argument == "--help" || argument == "-h") {
+            std::fputs(kit::HostOptions::usage(program).c_str(), stdout);
+            return 0;
+        }
+    }
+    auto options = kit::HostOptions::parse(arguments);
+    if (!options) {
+        std::fprintf(stderr, "velmora: %s\n%s", options.error().message.c_str(),
+                     kit::HostOptions::usage(program).c_str());
+        return 2;
+    }
+    kit::SdlHost host(options.value());
+    return host.run(std::make_shared<velmora::AppDelegate>());
 }

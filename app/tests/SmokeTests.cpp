@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "kit/graphics/Image.h"
+
+namespace {
+
+bool onPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    if (!path) return false;
+    std::string all(path);
+    for (size_t start = 0; start <= all.size();) {
+        const size_t end = std::min(all.find(':', start), all.size());
+        if (access((all.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+TEST(VelmoraSmokeTest, StartsUnderXvfbTakesClicksAndEndsOnEscape) {
+    for (const char* tool : {"xvfb-run", "xdotool", "import", "timeout"})
+        if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed";
+    const std::filesystem::path shot = std::filesystem::path(VELMORA_SNAPSHOT_DIR) / "velmora-smoke.png";
+    std::filesystem::create_directories(shot.parent_path());
+    std::filesystem::remove(shot);
+    const std::string command = std::string("timeout 60 xvfb-run -a -s '-screen 0 800x800x24' ") +
+                                VELMORA_TEST_DATA_DIR "/smoke.sh '" VELMORA_EXECUTABLE "' '" + shot.string() + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    auto image = kit::Image::readPNG(shot);
+    ASSERT_TRUE(image) << "no screenshot at " << shot;
+    EXPECT_EQ(image->pixelWidth(), 375);
+    EXPECT_EQ(image->pixelHeight(), 667);
+    EXPECT_EQ(image->pixel(187, 333), kit::Color::black());
+}
+
+} // namespace

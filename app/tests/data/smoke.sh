@@ -1,0 +1,33 @@
+#!/bin/sh
+# Runs inside xvfb-run: starts velmora, clicks into its window, takes a screenshot, presses Escape.
+# Usage: smoke.sh VELMORA SCREENSHOT.png; exits 0 only when the program ended by itself with 0.
+velmora="$1"
+shot="$2"
+unset SDL_VIDEODRIVER SDL_AUDIODRIVER
+"$velmora" --device phone --scale 1 &
+pid=$!
+wid=""
+for _ in $(seq 1 100); do
+    wid=$(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | head -n 1)
+    [ -n "$wid" ] && break
+    kill -0 "$pid" 2>/dev/null || { echo "velmora ended before showing its window"; exit 3; }
+    sleep 0.1
+done
+[ -n "$wid" ] || { echo "no velmora window"; kill "$pid"; exit 4; }
+xdotool mousemove --window "$wid" 100 200 click 1
+xdotool mousemove --window "$wid" 20 300 mousedown 1 mousemove --window "$wid" 200 300 mouseup 1
+sleep 0.3
+import -window "$wid" "$shot" || { echo "no screenshot"; kill "$pid"; exit 5; }
+kill -0 "$pid" 2>/dev/null || { echo "velmora ended after the clicks"; exit 6; }
+xdotool windowfocus "$wid" 2>/dev/null
+xdotool key Escape
+for _ in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+    echo "Escape did not end velmora"
+    kill "$pid"
+    exit 7
+fi
+wait "$pid"

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "kit/graphics/Image.h"
+#include "kit/host/HostOptions.h"
+#include "kit/layers/Compositor.h"
+
+namespace kit {
+
+class ApplicationDelegate;
+class Window;
+
+/// Runs the program without a display, for tests and tools: the virtual clock, touches injected at
+/// window points (each gesture takes its own virtual time), and the window rendered to an image.
+class HeadlessHost {
+public:
+    explicit HeadlessHost(HostOptions options = {});
+    ~HeadlessHost();
+    HeadlessHost(const HeadlessHost&) = delete;
+    HeadlessHost& operator=(const HeadlessHost&) = delete;
+
+    /// Launches the application with the delegate (which makes the window); false when it refused.
+    bool launch(std::shared_ptr<ApplicationDelegate> delegate);
+    /// The key window; made here (black, screen-sized) when the delegate made none.
+    std::shared_ptr<Window> window();
+
+    /// Moves the virtual clock, running timers, animations and their completions on the way.
+    void advance(double seconds);
+    void runUntilIdle();
+
+    // Gestures at window points.
+    void tap(Point point);
+    /// Moves in equal steps over the duration and lifts at the end point.
+    void drag(Point from, Point to, double duration = 0.3, int steps = 10);
+    void longPress(Point point, double duration = 0.8);
+    /// A swipe from the left edge of the window across it, at height `y`.
+    void edgeSwipe(double y, double distance, double duration = 0.3, int steps = 10);
+
+    // Single touch steps, for gestures of one's own.
+    void touchDown(Point point);
+    void touchMove(Point point);
+    void touchUp(Point point);
+    void touchCancel();
+
+    void rotate(Orientation orientation);
+    /// The window gains or loses the focus, as the desktop would tell the window host.
+    void setFocused(bool focused);
+
+    /// The window as shown now, at the device scale.
+    ImagePtr render();
+    /// Renders and writes a PNG, making the folder when needed.
+    bool writePNG(const std::filesystem::path& path);
+
+private:
+    static constexpr int kTouchId = 1;
+
+    HostOptions options_;
+    Compositor compositor_;
+    std::shared_ptr<Window> fallbackWindow_;
+};
+
+} // namespace kit

@@ -1,0 +1,207 @@
+#include "kit/host/SdlHost.h"
+
+#include <SDL.h>
+#include <cairo.h>
+
+#include <cmath>
+
+#include "kit/foundation/Clock.h"
+#include "kit/foundation/Log.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/host/Application.h"
+#include "kit/layers/AnimationScheduler.h"
+#include "kit/layers/Compositor.h"
+#include "kit/layers/Layer.h"
+#include "kit/views/Screen.h"
+#include "kit/views/Window.h"
+
+namespace kit {
+
+namespace {
+
+constexpr int kMouseTouchId = 0;
+// How long the loop sleeps waiting for input: one frame while something moves, a little longer
+// when all is still (timers and work from other threads are picked up at this pace).
+constexpr int kBusyWaitMs = 16;
+constexpr int kIdleWaitMs = 10;
+
+} // namespace
+
+struct SdlHost::Impl {
+    SdlHost& host;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int textureWidth = 0;
+    int textureHeight = 0;
+    Compositor compositor;
+    bool quit = false;
+    bool mouseDown = false;
+    bool windowExposed = true;
+
+    Impl(SdlHost& h, double scale) : host(h), compositor(scale) {}
+
+    ~Impl() {
+        if (texture) SDL_DestroyTexture(texture);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+
+    bool open(const std::string& title, Size points, double scale) {
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1"); // the idle timer decides
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            logError(std::string("Could not start SDL video: ") + SDL_GetError());
+            return false;
+        }
+        const int w = static_cast<int>(std::lround(points.width * scale));
+        const int h = static_cast<int>(std::lround(points.height * scale));
+        window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
+        if (!window) {
+            logError(std::string("Could not open the window: ") + SDL_GetError());
+            return false;
+        }
+        renderer = SDL_CreateRenderer(window, -1, 0);
+        if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer) {
+            logError(std::string("Could not draw into the window: ") + SDL_GetError());
+            return false;
+        }
+        return true;
+    }
+
+    Point toPoints(int x, int y) const {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        const Rect screen = Screen::main().bounds();
+        if (w <= 0 || h <= 0) return {};
+        return {x * screen.width() / w, y * screen.height() / h};
+    }
+
+    void handle(const SDL_Event& event) {
+        auto keyWindow = Window::keyWindow();
+        const double now = Clock::mediaTime();
+        switch (event.type) {
+        case SDL_QUIT: quit = true; break;
+        case SDL_KEYDOWN:
+            if (event.key.keysym.sym == SDLK_ESCAPE) quit = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button != SDL_BUTTON_LEFT || !keyWindow) break;
+            mouseDown = true;
+            SDL_CaptureMouse(SDL_TRUE);
+            keyWindow->touchDispatcher().touchBegan(kMouseTouchId, toPoints(event.button.x, event.button.y), now);
+            break;
+        case SDL_MOUSEMOTION:
+            if (!mouseDown || !keyWindow) break;
+            keyWindow->touchDispatcher().touchMoved(kMouseTouchId, toPoints(event.motion.x, event.motion.y), now);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button != SDL_BUTTON_LEFT || !mouseDown) break;
+            mouseDown = false;
+            SDL_CaptureMouse(SDL_FALSE);
+            if (keyWindow)
+                keyWindow->touchDispatcher().touchEnded(kMouseTouchId, toPoints(event.button.x, event.button.y), now);
+            break;
+        case SDL_WINDOWEVENT: handleWindowEvent(event.window); break;
+        default: break;
+        }
+    }
+
+    void handleWindowEvent(const SDL_WindowEvent& event) {
+        switch (event.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED: Application::shared().gainFocus(); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (mouseDown) {
+                mouseDown = false;
+                SDL_CaptureMouse(SDL_FALSE);
+                if (auto w = Window::keyWindow()) w->touchDispatcher().cancelAllTouches(Clock::mediaTime());
+            }
+            Application::shared().loseFocus();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED: windowExposed = true; break;
+        default: break;
+        }
+    }
+
+    // Draws the key window when something changed since the last frame (or the desktop asked).
+    void drawFrame() {
+        auto keyWindow = Window::keyWindow();
+        if (!keyWindow) return;
+        keyWindow->updateIfNeeded();
+        const Image& frame = compositor.renderFrame(*keyWindow->layer(), Clock::mediaTime());
+        if (compositor.lastDamage().empty() && !windowExposed) return;
+        if (!ensureTexture(frame.pixelWidth(), frame.pixelHeight())) return;
+        cairo_surface_flush(frame.surface());
+        SDL_UpdateTexture(texture, nullptr, cairo_image_surface_get_data(frame.surface()),
+                          cairo_image_surface_get_stride(frame.surface()));
+        SDL_RenderClear(renderer);
+        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+        SDL_RenderPresent(renderer);
+        windowExposed = false;
+        ++host.framesPresented_;
+    }
+
+    bool ensureTexture(int width, int height) {
+        if (texture && width == textureWidth && height == textureHeight) return true;
+        if (texture) SDL_DestroyTexture(texture);
+        // Cairo's ARGB32 is SDL's ARGB8888 on this platform's byte order.
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        textureWidth = width;
+        textureHeight = height;
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        if (w != width || h != height) SDL_SetWindowSize(window, width, height); // the window turned
+        return texture != nullptr;
+    }
+
+    void loop() {
+        while (!quit) {
+            SDL_Event event;
+            const bool busy = mouseDown || AnimationScheduler::shared().anyAnimatingAt(Clock::mediaTime());
+            if (SDL_WaitEventTimeout(&event, busy ? kBusyWaitMs : kIdleWaitMs)) {
+                handle(event);
+                while (!quit && SDL_PollEvent(&event)) handle(event);
+            }
+            if (quit) break;
+            RunLoop::main().runOnce(0);
+            drawFrame();
+        }
+    }
+};
+
+SdlHost::SdlHost(HostOptions options, std::string title) : options_(std::move(options)), title_(std::move(title)) {}
+
+SdlHost::~SdlHost() = default;
+
+int SdlHost::run(std::shared_ptr<ApplicationDelegate> delegate) {
+    if (RunLoop::main().usesVirtualClock()) RunLoop::main().useRealClock();
+    Screen::main().setProfile(options_.profile);
+    Screen::main().setOrientation(options_.orientation);
+    Impl impl(*this, options_.profile.scale);
+    if (!impl.open(title_, Screen::main().bounds().size, options_.profile.scale)) return 1;
+
+    Application& app = Application::shared();
+    app.setIdleTimerHandler([](bool disabled) {
+        if (disabled) SDL_DisableScreenSaver();
+        else SDL_EnableScreenSaver();
+    });
+    if (!app.launch(std::move(delegate))) {
+        app.reset();
+        return 1;
+    }
+    impl.loop();
+    if (auto w = Window::keyWindow()) w->touchDispatcher().cancelAllTouches(Clock::mediaTime());
+    app.reset();
+    return 0;
+}
+
+void SdlHost::requestQuit() {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
+
+} // namespace kit

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "kit/foundation/RunLoop.h"
+#include "kit/host/Application.h"
+#include "kit/host/ApplicationDelegate.h"
+#include "kit/host/HeadlessHost.h"
+#include "kit/host/HostOptions.h"
+#include "kit/host/LinkOpener.h"
+#include "kit/host/SdlHost.h"
+#include "kit/views/Button.h"
+#include "kit/views/Screen.h"
+#include "kit/views/Window.h"
+
+namespace kit {
+namespace {
+
+TEST(HostOptionsTest, ReadsDeviceOrientationAndScale) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* device;
+        bool landscape;
+        double scale;
+    };
+    const Case cases[] = {
+        {{}, "phone", false, 2},
+        {{"--device", "tablet"}, "tablet", false, 2},
+        {{"--device=small-phone", "--landscape"}, "small-phone", true, 2},
+        {{"--scale", "1"}, "phone", false, 1},
+        {{"--scale=1.5", "--device", "tablet"}, "tablet", false, 1.5},
+    };
+    for (const auto& c : cases) {
+        auto options = HostOptions::parse(c.args);
+        ASSERT_TRUE(options) << options.error().message;
+        EXPECT_EQ(options->profile.name, c.device);
+        EXPECT_EQ(isLandscape(options->orientation), c.landscape);
+        EXPECT_EQ(options->profile.scale, c.scale);
+    }
+    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+             {"--device"}, {"--device", "watch"}, {"--scale", "0"}, {"--scale", "5"}, {"--scale", "2x"},
+             {"--scale", "nan"}, {"--fullscreen"}}) {
+        EXPECT_FALSE(HostOptions::parse(bad)) << bad.front();
+    }
+}
+
+// Builds a window with one button and records what the application tells it.
+class RecordingDelegate : public ApplicationDelegate {
+public:
+    bool didFinishLaunching(Application&) override {
+        events.push_back("launch");
+        window = std::make_shared<Window>();
+        window->setBackgroundColor(Color::black());
+        button = std::make_shared<Button>(Rect{100, 100, 80, 40});
+        button->setBackgroundColor(Color::rgba(1, 0, 0));
+        button->addAction(ControlEventTouchUpInside, [this](Control&) { events.push_back("tapped"); });
+        window->addSubview(button);
+        window->makeKeyAndVisible();
+        return true;
+    }
+    void willEnterForeground(Application&) override { events.push_back("foreground"); }
+    void didBecomeActive(Application&) override { events.push_back("active"); }
+    void willResignActive(Application&) override { events.push_back("resign"); }
+    void didEnterBackground(Application&) override { events.push_back("background"); }
+
+    std::vector<std::string> events;
+    std::shared_ptr<Window> window;
+    std::shared_ptr<Button> button;
+};
+
+TEST(HeadlessHostTest, LaunchesTapsAndRendersTheWindow) {
+    HostOptions options;
+    options.profile = DeviceProfile::smallPhone();
+    HeadlessHost host(options);
+    auto delegate = std::make_shared<RecordingDelegate>();
+    ASSERT_TRUE(host.launch(delegate));
+    EXPECT_EQ(host.window(), delegate->window);
+    EXPECT_EQ(host.window()->bounds().size, Size(320, 568));
+
+    host.tap({140, 120});
+    host.tap({10, 10});
+    host.drag({140, 120}, {300, 400}); // lifted outside the button
+    EXPECT_EQ(delegate->events, (std::vector<std::string>{"launch", "active", "tapped"}));
+
+    auto image = host.render();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), 640);
+    EXPECT_EQ(image->pixelHeight(), 1136);
+    EXPECT_EQ(image->colorAt({140, 120}), Color::rgba(1, 0, 0));
+    EXPECT_EQ(image->colorAt({50, 50}), Color::black());
+    EXPECT_TRUE(host.writePNG(std::filesystem::path(VELMORA_SNAPSHOT_DIR) / "host-headless-button.png"));
+}
+
+TEST(HeadlessHostTest, FocusDrivesForegroundAndActiveStates) {
+    HeadlessHost host;
+    auto delegate = std::make_shared<RecordingDelegate>();
+    host.launch(delegate);
+    host.setFocused(true); // already active: nothing new
+    host.setFocused(false);
+    host.setFocused(false);
+    host.setFocused(true);
+    EXPECT_EQ(delegate->events,
+              (std::vector<std::string>{"launch", "active", "resign", "background", "foreground", "active"}));
+    EXPECT_EQ(Application::shared().state(), ApplicationState::Active);
+}
+
+TEST(HeadlessHostTest, TurnsToLandscape) {
+    HeadlessHost host;
+    host.launch(std::make_shared<RecordingDelegate>());
+    host.rotate(Orientation::LandscapeRight);
+    EXPECT_EQ(host.render()->pixelWidth(), 1334);
+    EXPECT_EQ(Screen::main().orientation(), Orientation::LandscapeRight);
+}
+
+TEST(ApplicationTest, IdleTimerReachesTheHost) {
+    HeadlessHost host;
+    std::vector<bool> seen;
+    Application::shared().setIdleTimerHandler([&](bool disabled) { seen.push_back(disabled); });
+    Application::shared().setIdleTimerDisabled(true);
+    Application::shared().setIdleTimerDisabled(true);
+    Application::shared().setIdleTimerDisabled(false);
+    EXPECT_EQ(seen, (std::vector<bool>{false, true, false}));
+}
+
+TEST(LinkOpenerTest, SchemesOfWellFormedLinksOnly) {
+    struct Case {
+        const char* url;
+        const char* scheme; // null: refused
+    };
+    const Case cases[] = {
+        {"https://example.org/replay#abc", "https"},
+        {"HTTP://example.org", "http"},
+        {"mailto:team@example.org", "mailto"},
+        {"itms-apps://itunes.example/app/id1", "itms-apps"},
+        {"https://example.org/a b", nullptr},
+        {"https://example.org/\n", nullptr},
+        {"example.org", nullptr},
+        {":nothing", nullptr},
+        {"https:", nullptr},
+        {"-x:y", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto scheme = LinkOpener::schemeOf(c.url);
+        if (c.scheme) EXPECT_EQ(scheme, std::string(c.scheme)) << c.url;
+        else EXPECT_FALSE(scheme) << c.url;
+    }
+}
+
+// Puts stand-ins for xdg-open and xdg-mime first on PATH; xdg-open writes its arguments to a file.
+class FakeDesktop {
+public:
+    FakeDesktop() : dir_(std::filesystem::temp_directory_path() / ("velmora-links-" + std::to_string(getpid()))) {
+        std::filesystem::create_directories(dir_);
+        write("xdg-open", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + opened().string() + "'\n");
+        write("xdg-mime", "#!/bin/sh\n[ \"$3\" = x-scheme-handler/fb ] && echo fb.desktop\nexit 0\n");
+        const char* path = std::getenv("PATH");
+        oldPath_ = path ? path : "";
+        setenv("PATH", (dir_.string() + ":" + oldPath_).c_str(), 1);
+    }
+    ~FakeDesktop() {
+        setenv("PATH", oldPath_.c_str(), 1);
+        std::filesystem::remove_all(dir_);
+    }
+    std::filesystem::path opened() const { return dir_ / "opened.txt"; }
+    std::vector<std::string> openedArguments() const {
+        for (int i = 0; i < 200 && !std::filesystem::exists(opened()); ++i) usleep(10000);
+        std::ifstream in(opened());
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+
+private:
+    void write(const std::string& name, const std::string& script) {
+        std::ofstream(dir_ / name) << script;
+        std::filesystem::permissions(dir_ / name, std::filesystem::perms::owner_all);
+    }
+    std::filesystem::path dir_;
+    std::string oldPath_;
+};
+
+TEST(LinkOpenerTest, OpensLinksAsOneArgumentAndAsksForSchemeHandlers) {
+    FakeDesktop desktop;
+    SystemLinkOpener opener;
+    EXPECT_TRUE(opener.canOpen("https://example.org"));
+    EXPECT_TRUE(opener.canOpen("fb://profile/1"));
+    EXPECT_FALSE(opener.canOpen("twitter://user?screen_name=x"));
+    EXPECT_FALSE(opener.canOpen("file:///etc/passwd"));
+    EXPECT_FALSE(opener.open("file:///etc/passwd"));
+
+    const std::string link = "https://example.org/r?ingame=1&theme=x;$(touch${IFS}/tmp/x)#id";
+    ASSERT_TRUE(opener.open(link));
+    EXPECT_EQ(desktop.openedArguments(), std::vector<std::string>{link});
+}
+
+class QuittingDelegate : public RecordingDelegate {
+public:
+    bool didFinishLaunching(Application& app) override {
+        RecordingDelegate::didFinishLaunching(app);
+        dispatchAfter(0.3, [] { SdlHost::requestQuit(); });
+        return true;
+    }
+};
+
+TEST(SdlHostTest, RunsWithoutADisplayAndEndsOnQuit) {
+    HostOptions options;
+    options.profile.scale = 1;
+    SdlHost host(options);
+    auto delegate = std::make_shared<QuittingDelegate>();
+    EXPECT_EQ(host.run(delegate), 0);
+    EXPECT_EQ(delegate->events.front(), "launch");
+    EXPECT_GE(host.framesPresented(), 1);
+    EXPECT_LE(host.framesPresented(), 3); // nothing moved after the first frame
+}
+
+} // namespace
+} // namespace kit
