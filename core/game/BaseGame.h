@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/foundation/Value.h"
+
 #include <memory>
 
 namespace velmora {
@@ -36,6 +38,8 @@ public:
 
     /// Whether this is an online match, whose turns travel as match data.
     virtual bool isOnline() const { return false; }
+    /// The ruler notes each applied play's time; a stored game keeps it.
+    virtual void setLastPlayDate(kit::Date /*date*/) {}
 
 private:
     std::shared_ptr<BaseGameRuler> ruler_;

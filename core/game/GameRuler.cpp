@@ -1,5 +1,8 @@
 #include "core/game/GameRuler.h"
 
+#include "core/store/Game.h"
+#include "core/store/GameStore.h"
+
 #include "core/game/BaseGame.h"
 #include "core/game/GameEventHandlerQueue.h"
 #include "core/game/GameNotifications.h"
@@ -138,9 +141,12 @@ bool GameRuler::applyPlay(const Play& play) {
     return BaseGameRuler::applyPlay(play);
 }
 
-void GameRuler::saveOrUpdate(bool /*endOfTurn*/) {
+void GameRuler::saveOrUpdate(bool endOfTurn) {
     if (!autoSaveGame_) return;
-    // The game store saves here once stored games exist.
+    if (auto game = this->game()) {
+        if (auto stored = std::dynamic_pointer_cast<Game>(game))
+            (void)Services::gameStore()->saveOrUpdateGameEndOfTurn(stored, endOfTurn);
+    }
 }
 
 void GameRuler::updatePlayerStats() {
@@ -152,6 +158,7 @@ void GameRuler::updatePlayerStats() {
 }
 
 void GameRuler::finishedPlay(const Play& play) {
+    if (auto game = this->game()) game->setLastPlayDate(kit::Date{kit::Clock::wallTime()});
     if (play.kind == PlayKindRegular)
         ++currentPlayerRegularPlays_;
     else if (play.kind == PlayKindSpecial)

@@ -90,7 +90,7 @@ public:
     virtual bool allowUserInteraction() const { return true; }
 
     /// A new game: counts, plays, last node and queue back to zero.
-    void reset();
+    virtual void reset();
     /// Takes over another player's counts, plays, queue and last node (match data read back).
     void updateWithPlayer(Player& other);
 

@@ -61,7 +61,7 @@ NotificationLog::NotificationLog() {
     auto& center = kit::NotificationCenter::defaultCenter();
     for (const char* name : {"TileStateChanged", "TileSubStateChanged", "GameNotification",
                              "PlayerTurnWillChangeNotification", "PlayerTurnDidChangeNotification",
-                             "EndOfGameNotification"}) {
+                             "EndOfGameNotification", "GameActivenessChanged", "kGameStoreValueChanged"}) {
         observations_.push_back(center.addObserver(name, nullptr, [this](const kit::Notification& notification) {
             entries.push_back({notification.name, notification.sender, notification.userInfo});
         }));

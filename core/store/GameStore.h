@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/store/Game.h"
+#include "core/store/GameMode.h"
+#include "kit/foundation/Expected.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+/// Every game of the program in three lists (online, local, against the computer); local and
+/// computer games are kept one file each in the data folder's "Games" folder. Main thread only.
+class GameStore {
+public:
+    using Games = std::vector<std::shared_ptr<Game>>;
+    /// Posted (no sender) whenever a list or a stored game changed.
+    static constexpr const char* kValueChanged = "kGameStoreValueChanged";
+    static constexpr const char* kFolderName = "Games";
+
+    /// Keeps its files in the data folder's "Games" folder.
+    GameStore();
+    /// Keeps its files in the given folder (tests, other profiles).
+    explicit GameStore(std::filesystem::path gamesDirectory);
+
+    const Games& onlineGames() { return onlineGames_; }
+    /// Read from the folder on first use, oldest first.
+    const Games& localGames();
+    const Games& aiGames();
+    /// The list of a known mode.
+    const Games* gamesForMode(GameMode mode);
+    /// "online_game", "local_game" or "ai_game".
+    static std::string extensionForMode(GameMode mode);
+
+    /// Adds every readable game of the folder stored with the mode's extension, sorted by creation,
+    /// oldest first. A file that cannot be read, is not a stored game of that mode or is damaged is
+    /// skipped with a log line.
+    void fillGamesForMode(Games& games, GameMode mode) const;
+
+    /// After a play, a turn, or a screen showing the game: a local or computer game gets its
+    /// identifier on its first save and is written to its file, replacing the earlier one. The
+    /// change is posted only once the file is written; a failed write is logged and returned.
+    kit::Expected<void> saveOrUpdateGameEndOfTurn(const std::shared_ptr<Game>& game, bool endOfTurn);
+
+    /// Appends the game to its mode's list and posts the change.
+    void addGame(const std::shared_ptr<Game>& game);
+    /// Takes this very game out of its list (games are told apart by identity, not identifier).
+    void removeGame(const Game& game);
+    /// Removes a local or computer game's file for good, then the game from its list; posts the change.
+    void deleteGame(const std::shared_ptr<Game>& game);
+
+    /// The folder, made on first use.
+    const std::filesystem::path& gamesDirectoryPath();
+    /// "<identifier>.<extension>".
+    static std::string fileNameForGame(const Game& game);
+    /// The creation date as "yyyyMMddHHmmss", with "-1", "-2", ... on a clash with a game of the list
+    /// (or a file of the folder).
+    std::string identifierForGame(const Game& game);
+
+private:
+    Games* mutableGamesForMode(GameMode mode);
+    bool identifierIsTaken(const std::string& identifier, const Game& game);
+    static void postChange();
+
+    std::filesystem::path gamesDirectory_;
+    bool directoryChecked_ = false;
+    Games onlineGames_;
+    std::optional<Games> localGames_;
+    std::optional<Games> aiGames_;
+};
+
+} // namespace velmora

@@ -1,0 +1,244 @@
+#include "GameTestSupport.h"
+
+#include "core/game/GameNotifications.h"
+#include "core/store/Game.h"
+#include "core/store/GameStore.h"
+#include "core/services/Services.h"
+#include "kit/foundation/FileIO.h"
+#include "kit/foundation/Log.h"
+#include "kit/foundation/Paths.h"
+#include "kit/formats/KeyedArchiver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace velmora::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A store over a private, empty folder; log lines are kept for the tests that expect one.
+class GameStoreTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        folder = kit::Paths::data() / "store-tests" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(folder);
+        kit::Log::setCaptureHook([this](kit::LogLevel, const std::string& message) { logLines.push_back(message); });
+    }
+    void TearDown() override {
+        kit::Log::setCaptureHook(nullptr);
+        GameTest::TearDown();
+    }
+
+    std::shared_ptr<GameStore> freshStore() const { return std::make_shared<GameStore>(folder); }
+
+    static std::shared_ptr<Game> gameCreatedAt(GameMode mode, double seconds) {
+        auto game = Game::make(mode);
+        game->setCreatedAt(kit::Date{seconds});
+        return game;
+    }
+
+    static bool play(Game& game, int x, int y) {
+        return game.ruler()->applyPlay(Play{makeTilePosition(x, y), PlayKindRegular, TileSubStateNone});
+    }
+
+    fs::path folder;
+    std::vector<std::string> logLines;
+};
+
+std::vector<std::string> identifiersOf(const GameStore::Games& games) {
+    std::vector<std::string> identifiers;
+    for (const auto& game : games) identifiers.push_back(game->identifier());
+    return identifiers;
+}
+
+TEST_F(GameStoreTest, GamesOfTheSameSecondGetNumberedIdentifiers) {
+    auto store = freshStore();
+    const double second = 1700000000;
+    const std::string date = kit::formatDate(second, "yyyyMMddHHmmss");
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(store->saveOrUpdateGameEndOfTurn(gameCreatedAt(GameModeLocal, second), false));
+    EXPECT_EQ(identifiersOf(store->localGames()),
+              (std::vector<std::string>{date, date + "-1", date + "-2"}));
+    // The same second in the other list clashes with nothing.
+    auto aiGame = gameCreatedAt(GameModeAI, second);
+    ASSERT_TRUE(store->saveOrUpdateGameEndOfTurn(aiGame, false));
+    EXPECT_EQ(aiGame->identifier(), date);
+    EXPECT_TRUE(fs::exists(folder / (date + "-2.local_game")));
+    EXPECT_TRUE(fs::exists(folder / (date + ".ai_game")));
+}
+
+TEST_F(GameStoreTest, SavedGamesComeBackInTheirOwnListOldestFirst) {
+    auto store = freshStore();
+    auto later = gameCreatedAt(GameModeLocal, 1700000300);
+    auto earlier = gameCreatedAt(GameModeLocal, 1700000100);
+    auto aiGame = gameCreatedAt(GameModeAI, 1700000200);
+    ASSERT_TRUE(play(*later, 1, 4));
+    for (const auto& game : {later, earlier, aiGame}) ASSERT_TRUE(store->saveOrUpdateGameEndOfTurn(game, false));
+
+    auto restarted = freshStore();
+    const auto& local = restarted->localGames();
+    ASSERT_EQ(local.size(), 2u);
+    EXPECT_EQ(local[0]->identifier(), earlier->identifier());
+    EXPECT_EQ(local[1]->identifier(), later->identifier());
+    ASSERT_EQ(restarted->aiGames().size(), 1u);
+    EXPECT_EQ(restarted->aiGames()[0]->identifier(), aiGame->identifier());
+    EXPECT_EQ(restarted->aiGames()[0]->mode(), GameModeAI);
+
+    const auto& resumed = *local[1];
+    EXPECT_EQ(resumed.gameboard()->tileStateAtPosition(makeTilePosition(1, 4)), 3u);
+    EXPECT_EQ(resumed.player1()->playsLeft(), 1u);
+    EXPECT_EQ(resumed.exportIdentifier(), later->exportIdentifier());
+    EXPECT_NE(resumed.openedAt().secondsSince1970, 0);
+}
+
+TEST_F(GameStoreTest, DamagedAndForeignFilesAreSkippedWithALogLine) {
+    auto store = freshStore();
+    auto good = gameCreatedAt(GameModeLocal, 1700000000);
+    ASSERT_TRUE(store->saveOrUpdateGameEndOfTurn(good, false));
+    const kit::Data archive = kit::archivedData(*good);
+
+    const kit::Data truncated(archive.begin(), archive.begin() + archive.size() / 2);
+    const kit::Data garbage = {'n', 'o', 't', ' ', 'a', ' ', 'g', 'a', 'm', 'e'};
+    auto aiGame = gameCreatedAt(GameModeAI, 1700000001);
+    auto player = Player::make(0);
+    ASSERT_TRUE(kit::writeFileAtomically(folder / "truncated.local_game", truncated));
+    ASSERT_TRUE(kit::writeFileAtomically(folder / "garbage.local_game", garbage));
+    ASSERT_TRUE(kit::writeFileAtomically(folder / "other-mode.local_game", kit::archivedData(*aiGame)));
+    ASSERT_TRUE(kit::writeFileAtomically(folder / "a-player.local_game", kit::archivedData(*player)));
+    ASSERT_TRUE(kit::writeFileAtomically(folder / "empty.local_game", std::string_view()));
+    fs::create_directories(folder / "folder.local_game");
+    logLines.clear();
+
+    auto restarted = freshStore();
+    EXPECT_EQ(identifiersOf(restarted->localGames()), std::vector<std::string>{good->identifier()});
+    EXPECT_EQ(logLines.size(), 6u);
+}
+
+TEST_F(GameStoreTest, ANewGameNeverTakesTheNameOfASkippedFile) {
+    auto store = freshStore();
+    const double second = 1700000000;
+    const std::string date = kit::formatDate(second, "yyyyMMddHHmmss");
+    ASSERT_TRUE(kit::writeFileAtomically(folder / (date + ".local_game"), std::string_view("damaged")));
+    auto game = gameCreatedAt(GameModeLocal, second);
+    ASSERT_TRUE(store->saveOrUpdateGameEndOfTurn(game, false));
+    EXPECT_EQ(game->identifier(), date + "-1");
+    EXPECT_EQ(*kit::readTextFile(folder / (date + ".local_game")), "damaged");
+}
+
+TEST_F(GameStoreTest, DeletingRemovesTheFileAndPostsOnce) {
+    auto store = freshStore();
+    auto game = gameCreatedAt(GameModeAI, 1700000000);
+    ASSERT_TRUE(store->saveOrUpdateGameEndOfTurn(game, false));
+    const fs::path file = folder / GameStore::fileNameForGame(*game);
+    ASSERT_TRUE(fs::exists(file));
+
+    NotificationLog log;
+    store->deleteGame(game);
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_TRUE(store->aiGames().empty());
+    EXPECT_EQ(log.names(), std::vector<std::string>{GameStore::kValueChanged});
+    EXPECT_TRUE(freshStore()->aiGames().empty());
+}
+
+TEST_F(GameStoreTest, DeletingAnOnlineGameTouchesNoFile) {
+    auto store = freshStore();
+    auto online = Game::make(GameModeOnline);
+    auto local = gameCreatedAt(GameModeLocal, 1700000000);
+    ASSERT_TRUE(store->saveOrUpdateGameEndOfTurn(local, false));
+    store->addGame(online);
+    online->setIdentifier(local->identifier()); // even a clashing name must not reach the local file
+    store->deleteGame(online);
+    EXPECT_TRUE(store->onlineGames().empty());
+    EXPECT_TRUE(fs::exists(folder / GameStore::fileNameForGame(*local)));
+}
+
+TEST_F(GameStoreTest, RemovingTakesOutThatGameOnlyEvenWithoutIdentifiers) {
+    auto store = freshStore();
+    auto first = Game::make(GameModeOnline);
+    auto second = Game::make(GameModeOnline);
+    store->addGame(first);
+    store->addGame(second);
+    store->removeGame(*second);
+    ASSERT_EQ(store->onlineGames().size(), 1u);
+    EXPECT_EQ(store->onlineGames()[0], first);
+    EXPECT_FALSE(first->isEqual(*second));
+}
+
+TEST_F(GameStoreTest, AFailedWriteIsReportedAndNotAnnounced) {
+    fs::create_directories(folder.parent_path());
+    std::ofstream(folder) << "a file where the folder should be";
+    auto store = freshStore();
+    auto game = gameCreatedAt(GameModeLocal, 1700000000);
+    NotificationLog log;
+    logLines.clear();
+    EXPECT_FALSE(store->saveOrUpdateGameEndOfTurn(game, false));
+    EXPECT_TRUE(log.names().empty());
+    EXPECT_FALSE(logLines.empty());
+    fs::remove(folder);
+}
+
+TEST_F(GameStoreTest, ADecodedGameKeepsItsTurnQuietlyAndCountsTilesAgain) {
+    auto store = freshStore();
+    auto game = gameCreatedAt(GameModeLocal, 1700000000);
+    ASSERT_TRUE(play(*game, 1, 4));
+    ASSERT_TRUE(play(*game, 2, 4));
+    drain(); // the turn passes to player 2
+    ASSERT_EQ(game->ruler()->playerTurn(), 1u);
+    ASSERT_TRUE(store->saveOrUpdateGameEndOfTurn(game, true));
+
+    NotificationLog log;
+    auto resumed = freshStore()->localGames().at(0);
+    drain();
+    for (const auto& name : log.names()) {
+        EXPECT_NE(name, GameNotifications::playerTurnWillChange);
+        EXPECT_NE(name, GameNotifications::playerTurnDidChange);
+    }
+    EXPECT_EQ(resumed->ruler()->playerTurn(), 1u);
+    EXPECT_EQ(resumed->player1()->tiles(), 2u);
+    ASSERT_TRUE(play(*resumed, 3, 0));
+    EXPECT_EQ(resumed->player2()->tiles(), 1u);
+    EXPECT_EQ(resumed->player2()->playsLeft(), 1u);
+}
+
+TEST_F(GameStoreTest, TheRulerSavesAStoredGameAfterEveryPlay) {
+    auto game = Game::make(GameModeLocal);
+    ASSERT_TRUE(play(*game, 1, 4));
+    ASSERT_FALSE(game->identifier().empty());
+    EXPECT_GT(game->lastPlayDate().secondsSince1970, 0);
+    const fs::path file = kit::Paths::data() / GameStore::kFolderName / GameStore::fileNameForGame(*game);
+    EXPECT_TRUE(fs::exists(file));
+    Services::gameStore()->deleteGame(game);
+}
+
+TEST_F(GameStoreTest, RestartMakesANewGameWithTheSameOptions) {
+    auto game = Game::make(GameModeAI, true, 2, 0.7);
+    game->restartGame(nullptr); // nothing to call: nothing happens
+    std::shared_ptr<Game> restarted;
+    game->restartGame([&](std::shared_ptr<Game> made, std::optional<kit::Error> error) {
+        EXPECT_FALSE(error);
+        restarted = std::move(made);
+    });
+    ASSERT_TRUE(restarted);
+    EXPECT_NE(restarted, game);
+    EXPECT_EQ(restarted->mode(), GameModeAI);
+    EXPECT_TRUE(restarted->aiFirst());
+    EXPECT_EQ(restarted->aiLevel(), 2u);
+    EXPECT_DOUBLE_EQ(restarted->aiDelayBetweenMoves(), 0.7);
+    EXPECT_EQ(restarted->ruler()->playerTurn(), 1u); // the computer begins
+}
+
+TEST_F(GameStoreTest, EachGameAnnouncesOnlyItsOwnActiveness) {
+    auto game = Game::make(GameModeLocal);
+    NotificationLog log;
+    game->setActive(true);
+    ASSERT_EQ(log.entries.size(), 1u);
+    EXPECT_EQ(log.entries[0].name, Game::kActivenessChanged);
+    EXPECT_EQ(log.entries[0].sender, static_cast<const BaseGame*>(game.get()));
+    EXPECT_TRUE(game->isActive());
+}
+
+} // namespace
+} // namespace velmora::test
