@@ -112,10 +112,18 @@ std::string formatDate(double secondsSince1970, std::string_view pattern) {
                 i += 2;
                 continue;
             }
-            size_t close = pattern.find('\'', i + 1);
-            if (close == std::string_view::npos) close = pattern.size();
-            out += pattern.substr(i + 1, close - i - 1);
-            i = close + 1;
+            // Quoted text runs to the next lone quote; '' inside it is a quote too.
+            for (++i; i < pattern.size(); ++i) {
+                if (pattern[i] != '\'') {
+                    out += pattern[i];
+                } else if (i + 1 < pattern.size() && pattern[i + 1] == '\'') {
+                    out += '\'';
+                    ++i;
+                } else {
+                    ++i;
+                    break;
+                }
+            }
             continue;
         }
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {

@@ -288,8 +288,9 @@ bool RunLoop::stepVirtualTime(double target, bool untilIdle) {
         std::lock_guard lock(mutex_);
         now = virtualNow_;
     }
-    // The starting instant had its frame at the end of the previous step.
-    double framesCalledAt = untilIdle ? -std::numeric_limits<double>::infinity() : now;
+    // The starting instant had its frame at the end of the previous step, unless this step is empty.
+    bool freshStart = untilIdle || target <= now;
+    double framesCalledAt = freshStart ? -std::numeric_limits<double>::infinity() : now;
     bool observersBusy = false;
     // runUntilIdle asks the observers first, and after any work, whether an animation is in flight.
     bool frameWanted = untilIdle;

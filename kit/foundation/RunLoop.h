@@ -59,8 +59,8 @@ public:
     // - At each instant, due work runs in time order, ties in scheduling order; work scheduled for
     //   the same instant (dispatchMain, dispatchAfter(0)) runs before time moves on.
     // - Frame observers are called at every multiple of kFrameInterval that time passes through
-    //   and once at the end of advance(), with the media time of that instant, after that instant's
-    //   due work.
+    //   and once at the end of advance() (advance(0) included), with the media time of that
+    //   instant, after that instant's due work.
     void useVirtualClock(double startMediaTime = 0);
     void useRealClock();
     bool usesVirtualClock() const;

@@ -116,9 +116,12 @@ TEST_F(RunLoopTest, FrameObserversSeeEachFrameAndTheEndOfAdvance) {
     EXPECT_NEAR(frames[3], 0.06, 1e-9);
     loop.advance(0.01);
     EXPECT_EQ(frames.size(), 6u) << "4/60 and the new end, not 0.06 again";
+    loop.advance(0);
+    ASSERT_EQ(frames.size(), 7u);
+    EXPECT_NEAR(frames[6], 0.07, 1e-9);
     observation.reset();
     loop.advance(1);
-    EXPECT_EQ(frames.size(), 6u);
+    EXPECT_EQ(frames.size(), 7u);
 }
 
 TEST_F(RunLoopTest, RunUntilIdleStepsFramesWhileAnObserverIsBusy) {

@@ -1,0 +1,107 @@
+#include "kit/foundation/DispatchQueue.h"
+#include "kit/foundation/NotificationCenter.h"
+#include "kit/foundation/RunLoop.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kit {
+namespace {
+
+class NotificationCenterTest : public ::testing::Test {
+protected:
+    NotificationCenter center;
+    std::vector<std::string> calls;
+    int senderA = 0, senderB = 0;
+    auto record(std::string who) {
+        return [this, who](const Notification& n) { calls.push_back(who + ":" + n.name); };
+    }
+};
+
+TEST_F(NotificationCenterTest, MatchesByNameAndSender) {
+    auto any = center.addObserver("changed", nullptr, record("any"));
+    auto fromA = center.addObserver("changed", &senderA, record("fromA"));
+    auto all = center.addObserver("", nullptr, record("all"));
+    center.post("changed", &senderA);
+    center.post("changed", &senderB);
+    center.post("other", &senderA);
+    EXPECT_EQ(calls, (std::vector<std::string>{"any:changed", "fromA:changed", "all:changed", "any:changed",
+                                               "all:changed", "all:other"}));
+}
+
+TEST_F(NotificationCenterTest, UserInfoArrives) {
+    Value level;
+    auto o = center.addObserver("level", nullptr, [&](const Notification& n) { level = n.userInfo.at("value"); });
+    center.post("level", nullptr, {{"value", Value(3)}});
+    EXPECT_EQ(level, Value(3));
+}
+
+TEST_F(NotificationCenterTest, TokenEndsObservationAlsoWhenMovedOrReset) {
+    auto first = center.addObserver("n", nullptr, record("first"));
+    Observation moved = std::move(first);
+    EXPECT_FALSE(first.active());
+    center.post("n");
+    moved.reset();
+    center.post("n");
+    {
+        auto scoped = center.addObserver("n", nullptr, record("scoped"));
+    }
+    center.post("n");
+    EXPECT_EQ(calls, (std::vector<std::string>{"first:n"}));
+}
+
+TEST_F(NotificationCenterTest, ObserverRemovedDuringAPostIsNotCalled) {
+    // The first observer destroys the object owning the second: the second must not be reached.
+    struct Owner {
+        Observation token;
+        std::vector<std::string>* calls;
+    };
+    auto owner = std::make_unique<Owner>();
+    owner->calls = &calls;
+    auto killer = center.addObserver("n", nullptr, [&](const Notification&) {
+        calls.push_back("killer");
+        owner.reset();
+    });
+    owner->token = center.addObserver("n", nullptr, [raw = owner.get()](const Notification&) { raw->calls->push_back("victim"); });
+    center.post("n");
+    EXPECT_EQ(calls, (std::vector<std::string>{"killer"}));
+}
+
+TEST_F(NotificationCenterTest, ObserverCanRemoveItselfAndAddedOnesWaitForTheNextPost) {
+    Observation self;
+    Observation added;
+    self = center.addObserver("n", nullptr, [&](const Notification&) {
+        calls.push_back("self");
+        self.reset();
+        added = center.addObserver("n", nullptr, record("added"));
+    });
+    center.post("n");
+    center.post("n");
+    EXPECT_EQ(calls, (std::vector<std::string>{"self", "added:n"}));
+}
+
+TEST_F(NotificationCenterTest, TokenMayOutliveTheCentre) {
+    Observation survivor;
+    {
+        NotificationCenter shortLived;
+        survivor = shortLived.addObserver("n", nullptr, record("x"));
+    }
+    survivor.reset();
+    SUCCEED();
+}
+
+TEST_F(NotificationCenterTest, PostsFromWorkersArriveOnTheMainThread) {
+    RunLoop::main().useVirtualClock();
+    bool onMain = false;
+    auto o = center.addObserver("done", nullptr, [&](const Notification&) { onMain = isMainThread(); });
+    DispatchQueue::global().async([&] { center.post("done"); });
+    DispatchQueue::waitUntilAllIdle();
+    EXPECT_FALSE(onMain);
+    RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(onMain);
+}
+
+} // namespace
+} // namespace kit
