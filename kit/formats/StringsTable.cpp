@@ -2,51 +2,21 @@
 
 #include <cctype>
 
+#include "kit/foundation/Utf8.h"
+
 namespace kit {
 
 namespace {
 
 constexpr const char* kDomain = "kit.strings";
 
-void appendUtf8(std::string& out, uint32_t code) {
-    if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 // UTF-16 with a byte-order mark to UTF-8; unpaired surrogates become U+FFFD.
-Expected<std::string> utf16ToUtf8(std::span<const uint8_t> bytes, bool bigEndian) {
+Expected<std::string> decodeUtf16Text(std::span<const uint8_t> bytes, bool bigEndian) {
     if (bytes.size() % 2 != 0) return Error{kDomain, 1, "UTF-16 text with an odd number of bytes"};
-    auto unit = [&](size_t i) -> uint32_t {
-        return bigEndian ? (uint32_t(bytes[i]) << 8 | bytes[i + 1]) : (uint32_t(bytes[i + 1]) << 8 | bytes[i]);
-    };
-    std::string out;
-    out.reserve(bytes.size());
-    for (size_t i = 0; i < bytes.size(); i += 2) {
-        uint32_t code = unit(i);
-        if (code >= 0xD800 && code <= 0xDBFF && i + 3 < bytes.size()) {
-            uint32_t low = unit(i + 2);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-                i += 2;
-            }
-        }
-        appendUtf8(out, code);
-    }
-    return out;
+    return kit::utf16ToUtf8(bytes.size() / 2, [&](size_t i) -> uint32_t {
+        const uint8_t* unit = &bytes[2 * i];
+        return bigEndian ? (uint32_t(unit[0]) << 8 | unit[1]) : (uint32_t(unit[1]) << 8 | unit[0]);
+    });
 }
 
 class Parser {
@@ -197,12 +167,12 @@ private:
 
 Expected<StringsTable::Table> StringsTable::parse(std::span<const uint8_t> bytes) {
     if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
-        auto text = utf16ToUtf8(bytes.subspan(2), false);
+        auto text = decodeUtf16Text(bytes.subspan(2), false);
         if (!text) return text.error();
         return Parser(*text).parse();
     }
     if (bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) {
-        auto text = utf16ToUtf8(bytes.subspan(2), true);
+        auto text = decodeUtf16Text(bytes.subspan(2), true);
         if (!text) return text.error();
         return Parser(*text).parse();
     }

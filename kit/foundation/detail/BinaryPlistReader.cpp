@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/foundation/Utf8.h"
+
 namespace kit::detail {
 
 namespace {
@@ -177,37 +179,9 @@ private:
     }
 
     std::string utf16(size_t start, size_t units) const {
-        std::string out;
-        auto unit = [&](size_t i) { return static_cast<uint32_t>(bytes_[start + 2 * i]) << 8 | bytes_[start + 2 * i + 1]; };
-        for (size_t i = 0; i < units; ++i) {
-            uint32_t code = unit(i);
-            if (code >= 0xD800 && code <= 0xDBFF && i + 1 < units && unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF) {
-                code = 0x10000 + ((code - 0xD800) << 10) + (unit(i + 1) - 0xDC00);
-                ++i;
-            } else if (code >= 0xD800 && code <= 0xDFFF) {
-                code = 0xFFFD;
-            }
-            appendUtf8(out, code);
-        }
-        return out;
-    }
-
-    static void appendUtf8(std::string& out, uint32_t code) {
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xC0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            out += static_cast<char>(0xE0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (code >> 18));
-            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
+        return utf16ToUtf8(units, [&](size_t i) {
+            return static_cast<uint32_t>(bytes_[start + 2 * i]) << 8 | bytes_[start + 2 * i + 1];
+        });
     }
 
     // Marks a container as open while its children are read, so a reference back to it is refused.
