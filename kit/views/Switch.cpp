@@ -8,7 +8,16 @@ namespace {
 constexpr double kThumbInset = 2;
 constexpr double kAnimationDuration = 0.25;
 constexpr double kDisabledAlpha = 0.5;
+
+Color& defaultOnTint() {
+    static Color tint = Color::rgba(0.30, 0.85, 0.39);
+    return tint;
+}
 } // namespace
+
+Color Switch::defaultOnTintColor() { return defaultOnTint(); }
+
+void Switch::setDefaultOnTintColor(const Color& color) { defaultOnTint() = color; }
 
 Switch::Switch() : Switch(Rect{}) {}
 

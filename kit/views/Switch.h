@@ -18,6 +18,10 @@ public:
     /// Sets the value without sending actions.
     void setOn(bool on, bool animated = false);
 
+    /// The on-tint every switch made from now on starts with (the look's accent colour).
+    static Color defaultOnTintColor();
+    static void setDefaultOnTintColor(const Color& color);
+
     /// The track's colour when on.
     const Color& onTintColor() const { return onTint_; }
     void setOnTintColor(const Color& color);
@@ -42,7 +46,7 @@ private:
     std::shared_ptr<View> track_;
     std::shared_ptr<View> thumb_;
     bool on_ = false;
-    Color onTint_ = Color::rgba(0.30, 0.85, 0.39);
+    Color onTint_ = defaultOnTintColor();
     Color tint_ = Color::gray(0.9);
     Color thumbTint_ = Color::white();
 };

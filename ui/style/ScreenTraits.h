@@ -5,7 +5,7 @@
 namespace velmora::ScreenTraits {
 
 /// What the look depends on from the screen in use: the tablet idiom, the scale, and the size in points
-/// in the current orientation. A phone of 375 × 667 points at scale 2 until the view layer is built in.
+/// in the current orientation.
 bool isTablet();
 double scale();
 kit::Size size();

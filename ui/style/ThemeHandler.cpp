@@ -5,6 +5,7 @@
 #include "kit/foundation/Bundle.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/UserDefaults.h"
+#include "kit/views/Switch.h"
 #include "ui/style/Hexa.h"
 #include "ui/style/StyleSheet.h"
 
@@ -48,7 +49,7 @@ void ThemeHandler::setTheme(const std::optional<std::string>& name) {
     setProperties(std::nullopt);
     currentThemeDark_.reset();
     // Reading the accent loads the new theme's dictionary before anyone hears of the change.
-    Services::styleSheet()->player1Color();
+    if (auto accent = Services::styleSheet()->player1Color()) kit::Switch::setDefaultOnTintColor(*accent);
     kit::NotificationCenter::defaultCenter().post(kThemeChangedNotification);
 }
 

@@ -1,6 +1,5 @@
 #include "ui/style/ThemeIconView.h"
 
-#if __has_include("kit/views/View.h")
 
 #include <cmath>
 
@@ -30,4 +29,3 @@ void ThemeIconView::drawIcon(kit::Context& context, kit::Size box, const kit::Co
 
 } // namespace velmora
 
-#endif

@@ -1,6 +1,5 @@
 #pragma once
 
-#if __has_include("kit/views/View.h")
 
 #include "kit/graphics/Color.h"
 #include "kit/views/View.h"
@@ -31,4 +30,3 @@ private:
 
 } // namespace velmora
 
-#endif

@@ -3,9 +3,7 @@
 #include "UiTestSupport.h"
 #include "kit/foundation/Bundle.h"
 #include "kit/graphics/Context.h"
-#if __has_include("kit/views/Screen.h")
 #include "kit/views/Screen.h"
-#endif
 #include "ui/images/ImageCache.h"
 #include "ui/images/Icons.h"
 #include "ui/style/Hexa.h"
@@ -32,9 +30,7 @@ class IconSnapshots : public test::FreshThemeTest {
 protected:
     void SetUp() override {
         test::FreshThemeTest::SetUp();
-#if __has_include("kit/views/Screen.h")
         kit::Screen::main().setProfile(kit::DeviceProfile::phone());
-#endif
         ImageCache::forgetRunState();
         kit::UserDefaults::standard().setBool(ThemeHandler::kUnlockSecretThemeKey, true);
     }
@@ -75,7 +71,6 @@ TEST_F(IconSnapshots, EveryIconInEveryTheme) {
     }
 }
 
-#if __has_include("kit/views/View.h")
 TEST_F(IconSnapshots, ThemeIconsShowBothPlayersColours) {
     auto handler = Services::themeHandler();
     auto themes = handler->themes();
@@ -105,4 +100,3 @@ TEST_F(IconSnapshots, ThemeIconsShowBothPlayersColours) {
     EXPECT_TRUE(colorNear(probe->colorAt({20, 4}), kit::Color::clear()));
     EXPECT_TRUE(colorNear(probe->colorAt({0.2, 0.2}), kit::Color::clear())) << "rounded corner";
 }
-#endif

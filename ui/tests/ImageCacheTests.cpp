@@ -8,9 +8,7 @@
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Paths.h"
 #include "kit/graphics/Context.h"
-#if __has_include("kit/views/Screen.h")
 #include "kit/views/Screen.h"
-#endif
 #include "ui/images/ImageCache.h"
 #include "ui/images/ImageTint.h"
 #include "ui/images/Icons.h"
@@ -37,18 +35,14 @@ class ImageCacheTest : public test::FreshThemeTest {
 protected:
     void SetUp() override {
         test::FreshThemeTest::SetUp();
-#if __has_include("kit/views/Screen.h")
         kit::Screen::main().setProfile(kit::DeviceProfile::phone());
-#endif
         restart();
         std::error_code ignored;
         for (const auto& entry : fs::directory_iterator(kit::Paths::caches(), ignored)) fs::remove_all(entry.path());
     }
     void TearDown() override {
         kit::Log::setCaptureHook(nullptr);
-#if __has_include("kit/views/Screen.h")
         kit::Screen::main().setProfile(kit::DeviceProfile::phone());
-#endif
         test::FreshThemeTest::TearDown();
     }
 
@@ -94,11 +88,9 @@ TEST_F(ImageCacheTest, KeysCarryTintIdiomAndScale) {
     EXPECT_EQ(ImageCache::fullKeyForKey("play-icon", std::string("#34A853")), "play-icon_#34A853~iphone");
     EXPECT_EQ(ImageCache::fullKeyForKey("play-icon", std::string("")), "play-icon~iphone");
     EXPECT_EQ(ImageCache::fullKeyForKey("play-icon", std::nullopt), "play-icon~iphone");
-#if __has_include("kit/views/Screen.h")
     kit::Screen::main().setProfile(kit::DeviceProfile::tablet());
     EXPECT_EQ(ImageCache::fullKeyForKey("play-icon", std::nullopt), "play-icon~ipad");
     kit::Screen::main().setProfile(kit::DeviceProfile::phone());
-#endif
     EXPECT_EQ(ImageCache::addScaleToKey(1, "k"), "k");
     EXPECT_EQ(ImageCache::addScaleToKey(2, "k"), "k@2x");
     EXPECT_EQ(ImageCache::addScaleToKey(3, "k"), "k@3x");
@@ -127,14 +119,12 @@ TEST_F(ImageCacheTest, MadeOnceThenFromMemoryThenFromDiskAfterARestart) {
     EXPECT_EQ(ImageCache::sharedCache().count(), 0u) << "disk hits are not kept in memory";
 }
 
-#if __has_include("kit/views/Screen.h")
 TEST_F(ImageCacheTest, AtScaleOneTheFileIsNamedByTheKeyAlone) {
     kit::Screen::main().setProfile(kit::DeviceProfile{"one", kit::Idiom::Phone, {320, 568}, 1});
     ImageCache::cachedImageWithKeyCreateBlock("play-icon", counting(square(kit::Color::white(), 1)));
     kit::DispatchQueue::waitUntilAllIdle();
     EXPECT_TRUE(fs::exists(ImageCache::cachePath() / "play-icon~iphone.png"));
 }
-#endif
 
 TEST_F(ImageCacheTest, FilesAreKeyedAndReadAtTheImagesOwnScale) {
     // An image made at scale 3 on a scale-2 screen is stored as @3x, found again and read at its size.

@@ -2,6 +2,7 @@
 
 #include "UiTestSupport.h"
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/views/Switch.h"
 #include "ui/style/Hexa.h"
 #include "ui/style/StyleSheet.h"
 #include "ui/style/ThemeHandler.h"
@@ -105,6 +106,7 @@ TEST_F(ThemeTest, SwitchingThemesRefreshesColoursDarknessAndTellsObservers) {
     EXPECT_TRUE(handler->isDark());
     EXPECT_EQ(handler->themeExportString(), "blue-green-dark");
     EXPECT_EQ(kit::UserDefaults::standard().stringForKey("theme"), ThemeHandler::kHiddenTheme);
+    EXPECT_TRUE(colorNear(kit::Switch().onTintColor(), *sheet->player1Color())) << "new switches take the accent";
 
     handler->setTheme(std::nullopt);
     EXPECT_TRUE(kit::UserDefaults::standard().object("theme").isString()) << "the fallback stores the default";

@@ -3,9 +3,7 @@
 #include "UiTestSupport.h"
 #include "kit/graphics/Context.h"
 #include "kit/text/TextLayout.h"
-#if __has_include("kit/views/Screen.h")
 #include "kit/views/Screen.h"
-#endif
 #include "ui/text/Fonts.h"
 #include "ui/text/NameVariants.h"
 #include "ui/text/TitleText.h"
@@ -35,10 +33,8 @@ Fit fit(const std::string& text, double start, double maxWidth, double kerning, 
 class ScreenProfile : public test::FreshThemeTest {
 protected:
     void TearDown() override {
-#if __has_include("kit/views/Screen.h")
         kit::Screen::main().setProfile(kit::DeviceProfile::phone());
         kit::Screen::main().setOrientation(kit::Orientation::Portrait);
-#endif
         test::FreshThemeTest::TearDown();
     }
 };
@@ -97,11 +93,9 @@ TEST_F(ScreenProfile, TitleStylesAndFittedTitlesDrawn) {
     EXPECT_FALSE(TitleText::stringWithSubtitleAttributesColor(std::string("x"), std::nullopt)->attributesAt(0).color);
     EXPECT_FALSE(TitleText::stringWithMainTitleAttributes(std::nullopt));
 
-#if __has_include("kit/views/Screen.h")
     kit::Screen::main().setProfile(kit::DeviceProfile::tablet());
     EXPECT_EQ(TitleText::mainTitleAttributesWithFontColor(std::nullopt, std::nullopt).font->size(), 30);
     kit::Screen::main().setProfile(kit::DeviceProfile::phone());
-#endif
 
     // Real measuring: each fitted title really fits its width.
     const std::pair<const char*, double> titles[] = {
@@ -157,7 +151,6 @@ TEST_F(ScreenProfile, TextFontsFollowTheSystemLanguage) {
     unsetenv("LANG");
 }
 
-#if __has_include("kit/views/Screen.h")
 TEST_F(ScreenProfile, ScaledImageNameOnlyOnTheTallPhone) {
     auto& screen = kit::Screen::main();
     screen.setProfile(kit::DeviceProfile::phone());
@@ -169,7 +162,6 @@ TEST_F(ScreenProfile, ScaledImageNameOnlyOnTheTallPhone) {
     screen.setProfile(kit::DeviceProfile::tablet());
     EXPECT_EQ(NameVariants::scaledImageName("crown"), "crown");
 }
-#endif
 
 TEST(NameVariants, InvertID) {
     EXPECT_EQ(NameVariants::invertID("a-b-c"), "ar-b-c");

@@ -144,6 +144,15 @@ TEST_F(ViewTest, SwitchFlipsOnATapAndTellsOnlyThen) {
     EXPECT_FALSE(toggle->isOn());
 }
 
+TEST_F(ViewTest, NewSwitchesTakeTheDefaultOnTintOfTheirTime) {
+    const Color original = Switch::defaultOnTintColor();
+    auto before = std::make_shared<Switch>();
+    Switch::setDefaultOnTintColor(Color::rgba(1, 0, 0));
+    EXPECT_EQ(std::make_shared<Switch>()->onTintColor(), Color::rgba(1, 0, 0));
+    EXPECT_EQ(before->onTintColor(), original) << "a switch already made keeps its tint";
+    Switch::setDefaultOnTintColor(original);
+}
+
 ImagePtr solid(Color color) {
     return Image::render({10, 10}, 1, [&](Context& c) {
         c.setFillColor(color);
