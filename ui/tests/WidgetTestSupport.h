@@ -1,0 +1,68 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "UiTestSupport.h"
+#include "core/services/SoundManager.h"
+#include "kit/foundation/Clock.h"
+#include "kit/host/HeadlessHost.h"
+#include "kit/layers/Layer.h"
+#include "kit/layers/TransformComponents.h"
+#include "kit/views/Window.h"
+#include "ui/style/StyleSheet.h"
+
+namespace velmora::test {
+
+/// Notes the names of the sounds asked for and plays none.
+class SoundRecorder : public SoundManager {
+public:
+    std::shared_ptr<kit::AudioPlayer> playerWithSoundNamed(const std::string& name) override {
+        names.push_back(name);
+        return nullptr;
+    }
+    std::vector<std::string> names;
+};
+
+/// A headless window on the virtual clock, a first-run theme and recorded sounds. Phone unless a
+/// test asks for another device with `useDevice`.
+class WidgetTest : public FreshThemeTest {
+protected:
+    void SetUp() override {
+        FreshThemeTest::SetUp();
+        Services::replace<SoundManager>(sounds);
+        useDevice(kit::DeviceProfile::phone());
+    }
+    void TearDown() override {
+        window.reset();
+        host.reset();
+        Services::replace<SoundManager>(nullptr);
+        FreshThemeTest::TearDown();
+    }
+
+    void useDevice(const kit::DeviceProfile& profile) {
+        window.reset();
+        host.reset();
+        kit::HostOptions options;
+        options.profile = profile;
+        host = std::make_unique<kit::HeadlessHost>(options);
+        window = host->window();
+        if (auto background = Services::styleSheet()->backgroundColor()) window->setBackgroundColor(*background);
+    }
+
+    void advance(double seconds) { host->advance(seconds); }
+    static double scaleOf(const kit::Layer& layer) {
+        return kit::TransformComponents::decompose(layer.presentation().transform).scaleX;
+    }
+    void snapshot(const std::string& name) {
+        std::filesystem::create_directories(VELMORA_SNAPSHOT_DIR);
+        host->writePNG(std::filesystem::path(VELMORA_SNAPSHOT_DIR) / ("ui-widgets-" + name + ".png"));
+    }
+
+    std::shared_ptr<SoundRecorder> sounds = std::make_shared<SoundRecorder>();
+    std::unique_ptr<kit::HeadlessHost> host;
+    std::shared_ptr<kit::Window> window;
+};
+
+} // namespace velmora::test
