@@ -67,12 +67,41 @@ void ScrollView::setShowsVerticalScrollIndicator(bool shows) {
 bool ScrollView::isDecelerating() const { return !animating_ && (!motionX_.isIdle() || !motionY_.isIdle()); }
 
 View* ScrollView::hitTest(Point point, const Event* event) {
-    if (event && isDecelerating() && pointInside(point, event) && !isHidden() && isUserInteractionEnabled()) {
+    const bool landsHere = event && pointInside(point, event) && !isHidden() && isUserInteractionEnabled();
+    if (landsHere) lastTouchStoppedGlide_ = isDecelerating();
+    if (landsHere && lastTouchStoppedGlide_) {
         stopMotion();
         clampOffsetWhenIdle();
         return this;
     }
     return View::hitTest(point, event);
+}
+
+void ScrollView::addContentSubview(const std::shared_ptr<View>& view) {
+    if (indicator_ && indicator_->superview() == this) insertSubviewBelow(view, indicator_.get());
+    else addSubview(view);
+}
+
+void ScrollView::scrollRectToPosition(const Rect& rect, ScrollPosition position, bool animated) {
+    const Rect b = bounds();
+    double y = b.origin.y;
+    switch (position) {
+    case ScrollPosition::Top:
+        y = rect.minY();
+        break;
+    case ScrollPosition::Middle:
+        y = rect.midY() - b.height() / 2;
+        break;
+    case ScrollPosition::Bottom:
+        y = rect.maxY() - b.height();
+        break;
+    case ScrollPosition::None:
+        if (rect.maxY() > b.maxY()) y = rect.maxY() - b.height();
+        if (rect.minY() < y) y = rect.minY();
+        break;
+    }
+    y = std::clamp(y, 0.0, maximumOffset(Axis::Y));
+    setContentOffset({b.origin.x, y}, animated);
 }
 
 void ScrollView::boundsSizeDidChange(Size oldSize) {

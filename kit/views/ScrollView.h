@@ -4,6 +4,7 @@
 
 #include "kit/foundation/Observation.h"
 #include "kit/views/ScrollAxisMotion.h"
+#include "kit/views/ScrollPosition.h"
 #include "kit/views/ScrollViewDelegate.h"
 #include "kit/views/View.h"
 
@@ -65,6 +66,12 @@ protected:
     /// Called after every change of the content offset; subclasses bring their visible views up to date.
     virtual void contentOffsetDidChange() {}
     void boundsSizeDidChange(Size oldSize) override;
+    /// Scrolls so that `rect` (content coordinates) sits at `position`, within the scrollable range.
+    void scrollRectToPosition(const Rect& rect, ScrollPosition position, bool animated);
+    /// Adds a view of the content above the others but below the scroll indicator.
+    void addContentSubview(const std::shared_ptr<View>& view);
+    /// Whether the touch that went down last only stopped a glide (lists then select nothing).
+    bool lastTouchStoppedGlide() const { return lastTouchStoppedGlide_; }
 
 private:
     enum class Axis { X, Y };
@@ -95,6 +102,7 @@ private:
     bool showsVerticalScrollIndicator_ = true;
     bool dragging_ = false;
     bool animating_ = false;
+    bool lastTouchStoppedGlide_ = false;
     Point dragStartOffset_;
     ScrollAxisMotion motionX_;
     ScrollAxisMotion motionY_;
