@@ -103,9 +103,24 @@ struct SdlHost::Impl {
             if (keyWindow)
                 keyWindow->touchDispatcher().touchEnded(kMouseTouchId, toPoints(event.button.x, event.button.y), now);
             break;
+        case SDL_MOUSEWHEEL:
+            if (keyWindow) scrollWheel(event.wheel);
+            break;
         case SDL_WINDOWEVENT: handleWindowEvent(event.window); break;
         default: break;
         }
+    }
+
+    // One notch of the wheel moves a list this many points; touchpads send fractions of notches.
+    static constexpr double kWheelStep = 40;
+
+    void scrollWheel(const SDL_MouseWheelEvent& wheel) {
+        const double flip = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        // The wheel turned away from the player shows what lies above: the offset goes down.
+        const Point delta{wheel.preciseX * flip * kWheelStep, -wheel.preciseY * flip * kWheelStep};
+        if (auto keyWindow = Window::keyWindow()) keyWindow->scrollWheel(toPoints(x, y), delta);
     }
 
     void handleWindowEvent(const SDL_WindowEvent& event) {

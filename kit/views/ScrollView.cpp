@@ -71,10 +71,38 @@ View* ScrollView::hitTest(Point point, const Event* event) {
     if (landsHere) lastTouchStoppedGlide_ = isDecelerating();
     if (landsHere && lastTouchStoppedGlide_) {
         stopMotion();
-        clampOffsetWhenIdle();
+        updateIndicator();
         return this;
     }
     return View::hitTest(point, event);
+}
+
+bool ScrollView::scrollByWheel(Point delta) {
+    const Point max = maximumContentOffset();
+    const bool movesX = delta.x != 0 && max.x > 0;
+    const bool movesY = delta.y != 0 && max.y > 0;
+    if (!movesX && !movesY) return false;
+    if (dragging_) return true;
+    stopMotion();
+    const Point offset = contentOffset();
+    applyOffset({movesX ? std::clamp(offset.x + delta.x, 0.0, max.x) : offset.x,
+                 movesY ? std::clamp(offset.y + delta.y, 0.0, max.y) : offset.y});
+    return true;
+}
+
+void ScrollView::touchesEnded(const TouchSet& touches, const Event& event) {
+    settleCaughtContent();
+    View::touchesEnded(touches, event);
+}
+
+void ScrollView::touchesCancelled(const TouchSet& touches, const Event& event) {
+    settleCaughtContent();
+    View::touchesCancelled(touches, event);
+}
+
+void ScrollView::settleCaughtContent() {
+    // A touch that caught the content past an edge and let go without dragging lets it spring back.
+    if (!dragging_ && motionX_.isIdle() && motionY_.isIdle()) endDrag({});
 }
 
 void ScrollView::addContentSubview(const std::shared_ptr<View>& view) {
@@ -135,7 +163,10 @@ void ScrollView::handlePan() {
 void ScrollView::beginDrag() {
     stopMotion();
     dragging_ = true;
-    dragStartOffset_ = contentOffset();
+    // A drag that catches the content while it springs back starts from where the finger would have
+    // had to pull it, so the content does not jump under the finger.
+    const Point offset = contentOffset();
+    dragStartOffset_ = {unstretched(offset.x, Axis::X), unstretched(offset.y, Axis::Y)};
 }
 
 void ScrollView::dragTo(Point translation) {
@@ -176,6 +207,18 @@ double ScrollView::rubberBand(double offset, Axis axis) const {
     const double max = maximumOffset(axis);
     if (offset < 0) return -resist(-offset);
     if (offset > max) return max + resist(offset - max);
+    return offset;
+}
+
+double ScrollView::unstretched(double offset, Axis axis) const {
+    const double length = std::max(1.0, viewLength(axis));
+    auto pull = [&](double shown) {
+        const double fraction = std::min(shown / length, 0.99);
+        return (1 / (1 - fraction) - 1) * length / kRubberBandStiffness;
+    };
+    const double max = maximumOffset(axis);
+    if (offset < 0) return -pull(-offset);
+    if (offset > max) return max + pull(offset - max);
     return offset;
 }
 

@@ -59,8 +59,14 @@ public:
 
     PanGestureRecognizer& panGestureRecognizer() const { return *pan_; }
 
+    /// Moves the content by a mouse wheel's turn, within the content (no bounce). False when the
+    /// content cannot move along the turn at all, so an outer scroll view may take it.
+    bool scrollByWheel(Point delta);
+
     /// A touch that lands while the content glides only stops it: it reaches no view inside.
     View* hitTest(Point point, const Event* event) override;
+    void touchesEnded(const TouchSet& touches, const Event& event) override;
+    void touchesCancelled(const TouchSet& touches, const Event& event) override;
 
 protected:
     /// Called after every change of the content offset; subclasses bring their visible views up to date.
@@ -86,12 +92,15 @@ private:
     bool stepMotion(double now);
     bool stepAxis(ScrollAxisMotion& motion, Axis axis, double now, double& offset);
     void clampOffsetWhenIdle();
+    void settleCaughtContent();
 
     bool canScroll(Axis axis) const;
     bool bouncesAlong(Axis axis) const;
     double viewLength(Axis axis) const;
     double maximumOffset(Axis axis) const;
     double rubberBand(double offset, Axis axis) const;
+    /// The inverse of rubberBand: how far a finger pulls to show an overscrolled offset.
+    double unstretched(double offset, Axis axis) const;
 
     void updateIndicator();
 

@@ -2,6 +2,7 @@
 
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/views/Screen.h"
+#include "kit/views/ScrollView.h"
 
 namespace kit {
 
@@ -46,6 +47,13 @@ void Window::rotateTo(Orientation orientation, double duration) {
     setFrame(screen.bounds());
     layoutIfNeeded();
     NotificationCenter::defaultCenter().post(kDidRotateNotification, this, info);
+}
+
+bool Window::scrollWheel(Point location, Point delta) {
+    layoutIfNeeded();
+    for (View* v = hitTest(location, nullptr); v; v = v->superview())
+        if (auto* scroll = dynamic_cast<ScrollView*>(v); scroll && scroll->scrollByWheel(delta)) return true;
+    return false;
 }
 
 void Window::updateIfNeeded() { layoutIfNeeded(); }

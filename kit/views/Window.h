@@ -38,6 +38,10 @@ public:
     /// themselves out, and observers hear about it before and after.
     void rotateTo(Orientation orientation, double duration = 0.3);
 
+    /// A turn of the mouse wheel over a point: the nearest scroll view under it that can move along
+    /// the turn takes the delta (points, positive towards the content's end). False when none did.
+    bool scrollWheel(Point location, Point delta);
+
     /// Runs the pending layout of the whole tree; the host calls it before each frame.
     void updateIfNeeded();
 

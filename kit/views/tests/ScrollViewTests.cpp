@@ -103,6 +103,40 @@ TEST_F(ScrollViewTest, PullingPastTheTopResistsAndSpringsBack) {
     EXPECT_FALSE(scroll->isDecelerating());
 }
 
+TEST_F(ScrollViewTest, ContentCaughtWhileSpringingBackStaysUnderTheFinger) {
+    const auto pullDown = [&](double from, double to) {
+        down({180, from});
+        for (int i = 1; i <= 10; ++i) {
+            advance(0.05);
+            move({180, from + (to - from) * i / 10});
+        }
+        advance(0.2);
+        up({180, to});
+    };
+    pullDown(150, 350);
+    advance(0.05);
+    const double caught = offsetY();
+    ASSERT_LT(caught, -1);
+    down({180, 200});
+    EXPECT_DOUBLE_EQ(offsetY(), caught) << "catching it does not move it";
+    for (int i = 1; i <= 3; ++i) {
+        advance(0.05);
+        move({180, 200 + 5.0 * i});
+    }
+    EXPECT_LT(offsetY(), caught) << "pulling further stretches it on from where it was";
+    EXPECT_GT(offsetY(), caught - 15);
+    up({180, 215});
+    settle();
+    EXPECT_DOUBLE_EQ(offsetY(), 0);
+
+    pullDown(150, 350);
+    advance(0.05);
+    tap({180, 200});
+    EXPECT_TRUE(scroll->isDecelerating()) << "a tap that catches it lets it spring back";
+    settle();
+    EXPECT_DOUBLE_EQ(offsetY(), 0);
+}
+
 TEST_F(ScrollViewTest, ShortContentBouncesOnlyWhenAskedTo) {
     scroll->setContentSize({375, 300});
     drag({180, 150}, {180, 350}, 0.5, 10);
@@ -184,6 +218,26 @@ TEST_F(ScrollViewTest, ATouchDuringAGlideOnlyStopsIt) {
     EXPECT_DOUBLE_EQ(offsetY(), stopped);
     tap({180, 300});
     EXPECT_EQ(log, (Log{"down", "up-inside"}));
+}
+
+TEST_F(ScrollViewTest, TheWheelMovesTheInnermostListThatCanMoveThatWay) {
+    auto inner = addView<ScrollView>({0, 100, 375, 100}, scroll.get());
+    inner->setContentSize({375, 150});
+    EXPECT_TRUE(window->scrollWheel({180, 250}, {0, 40}));
+    EXPECT_DOUBLE_EQ(inner->contentOffset().y, 40);
+    EXPECT_DOUBLE_EQ(offsetY(), 0);
+    window->scrollWheel({180, 250}, {0, 40});
+    EXPECT_DOUBLE_EQ(inner->contentOffset().y, 50) << "stops at the end of the content";
+    window->scrollWheel({180, 250}, {0, -400});
+    EXPECT_DOUBLE_EQ(inner->contentOffset().y, 0);
+
+    inner->setContentSize({375, 100});
+    window->scrollWheel({180, 250}, {0, 40});
+    EXPECT_DOUBLE_EQ(offsetY(), 40) << "a list with nothing to scroll passes the turn on";
+    window->scrollWheel({180, 450}, {0, 1000});
+    EXPECT_DOUBLE_EQ(offsetY(), 600);
+    EXPECT_FALSE(window->scrollWheel({180, 50}, {0, 40})) << "no list there";
+    EXPECT_FALSE(window->scrollWheel({180, 450}, {40, 0})) << "nothing to scroll sideways";
 }
 
 TEST_F(ScrollViewTest, TheIndicatorShowsOnlyWhileTheContentMoves) {
