@@ -28,7 +28,10 @@ ScrollView::ScrollView() : ScrollView(Rect{}) {}
 
 ScrollView::ScrollView(const Rect& frame) : View(frame) {
     setClipsToBounds(true);
-    pan_ = std::make_shared<PanGestureRecognizer>([this](GestureRecognizer&) { handlePan(); });
+    // A touch may outlive the view and end its drag later: only an attached recogniser reaches it.
+    pan_ = std::make_shared<PanGestureRecognizer>([this](GestureRecognizer& r) {
+        if (r.view() == this) handlePan();
+    });
     addGestureRecognizer(pan_);
 }
 

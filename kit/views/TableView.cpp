@@ -18,7 +18,7 @@ TableView::TableView() : TableView(Rect{}) {}
 
 TableView::TableView(const Rect& frame) : ScrollView(frame) {
     tap_ = std::make_shared<TapGestureRecognizer>([this](GestureRecognizer& r) {
-        if (r.state() == GestureRecognized) selectRowAt(r.locationInView(this));
+        if (r.view() == this && r.state() == GestureRecognized) selectRowAt(r.locationInView(this));
     });
     addGestureRecognizer(tap_);
 }

@@ -20,7 +20,9 @@ VLCollectionViewCell::VLCollectionViewCell(const kit::Rect& frame, const ButtonC
     button_->setAutoresizingMask(kit::AutoresizingFlexibleWidth | kit::AutoresizingFlexibleHeight);
     button_->addAction(kit::ControlEventTouchUpInside, [this](kit::Control&) { buttonTapped(); });
     button_->addGestureRecognizer(
-        std::make_shared<kit::LongPressGestureRecognizer>([this](kit::GestureRecognizer& r) { longPress(r); }));
+        std::make_shared<kit::LongPressGestureRecognizer>([this](kit::GestureRecognizer& r) {
+            if (r.view()) longPress(r); // none once the button (and so the cell) is gone
+        }));
     contentView()->addSubview(button_);
     setBackgroundColor(kit::Color::clear());
 }
