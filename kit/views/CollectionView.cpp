@@ -1,17 +1,20 @@
 #include "kit/views/CollectionView.h"
 
-#include <algorithm>
-
 #include "kit/foundation/Log.h"
+
+#include <algorithm>
 
 namespace kit {
 
 CollectionView::CollectionView(const Rect& frame, std::shared_ptr<CollectionViewFlowLayout> layout)
-    : ScrollView(frame), layout_(layout ? std::move(layout) : std::make_shared<CollectionViewFlowLayout>()) {
+    : ScrollView(frame)
+    , layout_(layout ? std::move(layout) : std::make_shared<CollectionViewFlowLayout>()) {
     layout_->setInvalidationHandler([this] { invalidateLayout(); });
 }
 
-CollectionView::~CollectionView() { layout_->setInvalidationHandler(nullptr); }
+CollectionView::~CollectionView() {
+    layout_->setInvalidationHandler(nullptr);
+}
 
 void CollectionView::setDelegate(std::weak_ptr<CollectionViewDelegateFlowLayout> delegate) {
     ScrollView::setDelegate(delegate);
@@ -36,7 +39,8 @@ void CollectionView::registerSupplementaryViewClass(const std::string& kind, con
 
 std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const std::string& identifier,
                                                                         IndexPath indexPath) {
-    if (auto waiting = std::dynamic_pointer_cast<CollectionViewCell>(pool_.dequeue(poolKey({}, identifier)))) {
+    if (auto waiting =
+            std::dynamic_pointer_cast<CollectionViewCell>(pool_.dequeue(poolKey({}, identifier)))) {
         waiting->prepareForReuse();
         return waiting;
     }
@@ -51,9 +55,9 @@ std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const st
     return cell;
 }
 
-std::shared_ptr<CollectionReusableView> CollectionView::dequeueReusableSupplementaryView(const std::string& kind,
-                                                                                         const std::string& identifier,
-                                                                                         IndexPath indexPath) {
+std::shared_ptr<CollectionReusableView>
+CollectionView::dequeueReusableSupplementaryView(const std::string& kind, const std::string& identifier,
+                                                 IndexPath indexPath) {
     const std::string key = poolKey(kind, identifier);
     if (auto waiting = pool_.dequeue(key)) {
         waiting->prepareForReuse();
@@ -76,7 +80,8 @@ void CollectionView::recycle(const std::shared_ptr<CollectionReusableView>& view
 }
 
 void CollectionView::recycleAll() {
-    for (auto& [key, view] : visible_) recycle(view, key.first);
+    for (auto& [key, view] : visible_)
+        recycle(view, key.first);
     visible_.clear();
 }
 
@@ -112,7 +117,8 @@ void CollectionView::loadCounts() {
     if (!source) return;
     const size_t sections = source->numberOfSectionsInCollectionView(*this);
     itemCounts_.reserve(sections);
-    for (size_t s = 0; s < sections; ++s) itemCounts_.push_back(source->collectionViewNumberOfItemsInSection(*this, s));
+    for (size_t s = 0; s < sections; ++s)
+        itemCounts_.push_back(source->collectionViewNumberOfItemsInSection(*this, s));
 }
 
 void CollectionView::prepareLayout() {
@@ -158,12 +164,13 @@ void CollectionView::boundsSizeDidChange(Size oldSize) {
     tile();
 }
 
-std::shared_ptr<CollectionReusableView> CollectionView::viewFor(const CollectionViewLayoutAttributes& attributes) {
+std::shared_ptr<CollectionReusableView>
+CollectionView::viewFor(const CollectionViewLayoutAttributes& attributes) {
     auto source = dataSource();
     if (!source) return nullptr;
     if (attributes.isItem()) return source->collectionViewCellForItemAtIndexPath(*this, attributes.indexPath);
     return source->collectionViewViewForSupplementaryElementOfKindAtIndexPath(*this, attributes.kind,
-                                                                               attributes.indexPath);
+                                                                              attributes.indexPath);
 }
 
 void CollectionView::tile() {
@@ -171,7 +178,8 @@ void CollectionView::tile() {
     tiling_ = true;
     const auto shown = layout_->layoutAttributesForElementsInRect(bounds());
     std::map<ElementKey, const CollectionViewLayoutAttributes*> wanted;
-    for (const auto& attributes : shown) wanted[{attributes.kind, attributes.indexPath}] = &attributes;
+    for (const auto& attributes : shown)
+        wanted[{attributes.kind, attributes.indexPath}] = &attributes;
     for (auto it = visible_.begin(); it != visible_.end();) {
         if (wanted.count(it->first)) {
             ++it;
@@ -186,8 +194,10 @@ void CollectionView::tile() {
         if (!view) continue;
         performWithoutAnimation([&] { view->setFrame(attributes->frame); });
         // Cells under headers and footers, everything under the scroll indicator.
-        if (attributes->isItem()) insertSubviewAt(view, 0);
-        else addContentSubview(view);
+        if (attributes->isItem())
+            insertSubviewAt(view, 0);
+        else
+            addContentSubview(view);
         visible_[key] = view;
     }
     tiling_ = false;
@@ -197,13 +207,11 @@ void CollectionView::tile() {
 // --- Queries ---
 
 std::vector<std::shared_ptr<CollectionViewCell>> CollectionView::visibleCells() const {
+    // Items have the empty kind, so the map holds them first and in index-path order.
     std::vector<std::shared_ptr<CollectionViewCell>> cells;
     for (const auto& [key, view] : visible_)
         if (key.first.empty())
             if (auto cell = std::dynamic_pointer_cast<CollectionViewCell>(view)) cells.push_back(cell);
-    std::sort(cells.begin(), cells.end(), [&](const auto& a, const auto& b) {
-        return indexPathForCell(a.get()) < indexPathForCell(b.get());
-    });
     return cells;
 }
 
@@ -211,7 +219,6 @@ std::vector<IndexPath> CollectionView::indexPathsForVisibleItems() const {
     std::vector<IndexPath> paths;
     for (const auto& [key, view] : visible_)
         if (key.first.empty()) paths.push_back(key.second);
-    std::sort(paths.begin(), paths.end());
     return paths;
 }
 
@@ -226,13 +233,14 @@ std::optional<IndexPath> CollectionView::indexPathForCell(const CollectionViewCe
     return std::nullopt;
 }
 
-std::shared_ptr<CollectionReusableView> CollectionView::supplementaryViewForElementKind(const std::string& kind,
-                                                                                        IndexPath indexPath) const {
+std::shared_ptr<CollectionReusableView>
+CollectionView::supplementaryViewForElementKind(const std::string& kind, IndexPath indexPath) const {
     auto it = visible_.find({kind, indexPath});
     return it == visible_.end() ? nullptr : it->second;
 }
 
-std::optional<CollectionViewLayoutAttributes> CollectionView::layoutAttributesForItemAtIndexPath(IndexPath indexPath) {
+std::optional<CollectionViewLayoutAttributes>
+CollectionView::layoutAttributesForItemAtIndexPath(IndexPath indexPath) {
     ensureLoaded();
     return layout_->layoutAttributesForItem(indexPath);
 }

@@ -1,13 +1,5 @@
 #pragma once
 
-#include <functional>
-#include <map>
-#include <memory>
-#include <optional>
-#include <string>
-#include <utility>
-#include <vector>
-
 #include "kit/views/CollectionReusableView.h"
 #include "kit/views/CollectionViewCell.h"
 #include "kit/views/CollectionViewDataSource.h"
@@ -16,6 +8,14 @@
 #include "kit/views/IndexPath.h"
 #include "kit/views/ReusePool.h"
 #include "kit/views/ScrollView.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace kit {
 
@@ -27,33 +27,36 @@ public:
     using CellFactory = std::function<std::shared_ptr<CollectionViewCell>(const Rect& frame)>;
     using SupplementaryFactory = std::function<std::shared_ptr<CollectionReusableView>(const Rect& frame)>;
 
-    explicit CollectionView(const Rect& frame = {},
-                            std::shared_ptr<CollectionViewFlowLayout> layout = std::make_shared<CollectionViewFlowLayout>());
+    explicit CollectionView(const Rect& frame = {}, std::shared_ptr<CollectionViewFlowLayout> layout =
+                                                        std::make_shared<CollectionViewFlowLayout>());
     ~CollectionView() override;
 
     CollectionViewFlowLayout& layout() const { return *layout_; }
 
-    void setDataSource(std::weak_ptr<CollectionViewDataSource> dataSource) { dataSource_ = std::move(dataSource); }
+    void setDataSource(std::weak_ptr<CollectionViewDataSource> dataSource) {
+        dataSource_ = std::move(dataSource);
+    }
     std::shared_ptr<CollectionViewDataSource> dataSource() const { return dataSource_.lock(); }
     void setDelegate(std::weak_ptr<CollectionViewDelegateFlowLayout> delegate);
     std::shared_ptr<CollectionViewDelegateFlowLayout> delegate() const { return delegate_.lock(); }
 
     // Registration: the factory makes a new view (at the element's frame) when none waits for reuse.
     void registerCellClass(const std::string& identifier, CellFactory factory);
-    template <typename T>
-    void registerCellClass(const std::string& identifier) {
+    template <typename T> void registerCellClass(const std::string& identifier) {
         registerCellClass(identifier, [](const Rect& frame) { return std::make_shared<T>(frame); });
     }
     void registerSupplementaryViewClass(const std::string& kind, const std::string& identifier,
                                         SupplementaryFactory factory);
     template <typename T>
     void registerSupplementaryViewClass(const std::string& kind, const std::string& identifier) {
-        registerSupplementaryViewClass(kind, identifier, [](const Rect& frame) { return std::make_shared<T>(frame); });
+        registerSupplementaryViewClass(kind, identifier,
+                                       [](const Rect& frame) { return std::make_shared<T>(frame); });
     }
 
     /// A cell that scrolled out (prepared for reuse) or a new one from the factory; null when nothing is
     /// registered under the identifier.
-    std::shared_ptr<CollectionViewCell> dequeueReusableCell(const std::string& identifier, IndexPath indexPath);
+    std::shared_ptr<CollectionViewCell> dequeueReusableCell(const std::string& identifier,
+                                                            IndexPath indexPath);
     std::shared_ptr<CollectionReusableView> dequeueReusableSupplementaryView(const std::string& kind,
                                                                              const std::string& identifier,
                                                                              IndexPath indexPath);
@@ -76,8 +79,8 @@ public:
                                                                             IndexPath indexPath) const;
 
     std::optional<CollectionViewLayoutAttributes> layoutAttributesForItemAtIndexPath(IndexPath indexPath);
-    std::optional<CollectionViewLayoutAttributes> layoutAttributesForSupplementaryElementOfKind(const std::string& kind,
-                                                                                                IndexPath indexPath);
+    std::optional<CollectionViewLayoutAttributes>
+    layoutAttributesForSupplementaryElementOfKind(const std::string& kind, IndexPath indexPath);
     /// The item under a point in content coordinates.
     std::optional<IndexPath> indexPathForItemAtPoint(Point point);
 

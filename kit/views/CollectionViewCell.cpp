@@ -2,10 +2,12 @@
 
 namespace kit {
 
-CollectionViewCell::CollectionViewCell() : CollectionViewCell(Rect{}) {}
+CollectionViewCell::CollectionViewCell()
+    : CollectionViewCell(Rect{}) {}
 
 CollectionViewCell::CollectionViewCell(const Rect& frame)
-    : CollectionReusableView(frame), contentView_(std::make_shared<View>(Rect{0, 0, frame.width(), frame.height()})) {
+    : CollectionReusableView(frame)
+    , contentView_(std::make_shared<View>(Rect{0, 0, frame.width(), frame.height()})) {
     contentView_->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
     addSubview(contentView_);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <memory>
-
 #include "kit/views/CollectionReusableView.h"
+
+#include <memory>
 
 namespace kit {
 

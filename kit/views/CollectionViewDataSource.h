@@ -1,10 +1,10 @@
 #pragma once
 
+#include "kit/views/IndexPath.h"
+
 #include <cstddef>
 #include <memory>
 #include <string>
-
-#include "kit/views/IndexPath.h"
 
 namespace kit {
 
@@ -21,11 +21,12 @@ public:
     virtual size_t numberOfSectionsInCollectionView(CollectionView&) { return 1; }
     virtual size_t collectionViewNumberOfItemsInSection(CollectionView& collectionView, size_t section) = 0;
     /// The cell of an item, dequeued from the collection view; none leaves the place empty.
-    virtual std::shared_ptr<CollectionViewCell> collectionViewCellForItemAtIndexPath(CollectionView& collectionView,
-                                                                                    IndexPath indexPath) = 0;
+    virtual std::shared_ptr<CollectionViewCell>
+    collectionViewCellForItemAtIndexPath(CollectionView& collectionView, IndexPath indexPath) = 0;
     /// The header or footer view of a section (the index path's item is 0); none leaves it empty.
     virtual std::shared_ptr<CollectionReusableView>
-    collectionViewViewForSupplementaryElementOfKindAtIndexPath(CollectionView&, const std::string&, IndexPath) {
+    collectionViewViewForSupplementaryElementOfKindAtIndexPath(CollectionView&, const std::string&,
+                                                               IndexPath) {
         return nullptr;
     }
 };

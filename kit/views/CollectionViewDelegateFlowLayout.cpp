@@ -4,9 +4,8 @@
 
 namespace kit {
 
-Size CollectionViewDelegateFlowLayout::collectionViewLayoutSizeForItemAtIndexPath(CollectionView&,
-                                                                                  CollectionViewFlowLayout& layout,
-                                                                                  IndexPath) {
+Size CollectionViewDelegateFlowLayout::collectionViewLayoutSizeForItemAtIndexPath(
+    CollectionView&, CollectionViewFlowLayout& layout, IndexPath) {
     return layout.itemSize();
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <cstddef>
-
 #include "kit/graphics/Size.h"
 #include "kit/views/IndexPath.h"
 #include "kit/views/ScrollViewDelegate.h"
+
+#include <cstddef>
 
 namespace kit {
 
@@ -15,12 +15,15 @@ class CollectionViewFlowLayout;
 class CollectionViewDelegateFlowLayout : public ScrollViewDelegate {
 public:
     virtual Size collectionViewLayoutSizeForItemAtIndexPath(CollectionView& collectionView,
-                                                            CollectionViewFlowLayout& layout, IndexPath indexPath);
+                                                            CollectionViewFlowLayout& layout,
+                                                            IndexPath indexPath);
     /// Only the height counts in a vertical flow: headers and footers are as wide as the view.
     virtual Size collectionViewLayoutReferenceSizeForHeaderInSection(CollectionView& collectionView,
-                                                                     CollectionViewFlowLayout& layout, size_t section);
+                                                                     CollectionViewFlowLayout& layout,
+                                                                     size_t section);
     virtual Size collectionViewLayoutReferenceSizeForFooterInSection(CollectionView& collectionView,
-                                                                     CollectionViewFlowLayout& layout, size_t section);
+                                                                     CollectionViewFlowLayout& layout,
+                                                                     size_t section);
 };
 
 } // namespace kit

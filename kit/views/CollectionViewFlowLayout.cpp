@@ -1,8 +1,8 @@
 #include "kit/views/CollectionViewFlowLayout.h"
 
-#include <algorithm>
-
 #include "kit/views/CollectionView.h"
+
+#include <algorithm>
 
 namespace kit {
 
@@ -91,8 +91,9 @@ double CollectionViewFlowLayout::placeItems(CollectionView& view, size_t section
         }
     };
     for (size_t i = 0; i < count; ++i) {
-        const Size size = delegate ? delegate->collectionViewLayoutSizeForItemAtIndexPath(view, *this, {section, i})
-                                   : itemSize_;
+        const Size size =
+            delegate ? delegate->collectionViewLayoutSizeForItemAtIndexPath(view, *this, {section, i})
+                     : itemSize_;
         if (i > lineStart && x + size.width > right + kFitTolerance) {
             closeLine(i);
             lineTop += lineHeight + lineSpacing_;
@@ -125,13 +126,16 @@ CollectionViewFlowLayout::layoutAttributesForElementsInRect(const Rect& rect) co
     return found;
 }
 
-std::optional<CollectionViewLayoutAttributes> CollectionViewFlowLayout::layoutAttributesForItem(IndexPath path) const {
-    if (path.section >= sections_.size() || path.item >= sections_[path.section].items.size()) return std::nullopt;
+std::optional<CollectionViewLayoutAttributes>
+CollectionViewFlowLayout::layoutAttributesForItem(IndexPath path) const {
+    if (path.section >= sections_.size() || path.item >= sections_[path.section].items.size())
+        return std::nullopt;
     return CollectionViewLayoutAttributes{path, {}, sections_[path.section].items[path.item]};
 }
 
 std::optional<CollectionViewLayoutAttributes>
-CollectionViewFlowLayout::layoutAttributesForSupplementaryView(const std::string& kind, IndexPath path) const {
+CollectionViewFlowLayout::layoutAttributesForSupplementaryView(const std::string& kind,
+                                                               IndexPath path) const {
     if (path.section >= sections_.size() || path.item != 0) return std::nullopt;
     const SectionFrames& frames = sections_[path.section];
     const std::optional<Rect>& frame = kind == kSectionHeader   ? frames.header

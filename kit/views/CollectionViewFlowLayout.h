@@ -1,13 +1,13 @@
 #pragma once
 
+#include "kit/graphics/EdgeInsets.h"
+#include "kit/graphics/Rect.h"
+#include "kit/views/CollectionViewLayoutAttributes.h"
+
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "kit/graphics/EdgeInsets.h"
-#include "kit/graphics/Rect.h"
-#include "kit/views/CollectionViewLayoutAttributes.h"
 
 namespace kit {
 
@@ -42,8 +42,8 @@ public:
     /// The elements whose frames meet the rectangle, in section order (header, items, footer).
     std::vector<CollectionViewLayoutAttributes> layoutAttributesForElementsInRect(const Rect& rect) const;
     std::optional<CollectionViewLayoutAttributes> layoutAttributesForItem(IndexPath indexPath) const;
-    std::optional<CollectionViewLayoutAttributes> layoutAttributesForSupplementaryView(const std::string& kind,
-                                                                                       IndexPath indexPath) const;
+    std::optional<CollectionViewLayoutAttributes>
+    layoutAttributesForSupplementaryView(const std::string& kind, IndexPath indexPath) const;
 
     /// Run when a setting changes, so the view lays its items out again.
     void setInvalidationHandler(std::function<void()> handler) { invalidated_ = std::move(handler); }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <string>
-
 #include "kit/graphics/Rect.h"
 #include "kit/views/IndexPath.h"
+
+#include <string>
 
 namespace kit {
 

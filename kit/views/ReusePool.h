@@ -8,8 +8,7 @@
 namespace kit {
 
 /// Views that scrolled out of a list, kept by reuse identifier until a new row or item needs one.
-template <typename T>
-class ReusePool {
+template <typename T> class ReusePool {
 public:
     void enqueue(const std::string& identifier, std::shared_ptr<T> view) {
         if (!identifier.empty() && view) views_[identifier].push_back(std::move(view));

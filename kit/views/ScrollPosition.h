@@ -4,7 +4,7 @@ namespace kit {
 
 /// Where a row or item should end up when a list scrolls to it.
 enum class ScrollPosition {
-    None,   // the least movement that shows it whole
+    None, // the least movement that shows it whole
     Top,
     Middle,
     Bottom,

@@ -1,13 +1,13 @@
 #include "kit/views/ScrollView.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/layers/Layer.h"
 #include "kit/layers/Transaction.h"
 #include "kit/views/PanGestureRecognizer.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace kit {
 
@@ -19,14 +19,20 @@ constexpr double kIndicatorWidth = 2.5;
 constexpr double kIndicatorInset = 3;
 constexpr double kIndicatorMinimumLength = 36;
 
-double& along(Point& p, bool y) { return y ? p.y : p.x; }
-double along(Size s, bool y) { return y ? s.height : s.width; }
+double& along(Point& p, bool y) {
+    return y ? p.y : p.x;
+}
+double along(Size s, bool y) {
+    return y ? s.height : s.width;
+}
 
 } // namespace
 
-ScrollView::ScrollView() : ScrollView(Rect{}) {}
+ScrollView::ScrollView()
+    : ScrollView(Rect{}) {}
 
-ScrollView::ScrollView(const Rect& frame) : View(frame) {
+ScrollView::ScrollView(const Rect& frame)
+    : View(frame) {
     setClipsToBounds(true);
     // A touch may outlive the view and end its drag later: only an attached recogniser reaches it.
     pan_ = std::make_shared<PanGestureRecognizer>([this](GestureRecognizer& r) {
@@ -60,14 +66,18 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
     startMotion();
 }
 
-Point ScrollView::maximumContentOffset() const { return {maximumOffset(Axis::X), maximumOffset(Axis::Y)}; }
+Point ScrollView::maximumContentOffset() const {
+    return {maximumOffset(Axis::X), maximumOffset(Axis::Y)};
+}
 
 void ScrollView::setShowsVerticalScrollIndicator(bool shows) {
     showsVerticalScrollIndicator_ = shows;
     updateIndicator();
 }
 
-bool ScrollView::isDecelerating() const { return !animating_ && (!motionX_.isIdle() || !motionY_.isIdle()); }
+bool ScrollView::isDecelerating() const {
+    return !animating_ && (!motionX_.isIdle() || !motionY_.isIdle());
+}
 
 View* ScrollView::hitTest(Point point, const Event* event) {
     const bool landsHere = event && pointInside(point, event) && !isHidden() && isUserInteractionEnabled();
@@ -109,8 +119,10 @@ void ScrollView::settleCaughtContent() {
 }
 
 void ScrollView::addContentSubview(const std::shared_ptr<View>& view) {
-    if (indicator_ && indicator_->superview() == this) insertSubviewBelow(view, indicator_.get());
-    else addSubview(view);
+    if (indicator_ && indicator_->superview() == this)
+        insertSubviewBelow(view, indicator_.get());
+    else
+        addSubview(view);
 }
 
 void ScrollView::scrollRectToPosition(const Rect& rect, ScrollPosition position, bool animated) {
@@ -176,9 +188,12 @@ void ScrollView::dragTo(Point translation) {
     Point offset = dragStartOffset_ - translation;
     for (Axis axis : {Axis::X, Axis::Y}) {
         double& value = along(offset, axis == Axis::Y);
-        if (!canScroll(axis)) value = 0;
-        else if (bouncesAlong(axis)) value = rubberBand(value, axis);
-        else value = std::clamp(value, 0.0, maximumOffset(axis));
+        if (!canScroll(axis))
+            value = 0;
+        else if (bouncesAlong(axis))
+            value = rubberBand(value, axis);
+        else
+            value = std::clamp(value, 0.0, maximumOffset(axis));
     }
     applyOffset(offset);
 }
@@ -194,12 +209,17 @@ void ScrollView::endDrag(Point velocity) {
         const double value = y ? offset.y : offset.x;
         const double speed = canScroll(axis) ? (y ? velocity.y : velocity.x) : 0;
         const double edge = std::clamp(value, 0.0, maximumOffset(axis));
-        if (value != edge) motion.springTo(now, value, speed, edge);
-        else if (std::abs(speed) >= kMinimumGlideSpeed) motion.glide(now, value, speed);
-        else motion.stop();
+        if (value != edge)
+            motion.springTo(now, value, speed, edge);
+        else if (std::abs(speed) >= kMinimumGlideSpeed)
+            motion.glide(now, value, speed);
+        else
+            motion.stop();
     }
-    if (motionX_.isIdle() && motionY_.isIdle()) updateIndicator();
-    else startMotion();
+    if (motionX_.isIdle() && motionY_.isIdle())
+        updateIndicator();
+    else
+        startMotion();
 }
 
 double ScrollView::rubberBand(double offset, Axis axis) const {
@@ -292,7 +312,9 @@ void ScrollView::applyOffset(Point offset) {
 
 // --- Geometry of the scrollable range ---
 
-double ScrollView::viewLength(Axis axis) const { return along(bounds().size, axis == Axis::Y); }
+double ScrollView::viewLength(Axis axis) const {
+    return along(bounds().size, axis == Axis::Y);
+}
 
 double ScrollView::maximumOffset(Axis axis) const {
     return std::max(0.0, along(contentSize_, axis == Axis::Y) - viewLength(axis));
@@ -304,14 +326,17 @@ bool ScrollView::bouncesAlong(Axis axis) const {
     return always || along(contentSize_, axis == Axis::Y) > viewLength(axis);
 }
 
-bool ScrollView::canScroll(Axis axis) const { return maximumOffset(axis) > 0 || bouncesAlong(axis); }
+bool ScrollView::canScroll(Axis axis) const {
+    return maximumOffset(axis) > 0 || bouncesAlong(axis);
+}
 
 // --- Indicator ---
 
 void ScrollView::updateIndicator() {
     const Rect b = bounds();
     const bool moving = dragging_ || !motionX_.isIdle() || !motionY_.isIdle();
-    const bool wanted = showsVerticalScrollIndicator_ && moving && contentSize_.height > b.height() && b.height() > 0;
+    const bool wanted =
+        showsVerticalScrollIndicator_ && moving && contentSize_.height > b.height() && b.height() > 0;
     if (!wanted) {
         if (indicator_) indicator_->setHidden(true);
         return;
@@ -322,15 +347,18 @@ void ScrollView::updateIndicator() {
         indicator_->setBackgroundColor(Color::gray(0.5, 0.6));
         indicator_->layer()->setCornerRadius(kIndicatorWidth / 2);
     }
-    if (indicator_->superview() != this) addSubview(indicator_);
-    else if (subviews().back() != indicator_) bringSubviewToFront(indicator_.get());
+    if (indicator_->superview() != this)
+        addSubview(indicator_);
+    else if (subviews().back() != indicator_)
+        bringSubviewToFront(indicator_.get());
     const double track = b.height() - 2 * kIndicatorInset;
     const double length = std::max(kIndicatorMinimumLength, track * b.height() / contentSize_.height);
     const double progress = std::clamp(b.origin.y / maximumOffset(Axis::Y), 0.0, 1.0);
     Transaction::withoutActions([&] {
         indicator_->setHidden(false);
         indicator_->setFrame({b.maxX() - kIndicatorInset - kIndicatorWidth,
-                              b.origin.y + kIndicatorInset + progress * (track - length), kIndicatorWidth, length});
+                              b.origin.y + kIndicatorInset + progress * (track - length), kIndicatorWidth,
+                              length});
     });
 }
 

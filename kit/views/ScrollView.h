@@ -1,12 +1,12 @@
 #pragma once
 
-#include <memory>
-
 #include "kit/foundation/Observation.h"
 #include "kit/views/ScrollAxisMotion.h"
 #include "kit/views/ScrollPosition.h"
 #include "kit/views/ScrollViewDelegate.h"
 #include "kit/views/View.h"
+
+#include <memory>
 
 namespace kit {
 

@@ -1,8 +1,8 @@
 #include "kit/views/TableView.h"
 
-#include <algorithm>
-
 #include "kit/views/TapGestureRecognizer.h"
+
+#include <algorithm>
 
 namespace kit {
 
@@ -14,9 +14,11 @@ bool showsIn(const Rect& rect, const Rect& visible) {
 
 } // namespace
 
-TableView::TableView() : TableView(Rect{}) {}
+TableView::TableView()
+    : TableView(Rect{}) {}
 
-TableView::TableView(const Rect& frame) : ScrollView(frame) {
+TableView::TableView(const Rect& frame)
+    : ScrollView(frame) {
     tap_ = std::make_shared<TapGestureRecognizer>([this](GestureRecognizer& r) {
         if (r.view() == this && r.state() == GestureRecognized) selectRowAt(r.locationInView(this));
     });
@@ -60,13 +62,15 @@ size_t TableView::numberOfRowsInSection(size_t section) const {
 
 std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells() const {
     std::vector<std::shared_ptr<TableViewCell>> cells;
-    for (const auto& [path, cell] : visibleCells_) cells.push_back(cell);
+    for (const auto& [path, cell] : visibleCells_)
+        cells.push_back(cell);
     return cells;
 }
 
 std::vector<IndexPath> TableView::indexPathsForVisibleRows() const {
     std::vector<IndexPath> paths;
-    for (const auto& [path, cell] : visibleCells_) paths.push_back(path);
+    for (const auto& [path, cell] : visibleCells_)
+        paths.push_back(path);
     return paths;
 }
 
@@ -100,14 +104,17 @@ Rect TableView::rectForRowAtIndexPath(IndexPath indexPath) const {
 
 void TableView::scrollToRow(IndexPath indexPath, ScrollPosition position, bool animated) {
     if (!loaded_) reloadData();
-    if (indexPath.section >= sections_.size() || indexPath.row() >= sections_[indexPath.section].rows.size()) return;
+    if (indexPath.section >= sections_.size() || indexPath.row() >= sections_[indexPath.section].rows.size())
+        return;
     scrollRectToPosition(rectForRowAtIndexPath(indexPath), position, animated);
 }
 
 void TableView::layoutSubviews() {
     ScrollView::layoutSubviews();
-    if (!loaded_) reloadData();
-    else tile();
+    if (!loaded_)
+        reloadData();
+    else
+        tile();
 }
 
 void TableView::contentOffsetDidChange() {
@@ -118,8 +125,10 @@ void TableView::boundsSizeDidChange(Size oldSize) {
     ScrollView::boundsSizeDidChange(oldSize);
     // Row heights may depend on the width; a new height only shows more or fewer rows.
     if (!loaded_) return;
-    if (bounds().width() != oldSize.width) reloadData();
-    else tile();
+    if (bounds().width() != oldSize.width)
+        reloadData();
+    else
+        tile();
 }
 
 void TableView::loadGeometry() {
@@ -154,7 +163,8 @@ void TableView::recycleAll() {
         pool_.enqueue(cell->reuseIdentifier(), cell);
     }
     visibleCells_.clear();
-    for (auto& [section, header] : visibleHeaders_) header->removeFromSuperview();
+    for (auto& [section, header] : visibleHeaders_)
+        header->removeFromSuperview();
     visibleHeaders_.clear();
 }
 

@@ -1,17 +1,17 @@
 #pragma once
 
-#include <map>
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "kit/views/IndexPath.h"
 #include "kit/views/ReusePool.h"
 #include "kit/views/ScrollView.h"
 #include "kit/views/TableViewCell.h"
 #include "kit/views/TableViewDataSource.h"
 #include "kit/views/TableViewDelegate.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace kit {
 

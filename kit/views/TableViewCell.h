@@ -1,9 +1,9 @@
 #pragma once
 
+#include "kit/views/View.h"
+
 #include <memory>
 #include <string>
-
-#include "kit/views/View.h"
 
 namespace kit {
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "kit/views/IndexPath.h"
+
 #include <cstddef>
 #include <memory>
-
-#include "kit/views/IndexPath.h"
 
 namespace kit {
 

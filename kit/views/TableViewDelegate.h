@@ -1,10 +1,10 @@
 #pragma once
 
-#include <cstddef>
-#include <memory>
-
 #include "kit/views/IndexPath.h"
 #include "kit/views/ScrollViewDelegate.h"
+
+#include <cstddef>
+#include <memory>
 
 namespace kit {
 

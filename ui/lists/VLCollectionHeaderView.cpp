@@ -1,13 +1,13 @@
 #include "ui/lists/VLCollectionHeaderView.h"
 
-#include <cmath>
-
 #include "core/services/Services.h"
 #include "kit/text/TextCase.h"
 #include "ui/style/ScreenTraits.h"
 #include "ui/style/StyleSheet.h"
 #include "ui/text/Fonts.h"
 #include "ui/text/TitleText.h"
+
+#include <cmath>
 
 namespace velmora {
 
@@ -16,7 +16,8 @@ constexpr double kLabelInset = 6;
 } // namespace
 
 VLCollectionHeaderView::VLCollectionHeaderView(const kit::Rect& frame)
-    : kit::CollectionReusableView(frame), label_(std::make_shared<kit::Label>()) {
+    : kit::CollectionReusableView(frame)
+    , label_(std::make_shared<kit::Label>()) {
     addSubview(label_);
 }
 
@@ -25,7 +26,9 @@ kit::Font VLCollectionHeaderView::font() {
     return Fonts::titleFontWithSize(size).value_or(kit::Font::system(size));
 }
 
-double VLCollectionHeaderView::textHeight() { return std::ceil(font().capHeight()) + 1; }
+double VLCollectionHeaderView::textHeight() {
+    return std::ceil(font().capHeight()) + 1;
+}
 
 void VLCollectionHeaderView::setTitle(const std::optional<std::string>& title) {
     setTitleColor(title, Services::styleSheet()->textColor());
@@ -41,7 +44,8 @@ void VLCollectionHeaderView::setTitleColor(const std::optional<std::string>& tit
 void VLCollectionHeaderView::refreshTitle() {
     const double width = bounds().width();
     if (width <= 0 || !title_) return;
-    auto attributes = TitleText::subtitleAttributesForStringWithFontSizeColorMaxWidth(title_, font().size(), color_, width);
+    auto attributes =
+        TitleText::subtitleAttributesForStringWithFontSizeColorMaxWidth(title_, font().size(), color_, width);
     if (attributes) label_->setAttributedText(kit::AttributedString(*title_, *attributes));
 }
 

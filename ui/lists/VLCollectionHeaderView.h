@@ -1,13 +1,13 @@
 #pragma once
 
-#include <memory>
-#include <optional>
-#include <string>
-
 #include "kit/graphics/Color.h"
 #include "kit/text/Font.h"
 #include "kit/views/CollectionReusableView.h"
 #include "kit/views/Label.h"
+
+#include <memory>
+#include <optional>
+#include <string>
 
 namespace velmora {
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "kit/views/CollectionView.h"
+#include "ui/lists/VLCollectionViewDataSource.h"
+
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "kit/views/CollectionView.h"
-#include "ui/lists/VLCollectionViewDataSource.h"
 
 namespace velmora {
 
@@ -20,36 +20,34 @@ public:
     static constexpr double kFooterGap = 16;
 
     /// A cell or header class: the name it is registered and dequeued under, and how to make one.
-    template <typename Factory>
-    struct Registration {
+    template <typename Factory> struct Registration {
         std::string name;
         Factory make;
     };
     using CellClass = Registration<CellFactory>;
     using HeaderClass = Registration<SupplementaryFactory>;
 
-    template <typename T>
-    static CellClass cellClass(std::string name) {
+    template <typename T> static CellClass cellClass(std::string name) {
         return {std::move(name), [](const kit::Rect& frame) { return std::make_shared<T>(frame); }};
     }
-    template <typename T>
-    static HeaderClass headerClass(std::string name) {
+    template <typename T> static HeaderClass headerClass(std::string name) {
         return {std::move(name), [](const kit::Rect& frame) { return std::make_shared<T>(frame); }};
     }
 
     /// A list with an empty frame and a default flow layout: the cell classes registered under their
     /// names, the header class (when given) for section headers, the empty footer under "footer", the
     /// data source, and the list as its own layout delegate.
-    static std::shared_ptr<VLCollectionView> make(const std::shared_ptr<VLCollectionViewDataSource>& dataSource,
-                                                  const std::vector<CellClass>& cells,
-                                                  const std::optional<HeaderClass>& header);
+    static std::shared_ptr<VLCollectionView>
+    make(const std::shared_ptr<VLCollectionViewDataSource>& dataSource, const std::vector<CellClass>& cells,
+         const std::optional<HeaderClass>& header);
 
     VLCollectionView();
 
     std::shared_ptr<VLCollectionViewDataSource> titledDataSource() const { return titled_.lock(); }
 
     /// List-wide, as high as the data source says for that width.
-    kit::Size collectionViewLayoutSizeForItemAtIndexPath(kit::CollectionView& view, kit::CollectionViewFlowLayout& layout,
+    kit::Size collectionViewLayoutSizeForItemAtIndexPath(kit::CollectionView& view,
+                                                         kit::CollectionViewFlowLayout& layout,
                                                          kit::IndexPath indexPath) override;
     /// The title's height plus padding for a titled section, else none.
     kit::Size collectionViewLayoutReferenceSizeForHeaderInSection(kit::CollectionView& view,

@@ -8,7 +8,8 @@ VLCollectionViewCell::ButtonClass VLCollectionViewCell::buttonClass() {
     return [](const kit::Rect& frame) { return std::make_shared<VLButton>(frame); };
 }
 
-VLCollectionViewCell::VLCollectionViewCell(const kit::Rect& frame) : VLCollectionViewCell(frame, buttonClass()) {}
+VLCollectionViewCell::VLCollectionViewCell(const kit::Rect& frame)
+    : VLCollectionViewCell(frame, buttonClass()) {}
 
 VLCollectionViewCell::VLCollectionViewCell(const kit::Rect& frame, const ButtonClass& makeButton)
     : kit::CollectionViewCell(frame) {

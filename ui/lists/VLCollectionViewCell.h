@@ -1,11 +1,11 @@
 #pragma once
 
-#include <functional>
-#include <memory>
-
 #include "kit/views/CollectionViewCell.h"
 #include "ui/buttons/VLButton.h"
 #include "ui/lists/VLCollectionViewCellDelegate.h"
+
+#include <functional>
+#include <memory>
 
 namespace kit {
 class GestureRecognizer;
@@ -27,7 +27,9 @@ public:
 
     const std::shared_ptr<VLButton>& button() const { return button_; }
     std::shared_ptr<VLCollectionViewCellDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(std::weak_ptr<VLCollectionViewCellDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(std::weak_ptr<VLCollectionViewCellDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
 
     /// The button's touch-up-inside action.
     void buttonTapped();

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstddef>
-
 #include "kit/views/CollectionViewDataSource.h"
+
+#include <cstddef>
 
 namespace velmora {
 

@@ -1,8 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "WidgetTestSupport.h"
 #include "kit/views/Label.h"
 #include "ui/lists/VLCollectionFooterView.h"
@@ -11,6 +6,10 @@
 #include "ui/lists/VLCollectionViewCell.h"
 #include "ui/style/StyleSheet.h"
 #include "ui/text/TitleText.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace velmora::test {
 namespace {
@@ -21,7 +20,8 @@ using Kind = kit::CollectionViewFlowLayout;
 // A cell with a line of text on its button, so pictures of the list show which item is which.
 class LabelledCell : public VLCollectionViewCell {
 public:
-    explicit LabelledCell(const kit::Rect& frame) : VLCollectionViewCell(frame) {
+    explicit LabelledCell(const kit::Rect& frame)
+        : VLCollectionViewCell(frame) {
         text = std::make_shared<kit::Label>();
         text->setAutoresizingMask(kit::AutoresizingFlexibleWidth | kit::AutoresizingFlexibleHeight);
         text->setFrame({20, 0, frame.width() - 40, frame.height()});
@@ -45,20 +45,20 @@ public:
         return s < sections.size() ? sections[s].games : 0;
     }
     std::shared_ptr<kit::CollectionViewCell> collectionViewCellForItemAtIndexPath(kit::CollectionView& view,
-                                                                                 IndexPath path) override {
+                                                                                  IndexPath path) override {
         auto cell = std::dynamic_pointer_cast<LabelledCell>(view.dequeueReusableCell("LabelledCell", path));
         if (!cell) return nullptr;
         cell->setDelegate(self);
         cell->text->setText("Game " + std::to_string(path.section) + "." + std::to_string(path.item));
         return cell;
     }
-    std::shared_ptr<kit::CollectionReusableView>
-    collectionViewViewForSupplementaryElementOfKindAtIndexPath(kit::CollectionView& view, const std::string& kind,
-                                                               IndexPath path) override {
+    std::shared_ptr<kit::CollectionReusableView> collectionViewViewForSupplementaryElementOfKindAtIndexPath(
+        kit::CollectionView& view, const std::string& kind, IndexPath path) override {
         if (kind == Kind::kSectionFooter) return view.dequeueReusableSupplementaryView(kind, "footer", path);
         auto header = std::dynamic_pointer_cast<VLCollectionHeaderView>(
             view.dequeueReusableSupplementaryView(kind, "VLCollectionHeaderView", path));
-        if (header) header->setTitleColor(sections[path.section].title, Services::styleSheet()->player1Color());
+        if (header)
+            header->setTitleColor(sections[path.section].title, Services::styleSheet()->player1Color());
         return header;
     }
     bool hasTitleForSection(size_t s) override {
@@ -87,8 +87,9 @@ protected:
     void SetUp() override {
         WidgetTest::SetUp();
         source->self = source;
-        list = VLCollectionView::make(source, {VLCollectionView::cellClass<LabelledCell>("LabelledCell")},
-                                      VLCollectionView::headerClass<VLCollectionHeaderView>("VLCollectionHeaderView"));
+        list = VLCollectionView::make(
+            source, {VLCollectionView::cellClass<LabelledCell>("LabelledCell")},
+            VLCollectionView::headerClass<VLCollectionHeaderView>("VLCollectionHeaderView"));
         source->list = list;
         list->setFrame({0, 60, 375, 560});
         window->addSubview(list);
@@ -131,13 +132,16 @@ TEST_F(VLCollectionViewTest, FootersSeparateASectionFromTheNextTitledOneAfterThe
     };
     for (const Case& c : cases) {
         std::vector<Section> sections;
-        for (bool titled : c.titled) sections.push_back({titled ? "Title" : "", 1});
+        for (bool titled : c.titled)
+            sections.push_back({titled ? "Title" : "", 1});
         SCOPED_TRACE(::testing::PrintToString(c.titled));
         source->asked.clear();
         show(sections);
-        for (size_t s = 0; s < c.footers.size(); ++s) EXPECT_EQ(footerHeight(s), c.footers[s]) << "section " << s;
+        for (size_t s = 0; s < c.footers.size(); ++s)
+            EXPECT_EQ(footerHeight(s), c.footers[s]) << "section " << s;
         // The section after the last is answered by the list, never read from the data source.
-        for (size_t s : source->asked) EXPECT_LT(s, sections.size());
+        for (size_t s : source->asked)
+            EXPECT_LT(s, sections.size());
     }
 }
 
@@ -150,7 +154,8 @@ TEST_F(VLCollectionViewTest, TitledSectionsHaveHeadersAndItemsSpanTheList) {
     auto header = list->layoutAttributesForSupplementaryElementOfKind(Kind::kSectionHeader, {0, 0});
     ASSERT_TRUE(header);
     EXPECT_EQ(header->frame, (kit::Rect{0, 0, 375, headerHeight}));
-    EXPECT_EQ(list->layoutAttributesForItemAtIndexPath({0, 0})->frame, (kit::Rect{0, headerHeight, 375, 93.75}));
+    EXPECT_EQ(list->layoutAttributesForItemAtIndexPath({0, 0})->frame,
+              (kit::Rect{0, headerHeight, 375, 93.75}));
     EXPECT_EQ(list->layoutAttributesForItemAtIndexPath({0, 1})->frame.y(), headerHeight + 93.75 + 10);
     EXPECT_FALSE(list->layoutAttributesForSupplementaryElementOfKind(Kind::kSectionHeader, {1, 0}));
     EXPECT_FALSE(list->layoutAttributesForSupplementaryElementOfKind(Kind::kSectionHeader, {2, 0}))
@@ -188,7 +193,8 @@ TEST_F(VLCollectionViewTest, AHeaderTitledBeforeItHasAWidthShowsTheTitleAtItsFir
 
     header->setTitle(std::nullopt);
     EXPECT_FALSE(header->title());
-    EXPECT_EQ(header->label()->attributedText()->string(), "INVITATIONS") << "no title leaves the label as it was";
+    EXPECT_EQ(header->label()->attributedText()->string(), "INVITATIONS")
+        << "no title leaves the label as it was";
 }
 
 TEST_F(VLCollectionViewTest, ALongHeaderTitleIsFittedToTheWholeHeaderWidth) {

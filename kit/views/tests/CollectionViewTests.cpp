@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "kit/views/CollectionView.h"
 #include "kit/views/tests/ViewTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace kit {
 namespace {
@@ -37,7 +36,7 @@ public:
         return counts[section];
     }
     std::shared_ptr<CollectionViewCell> collectionViewCellForItemAtIndexPath(CollectionView& view,
-                                                                            IndexPath path) override {
+                                                                             IndexPath path) override {
         if (path.section >= counts.size() || path.item >= counts[path.section])
             ADD_FAILURE() << "asked for the cell of " << path.section << "/" << path.item;
         ++cellRequests;
@@ -48,7 +47,8 @@ public:
                                                                IndexPath path) override {
         return view.dequeueReusableSupplementaryView(kind, "section", path);
     }
-    Size collectionViewLayoutSizeForItemAtIndexPath(CollectionView&, CollectionViewFlowLayout&, IndexPath) override {
+    Size collectionViewLayoutSizeForItemAtIndexPath(CollectionView&, CollectionViewFlowLayout&,
+                                                    IndexPath) override {
         return itemSize;
     }
     Size collectionViewLayoutReferenceSizeForHeaderInSection(CollectionView&, CollectionViewFlowLayout&,
@@ -79,15 +79,19 @@ protected:
         list->setDataSource(items);
         list->setDelegate(items);
     }
-    Rect itemFrame(IndexPath path) { return list->layoutAttributesForItemAtIndexPath(path).value_or(
-        CollectionViewLayoutAttributes{}).frame; }
+    Rect itemFrame(IndexPath path) {
+        return list->layoutAttributesForItemAtIndexPath(path)
+            .value_or(CollectionViewLayoutAttributes{})
+            .frame;
+    }
     std::optional<Rect> supplementaryFrame(const char* kind, size_t section) {
         auto attributes = list->layoutAttributesForSupplementaryElementOfKind(kind, {section, 0});
         return attributes ? std::optional<Rect>(attributes->frame) : std::nullopt;
     }
     size_t reusableSubviews() const {
         size_t n = 0;
-        for (const auto& v : list->subviews()) n += dynamic_cast<CollectionReusableView*>(v.get()) != nullptr;
+        for (const auto& v : list->subviews())
+            n += dynamic_cast<CollectionReusableView*>(v.get()) != nullptr;
         return n;
     }
 
@@ -111,7 +115,8 @@ TEST_F(CollectionViewTest, FlowPlacesHeadersItemsInLinesAndFooters) {
     EXPECT_EQ(itemFrame({0, 1}), (Rect{130, 35, 100, 40}));
     EXPECT_EQ(itemFrame({0, 2}), (Rect{250, 35, 100, 40}));
     EXPECT_EQ(supplementaryFrame(Kind::kSectionFooter, 0), (Rect{0, 80, 375, 16}));
-    EXPECT_EQ(supplementaryFrame(Kind::kSectionHeader, 1), (Rect{0, 96, 375, 30})) << "an empty section keeps its header";
+    EXPECT_EQ(supplementaryFrame(Kind::kSectionHeader, 1), (Rect{0, 96, 375, 30}))
+        << "an empty section keeps its header";
     EXPECT_EQ(supplementaryFrame(Kind::kSectionFooter, 1), std::nullopt) << "a zero height makes no footer";
     EXPECT_EQ(supplementaryFrame(Kind::kSectionHeader, 2), std::nullopt);
     EXPECT_EQ(itemFrame({2, 0}), (Rect{10, 131, 100, 40}));
@@ -135,7 +140,8 @@ TEST_F(CollectionViewTest, OnlyItemsOnScreenHaveViewsAndScrolledOutOnesAreReused
     EXPECT_EQ(reusableSubviews(), 8u);
     const int madeAtFirst = items->cellRequests;
 
-    for (double y = 20; y <= 3200; y += 20) list->setContentOffset({0, y});
+    for (double y = 20; y <= 3200; y += 20)
+        list->setContentOffset({0, y});
     EXPECT_EQ(list->contentSize().height, 30 + 60 * 60 - 10);
     EXPECT_EQ(list->supplementaryViewForElementKind(Kind::kSectionHeader, {0, 0}), nullptr);
     const auto visible = list->indexPathsForVisibleItems();
@@ -144,7 +150,8 @@ TEST_F(CollectionViewTest, OnlyItemsOnScreenHaveViewsAndScrolledOutOnesAreReused
     EXPECT_EQ(reusableSubviews(), visible.size());
     EXPECT_GT(items->cellRequests, madeAtFirst);
     int reused = 0;
-    for (const auto& cell : list->visibleCells()) reused += std::static_pointer_cast<ItemCell>(cell)->reuses;
+    for (const auto& cell : list->visibleCells())
+        reused += std::static_pointer_cast<ItemCell>(cell)->reuses;
     EXPECT_GT(reused, 0);
     EXPECT_EQ(list->visibleCells().back()->frame(), itemFrame({0, 59}));
     EXPECT_EQ(list->cellForItemAtIndexPath({0, 59}), list->visibleCells().back());
@@ -154,7 +161,8 @@ TEST_F(CollectionViewTest, OnlyItemsOnScreenHaveViewsAndScrolledOutOnesAreReused
 TEST_F(CollectionViewTest, ReloadShowsNewCountsWithTheViewsItHad) {
     list->reloadData();
     std::vector<const View*> before;
-    for (const auto& cell : list->visibleCells()) before.push_back(cell.get());
+    for (const auto& cell : list->visibleCells())
+        before.push_back(cell.get());
     items->counts = {2, 1};
     list->reloadData();
     ASSERT_EQ(list->visibleCells().size(), 3u);

@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "kit/views/ScrollView.h"
 #include "kit/views/tests/ViewTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace kit {
 namespace {

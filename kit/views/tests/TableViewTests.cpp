@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "kit/views/TableView.h"
 #include "kit/views/tests/ViewTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace kit {
 namespace {
@@ -66,12 +65,14 @@ protected:
     }
     std::vector<IndexPath> shownRows() const {
         std::vector<IndexPath> paths;
-        for (const auto& cell : table->visibleCells()) paths.push_back(std::static_pointer_cast<CountingCell>(cell)->shows);
+        for (const auto& cell : table->visibleCells())
+            paths.push_back(std::static_pointer_cast<CountingCell>(cell)->shows);
         return paths;
     }
     size_t cellSubviews() const {
         size_t n = 0;
-        for (const auto& v : table->subviews()) n += dynamic_cast<TableViewCell*>(v.get()) != nullptr;
+        for (const auto& v : table->subviews())
+            n += dynamic_cast<TableViewCell*>(v.get()) != nullptr;
         return n;
     }
 
@@ -85,9 +86,11 @@ TEST_F(TableViewTest, OnlyRowsOnScreenHaveCellsAndScrolledOutCellsAreReused) {
     EXPECT_EQ(cellSubviews(), 8u);
     EXPECT_EQ(table->indexPathsForVisibleRows().front(), (IndexPath{0, 0}));
 
-    for (double y = 25; y <= 4600; y += 25) table->setContentOffset({0, y});
-    EXPECT_EQ(table->indexPathsForVisibleRows(), (std::vector<IndexPath>{{0, 92}, {0, 93}, {0, 94}, {0, 95}, {0, 96},
-                                                                        {0, 97}, {0, 98}, {0, 99}}));
+    for (double y = 25; y <= 4600; y += 25)
+        table->setContentOffset({0, y});
+    EXPECT_EQ(
+        table->indexPathsForVisibleRows(),
+        (std::vector<IndexPath>{{0, 92}, {0, 93}, {0, 94}, {0, 95}, {0, 96}, {0, 97}, {0, 98}, {0, 99}}));
     EXPECT_EQ(shownRows(), table->indexPathsForVisibleRows());
     EXPECT_EQ(cellSubviews(), 8u);
     EXPECT_LE(rows->made, 9) << "a row coming in takes the cell of one that went out";
@@ -143,14 +146,15 @@ TEST_F(TableViewTest, ScrollToRowPlacesTheRowWithinTheScrollableRange) {
         double offset;
     };
     const Case cases[] = {
-        {10, ScrollPosition::Top, 0, 500},    {10, ScrollPosition::Middle, 0, 325},
-        {10, ScrollPosition::Bottom, 0, 150}, {10, ScrollPosition::None, 0, 150},
+        {10, ScrollPosition::Top, 0, 500},     {10, ScrollPosition::Middle, 0, 325},
+        {10, ScrollPosition::Bottom, 0, 150},  {10, ScrollPosition::None, 0, 150},
         {10, ScrollPosition::None, 1000, 500}, {10, ScrollPosition::None, 300, 300},
-        {99, ScrollPosition::Top, 0, 4600},   {0, ScrollPosition::Bottom, 300, 0},
+        {99, ScrollPosition::Top, 0, 4600},    {0, ScrollPosition::Bottom, 300, 0},
         {500, ScrollPosition::Top, 300, 300},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "row " << c.row << " position " << int(c.position) << " from " << c.start);
+        SCOPED_TRACE(::testing::Message()
+                     << "row " << c.row << " position " << int(c.position) << " from " << c.start);
         table->setContentOffset({0, c.start});
         table->scrollToRow({0, c.row}, c.position, false);
         EXPECT_DOUBLE_EQ(table->contentOffset().y, c.offset);
