@@ -1,7 +1,5 @@
 #include "ui/banner/NotificationView.h"
 
-#include <cmath>
-
 #include "core/services/Services.h"
 #include "core/services/SoundManager.h"
 #include "kit/foundation/RunLoop.h"
@@ -14,6 +12,8 @@
 #include "ui/style/StyleSheet.h"
 #include "ui/text/Fonts.h"
 
+#include <cmath>
+
 namespace velmora {
 
 namespace {
@@ -25,7 +25,9 @@ const std::string kHideKey = "hide";
 const std::string kHidePerformKey = "NotificationView.hide";
 } // namespace
 
-NotificationView::NotificationView(const kit::Rect& frame) : kit::View(frame), textLayer_(kit::TextLayer::make()) {
+NotificationView::NotificationView(const kit::Rect& frame)
+    : kit::View(frame)
+    , textLayer_(kit::TextLayer::make()) {
     layer()->setCornerRadius(ScreenTraits::isTablet() ? 6 : 4);
     setAutoresizingMask(kit::AutoresizingFlexibleLeftMargin | kit::AutoresizingFlexibleRightMargin |
                         kit::AutoresizingFlexibleBottomMargin);
@@ -42,7 +44,9 @@ NotificationView::NotificationView(const kit::Rect& frame) : kit::View(frame), t
     refreshColors();
 }
 
-NotificationView::~NotificationView() { kit::cancelAllPerforms(this); }
+NotificationView::~NotificationView() {
+    kit::cancelAllPerforms(this);
+}
 
 void NotificationView::setMessage(const std::string& message) {
     message_ = message;
@@ -75,15 +79,18 @@ void NotificationView::scheduleHide() {
     kit::cancelPerforms(this, kHidePerformKey);
     std::weak_ptr<kit::View> weak = weak_from_this();
     kit::performAfter(this, kHidePerformKey, kShowDuration, [weak] {
-        if (auto self = std::static_pointer_cast<NotificationView>(weak.lock())) self->hideWithCompletion(nullptr);
+        if (auto self = std::static_pointer_cast<NotificationView>(weak.lock()))
+            self->hideWithCompletion(nullptr);
     });
 }
 
 void NotificationView::hideWithCompletion(std::function<void()> completion) {
     const double duration = visible_ ? kHideDuration : 0;
-    kit::View::animate(duration, [this] { setAlpha(0); }, [completion = std::move(completion)](bool) {
-        if (completion) completion();
-    });
+    kit::View::animate(
+        duration, [this] { setAlpha(0); },
+        [completion = std::move(completion)](bool) {
+            if (completion) completion();
+        });
     // The resting position stays as it is: once transparent the banner is ready for the next show.
     if (duration > 0) {
         const double restY = layer()->position().y;
@@ -108,7 +115,8 @@ void NotificationView::boundsSizeDidChange(kit::Size oldSize) {
 void NotificationView::placeText() {
     const kit::Size box = bounds().size;
     kit::Transaction::withoutActions([&] {
-        textLayer_->setFrame({kTextInset, kTextInset, box.width - 2 * kTextInset, box.height - 2 * kTextInset});
+        textLayer_->setFrame(
+            {kTextInset, kTextInset, box.width - 2 * kTextInset, box.height - 2 * kTextInset});
     });
 }
 

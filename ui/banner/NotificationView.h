@@ -1,10 +1,10 @@
 #pragma once
 
+#include "kit/views/View.h"
+
 #include <functional>
 #include <memory>
 #include <string>
-
-#include "kit/views/View.h"
 
 namespace kit {
 class TextLayer;

@@ -13,7 +13,8 @@ namespace {
 constexpr double kDisabledAlpha = 0.6;
 } // namespace
 
-VLButton::VLButton(const kit::Rect& frame) : kit::Control(frame) {
+VLButton::VLButton(const kit::Rect& frame)
+    : kit::Control(frame) {
     setExclusiveTouch(true);
     layer()->setCornerRadius(ScreenTraits::isTablet() ? 6 : 4);
     refreshBackground();
@@ -36,7 +37,8 @@ void VLButton::animatePress(bool pressed) {
     }
     // A selected button whose press got lost still springs back; any other lost press pulses.
     const bool force = isSelected() && !VLAnimation::layerHasPressedAnimation(shown);
-    if (!VLAnimation::releaseAnimationOnLayerForce(shown, force)) shown.addAnimation(VLAnimation::tapFeedbackAnimation());
+    if (!VLAnimation::releaseAnimationOnLayerForce(shown, force))
+        shown.addAnimation(VLAnimation::tapFeedbackAnimation());
 }
 
 void VLButton::setSelected(bool selected) {
@@ -63,7 +65,9 @@ void VLButton::refreshBackground() {
     setBackgroundColor(color.value_or(kit::Color::clear()));
 }
 
-void VLButton::refreshColors() { refreshBackground(); }
+void VLButton::refreshColors() {
+    refreshBackground();
+}
 
 void VLButton::playSound() {
     if (shouldPlaySound_) Services::soundManager()->playMenu();

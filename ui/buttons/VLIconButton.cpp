@@ -1,8 +1,5 @@
 #include "ui/buttons/VLIconButton.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "core/services/Services.h"
 #include "kit/telemetry/CrashReporter.h"
 #include "kit/text/TextCase.h"
@@ -14,6 +11,9 @@
 #include "ui/style/StyleSheet.h"
 #include "ui/text/Fonts.h"
 #include "ui/text/TitleText.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace velmora {
 
@@ -48,9 +48,9 @@ kit::TextAttributes fontAttributes(VLIconButtonSize size) {
 } // namespace
 
 VLIconButton::VLIconButton(const kit::Rect& frame)
-    : VLButton(frame),
-      titleLabel_(std::make_shared<kit::Label>()),
-      spinner_(std::make_shared<kit::ActivityIndicatorView>(kit::ActivityIndicatorStyle::White)) {
+    : VLButton(frame)
+    , titleLabel_(std::make_shared<kit::Label>())
+    , spinner_(std::make_shared<kit::ActivityIndicatorView>(kit::ActivityIndicatorStyle::White)) {
     titleLabel_->setNumberOfLines(0);
     titleLabel_->setTextAlignment(kit::TextAlignment::Left);
     addSubview(titleLabel_);
@@ -156,7 +156,9 @@ void VLIconButton::refreshTextColor() {
         titleLabel_->setTextColor(textColor());
 }
 
-double VLIconButton::spinnerSize() const { return spinner_->bounds().size.height; }
+double VLIconButton::spinnerSize() const {
+    return spinner_->bounds().size.height;
+}
 
 double VLIconButton::spinnerMargin() const {
     // The spinner's left edge sits half the height in from the right end; on buttons too low for
@@ -172,11 +174,11 @@ std::optional<kit::TextAttributes> VLIconButton::titleAttributes() {
         if (multiline_)
             attributes_ = fontAttributes(size_);
         else if (size_ == VLIconButtonSizeLarge)
-            attributes_ = TitleText::mainTitleAttributesForStringWithFontSizeColorMaxWidth(title_, fontSize(size_),
-                                                                                          std::nullopt, titleWidth_);
+            attributes_ = TitleText::mainTitleAttributesForStringWithFontSizeColorMaxWidth(
+                title_, fontSize(size_), std::nullopt, titleWidth_);
         else
-            attributes_ = TitleText::subtitleAttributesForStringWithFontSizeColorMaxWidth(title_, fontSize(size_),
-                                                                                         std::nullopt, titleWidth_);
+            attributes_ = TitleText::subtitleAttributesForStringWithFontSizeColorMaxWidth(
+                title_, fontSize(size_), std::nullopt, titleWidth_);
     }
     return attributes_;
 }

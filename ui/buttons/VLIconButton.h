@@ -1,14 +1,14 @@
 #pragma once
 
-#include <memory>
-#include <optional>
-#include <string>
-
 #include "kit/graphics/Color.h"
 #include "kit/graphics/Image.h"
 #include "kit/text/TextAttributes.h"
 #include "ui/buttons/VLButton.h"
 #include "ui/buttons/VLIconButtonSize.h"
+
+#include <memory>
+#include <optional>
+#include <string>
 
 namespace kit {
 class ActivityIndicatorView;
@@ -28,7 +28,8 @@ public:
     static double fontSize(VLIconButtonSize size);
     static double titleLeftMargin(VLIconButtonSize size);
     /// The height a multiline button of this width needs for the title, never below the default.
-    static double heightWithTitleConstraintToWidthSize(const std::string& title, double width, VLIconButtonSize size);
+    static double heightWithTitleConstraintToWidthSize(const std::string& title, double width,
+                                                       VLIconButtonSize size);
 
     const std::string& title() const { return title_; }
     /// Stored in upper case.

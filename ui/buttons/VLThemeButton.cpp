@@ -11,10 +11,10 @@
 namespace velmora {
 
 VLThemeButton::VLThemeButton(const kit::Rect& frame)
-    : VLIconButton(frame),
-      miniTilesSize_(ScreenTraits::isTablet() ? 24 : 16),
-      themeIcon_(std::make_shared<ThemeIconView>()),
-      selectedThemeIcon_(std::make_shared<kit::ImageView>()) {
+    : VLIconButton(frame)
+    , miniTilesSize_(ScreenTraits::isTablet() ? 24 : 16)
+    , themeIcon_(std::make_shared<ThemeIconView>())
+    , selectedThemeIcon_(std::make_shared<kit::ImageView>()) {
     setIconView(themeIcon_);
     selectedThemeIcon_->setContentMode(kit::ContentMode::Center);
     refreshColors();
@@ -45,7 +45,8 @@ void VLThemeButton::setSelected(bool selected) {
 
 void VLThemeButton::refreshColors() {
     VLIconButton::refreshColors();
-    selectedThemeIcon_->setImage(Icons::iconNamedTint("selected-icon", Services::styleSheet()->lightTextColor()));
+    selectedThemeIcon_->setImage(
+        Icons::iconNamedTint("selected-icon", Services::styleSheet()->lightTextColor()));
 }
 
 void VLThemeButton::playSound() {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <memory>
-
 #include "kit/graphics/Color.h"
 #include "ui/buttons/VLIconButton.h"
+
+#include <memory>
 
 namespace kit {
 class ImageView;

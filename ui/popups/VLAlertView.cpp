@@ -1,7 +1,5 @@
 #include "ui/popups/VLAlertView.h"
 
-#include <cmath>
-
 #include "core/services/Services.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/layers/Layer.h"
@@ -20,13 +18,17 @@
 #include "ui/text/LayerShadow.h"
 #include "ui/text/TitleText.h"
 
+#include <cmath>
+
 namespace velmora {
 
 /// Keeps the background tap away from touches on the panel.
 class AlertBackgroundTapFilter : public kit::GestureRecognizerDelegate {
 public:
-    explicit AlertBackgroundTapFilter(VLAlertView& alert) : alert_(alert) {}
-    bool gestureRecognizerShouldReceiveTouch(kit::GestureRecognizer& recognizer, const kit::Touch& touch) override {
+    explicit AlertBackgroundTapFilter(VLAlertView& alert)
+        : alert_(alert) {}
+    bool gestureRecognizerShouldReceiveTouch(kit::GestureRecognizer& recognizer,
+                                             const kit::Touch& touch) override {
         return alert_.gestureRecognizerShouldReceiveTouch(recognizer, touch);
     }
 
@@ -41,7 +43,9 @@ constexpr double kCloseButtonSide = 52;
 constexpr double kMessageFontSize = 16;
 const kit::Color kDimColor = kit::Color::gray(1.0 / 3, 0.4);
 
-double byIdiom(double phone, double tablet) { return ScreenTraits::isTablet() ? tablet : phone; }
+double byIdiom(double phone, double tablet) {
+    return ScreenTraits::isTablet() ? tablet : phone;
+}
 
 double measuredHeight(const kit::AttributedString& text, double width) {
     kit::TextLayoutOptions options;
@@ -53,21 +57,23 @@ double measuredHeight(const kit::AttributedString& text, double width) {
 
 VLAlertView::VLAlertView() {
     setAutoresizingMask(kit::AutoresizingFlexibleWidth | kit::AutoresizingFlexibleHeight);
-    backgroundTap_ = std::make_shared<kit::TapGestureRecognizer>([this](kit::GestureRecognizer&) { backgroundTapped(); });
+    backgroundTap_ =
+        std::make_shared<kit::TapGestureRecognizer>([this](kit::GestureRecognizer&) { backgroundTapped(); });
     backgroundTapFilter_ = std::make_shared<AlertBackgroundTapFilter>(*this);
     backgroundTap_->setDelegate(backgroundTapFilter_);
     addGestureRecognizer(backgroundTap_);
     orientationObservation_ = kit::NotificationCenter::defaultCenter().addObserver(
         kit::Window::kWillRotateNotification, nullptr, [this](const kit::Notification& note) {
-            const auto orientation = static_cast<kit::Orientation>(note.userInfo.count("orientation")
-                                                                       ? note.userInfo.at("orientation").asInt()
-                                                                       : 0);
+            const auto orientation = static_cast<kit::Orientation>(
+                note.userInfo.count("orientation") ? note.userInfo.at("orientation").asInt() : 0);
             rotatePopupWithOrientationAnimated(orientation, true);
         });
 
-    closeButton_ = std::make_shared<kit::Button>(kit::Rect{popupWidth() - kCloseButtonSide, 0, kCloseButtonSide, kCloseButtonSide});
+    closeButton_ = std::make_shared<kit::Button>(
+        kit::Rect{popupWidth() - kCloseButtonSide, 0, kCloseButtonSide, kCloseButtonSide});
     closeButton_->setImage(Icons::iconNamedTint("cancel-icon", Services::styleSheet()->textColor()));
-    closeButton_->setAutoresizingMask(kit::AutoresizingFlexibleLeftMargin | kit::AutoresizingFlexibleBottomMargin);
+    closeButton_->setAutoresizingMask(kit::AutoresizingFlexibleLeftMargin |
+                                      kit::AutoresizingFlexibleBottomMargin);
     closeButton_->addAction(kit::ControlEventTouchUpInside, [this](kit::Control&) { dismiss(); });
     closeButton_->setHidden(true);
     popupView()->setBounds({0, 0, popupWidth(), closeButton_->frame().size.height});
@@ -77,18 +83,26 @@ VLAlertView::VLAlertView() {
 
 VLAlertView::~VLAlertView() = default;
 
-double VLAlertView::popupWidth() { return byIdiom(256, 320); }
+double VLAlertView::popupWidth() {
+    return byIdiom(256, 320);
+}
 
 kit::Size VLAlertView::margin() {
     const double side = byIdiom(16, 24);
     return {side, side};
 }
 
-kit::Size VLAlertView::buttonMargin() { return {byIdiom(16, 24), byIdiom(10, 12)}; }
+kit::Size VLAlertView::buttonMargin() {
+    return {byIdiom(16, 24), byIdiom(10, 12)};
+}
 
-kit::Size VLAlertView::playerImageMargin() { return {std::floor(1.5 * margin().width), margin().height}; }
+kit::Size VLAlertView::playerImageMargin() {
+    return {std::floor(1.5 * margin().width), margin().height};
+}
 
-double VLAlertView::playerImageSize() { return std::ceil((popupWidth() - 4 * playerImageMargin().width) / 2); }
+double VLAlertView::playerImageSize() {
+    return std::ceil((popupWidth() - 4 * playerImageMargin().width) / 2);
+}
 
 void VLAlertView::setTitle(const std::string& title) {
     title_ = kit::uppercased(title);
@@ -105,7 +119,8 @@ const std::shared_ptr<kit::View>& VLAlertView::popupView() {
         popupView_ = std::make_shared<kit::View>();
         popupView_->layer()->setCornerRadius(byIdiom(4, 6));
         LayerShadow::setupShadow(*popupView_->layer());
-        popupView_->setBackgroundColor(Services::styleSheet()->backgroundColor().value_or(kit::Color::white()));
+        popupView_->setBackgroundColor(
+            Services::styleSheet()->backgroundColor().value_or(kit::Color::white()));
         addSubview(popupView_);
     }
     return popupView_;
@@ -178,10 +193,12 @@ void VLAlertView::show() {
     const unsigned transition = ++transition_;
     performWithoutAnimation([this] { setBackgroundColor(kit::Color::clear()); });
     std::weak_ptr<kit::View> weak = weak_from_this();
-    animate(kDimDuration, [this] { setBackgroundColor(kDimColor); }, [weak, transition](bool) {
-        auto self = std::static_pointer_cast<VLAlertView>(weak.lock());
-        if (self && self->transition_ == transition) self->didShow();
-    });
+    animate(
+        kDimDuration, [this] { setBackgroundColor(kDimColor); },
+        [weak, transition](bool) {
+            auto self = std::static_pointer_cast<VLAlertView>(weak.lock());
+            if (self && self->transition_ == transition) self->didShow();
+        });
     popupView()->layer()->setOpacity(1);
     popupView()->layer()->addAnimation(VLAnimation::alertViewAppearance());
 }
@@ -203,9 +220,12 @@ void VLAlertView::takeAway(Phase phase) {
     popupView()->layer()->setOpacity(0);
     popupView()->layer()->addAnimation(VLAnimation::alertViewDisappearance());
     std::weak_ptr<kit::View> weak = weak_from_this();
-    animate(kDimDuration, [this] { setBackgroundColor(kit::Color::clear()); }, [weak, transition](bool) {
-        if (auto self = std::static_pointer_cast<VLAlertView>(weak.lock())) self->finishTakingAway(transition);
-    });
+    animate(
+        kDimDuration, [this] { setBackgroundColor(kit::Color::clear()); },
+        [weak, transition](bool) {
+            if (auto self = std::static_pointer_cast<VLAlertView>(weak.lock()))
+                self->finishTakingAway(transition);
+        });
 }
 
 void VLAlertView::finishTakingAway(unsigned transition) {

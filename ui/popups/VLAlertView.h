@@ -1,12 +1,12 @@
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include "kit/foundation/Observation.h"
 #include "kit/views/DeviceProfile.h"
 #include "kit/views/View.h"
 #include "ui/popups/VLAlertViewDelegate.h"
+
+#include <memory>
+#include <string>
 
 namespace kit {
 class Button;

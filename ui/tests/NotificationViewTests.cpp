@@ -1,12 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <cmath>
-
 #include "WidgetTestSupport.h"
 #include "kit/layers/TextLayer.h"
 #include "kit/text/TextLayout.h"
 #include "ui/banner/NotificationView.h"
 #include "ui/style/StyleSheet.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
 
 namespace velmora::test {
 namespace {
@@ -28,7 +27,9 @@ protected:
     double shownY() const { return banner->layer()->presentation().position.y; }
     double shownOpacity() const { return banner->layer()->presentation().opacity; }
     double restY() const { return banner->center().y; }
-    int alerts() const { return static_cast<int>(std::count(sounds->names.begin(), sounds->names.end(), "alert")); }
+    int alerts() const {
+        return static_cast<int>(std::count(sounds->names.begin(), sounds->names.end(), "alert"));
+    }
 
     std::shared_ptr<NotificationView> banner;
 };
@@ -132,18 +133,24 @@ TEST_F(NotificationViewTest, HidingWhatIsNotShownTakesNoTimeAndStillCompletes) {
     EXPECT_TRUE(done);
 }
 
-TEST_F(NotificationViewTest, ABannerGoneBeforeItsHideIsHarmless) {
-    refuse("Not there");
+TEST_F(NotificationViewTest, ABannerOutsideAnyWindowOrGoneBeforeItsHideIsHarmless) {
     banner->removeFromSuperview();
+    refuse("Not there");
+    EXPECT_TRUE(banner->isVisible());
+    advance(2.5);
+    EXPECT_FALSE(banner->isVisible());
+
+    refuse("Not there either");
     banner.reset();
     advance(3);
-    SUCCEED();
+    EXPECT_EQ(alerts(), 2);
 }
 
 TEST_F(NotificationViewTest, Snapshot) {
     refuse("That square is not next to one of your tiles");
     advance(1);
-    EXPECT_TRUE(colorNear(host->render()->colorAt({60, restY()}), *Services::styleSheet()->buttonBackgroundColor()));
+    EXPECT_TRUE(
+        colorNear(host->render()->colorAt({60, restY()}), *Services::styleSheet()->buttonBackgroundColor()));
     snapshot("banner");
 }
 

@@ -1,5 +1,3 @@
-#include <gtest/gtest.h>
-
 #include "WidgetTestSupport.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/views/Button.h"
@@ -7,6 +5,8 @@
 #include "ui/buttons/VLIconButton.h"
 #include "ui/popups/VLAlertView.h"
 #include "ui/style/StyleSheet.h"
+
+#include <gtest/gtest.h>
 
 namespace velmora::test {
 namespace {
@@ -94,14 +94,16 @@ TEST_F(VLAlertViewTest, ShowsOverTheWindowAndDimsInAQuarterSecond) {
     alert->show();
     EXPECT_EQ(alert->superview(), window.get());
     EXPECT_EQ(alert->frame(), window->bounds());
-    EXPECT_EQ(alert->popupView()->frame(), kit::Rect(std::round((375 - panel.width) / 2),
-                                                    std::round((667 - panel.height) / 2), panel.width, panel.height));
+    EXPECT_EQ(alert->popupView()->frame(),
+              kit::Rect(std::round((375 - panel.width) / 2), std::round((667 - panel.height) / 2),
+                        panel.width, panel.height));
     advance(0.24);
     EXPECT_TRUE(alert->shownAt.empty());
     advance(0.02);
     ASSERT_EQ(alert->shownAt.size(), 1u);
     EXPECT_NEAR(alert->shownAt[0] - start, 0.25, 0.011);
-    EXPECT_TRUE(alert->popupView()->layer()->isAnimatingAt(kit::Clock::mediaTime())) << "the 0.4 s pop is still on";
+    EXPECT_TRUE(alert->popupView()->layer()->isAnimatingAt(kit::Clock::mediaTime()))
+        << "the 0.4 s pop is still on";
     EXPECT_TRUE(colorNear(alert->layer()->presentation().backgroundColor, kit::Color::gray(1.0 / 3, 0.4)));
     advance(1);
     EXPECT_EQ(alert->shownAt.size(), 1u);
@@ -145,7 +147,8 @@ public:
         const kit::Rect panel = popupView()->bounds();
         const kit::Size gap = buttonMargin();
         button->setFrame({gap.width, panel.size.height - margin().height + gap.height,
-                          panel.size.width - 2 * gap.width, VLIconButton::defaultHeight(VLIconButtonSizeMedium)});
+                          panel.size.width - 2 * gap.width,
+                          VLIconButton::defaultHeight(VLIconButtonSizeMedium)});
         popupView()->setBounds({0, 0, panel.size.width, button->frame().maxY() + margin().height});
     }
     std::shared_ptr<VLIconButton> button = std::make_shared<VLIconButton>();
@@ -205,10 +208,25 @@ TEST_F(VLAlertViewTest, TheDelegateHearsOfADismissalOnce) {
         std::function<void(VLAlertView&)> act;
     };
     const Case cases[] = {
-        {"twice at once", [](VLAlertView& a) { a.dismiss(); a.dismiss(); }},
-        {"again while fading", [this](VLAlertView& a) { a.dismiss(); advance(0.1); a.dismiss(); }},
-        {"again when gone", [this](VLAlertView& a) { a.dismiss(); advance(0.5); a.dismiss(); }},
-        {"close button and background", [this](VLAlertView& a) {
+        {"twice at once",
+         [](VLAlertView& a) {
+             a.dismiss();
+             a.dismiss();
+         }},
+        {"again while fading",
+         [this](VLAlertView& a) {
+             a.dismiss();
+             advance(0.1);
+             a.dismiss();
+         }},
+        {"again when gone",
+         [this](VLAlertView& a) {
+             a.dismiss();
+             advance(0.5);
+             a.dismiss();
+         }},
+        {"close button and background",
+         [this](VLAlertView& a) {
              a.closeButton()->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
              a.setInteractiveDismissAllowed(true);
              host->tap({5, 5});
@@ -260,7 +278,8 @@ TEST_F(VLAlertViewTest, AMissingDelegateOrWindowIsHarmless) {
 }
 
 TEST_F(VLAlertViewTest, TheCloseButtonKeepsTheTopRightCornerAndStaysHidden) {
-    auto alert = makeAlert("Game over", "A message long enough to make the panel grow over more than one line");
+    auto alert =
+        makeAlert("Game over", "A message long enough to make the panel grow over more than one line");
     const kit::Rect panel = alert->popupView()->bounds();
     EXPECT_EQ(alert->closeButton()->frame(), kit::Rect(panel.size.width - 52, 0, 52, 52));
     EXPECT_EQ(alert->closeButton()->superview(), alert->popupView().get());

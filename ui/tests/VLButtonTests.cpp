@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-
 #include "WidgetTestSupport.h"
 #include "ui/animation/VLAnimation.h"
 #include "ui/buttons/VLButton.h"
 #include "ui/style/StyleSheet.h"
 #include "ui/style/ThemeHandler.h"
+
+#include <gtest/gtest.h>
 
 namespace velmora::test {
 namespace {
@@ -57,7 +57,8 @@ TEST_F(VLButtonTest, ALostPressSpringsBackWhenSelectedAndPulsesOtherwise) {
         SCOPED_TRACE(selected ? "selected" : "not selected");
         button->setSelected(selected);
         button->setHighlighted(true);
-        button->layer()->removeAnimationForKey(VLAnimation::kPressedAnimationKey); // as when a layer is rebuilt
+        button->layer()->removeAnimationForKey(
+            VLAnimation::kPressedAnimationKey); // as when a layer is rebuilt
         button->setHighlighted(false);
         advance(0.1);
         // The release is back at 1 after 0.1 s; the pulse is then at its deepest.

@@ -1,5 +1,3 @@
-#include <gtest/gtest.h>
-
 #include "WidgetTestSupport.h"
 #include "kit/text/TextLayout.h"
 #include "kit/views/ActivityIndicatorView.h"
@@ -10,14 +8,18 @@
 #include "ui/images/Icons.h"
 #include "ui/style/Hexa.h"
 #include "ui/style/StyleSheet.h"
+#include "ui/style/ThemeHandler.h"
 #include "ui/style/ThemeIconView.h"
+
+#include <gtest/gtest.h>
 
 namespace velmora::test {
 namespace {
 
 class VLIconButtonTest : public WidgetTest {
 protected:
-    std::shared_ptr<VLIconButton> addButton(const kit::Rect& frame, VLIconButtonSize size, const std::string& title) {
+    std::shared_ptr<VLIconButton> addButton(const kit::Rect& frame, VLIconButtonSize size,
+                                            const std::string& title) {
         auto button = std::make_shared<VLIconButton>(frame);
         button->setSize(size);
         button->setTitle(title);
@@ -129,11 +131,14 @@ TEST_F(VLIconButtonTest, ALoadingButtonIsDisabledUntilLoadingEnds) {
 }
 
 TEST_F(VLIconButtonTest, MultilineHeightNeverBelowTheDefault) {
-    const double oneLine = VLIconButton::heightWithTitleConstraintToWidthSize("Play", 300, VLIconButtonSizeMedium);
+    const double oneLine =
+        VLIconButton::heightWithTitleConstraintToWidthSize("Play", 300, VLIconButtonSizeMedium);
     EXPECT_EQ(oneLine, 40);
     const std::string longTitle = "A title long enough to need several lines on a narrow button";
-    const double wrapped = VLIconButton::heightWithTitleConstraintToWidthSize(longTitle, 200, VLIconButtonSizeMedium);
-    const double wider = VLIconButton::heightWithTitleConstraintToWidthSize(longTitle, 260, VLIconButtonSizeMedium);
+    const double wrapped =
+        VLIconButton::heightWithTitleConstraintToWidthSize(longTitle, 200, VLIconButtonSizeMedium);
+    const double wider =
+        VLIconButton::heightWithTitleConstraintToWidthSize(longTitle, 260, VLIconButtonSizeMedium);
     EXPECT_GT(wrapped, wider);
     EXPECT_GT(wider, 40);
     EXPECT_EQ(wrapped, std::floor(wrapped)) << "whole points";
@@ -200,40 +205,70 @@ TEST_F(VLThemeButtonTest, ShowsTheThemeOrTheTickAtTheMiniTileSize) {
     EXPECT_EQ(VLThemeButton().miniTilesSize(), 24);
 }
 
-TEST_F(VLIconButtonTest, Snapshot) {
-    auto sheet = Services::styleSheet();
-    double y = 20;
-    auto add = [&](std::shared_ptr<VLIconButton> button, VLIconButtonSize size, const std::string& title) {
-        const double height = VLIconButton::defaultHeight(size);
-        button->setFrame({20, y, 335, height});
-        button->setSize(size);
-        button->setTitle(title);
-        window->addSubview(button);
-        y += height + 12;
-        return button;
+TEST_F(VLIconButtonTest, Snapshots) {
+    struct Case {
+        const char* name;
+        kit::DeviceProfile device;
+        const char* theme;
     };
-    add(std::make_shared<VLIconButton>(), VLIconButtonSizeLarge, "Play")->setIconImage(Icons::tintedPlayIcon());
-    add(std::make_shared<VLIconButton>(), VLIconButtonSizeMedium, "Rules")->setIconImage(Icons::tintedRulesIcon());
-    add(std::make_shared<VLIconButton>(), VLIconButtonSizeSmall, "Versus computer")->setIconImage(Icons::tintedAIIcon());
-    auto loading = add(std::make_shared<VLIconButton>(), VLIconButtonSizeLarge, "Accept the invitation");
-    loading->setIconImage(Icons::tintedAcceptIcon());
-    loading->setLoading(true);
-    auto smallLoading = add(std::make_shared<VLIconButton>(), VLIconButtonSizeSmall, "Loading");
-    smallLoading->setIconImage(Icons::tintedDeclineIcon());
-    smallLoading->setLoading(true);
-    add(std::make_shared<VLIconButton>(), VLIconButtonSizeLarge, "Selected")->setSelected(true);
-    auto pressed = add(std::make_shared<VLIconButton>(), VLIconButtonSizeLarge, "Pressed");
-    pressed->setHighlighted(true);
-    auto theme = std::make_shared<VLThemeButton>();
-    add(theme, VLIconButtonSizeMedium, "Green orange light");
-    theme->setMainColor(*sheet->player1Color());
-    theme->setSecondaryColor(*sheet->player2Color());
-    auto chosen = std::make_shared<VLThemeButton>();
-    add(chosen, VLIconButtonSizeMedium, "Chosen theme");
-    chosen->setSelected(true);
-    advance(0.5);
-    snapshot("buttons-phone");
-    EXPECT_TRUE(colorNear(host->render()->colorAt({40, 20 + 54 + 12 + 40 + 12 + 2}), *sheet->buttonBackgroundColor()));
+    const Case cases[] = {
+        {"buttons-phone", kit::DeviceProfile::phone(), ThemeHandler::kDefaultTheme},
+        {"buttons-tablet", kit::DeviceProfile::tablet(), ThemeHandler::kDefaultTheme},
+        {"buttons-phone-dark", kit::DeviceProfile::phone(), ThemeHandler::kHiddenTheme},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Services::themeHandler()->setTheme(std::string(c.theme));
+        useDevice(c.device);
+        auto sheet = Services::styleSheet();
+        const double width = window->bounds().size.width - 40;
+        double y = 20;
+        auto add = [&](std::shared_ptr<VLIconButton> button, VLIconButtonSize size,
+                       const std::string& title) {
+            const double height = VLIconButton::defaultHeight(size);
+            button->setFrame({20, y, width, height});
+            button->setSize(size);
+            button->setTitle(title);
+            window->addSubview(button);
+            y += height + 12;
+            return button;
+        };
+        add(std::make_shared<VLIconButton>(), VLIconButtonSizeLarge, "Play")
+            ->setIconImage(Icons::tintedPlayIcon());
+        add(std::make_shared<VLIconButton>(), VLIconButtonSizeMedium, "Rules")
+            ->setIconImage(Icons::tintedRulesIcon());
+        add(std::make_shared<VLIconButton>(), VLIconButtonSizeSmall, "Versus computer")
+            ->setIconImage(Icons::tintedAIIcon());
+        auto loading = add(std::make_shared<VLIconButton>(), VLIconButtonSizeLarge, "Accept the invitation");
+        loading->setIconImage(Icons::tintedAcceptIcon());
+        loading->setLoading(true);
+        auto smallLoading = add(std::make_shared<VLIconButton>(), VLIconButtonSizeSmall, "Loading");
+        smallLoading->setIconImage(Icons::tintedDeclineIcon());
+        smallLoading->setLoading(true);
+        add(std::make_shared<VLIconButton>(), VLIconButtonSizeLarge, "Selected")->setSelected(true);
+        auto pressed = add(std::make_shared<VLIconButton>(), VLIconButtonSizeLarge, "Pressed");
+        pressed->setHighlighted(true);
+        auto theme = std::make_shared<VLThemeButton>();
+        add(theme, VLIconButtonSizeMedium, "Green orange light");
+        theme->setMainColor(*sheet->player1Color());
+        theme->setSecondaryColor(*sheet->player2Color());
+        auto chosen = std::make_shared<VLThemeButton>();
+        add(chosen, VLIconButtonSizeMedium, "Chosen theme");
+        chosen->setSelected(true);
+        auto multiline = add(std::make_shared<VLIconButton>(), VLIconButtonSizeMedium, "");
+        multiline->setMultiline(true);
+        multiline->setIconImage(Icons::tintedNewGameIcon());
+        const std::string longTitle = "A new game against a friend on this device";
+        multiline->setTitle(longTitle);
+        kit::Rect frame = multiline->frame();
+        frame.size.height =
+            VLIconButton::heightWithTitleConstraintToWidthSize(longTitle, width, VLIconButtonSizeMedium);
+        multiline->setFrame(frame);
+        advance(0.5);
+        snapshot(c.name);
+        const double rulesY = 20 + VLIconButton::defaultHeight(VLIconButtonSizeLarge) + 12 + 2;
+        EXPECT_TRUE(colorNear(host->render()->colorAt({width, rulesY}), *sheet->buttonBackgroundColor()));
+    }
 }
 
 } // namespace

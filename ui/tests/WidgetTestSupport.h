@@ -1,9 +1,5 @@
 #pragma once
 
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "UiTestSupport.h"
 #include "core/services/SoundManager.h"
 #include "kit/foundation/Clock.h"
@@ -12,6 +8,10 @@
 #include "kit/layers/TransformComponents.h"
 #include "kit/views/Window.h"
 #include "ui/style/StyleSheet.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace velmora::test {
 
@@ -48,7 +48,8 @@ protected:
         options.profile = profile;
         host = std::make_unique<kit::HeadlessHost>(options);
         window = host->window();
-        if (auto background = Services::styleSheet()->backgroundColor()) window->setBackgroundColor(*background);
+        if (auto background = Services::styleSheet()->backgroundColor())
+            window->setBackgroundColor(*background);
     }
 
     void advance(double seconds) { host->advance(seconds); }
