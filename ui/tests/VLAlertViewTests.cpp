@@ -277,6 +277,19 @@ TEST_F(VLAlertViewTest, AMissingDelegateOrWindowIsHarmless) {
     EXPECT_EQ(orphan->superview(), nullptr);
 }
 
+TEST_F(VLAlertViewTest, ATurnOfTheWindowKeepsThePopupCoveringItAndCentred) {
+    auto alert = makeAlert("Game over", "You won");
+    alert->show();
+    advance(0.5);
+    host->rotate(kit::Orientation::LandscapeLeft);
+    advance(0.5);
+    window->layoutIfNeeded();
+    EXPECT_EQ(alert->frame(), window->bounds());
+    EXPECT_EQ(alert->popupView()->center(), kit::Point(std::round(window->bounds().size.width / 2),
+                                                       std::round(window->bounds().size.height / 2)));
+    EXPECT_GT(window->bounds().size.width, window->bounds().size.height);
+}
+
 TEST_F(VLAlertViewTest, TheCloseButtonKeepsTheTopRightCornerAndStaysHidden) {
     auto alert =
         makeAlert("Game over", "A message long enough to make the panel grow over more than one line");
