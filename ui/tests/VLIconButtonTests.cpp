@@ -120,6 +120,8 @@ TEST_F(VLIconButtonTest, ALoadingButtonIsDisabledUntilLoadingEnds) {
     EXPECT_DOUBLE_EQ(button->alpha(), 0.6);
     host->tap({150, 127});
     EXPECT_EQ(taps, 0);
+    window->layoutIfNeeded();
+    EXPECT_EQ(button->spinner()->frame(), kit::Rect(273, 17, 20, 20)) << "at the right end also without an icon";
 
     button->setLoading(false);
     window->layoutIfNeeded();
