@@ -4,6 +4,7 @@
 #include "core/game/GameRuler.h"
 #include "core/game/Gameboard.h"
 #include "core/game/Player.h"
+#include "core/replay/GameExport.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/NotificationCenter.h"
@@ -90,8 +91,9 @@ void Game::setOptions(GameMode mode, bool aiFirst, std::uint64_t aiLevel, double
 void Game::setup() {
     for (const auto& player : {player1(), player2()})
         if (player) player->reset();
-    exportDictionary_.clear();
+    exportDictionary_ = GameExport::initialExportWithGame(*this);
     initialize();
+    GameExport::addStateAtIndex(*this, 0);
 }
 
 void Game::initialize() {

@@ -2,6 +2,7 @@
 
 #include "core/game/BaseGame.h"
 #include "core/game/PlayerModelDelegate.h"
+#include "core/replay/ExportingGame.h"
 #include "core/store/GameMode.h"
 #include "kit/foundation/Expected.h"
 #include "kit/foundation/Value.h"
@@ -19,7 +20,7 @@ namespace velmora {
 
 /// A game as the player keeps it: mode, identifiers, dates, the computer's options and the replay
 /// document, over the board, players and ruler. Main thread only.
-class Game : public BaseGame, public PlayerModelDelegate, public kit::Archivable {
+class Game : public BaseGame, public PlayerModelDelegate, public ExportingGame, public kit::Archivable {
 public:
     static constexpr std::string_view kArchiveClassName = "Game";
     /// "GameActivenessChanged", sent by the game whose screen appeared or went away.
@@ -42,7 +43,8 @@ public:
     Game() = default;
     ~Game() override;
 
-    /// Players back to zero and a fresh replay document, then the parts wired together.
+    /// Players back to zero and a fresh replay document, then the parts wired together and the
+    /// starting position recorded as the document's first state.
     void setup();
     /// The base wiring, the game inactive, the ruler bound to this game.
     void initialize() override;
@@ -55,7 +57,7 @@ public:
     void setExportIdentifier(std::string identifier) { exportIdentifier_ = std::move(identifier); }
     bool isUploaded() const { return uploaded_; }
     void setUploaded(bool uploaded) { uploaded_ = uploaded; }
-    kit::Date createdAt() const { return createdAt_; }
+    kit::Date createdAt() const override { return createdAt_; }
     void setCreatedAt(kit::Date date) { createdAt_ = date; }
     kit::Date openedAt() const { return openedAt_; }
     void setOpenedAt(kit::Date date) { openedAt_ = date; }
@@ -71,7 +73,7 @@ public:
     bool aiFirst() const { return aiFirst_; }
     std::uint64_t aiLevel() const { return aiLevel_; }
     double aiDelayBetweenMoves() const { return aiDelayBetweenMoves_; }
-    kit::Dictionary& exportDictionary() { return exportDictionary_; }
+    kit::Dictionary& exportDictionary() override { return exportDictionary_; }
     const kit::Dictionary& exportDictionary() const { return exportDictionary_; }
     void setExportDictionary(kit::Dictionary document) { exportDictionary_ = std::move(document); }
 

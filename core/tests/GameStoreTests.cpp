@@ -213,6 +213,23 @@ TEST_F(GameStoreTest, TheRulerSavesAStoredGameAfterEveryPlay) {
     Services::gameStore()->deleteGame(game);
 }
 
+TEST_F(GameStoreTest, AStoredGameKeepsItsReplayFromTheStartingPositionOn) {
+    auto store = freshStore();
+    auto game = gameCreatedAt(GameModeLocal, 1700000000);
+    auto states = [](Game& g) { return kit::Value(g.exportDictionary())["gameboard_states"]; };
+    ASSERT_EQ(states(*game).size(), 1u); // the starting position
+    EXPECT_TRUE(kit::Value(game->exportDictionary())["gameboard"].isDictionary());
+
+    ASSERT_TRUE(play(*game, 1, 4));
+    ASSERT_EQ(states(*game).size(), 2u);
+    ASSERT_TRUE(store->saveOrUpdateGameEndOfTurn(game, true));
+
+    auto resumed = freshStore()->localGames().at(0);
+    EXPECT_EQ(states(*resumed), states(*game));
+    ASSERT_TRUE(play(*resumed, 2, 4));
+    EXPECT_EQ(states(*resumed).size(), 3u);
+}
+
 TEST_F(GameStoreTest, RestartMakesANewGameWithTheSameOptions) {
     auto game = Game::make(GameModeAI, true, 2, 0.7);
     game->restartGame(nullptr); // nothing to call: nothing happens

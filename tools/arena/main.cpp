@@ -5,6 +5,7 @@
 #include "core/game/GameEventHandlerQueue.h"
 #include "core/game/GameNotifications.h"
 #include "core/game/GameRuler.h"
+#include "core/game/Gameboard.h"
 #include "core/services/Services.h"
 #include "core/store/Game.h"
 #include "kit/foundation/Log.h"
@@ -134,6 +135,11 @@ int main(int argc, char** argv) {
     kit::RunLoop::main().useVirtualClock();
     kit::Random::shared().seed(options.seed);
     AIPlayer::install();
+    // Without the start board no side has a legal play and no game would ever end.
+    if (auto board = Gameboard::loadStartBoard(); !board) {
+        std::fprintf(stderr, "arena: %s (set VELMORA_RESOURCES to the built bundle)\n", board.error().message.c_str());
+        return 1;
+    }
 
     int wins[2] = {0, 0};
     int unfinished = 0;
