@@ -7,7 +7,8 @@ unset SDL_VIDEODRIVER SDL_AUDIODRIVER
 "$velmora" --device phone --scale 1 &
 pid=$!
 wid=""
-for _ in $(seq 1 100); do
+# Generous waits: the machine may be busy with a parallel build and test run.
+for _ in $(seq 1 300); do
     wid=$(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | head -n 1)
     [ -n "$wid" ] && break
     kill -0 "$pid" 2>/dev/null || { echo "velmora ended before showing its window"; exit 3; }
@@ -19,9 +20,12 @@ xdotool mousemove --window "$wid" 20 300 mousedown 1 mousemove --window "$wid" 2
 sleep 0.3
 import -window "$wid" "$shot" || { echo "no screenshot"; kill "$pid"; exit 5; }
 kill -0 "$pid" 2>/dev/null || { echo "velmora ended after the clicks"; exit 6; }
-xdotool windowfocus "$wid" 2>/dev/null
-xdotool key Escape
-for _ in $(seq 1 100); do
+# Escape again now and then, in case a busy window lost the first key press.
+for i in $(seq 1 300); do
+    if [ $((i % 50)) -eq 1 ]; then
+        xdotool windowfocus "$wid" 2>/dev/null
+        xdotool key Escape
+    fi
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
 done

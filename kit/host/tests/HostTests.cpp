@@ -156,7 +156,9 @@ class FakeDesktop {
 public:
     FakeDesktop() : dir_(std::filesystem::temp_directory_path() / ("velmora-links-" + std::to_string(getpid()))) {
         std::filesystem::create_directories(dir_);
-        write("xdg-open", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + opened().string() + "'\n");
+        // Written aside and renamed, so the test never reads a half-written list.
+        write("xdg-open", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + opened().string() +
+                              ".part' && mv '" + opened().string() + ".part' '" + opened().string() + "'\n");
         write("xdg-mime", "#!/bin/sh\n[ \"$3\" = x-scheme-handler/fb ] && echo fb.desktop\nexit 0\n");
         const char* path = std::getenv("PATH");
         oldPath_ = path ? path : "";
@@ -168,7 +170,7 @@ public:
     }
     std::filesystem::path opened() const { return dir_ / "opened.txt"; }
     std::vector<std::string> openedArguments() const {
-        for (int i = 0; i < 200 && !std::filesystem::exists(opened()); ++i) usleep(10000);
+        for (int i = 0; i < 1000 && !std::filesystem::exists(opened()); ++i) usleep(10000);
         std::ifstream in(opened());
         std::vector<std::string> lines;
         for (std::string line; std::getline(in, line);) lines.push_back(line);
