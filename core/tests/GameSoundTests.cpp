@@ -1,20 +1,10 @@
 #include "GameTestSupport.h"
+#include "SoundRecorder.h"
 
 #include "core/board/BoardValues.h"
-#include "core/services/SoundManager.h"
 
 namespace velmora::test {
 namespace {
-
-// Notes the names of the sounds asked for and plays none.
-class SoundRecorder : public SoundManager {
-public:
-    std::shared_ptr<kit::AudioPlayer> playerWithSoundNamed(const std::string& name) override {
-        names.push_back(name);
-        return nullptr;
-    }
-    std::vector<std::string> names;
-};
 
 class GameSoundTest : public GameTest {
 protected:

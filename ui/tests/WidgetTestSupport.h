@@ -1,7 +1,7 @@
 #pragma once
 
 #include "UiTestSupport.h"
-#include "core/services/SoundManager.h"
+#include "core/tests/SoundRecorder.h"
 #include "kit/foundation/Clock.h"
 #include "kit/host/HeadlessHost.h"
 #include "kit/layers/Layer.h"
@@ -14,16 +14,6 @@
 #include <vector>
 
 namespace velmora::test {
-
-/// Notes the names of the sounds asked for and plays none.
-class SoundRecorder : public SoundManager {
-public:
-    std::shared_ptr<kit::AudioPlayer> playerWithSoundNamed(const std::string& name) override {
-        names.push_back(name);
-        return nullptr;
-    }
-    std::vector<std::string> names;
-};
 
 /// A headless window on the virtual clock, a first-run theme and recorded sounds. Phone unless a
 /// test asks for another device with `useDevice`.
