@@ -9,6 +9,7 @@
 #include "kit/views/GestureRecognizer.h"
 #include "kit/views/Screen.h"
 #include "kit/views/ViewAnimationContext.h"
+#include "kit/views/ViewLayoutListener.h"
 #include "kit/views/Window.h"
 
 namespace kit {
@@ -24,7 +25,11 @@ public:
         if (view_) view_->drawRect(context, layer.bounds());
     }
     void layoutSublayersOfLayer(Layer&) override {
-        if (view_) view_->layoutSubviews();
+        if (!view_) return;
+        View* view = view_;
+        if (auto* listener = view->layoutListener()) listener->viewWillLayoutSubviews(*view);
+        view->layoutSubviews();
+        if (auto* listener = view->layoutListener()) listener->viewDidLayoutSubviews(*view);
     }
     LayerAction actionForLayer(Layer& layer, std::string_view key) override {
         return ViewAnimationContext::actionFor(layer, key);

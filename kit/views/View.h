@@ -16,6 +16,7 @@ namespace kit {
 class Context;
 class GestureRecognizer;
 class Layer;
+class ViewLayoutListener;
 class Window;
 
 /// How a view's content sits in its bounds (image views, custom drawing).
@@ -118,6 +119,10 @@ public:
     void setAutoresizingMask(uint32_t mask) { autoresizingMask_ = mask; }
     bool autoresizesSubviews() const { return autoresizesSubviews_; }
     void setAutoresizesSubviews(bool on) { autoresizesSubviews_ = on; }
+    /// Told before and after each `layoutSubviews` of this view (a screen hears its root view's
+    /// layout this way). Not owned: the listener clears itself before it goes away.
+    void setLayoutListener(ViewLayoutListener* listener) { layoutListener_ = listener; }
+    ViewLayoutListener* layoutListener() const { return layoutListener_; }
 
     // Hit testing and conversion (model values: where the views are going, not where they show).
     /// The deepest visible, interactive view under the point (in this view's coordinates).
@@ -184,6 +189,7 @@ private:
     std::shared_ptr<Layer> layer_;
     std::shared_ptr<class ViewLayerDelegate> layerDelegate_;
     View* superview_ = nullptr;
+    ViewLayoutListener* layoutListener_ = nullptr;
     std::vector<std::shared_ptr<View>> subviews_;
     std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
     ContentMode contentMode_ = ContentMode::ScaleToFill;

@@ -3,6 +3,7 @@
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/views/Screen.h"
 #include "kit/views/ScrollView.h"
+#include "kit/views/ViewController.h"
 
 namespace kit {
 
@@ -36,6 +37,17 @@ void Window::setRootView(std::shared_ptr<View> view) {
     rootView_->setFrame(bounds());
     rootView_->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
     insertSubviewAt(rootView_, 0);
+}
+
+void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
+    if (controller == rootViewController_) return;
+    auto old = std::move(rootViewController_);
+    if (old) old->beginAppearanceTransition(false, false);
+    if (controller) controller->beginAppearanceTransition(true, false);
+    rootViewController_ = controller;
+    setRootView(controller ? controller->view() : nullptr);
+    if (old) old->endAppearanceTransition();
+    if (controller) controller->endAppearanceTransition();
 }
 
 void Window::rotateTo(Orientation orientation, double duration) {

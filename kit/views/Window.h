@@ -8,6 +8,8 @@
 
 namespace kit {
 
+class ViewController;
+
 /// The top of the view tree: covers the screen, receives the host's touches and turns with the
 /// interface. One window is the key window, the one the host shows and feeds.
 class Window : public View {
@@ -32,6 +34,11 @@ public:
     const std::shared_ptr<View>& rootView() const { return rootView_; }
     void setRootView(std::shared_ptr<View> view);
 
+    /// The screen whose view is the root view. Setting it swaps the views at once, with the
+    /// appearance calls (will, then did) to the screen leaving and the screen arriving.
+    const std::shared_ptr<ViewController>& rootViewController() const { return rootViewController_; }
+    void setRootViewController(std::shared_ptr<ViewController> controller);
+
     TouchDispatcher& touchDispatcher() { return dispatcher_; }
 
     /// Turns the interface: the screen's orientation and the window's size change, the views lay
@@ -47,6 +54,7 @@ public:
 
 private:
     std::shared_ptr<View> rootView_;
+    std::shared_ptr<ViewController> rootViewController_;
     TouchDispatcher dispatcher_;
 };
 
