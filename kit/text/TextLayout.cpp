@@ -88,8 +88,11 @@ TextLayout::TextLayout(const AttributedString& text, const TextLayoutOptions& op
         pango_layout_set_ellipsize(layout_, e);
         if (e != PANGO_ELLIPSIZE_NONE)
             pango_layout_set_height(layout_, options.maxLines > 0 ? -options.maxLines : -1);
-        else if (!wraps)
+        else if (!wraps) {
             pango_layout_set_width(layout_, -1); // clipping: one unbroken line per paragraph
+            clipWidth_ = *options.width;
+            clipAlignment_ = options.alignment;
+        }
     }
     int lines = pango_layout_get_line_count(layout_);
     visibleLines_ = options.maxLines > 0 ? std::min(lines, options.maxLines) : lines;
@@ -125,6 +128,11 @@ int TextLayout::lineCount() const { return visibleLines_; }
 
 void TextLayout::draw(Context& context, Point origin) const {
     Size s = exactSize();
+    if (clipWidth_ > s.width) {
+        const double room = clipWidth_ - s.width;
+        if (clipAlignment_ == TextAlignment::Center) origin.x += room / 2;
+        else if (clipAlignment_ == TextAlignment::Right) origin.x += room;
+    }
     double layoutWidth = pango_layout_get_width(layout_) >= 0 ? pango_layout_get_width(layout_) / double(PANGO_SCALE)
                                                               : s.width;
     Rect bounds{origin, {std::max(layoutWidth, s.width), s.height}};

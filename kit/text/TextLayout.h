@@ -50,6 +50,9 @@ public:
 private:
     PangoLayout* layout_;
     int visibleLines_;
+    // A clipped layout is laid out unbounded (so it never wraps); drawing aligns it in this width.
+    double clipWidth_ = 0;
+    TextAlignment clipAlignment_ = TextAlignment::Left;
 };
 
 } // namespace kit

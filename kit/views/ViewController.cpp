@@ -40,8 +40,11 @@ void ViewController::loadView() { setView(std::make_shared<View>(Screen::main().
 
 void ViewController::observeRotation() {
     auto& center = NotificationCenter::defaultCenter();
-    willRotate_ = center.addObserver(Window::kWillRotateNotification, nullptr, [this](const Notification&) {
+    willRotate_ = center.addObserver(Window::kWillRotateNotification, nullptr, [this](const Notification& n) {
         orientationBeforeRotation_ = Screen::main().orientation();
+        if (view_ && view_->window() && static_cast<const void*>(view_->window()) == n.sender)
+            willRotateToInterfaceOrientationDuration(static_cast<Orientation>(n.userInfo.at("orientation").asInt()),
+                                                     n.userInfo.at("duration").asDouble());
     });
     didRotate_ = center.addObserver(Window::kDidRotateNotification, nullptr, [this](const Notification& n) {
         if (view_ && view_->window() && static_cast<const void*>(view_->window()) == n.sender)

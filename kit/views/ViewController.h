@@ -48,6 +48,8 @@ public:
     /// Around each layout pass of the root view.
     virtual void viewWillLayoutSubviews() {}
     virtual void viewDidLayoutSubviews() {}
+    /// Before the window turns, while the screen's view is in it.
+    virtual void willRotateToInterfaceOrientationDuration(Orientation /*to*/, double /*duration*/) {}
     /// After the window turned, while the screen's view is in it.
     virtual void didRotateFromInterfaceOrientation(Orientation /*from*/) {}
 

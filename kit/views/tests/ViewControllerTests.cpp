@@ -35,7 +35,13 @@ public:
 
 class RotationScreen : public ViewController {
 public:
+    void willRotateToInterfaceOrientationDuration(Orientation to, double duration) override {
+        coming.push_back(to);
+        durations.push_back(duration);
+    }
     void didRotateFromInterfaceOrientation(Orientation from) override { rotations.push_back(from); }
+    std::vector<Orientation> coming;
+    std::vector<double> durations;
     std::vector<Orientation> rotations;
 };
 
@@ -70,15 +76,18 @@ TEST_F(ViewControllerTest, WindowRootScreensSwapWithAppearanceCalls) {
     EXPECT_EQ(a->appearance(), ViewController::Appearance::Disappeared);
 }
 
-TEST_F(ViewControllerTest, ScreensInTheWindowHearOfRotationWithTheOldOrientation) {
+TEST_F(ViewControllerTest, ScreensInTheWindowHearOfRotationBeforeAndAfter) {
     auto shown = std::make_shared<RotationScreen>();
     auto hidden = std::make_shared<RotationScreen>();
     window->setRootViewController(shown);
     hidden->view();
     window->rotateTo(Orientation::LandscapeLeft);
     window->rotateTo(Orientation::Portrait);
+    EXPECT_EQ(shown->coming, (std::vector<Orientation>{Orientation::LandscapeLeft, Orientation::Portrait}));
+    EXPECT_EQ(shown->durations, (std::vector<double>{0.3, 0.3}));
     EXPECT_EQ(shown->rotations, (std::vector<Orientation>{Orientation::Portrait, Orientation::LandscapeLeft}));
     EXPECT_TRUE(hidden->rotations.empty());
+    EXPECT_TRUE(hidden->coming.empty());
 }
 
 TEST_F(ViewControllerTest, ChildrenKnowTheirParentAndTheNearestNavigationStack) {

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+
+#include "kit/views/AnimatedTransitioning.h"
+#include "kit/views/ViewControllerContextTransitioning.h"
+
+namespace kit {
+class ViewController;
+}
+
+namespace velmora {
+
+/// The base of the game's screen animators: the two durations, the direction, and the transition
+/// calls to the two screens (will to the outgoing then the incoming screen, did the other way round).
+class VLAnimatedTransitioning : public kit::AnimatedTransitioning {
+public:
+    explicit VLAnimatedTransitioning(bool forward = true) : forward_(forward) {}
+
+    /// Stores the context; every subclass calls it first.
+    void animateTransition(const kit::ViewControllerContextTransitioningPtr& context) override;
+    double transitionDuration(const kit::ViewControllerContextTransitioningPtr& context) override;
+
+    virtual void notifyWillTransitionFromViewControllerToViewController(kit::ViewController* from,
+                                                                       kit::ViewController* to);
+    virtual void notifyDidTransitionFromViewControllerToViewController(kit::ViewController* from,
+                                                                      kit::ViewController* to);
+    virtual double forwardTransitionDuration() const { return 0.4; }
+    virtual double backTransitionDuration() const { return 0.25; }
+
+    /// True for a push or a presentation, false for a pop or a dismissal.
+    bool forward() const { return forward_; }
+    void setForward(bool forward) { forward_ = forward; }
+    const kit::ViewControllerContextTransitioningPtr& transitionContext() const { return transitionContext_; }
+    void setTransitionContext(kit::ViewControllerContextTransitioningPtr context) {
+        transitionContext_ = std::move(context);
+    }
+
+protected:
+    double directionDuration() const { return forward_ ? forwardTransitionDuration() : backTransitionDuration(); }
+
+private:
+    bool forward_;
+    kit::ViewControllerContextTransitioningPtr transitionContext_;
+};
+
+} // namespace velmora
