@@ -13,7 +13,8 @@ public:
 
     /// Takes over the transition: starts the context's animator and holds its animations where the
     /// driver says. A second call for the same context does nothing.
-    virtual void startInteractiveTransition(const std::shared_ptr<ViewControllerContextTransitioning>& context) = 0;
+    virtual void
+    startInteractiveTransition(const std::shared_ptr<ViewControllerContextTransitioning>& context) = 0;
 };
 
 using InteractiveTransitioningPtr = std::shared_ptr<InteractiveTransitioning>;

@@ -1,16 +1,17 @@
 #include "kit/views/NavigationController.h"
 
-#include <algorithm>
-
 #include "kit/foundation/Log.h"
 #include "kit/views/Screen.h"
 #include "kit/views/View.h"
+
+#include <algorithm>
 
 namespace kit {
 
 namespace {
 bool contains(const std::vector<ViewControllerPtr>& list, const ViewController* controller) {
-    return std::any_of(list.begin(), list.end(), [&](const ViewControllerPtr& c) { return c.get() == controller; });
+    return std::any_of(list.begin(), list.end(),
+                       [&](const ViewControllerPtr& c) { return c.get() == controller; });
 }
 } // namespace
 
@@ -55,11 +56,12 @@ bool NavigationController::deferWhileTransitioning(std::function<void()> change)
 }
 
 void NavigationController::setViewControllers(std::vector<ViewControllerPtr> controllers, bool animated) {
-    if (deferWhileTransitioning([this, controllers, animated] { setViewControllers(controllers, animated); })) return;
+    if (deferWhileTransitioning([this, controllers, animated] { setViewControllers(controllers, animated); }))
+        return;
     controllers.erase(std::remove(controllers.begin(), controllers.end(), nullptr), controllers.end());
     for (std::size_t i = 0; i < controllers.size(); ++i)
-        if (std::find(controllers.begin() + static_cast<std::ptrdiff_t>(i) + 1, controllers.end(), controllers[i]) !=
-            controllers.end()) {
+        if (std::find(controllers.begin() + static_cast<std::ptrdiff_t>(i) + 1, controllers.end(),
+                      controllers[i]) != controllers.end()) {
             logWarning("A screen can be in a navigation stack only once");
             return;
         }
@@ -69,7 +71,8 @@ void NavigationController::setViewControllers(std::vector<ViewControllerPtr> con
 }
 
 void NavigationController::pushViewController(const ViewControllerPtr& controller, bool animated) {
-    if (deferWhileTransitioning([this, controller, animated] { pushViewController(controller, animated); })) return;
+    if (deferWhileTransitioning([this, controller, animated] { pushViewController(controller, animated); }))
+        return;
     if (!controller || contains(stack_, controller.get()) || controller->parentViewController() ||
         controller->presentingViewController() || controller.get() == this) {
         logWarning("Cannot push a screen that is missing or already shown elsewhere");
@@ -90,7 +93,8 @@ ViewControllerPtr NavigationController::popViewControllerAnimated(bool animated)
 
 std::vector<ViewControllerPtr> NavigationController::popToViewController(const ViewControllerPtr& controller,
                                                                          bool animated) {
-    if (deferWhileTransitioning([this, controller, animated] { popToViewController(controller, animated); })) return {};
+    if (deferWhileTransitioning([this, controller, animated] { popToViewController(controller, animated); }))
+        return {};
     auto it = std::find(stack_.begin(), stack_.end(), controller);
     if (!controller || it == stack_.end() || it + 1 == stack_.end()) return {};
     std::vector<ViewControllerPtr> popped(it + 1, stack_.end());
@@ -132,9 +136,11 @@ void NavigationController::changeStack(std::vector<ViewControllerPtr> stack, Nav
     AnimatedTransitioningPtr animator;
     auto delegate = this->delegate();
     if (animated && from && to && appearance() == Appearance::Appeared && view()->window() && delegate)
-        animator = delegate->navigationControllerAnimationControllerForOperationFromViewControllerToViewController(
-            *this, operation, from, to);
-    if (delegate && to) delegate->navigationControllerWillShowViewControllerAnimated(*this, to, animated && animator);
+        animator =
+            delegate->navigationControllerAnimationControllerForOperationFromViewControllerToViewController(
+                *this, operation, from, to);
+    if (delegate && to)
+        delegate->navigationControllerWillShowViewControllerAnimated(*this, to, animated && animator);
     if (animator) {
         startTransition(animator, from, to, previous);
         return;
@@ -146,8 +152,9 @@ void NavigationController::changeStack(std::vector<ViewControllerPtr> stack, Nav
     finishChange(from, to, previous, false, true);
 }
 
-void NavigationController::startTransition(const AnimatedTransitioningPtr& animator, const ViewControllerPtr& from,
-                                           const ViewControllerPtr& to, const std::vector<ViewControllerPtr>& previous) {
+void NavigationController::startTransition(const AnimatedTransitioningPtr& animator,
+                                           const ViewControllerPtr& from, const ViewControllerPtr& to,
+                                           const std::vector<ViewControllerPtr>& previous) {
     const Rect bounds = container_->bounds();
     const auto& toView = to->view();
     toView->setFrame(bounds);
@@ -155,8 +162,10 @@ void NavigationController::startTransition(const AnimatedTransitioningPtr& anima
     from->beginAppearanceTransition(false, true);
     to->beginAppearanceTransition(true, true);
 
-    ViewControllerContextTransitioning::Setup setup{container_, from, to, bounds, Rect{}, Rect{}, bounds, true};
-    std::weak_ptr<NavigationController> weakSelf = std::static_pointer_cast<NavigationController>(shared_from_this());
+    ViewControllerContextTransitioning::Setup setup{container_, from,   to,     bounds,
+                                                    Rect{},     Rect{}, bounds, true};
+    std::weak_ptr<NavigationController> weakSelf =
+        std::static_pointer_cast<NavigationController>(shared_from_this());
     auto context = std::make_shared<ViewControllerContextTransitioning>(
         setup, [weakSelf, from, to, previous](bool completed) {
             if (auto self = weakSelf.lock()) self->finishChange(from, to, previous, true, completed);
@@ -164,12 +173,14 @@ void NavigationController::startTransition(const AnimatedTransitioningPtr& anima
     transition_ = context;
     InteractiveTransitioningPtr interaction;
     if (auto delegate = this->delegate())
-        interaction = delegate->navigationControllerInteractionControllerForAnimationController(*this, animator);
+        interaction =
+            delegate->navigationControllerInteractionControllerForAnimationController(*this, animator);
     context->run(animator, interaction);
 }
 
 void NavigationController::finishChange(const ViewControllerPtr& from, const ViewControllerPtr& to,
-                                        const std::vector<ViewControllerPtr>& previous, bool animated, bool completed) {
+                                        const std::vector<ViewControllerPtr>& previous, bool animated,
+                                        bool completed) {
     auto keep = shared_from_this();
     transition_ = nullptr;
     if (completed) {

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "kit/views/NavigationControllerDelegate.h"
+#include "kit/views/ViewController.h"
+
 #include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
-
-#include "kit/views/NavigationControllerDelegate.h"
-#include "kit/views/ViewController.h"
 
 namespace kit {
 
@@ -32,7 +32,8 @@ public:
     /// The screen taken off; none when the root is alone or the pop had to wait for a transition.
     virtual ViewControllerPtr popViewControllerAnimated(bool animated);
     /// Pops down to `controller`; answers the screens taken off (none when it is not in the stack).
-    virtual std::vector<ViewControllerPtr> popToViewController(const ViewControllerPtr& controller, bool animated);
+    virtual std::vector<ViewControllerPtr> popToViewController(const ViewControllerPtr& controller,
+                                                               bool animated);
     virtual std::vector<ViewControllerPtr> popToRootViewControllerAnimated(bool animated);
 
     /// There is never a visible bar; the flag is only kept.
@@ -43,7 +44,9 @@ public:
     void setInteractivePopGestureEnabled(bool enabled) { interactivePopGestureEnabled_ = enabled; }
 
     std::shared_ptr<NavigationControllerDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(std::weak_ptr<NavigationControllerDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(std::weak_ptr<NavigationControllerDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
 
     /// Whether a push or pop is under way.
     bool isTransitioning() const { return static_cast<bool>(transition_) || changing_; }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <memory>
-
 #include "kit/views/AnimatedTransitioning.h"
 #include "kit/views/InteractiveTransitioning.h"
+
+#include <memory>
 
 namespace kit {
 
@@ -19,7 +19,8 @@ public:
     virtual ~NavigationControllerDelegate() = default;
 
     /// The animator of a push or pop; none gives a plain change of screens without animation.
-    virtual AnimatedTransitioningPtr navigationControllerAnimationControllerForOperationFromViewControllerToViewController(
+    virtual AnimatedTransitioningPtr
+    navigationControllerAnimationControllerForOperationFromViewControllerToViewController(
         NavigationController&, NavigationOperation, const std::shared_ptr<ViewController>& /*from*/,
         const std::shared_ptr<ViewController>& /*to*/) {
         return nullptr;
@@ -31,9 +32,11 @@ public:
         return nullptr;
     }
     virtual void navigationControllerWillShowViewControllerAnimated(NavigationController&,
-                                                                    const std::shared_ptr<ViewController>&, bool) {}
+                                                                    const std::shared_ptr<ViewController>&,
+                                                                    bool) {}
     virtual void navigationControllerDidShowViewControllerAnimated(NavigationController&,
-                                                                   const std::shared_ptr<ViewController>&, bool) {}
+                                                                   const std::shared_ptr<ViewController>&,
+                                                                   bool) {}
 };
 
 } // namespace kit

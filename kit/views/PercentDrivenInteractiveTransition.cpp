@@ -1,12 +1,12 @@
 #include "kit/views/PercentDrivenInteractiveTransition.h"
 
-#include <algorithm>
-
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/layers/Layer.h"
 #include "kit/views/View.h"
 #include "kit/views/ViewControllerContextTransitioning.h"
+
+#include <algorithm>
 
 namespace kit {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <memory>
-
 #include "kit/foundation/Observation.h"
 #include "kit/views/InteractiveTransitioning.h"
+
+#include <memory>
 
 namespace kit {
 
@@ -18,7 +18,8 @@ public:
     PercentDrivenInteractiveTransition();
     ~PercentDrivenInteractiveTransition() override;
 
-    void startInteractiveTransition(const std::shared_ptr<ViewControllerContextTransitioning>& context) override;
+    void
+    startInteractiveTransition(const std::shared_ptr<ViewControllerContextTransitioning>& context) override;
     /// Shows the animations at `percent` (clamped to 0...1) while the transition is being driven.
     void updateInteractiveTransition(double percent);
     void finishInteractiveTransition();

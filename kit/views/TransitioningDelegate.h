@@ -1,9 +1,9 @@
 #pragma once
 
-#include <memory>
-
 #include "kit/views/AnimatedTransitioning.h"
 #include "kit/views/InteractiveTransitioning.h"
+
+#include <memory>
 
 namespace kit {
 
@@ -17,7 +17,8 @@ public:
 
     virtual AnimatedTransitioningPtr
     animationControllerForPresentedControllerPresentingControllerSourceController(
-        const std::shared_ptr<ViewController>& /*presented*/, const std::shared_ptr<ViewController>& /*presenting*/,
+        const std::shared_ptr<ViewController>& /*presented*/,
+        const std::shared_ptr<ViewController>& /*presenting*/,
         const std::shared_ptr<ViewController>& /*source*/) {
         return nullptr;
     }
@@ -25,7 +26,8 @@ public:
     animationControllerForDismissedController(const std::shared_ptr<ViewController>& /*dismissed*/) {
         return nullptr;
     }
-    virtual InteractiveTransitioningPtr interactionControllerForPresentation(const AnimatedTransitioningPtr&) {
+    virtual InteractiveTransitioningPtr
+    interactionControllerForPresentation(const AnimatedTransitioningPtr&) {
         return nullptr;
     }
     virtual InteractiveTransitioningPtr interactionControllerForDismissal(const AnimatedTransitioningPtr&) {

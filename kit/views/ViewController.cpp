@@ -1,12 +1,12 @@
 #include "kit/views/ViewController.h"
 
-#include <algorithm>
-
 #include "kit/foundation/Log.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/views/Screen.h"
 #include "kit/views/View.h"
 #include "kit/views/Window.h"
+
+#include <algorithm>
 
 namespace kit {
 
@@ -14,7 +14,8 @@ ViewController::ViewController() = default;
 
 ViewController::~ViewController() {
     if (view_ && view_->layoutListener() == this) view_->setLayoutListener(nullptr);
-    for (const auto& child : children_) child->parent_.reset();
+    for (const auto& child : children_)
+        child->parent_.reset();
 }
 
 // --- The root view ---
@@ -36,15 +37,18 @@ void ViewController::setView(std::shared_ptr<View> view) {
     if (view_) view_->setLayoutListener(this);
 }
 
-void ViewController::loadView() { setView(std::make_shared<View>(Screen::main().bounds())); }
+void ViewController::loadView() {
+    setView(std::make_shared<View>(Screen::main().bounds()));
+}
 
 void ViewController::observeRotation() {
     auto& center = NotificationCenter::defaultCenter();
     willRotate_ = center.addObserver(Window::kWillRotateNotification, nullptr, [this](const Notification& n) {
         orientationBeforeRotation_ = Screen::main().orientation();
         if (view_ && view_->window() && static_cast<const void*>(view_->window()) == n.sender)
-            willRotateToInterfaceOrientationDuration(static_cast<Orientation>(n.userInfo.at("orientation").asInt()),
-                                                     n.userInfo.at("duration").asDouble());
+            willRotateToInterfaceOrientationDuration(
+                static_cast<Orientation>(n.userInfo.at("orientation").asInt()),
+                n.userInfo.at("duration").asDouble());
     });
     didRotate_ = center.addObserver(Window::kDidRotateNotification, nullptr, [this](const Notification& n) {
         if (view_ && view_->window() && static_cast<const void*>(view_->window()) == n.sender)
@@ -71,8 +75,10 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
     view();
     appearance_ = target;
     appearanceAnimated_ = animated;
-    if (appearing) viewWillAppear(animated);
-    else viewWillDisappear(animated);
+    if (appearing)
+        viewWillAppear(animated);
+    else
+        viewWillDisappear(animated);
     forwardAppearance([&](ViewController& child) { child.beginAppearanceTransition(appearing, animated); });
 }
 
@@ -90,9 +96,12 @@ void ViewController::endAppearanceTransition() {
 }
 
 void ViewController::settleAppearanceTransition() {
-    if (appearance_ == Appearance::Appearing) appearance_ = Appearance::Appeared;
-    else if (appearance_ == Appearance::Disappearing) appearance_ = Appearance::Disappeared;
-    else return;
+    if (appearance_ == Appearance::Appearing)
+        appearance_ = Appearance::Appeared;
+    else if (appearance_ == Appearance::Disappearing)
+        appearance_ = Appearance::Disappeared;
+    else
+        return;
     forwardAppearance([](ViewController& child) { child.settleAppearanceTransition(); });
 }
 
@@ -107,7 +116,9 @@ void ViewController::addChildViewController(const std::shared_ptr<ViewController
         }
     auto keep = child;
     child->willMoveToParentViewController(this);
-    if (auto old = child->parent_.lock()) old->children_.erase(std::remove(old->children_.begin(), old->children_.end(), child), old->children_.end());
+    if (auto old = child->parent_.lock())
+        old->children_.erase(std::remove(old->children_.begin(), old->children_.end(), child),
+                             old->children_.end());
     child->parent_ = weak_from_this();
     children_.push_back(child);
     child->didMoveToParentViewController(this);
@@ -134,11 +145,14 @@ NavigationController* ViewController::navigationController() {
 
 ViewController* ViewController::outermost() {
     ViewController* v = this;
-    while (auto parent = v->parent_.lock()) v = parent.get();
+    while (auto parent = v->parent_.lock())
+        v = parent.get();
     return v;
 }
 
-const ViewController* ViewController::outermost() const { return const_cast<ViewController*>(this)->outermost(); }
+const ViewController* ViewController::outermost() const {
+    return const_cast<ViewController*>(this)->outermost();
+}
 
 std::shared_ptr<ViewController> ViewController::presentingViewController() const {
     for (const ViewController* v = this; v; v = v->parent_.lock().get())
@@ -146,7 +160,9 @@ std::shared_ptr<ViewController> ViewController::presentingViewController() const
     return nullptr;
 }
 
-std::shared_ptr<ViewController> ViewController::presentedViewController() const { return outermost()->presented_; }
+std::shared_ptr<ViewController> ViewController::presentedViewController() const {
+    return outermost()->presented_;
+}
 
 bool ViewController::isModalTransitionRunning() const {
     const ViewController* top = outermost();
@@ -158,7 +174,8 @@ bool ViewController::isModalTransitionRunning() const {
 void ViewController::presentViewController(const std::shared_ptr<ViewController>& controller, bool animated,
                                            std::function<void()> completion) {
     auto presenter = outermost()->shared_from_this();
-    if (!controller || controller == presenter || controller->presenting_.lock() || controller->parent_.lock()) {
+    if (!controller || controller == presenter || controller->presenting_.lock() ||
+        controller->parent_.lock()) {
         logWarning("Cannot present a screen that is missing, already shown or part of another screen");
         return;
     }
@@ -197,8 +214,9 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
         presenter->finishPresentation(controller, true, completion);
         return;
     }
-    ViewControllerContextTransitioning::Setup setup{host,          presenter, controller, presenter->view_->frame(),
-                                                    presenter->view_->frame(), Rect{}, host->bounds(), true};
+    ViewControllerContextTransitioning::Setup setup{
+        host,   presenter,      controller, presenter->view_->frame(), presenter->view_->frame(),
+        Rect{}, host->bounds(), true};
     std::weak_ptr<ViewController> weakPresenter = presenter;
     auto context = std::make_shared<ViewControllerContextTransitioning>(
         setup, [weakPresenter, controller, completion](bool completed) {
@@ -236,7 +254,8 @@ void ViewController::finishPresentation(const std::shared_ptr<ViewController>& p
 void ViewController::dismissViewControllerAnimated(bool animated, std::function<void()> completion) {
     ViewController* top = outermost();
     if (top->presented_) return top->dismissPresented(animated, std::move(completion));
-    if (auto presenter = top->presenting_.lock()) return presenter->dismissPresented(animated, std::move(completion));
+    if (auto presenter = top->presenting_.lock())
+        return presenter->dismissPresented(animated, std::move(completion));
     logWarning("Nothing to dismiss: the screen neither presents nor was presented");
 }
 
@@ -276,8 +295,8 @@ void ViewController::dismissPresented(bool animated, std::function<void()> compl
         return;
     }
     const auto& host = presented->presentationHost_;
-    ViewControllerContextTransitioning::Setup setup{host,         presented, shared_from_this(), host->bounds(),
-                                                    Rect{},       Rect{},    view_->frame(),     true};
+    ViewControllerContextTransitioning::Setup setup{host,   presented, shared_from_this(), host->bounds(),
+                                                    Rect{}, Rect{},    view_->frame(),     true};
     std::weak_ptr<ViewController> weakSelf = weak_from_this();
     auto context = std::make_shared<ViewControllerContextTransitioning>(
         setup, [weakSelf, presented, completion](bool completed) {

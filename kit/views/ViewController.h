@@ -1,16 +1,16 @@
 #pragma once
 
-#include <functional>
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "kit/foundation/Observation.h"
 #include "kit/views/DeviceProfile.h"
 #include "kit/views/TransitioningDelegate.h"
 #include "kit/views/ViewControllerContextTransitioning.h"
 #include "kit/views/ViewLayoutListener.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace kit {
 
@@ -93,7 +93,9 @@ public:
     /// The screen this one (or its outermost parent) presents.
     std::shared_ptr<ViewController> presentedViewController() const;
     /// Supplies the animators of this screen's own presentation and dismissal. Held weakly.
-    std::shared_ptr<TransitioningDelegate> transitioningDelegate() const { return transitioningDelegate_.lock(); }
+    std::shared_ptr<TransitioningDelegate> transitioningDelegate() const {
+        return transitioningDelegate_.lock();
+    }
     void setTransitioningDelegate(std::weak_ptr<TransitioningDelegate> delegate) {
         transitioningDelegate_ = std::move(delegate);
     }

@@ -1,22 +1,24 @@
 #include "kit/views/ViewControllerContextTransitioning.h"
 
-#include <algorithm>
-
 #include "kit/layers/Layer.h"
 #include "kit/views/View.h"
 #include "kit/views/ViewController.h"
 
+#include <algorithm>
+
 namespace kit {
 
 ViewControllerContextTransitioning::ViewControllerContextTransitioning(Setup setup, Completion completion)
-    : setup_(std::move(setup)), completion_(std::move(completion)) {
+    : setup_(std::move(setup))
+    , completion_(std::move(completion)) {
     if (setup_.from) fromView_ = setup_.from->view();
     if (setup_.to) toView_ = setup_.to->view();
     if (fromView_) fromPlacement_ = ViewPlacement::of(*fromView_);
     if (toView_) toPlacement_ = ViewPlacement::of(*toView_);
 }
 
-Rect ViewControllerContextTransitioning::initialFrameForViewController(const ViewController* controller) const {
+Rect ViewControllerContextTransitioning::initialFrameForViewController(
+    const ViewController* controller) const {
     if (controller && controller == setup_.from.get()) return setup_.fromInitialFrame;
     if (controller && controller == setup_.to.get()) return setup_.toInitialFrame;
     return {};
@@ -32,13 +34,16 @@ void ViewControllerContextTransitioning::updateInteractiveTransition(double perc
     percent_ = std::clamp(percentComplete, 0.0, 1.0);
 }
 
-void ViewControllerContextTransitioning::finishInteractiveTransition() { cancelled_ = false; }
+void ViewControllerContextTransitioning::finishInteractiveTransition() {
+    cancelled_ = false;
+}
 
 void ViewControllerContextTransitioning::cancelInteractiveTransition() {
     if (!completed_) cancelled_ = true;
 }
 
-void ViewControllerContextTransitioning::run(AnimatedTransitioningPtr animator, InteractiveTransitioningPtr interaction) {
+void ViewControllerContextTransitioning::run(AnimatedTransitioningPtr animator,
+                                             InteractiveTransitioningPtr interaction) {
     auto keep = shared_from_this();
     if (auto& container = setup_.container) {
         const Layer& layer = *container->layer();

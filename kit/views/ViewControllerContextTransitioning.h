@@ -1,12 +1,12 @@
 #pragma once
 
-#include <functional>
-#include <memory>
-
 #include "kit/graphics/Rect.h"
 #include "kit/views/AnimatedTransitioning.h"
 #include "kit/views/InteractiveTransitioning.h"
 #include "kit/views/ViewPlacement.h"
+
+#include <functional>
+#include <memory>
 
 namespace kit {
 
@@ -17,7 +17,8 @@ class ViewController;
 /// One change of screens as its animator sees it: the container view to animate in, the outgoing
 /// and incoming screens with their views and frames, the interactive driver's progress, and the
 /// `completeTransition` that hands the result back to the stack or presentation that started it.
-class ViewControllerContextTransitioning : public std::enable_shared_from_this<ViewControllerContextTransitioning> {
+class ViewControllerContextTransitioning
+    : public std::enable_shared_from_this<ViewControllerContextTransitioning> {
 public:
     struct Setup {
         std::shared_ptr<View> container;

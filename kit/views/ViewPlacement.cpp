@@ -1,8 +1,8 @@
 #include "kit/views/ViewPlacement.h"
 
-#include <algorithm>
-
 #include "kit/views/View.h"
+
+#include <algorithm>
 
 namespace kit {
 
@@ -12,7 +12,8 @@ ViewPlacement ViewPlacement::of(const View& view) {
         p.superview = parent->weak_from_this();
         p.hadSuperview = true;
         const auto& siblings = parent->subviews();
-        auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& v) { return v.get() == &view; });
+        auto it =
+            std::find_if(siblings.begin(), siblings.end(), [&](const auto& v) { return v.get() == &view; });
         p.index = static_cast<std::size_t>(it - siblings.begin());
     }
     p.frame = view.frame();

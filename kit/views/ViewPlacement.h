@@ -1,9 +1,9 @@
 #pragma once
 
+#include "kit/graphics/Rect.h"
+
 #include <cstddef>
 #include <memory>
-
-#include "kit/graphics/Rect.h"
 
 namespace kit {
 

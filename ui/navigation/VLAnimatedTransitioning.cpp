@@ -1,9 +1,9 @@
 #include "ui/navigation/VLAnimatedTransitioning.h"
 
-#include <typeindex>
-
 #include "kit/views/ViewController.h"
 #include "ui/screens/VLViewControllerTransitionProtocol.h"
+
+#include <typeindex>
 
 namespace velmora {
 
@@ -15,8 +15,8 @@ double VLAnimatedTransitioning::transitionDuration(const kit::ViewControllerCont
     return directionDuration();
 }
 
-void VLAnimatedTransitioning::notifyWillTransitionFromViewControllerToViewController(kit::ViewController* from,
-                                                                                    kit::ViewController* to) {
+void VLAnimatedTransitioning::notifyWillTransitionFromViewControllerToViewController(
+    kit::ViewController* from, kit::ViewController* to) {
     using Protocol = VLViewControllerTransitionProtocol;
     const double duration = directionDuration();
     if (forward_) {
@@ -31,7 +31,7 @@ void VLAnimatedTransitioning::notifyWillTransitionFromViewControllerToViewContro
 }
 
 void VLAnimatedTransitioning::notifyDidTransitionFromViewControllerToViewController(kit::ViewController* from,
-                                                                                   kit::ViewController* to) {
+                                                                                    kit::ViewController* to) {
     using Protocol = VLViewControllerTransitionProtocol;
     if (forward_) {
         Protocol::sendDidTransitionForward(to, true);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <memory>
-
 #include "kit/views/AnimatedTransitioning.h"
 #include "kit/views/ViewControllerContextTransitioning.h"
+
+#include <memory>
 
 namespace kit {
 class ViewController;
@@ -15,16 +15,17 @@ namespace velmora {
 /// calls to the two screens (will to the outgoing then the incoming screen, did the other way round).
 class VLAnimatedTransitioning : public kit::AnimatedTransitioning {
 public:
-    explicit VLAnimatedTransitioning(bool forward = true) : forward_(forward) {}
+    explicit VLAnimatedTransitioning(bool forward = true)
+        : forward_(forward) {}
 
     /// Stores the context; every subclass calls it first.
     void animateTransition(const kit::ViewControllerContextTransitioningPtr& context) override;
     double transitionDuration(const kit::ViewControllerContextTransitioningPtr& context) override;
 
     virtual void notifyWillTransitionFromViewControllerToViewController(kit::ViewController* from,
-                                                                       kit::ViewController* to);
+                                                                        kit::ViewController* to);
     virtual void notifyDidTransitionFromViewControllerToViewController(kit::ViewController* from,
-                                                                      kit::ViewController* to);
+                                                                       kit::ViewController* to);
     virtual double forwardTransitionDuration() const { return 0.4; }
     virtual double backTransitionDuration() const { return 0.25; }
 
@@ -37,7 +38,9 @@ public:
     }
 
 protected:
-    double directionDuration() const { return forward_ ? forwardTransitionDuration() : backTransitionDuration(); }
+    double directionDuration() const {
+        return forward_ ? forwardTransitionDuration() : backTransitionDuration();
+    }
 
 private:
     bool forward_;

@@ -6,10 +6,13 @@
 
 namespace velmora {
 
-void VLDefaultAnimatedTransitioning::animateTransition(const kit::ViewControllerContextTransitioningPtr& context) {
+void VLDefaultAnimatedTransitioning::animateTransition(
+    const kit::ViewControllerContextTransitioningPtr& context) {
     VLAnimatedTransitioning::animateTransition(context);
-    if (forward()) slideForward(context);
-    else slideBack(context);
+    if (forward())
+        slideForward(context);
+    else
+        slideBack(context);
 }
 
 void VLDefaultAnimatedTransitioning::slideForward(const kit::ViewControllerContextTransitioningPtr& context) {
@@ -25,25 +28,28 @@ void VLDefaultAnimatedTransitioning::slideForward(const kit::ViewControllerConte
     const kit::Point position = toView->layer()->position();
     std::shared_ptr<kit::AnimationDelegate> self =
         std::static_pointer_cast<VLDefaultAnimatedTransitioning>(shared_from_this());
-    VLAnimation::forwardTransitioningAnimationWithSizeEndPositionDurationDelegateHorizontalDirectionToAnimationFromAnimation(
-        horizontal ? size.width : size.height, horizontal ? position.x : position.y, forwardTransitionDuration(), self,
-        horizontal,
-        [&](kit::AnimationPtr animation) {
-            showAnimation_ = animation;
-            toView->layer()->addAnimation(animation, kShowTransitionKey);
-        },
-        [&](kit::AnimationPtr animation) {
-            if (fromView) fromView->layer()->addAnimation(animation);
-        });
+    VLAnimation::
+        forwardTransitioningAnimationWithSizeEndPositionDurationDelegateHorizontalDirectionToAnimationFromAnimation(
+            horizontal ? size.width : size.height, horizontal ? position.x : position.y,
+            forwardTransitionDuration(), self, horizontal,
+            [&](kit::AnimationPtr animation) {
+                showAnimation_ = animation;
+                toView->layer()->addAnimation(animation, kShowTransitionKey);
+            },
+            [&](kit::AnimationPtr animation) {
+                if (fromView) fromView->layer()->addAnimation(animation);
+            });
 }
 
-void VLDefaultAnimatedTransitioning::animationDidStop(const std::shared_ptr<kit::Animation>& animation, bool) {
+void VLDefaultAnimatedTransitioning::animationDidStop(const std::shared_ptr<kit::Animation>& animation,
+                                                      bool) {
     auto shown = showAnimation_.lock();
     auto context = transitionContext();
     if (!shown || animation != shown || !context) return;
     showAnimation_.reset();
     // Compared by identity: a slide that was cut short still completes the transition.
-    if (auto toView = context->toView(); toView && toView->layer()->animationForKey(kShowTransitionKey) == shown)
+    if (auto toView = context->toView();
+        toView && toView->layer()->animationForKey(kShowTransitionKey) == shown)
         toView->layer()->removeAnimationForKey(kShowTransitionKey);
     auto keep = shared_from_this();
     notifyDidTransitionFromViewControllerToViewController(context->fromViewController().get(),
@@ -69,8 +75,10 @@ void VLDefaultAnimatedTransitioning::slideBack(const kit::ViewControllerContextT
         options,
         [&] {
             kit::Rect frame = fromView->frame();
-            if (horizontal) frame.origin.x = toView->bounds().size.width;
-            else frame.origin.y = toView->bounds().size.height;
+            if (horizontal)
+                frame.origin.x = toView->bounds().size.width;
+            else
+                frame.origin.y = toView->bounds().size.height;
             fromView->setFrame(frame);
             toView->setAlpha(1);
         },

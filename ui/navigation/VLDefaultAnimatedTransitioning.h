@@ -1,9 +1,9 @@
 #pragma once
 
-#include <memory>
-
 #include "kit/layers/AnimationDelegate.h"
 #include "ui/navigation/VLAnimatedTransitioning.h"
+
+#include <memory>
 
 namespace velmora {
 

@@ -11,8 +11,8 @@ VLDefaultTransitioningDelegate::animationControllerForPresentedControllerPresent
     return std::make_shared<VLPresentAnimatedTransitioning>(true);
 }
 
-kit::AnimatedTransitioningPtr
-VLDefaultTransitioningDelegate::animationControllerForDismissedController(const std::shared_ptr<kit::ViewController>&) {
+kit::AnimatedTransitioningPtr VLDefaultTransitioningDelegate::animationControllerForDismissedController(
+    const std::shared_ptr<kit::ViewController>&) {
     return std::make_shared<VLPresentAnimatedTransitioning>(false);
 }
 

@@ -7,8 +7,10 @@ namespace velmora {
 /// Gives a stack presented modally its vertical slide, both ways; never interactive.
 class VLDefaultTransitioningDelegate : public kit::TransitioningDelegate {
 public:
-    kit::AnimatedTransitioningPtr animationControllerForPresentedControllerPresentingControllerSourceController(
-        const std::shared_ptr<kit::ViewController>& presented, const std::shared_ptr<kit::ViewController>& presenting,
+    kit::AnimatedTransitioningPtr
+    animationControllerForPresentedControllerPresentingControllerSourceController(
+        const std::shared_ptr<kit::ViewController>& presented,
+        const std::shared_ptr<kit::ViewController>& presenting,
         const std::shared_ptr<kit::ViewController>& source) override;
     kit::AnimatedTransitioningPtr
     animationControllerForDismissedController(const std::shared_ptr<kit::ViewController>& dismissed) override;

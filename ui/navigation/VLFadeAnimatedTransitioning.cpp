@@ -5,7 +5,8 @@
 
 namespace velmora {
 
-void VLFadeAnimatedTransitioning::animateTransition(const kit::ViewControllerContextTransitioningPtr& context) {
+void VLFadeAnimatedTransitioning::animateTransition(
+    const kit::ViewControllerContextTransitioningPtr& context) {
     VLAnimatedTransitioning::animateTransition(context);
     auto from = context->fromViewController();
     auto to = context->toViewController();
@@ -22,10 +23,12 @@ void VLFadeAnimatedTransitioning::animateTransition(const kit::ViewControllerCon
     toView->setAlpha(0);
     kit::ViewAnimationOptions options;
     options.duration = backTransitionDuration();
-    kit::View::animate(options, [&] { toView->setAlpha(1); }, [self, context, from, to](bool finished) {
-        self->notifyDidTransitionFromViewControllerToViewController(from.get(), to.get());
-        context->completeTransition(finished);
-    });
+    kit::View::animate(
+        options, [&] { toView->setAlpha(1); },
+        [self, context, from, to](bool finished) {
+            self->notifyDidTransitionFromViewControllerToViewController(from.get(), to.get());
+            context->completeTransition(finished);
+        });
 }
 
 void VLFadeAnimatedTransitioning::endForwardTransition() {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <memory>
-
 #include "kit/views/PercentDrivenInteractiveTransition.h"
+
+#include <memory>
 
 namespace velmora {
 
@@ -15,7 +15,9 @@ public:
     void start();
 
     std::shared_ptr<VLAnimatedTransitioning> transition() const { return transition_.lock(); }
-    void setTransition(std::weak_ptr<VLAnimatedTransitioning> transition) { transition_ = std::move(transition); }
+    void setTransition(std::weak_ptr<VLAnimatedTransitioning> transition) {
+        transition_ = std::move(transition);
+    }
 
 private:
     std::weak_ptr<VLAnimatedTransitioning> transition_;

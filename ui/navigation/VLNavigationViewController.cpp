@@ -35,7 +35,8 @@ VLNavigationViewController::initWithRootViewController(const kit::ViewController
     return navigation;
 }
 
-void VLNavigationViewController::setTransitioner(std::shared_ptr<VLDefaultTransitioningDelegate> transitioner) {
+void VLNavigationViewController::setTransitioner(
+    std::shared_ptr<VLDefaultTransitioningDelegate> transitioner) {
     transitioner_ = std::move(transitioner);
     setTransitioningDelegate(transitioner_);
 }
@@ -63,7 +64,8 @@ void VLNavigationViewController::viewControllerDidTransitionBack(bool incoming) 
 void VLNavigationViewController::pushViewController(const kit::ViewControllerPtr& controller, bool animated) {
     kit::NavigationController::pushViewController(controller, animated);
     // Only when the push happened now (not refused, not waiting behind a transition).
-    if (animated || topViewController() != controller || !dynamic_cast<VLViewController*>(controller.get())) return;
+    if (animated || topViewController() != controller || !dynamic_cast<VLViewController*>(controller.get()))
+        return;
     sendWillTransitionForward(controller.get(), true, 0, std::nullopt);
     sendDidTransitionForward(controller.get(), true);
 }
@@ -71,23 +73,25 @@ void VLNavigationViewController::pushViewController(const kit::ViewControllerPtr
 // --- Animators ---
 
 bool VLNavigationViewController::shouldFadeForOperationFromViewControllerToViewController(
-    kit::NavigationOperation operation, const kit::ViewControllerPtr& from, const kit::ViewControllerPtr& to) const {
+    kit::NavigationOperation operation, const kit::ViewControllerPtr& from,
+    const kit::ViewControllerPtr& to) const {
     if (operation == kit::NavigationOperation::Push) return fadesAround(to);
     if (operation == kit::NavigationOperation::Pop) return fadesAround(from);
     return false;
 }
 
-kit::AnimatedTransitioningPtr
-VLNavigationViewController::navigationControllerAnimationControllerForOperationFromViewControllerToViewController(
-    kit::NavigationController&, kit::NavigationOperation operation, const kit::ViewControllerPtr& from,
-    const kit::ViewControllerPtr& to) {
+kit::AnimatedTransitioningPtr VLNavigationViewController::
+    navigationControllerAnimationControllerForOperationFromViewControllerToViewController(
+        kit::NavigationController&, kit::NavigationOperation operation, const kit::ViewControllerPtr& from,
+        const kit::ViewControllerPtr& to) {
     const bool forward = operation == kit::NavigationOperation::Push;
     if (shouldFadeForOperationFromViewControllerToViewController(operation, from, to))
         return std::make_shared<VLFadeAnimatedTransitioning>(forward);
     return std::make_shared<VLDefaultAnimatedTransitioning>(forward);
 }
 
-kit::InteractiveTransitioningPtr VLNavigationViewController::navigationControllerInteractionControllerForAnimationController(
+kit::InteractiveTransitioningPtr
+VLNavigationViewController::navigationControllerInteractionControllerForAnimationController(
     kit::NavigationController&, const kit::AnimatedTransitioningPtr& animator) {
     auto transition = std::dynamic_pointer_cast<VLAnimatedTransitioning>(animator);
     if (!transition || transition->forward() || !gestureRecognizer_ ||
@@ -132,7 +136,8 @@ void VLNavigationViewController::handleTransitionGesture(kit::GestureRecognizer&
         if (interactionController_) interactionController_->cancelInteractiveTransition();
         interactionController_ = nullptr;
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

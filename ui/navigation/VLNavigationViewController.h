@@ -1,10 +1,10 @@
 #pragma once
 
-#include <memory>
-
 #include "kit/views/GestureRecognizer.h"
 #include "kit/views/NavigationController.h"
 #include "ui/screens/VLViewControllerTransitionProtocol.h"
+
+#include <memory>
 
 namespace kit {
 class ScreenEdgePanGestureRecognizer;
@@ -28,26 +28,29 @@ public:
     /// Released at or past this fraction of the width, a swipe pops.
     static constexpr double kFinishFraction = 0.5;
 
-    static std::shared_ptr<VLNavigationViewController> initWithRootViewController(const kit::ViewControllerPtr& root);
+    static std::shared_ptr<VLNavigationViewController>
+    initWithRootViewController(const kit::ViewControllerPtr& root);
 
     // The transition calls, passed on to the screen on top.
-    std::optional<TransitionInfo> viewControllerWillTransitionForwardWithDurationInfo(
-        bool incoming, double duration, const std::optional<TransitionInfo>& info) override;
+    std::optional<TransitionInfo>
+    viewControllerWillTransitionForwardWithDurationInfo(bool incoming, double duration,
+                                                        const std::optional<TransitionInfo>& info) override;
     void viewControllerDidTransitionForward(bool incoming) override;
-    std::optional<TransitionInfo> viewControllerWillTransitionBackWithDurationInfo(
-        bool incoming, double duration, const std::optional<TransitionInfo>& info) override;
+    std::optional<TransitionInfo>
+    viewControllerWillTransitionBackWithDurationInfo(bool incoming, double duration,
+                                                     const std::optional<TransitionInfo>& info) override;
     void viewControllerDidTransitionBack(bool incoming) override;
 
     /// An unanimated push of one of the game's screens also tells it will-forward (no duration, no
     /// info) and did-forward.
     void pushViewController(const kit::ViewControllerPtr& controller, bool animated) override;
 
-    kit::AnimatedTransitioningPtr navigationControllerAnimationControllerForOperationFromViewControllerToViewController(
-        kit::NavigationController& navigation, kit::NavigationOperation operation, const kit::ViewControllerPtr& from,
-        const kit::ViewControllerPtr& to) override;
-    kit::InteractiveTransitioningPtr
-    navigationControllerInteractionControllerForAnimationController(kit::NavigationController& navigation,
-                                                                    const kit::AnimatedTransitioningPtr& animator) override;
+    kit::AnimatedTransitioningPtr
+    navigationControllerAnimationControllerForOperationFromViewControllerToViewController(
+        kit::NavigationController& navigation, kit::NavigationOperation operation,
+        const kit::ViewControllerPtr& from, const kit::ViewControllerPtr& to) override;
+    kit::InteractiveTransitioningPtr navigationControllerInteractionControllerForAnimationController(
+        kit::NavigationController& navigation, const kit::AnimatedTransitioningPtr& animator) override;
     /// Fades for pushes to and pops from the game, tutorial and game-over screens.
     bool shouldFadeForOperationFromViewControllerToViewController(kit::NavigationOperation operation,
                                                                   const kit::ViewControllerPtr& from,
@@ -60,8 +63,12 @@ public:
     /// Whether a released swipe pops: fast enough to the right, or far enough.
     static bool swipeShouldFinish(double horizontalVelocity, double fraction);
 
-    const std::shared_ptr<VLInteractionController>& interactionController() const { return interactionController_; }
-    const std::shared_ptr<kit::ScreenEdgePanGestureRecognizer>& gestureRecognizer() const { return gestureRecognizer_; }
+    const std::shared_ptr<VLInteractionController>& interactionController() const {
+        return interactionController_;
+    }
+    const std::shared_ptr<kit::ScreenEdgePanGestureRecognizer>& gestureRecognizer() const {
+        return gestureRecognizer_;
+    }
     const std::shared_ptr<VLDefaultTransitioningDelegate>& transitioner() const { return transitioner_; }
     /// Keeps the delegate and installs it as this stack's own transitioning delegate.
     void setTransitioner(std::shared_ptr<VLDefaultTransitioningDelegate> transitioner);

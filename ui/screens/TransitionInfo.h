@@ -1,9 +1,9 @@
 #pragma once
 
+#include "kit/graphics/Point.h"
+
 #include <optional>
 #include <typeindex>
-
-#include "kit/graphics/Point.h"
 
 namespace velmora {
 

@@ -1,7 +1,5 @@
 #include "ui/screens/VLViewController.h"
 
-#include <cmath>
-
 #include "core/services/Localization.h"
 #include "core/services/Services.h"
 #include "core/services/SoundManager.h"
@@ -19,6 +17,8 @@
 #include "ui/style/StyleSheet.h"
 #include "ui/text/TitleText.h"
 
+#include <cmath>
+
 namespace velmora {
 
 VLViewController::VLViewController() {
@@ -34,8 +34,8 @@ void VLViewController::viewDidLoad() {
     const auto& root = view();
 
     navTapView_ = std::make_shared<kit::View>();
-    navTapView_->addGestureRecognizer(
-        std::make_shared<kit::TapGestureRecognizer>([this](kit::GestureRecognizer&) { navigationBarTapped(); }));
+    navTapView_->addGestureRecognizer(std::make_shared<kit::TapGestureRecognizer>(
+        [this](kit::GestureRecognizer&) { navigationBarTapped(); }));
     root->addSubview(navTapView_);
 
     titleLabel_ = kit::TextLayer::make();
@@ -59,7 +59,8 @@ void VLViewController::viewWillAppear(bool animated) {
 
 bool VLViewController::isLaterScreenOfStack() {
     auto* navigation = navigationController();
-    return navigation && !navigation->viewControllers().empty() && navigation->viewControllers().front().get() != this;
+    return navigation && !navigation->viewControllers().empty() &&
+           navigation->viewControllers().front().get() != this;
 }
 
 void VLViewController::updateBackButtonVisibility() {
@@ -68,7 +69,9 @@ void VLViewController::updateBackButtonVisibility() {
     backButton_->setHidden(!presentingViewController() && firstOfItsStack);
 }
 
-bool VLViewController::isBackButtonVisible() const { return backButton_ && !backButton_->isHidden(); }
+bool VLViewController::isBackButtonVisible() const {
+    return backButton_ && !backButton_->isHidden();
+}
 
 kit::Size VLViewController::measuredTitleSize() const {
     if (!titleLabel_) return {};
@@ -92,7 +95,8 @@ void VLViewController::viewDidLayoutSubviews() {
     kit::Transaction::setDisableActions(titleLabel_->bounds().size.height == 0);
     const bool shifted = measured.width > width - kTitleShiftThreshold && isBackButtonVisible();
     const double x = shifted ? kShiftedTitleX : 0;
-    titleLabel_->setFrame({x, std::round((kBackButtonSide - measured.height) / 2), width - x, measured.height});
+    titleLabel_->setFrame(
+        {x, std::round((kBackButtonSide - measured.height) / 2), width - x, measured.height});
 }
 
 void VLViewController::setTitle(std::optional<std::string> title) {
@@ -122,11 +126,14 @@ void VLViewController::refreshTitleLabel() {
     if (!title() || !titleLabel_ || !isViewLoaded()) return;
     const double width = view()->bounds().size.width;
     const double room = isBackButtonVisible() ? width - kTitleBackButtonAllowance : width;
-    auto text = TitleText::stringWithMainTitleAttributesMaxWidthColor(title(), room, Services::styleSheet()->textColor());
+    auto text = TitleText::stringWithMainTitleAttributesMaxWidthColor(title(), room,
+                                                                      Services::styleSheet()->textColor());
     if (text) titleLabel_->setAttributedString(*text);
 }
 
-std::string VLViewController::backImageName() { return isLaterScreenOfStack() ? "back-icon" : "close-icon"; }
+std::string VLViewController::backImageName() {
+    return isLaterScreenOfStack() ? "back-icon" : "close-icon";
+}
 
 void VLViewController::dismiss() {
     Services::soundManager()->playBack();

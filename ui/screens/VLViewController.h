@@ -1,12 +1,12 @@
 #pragma once
 
-#include <memory>
-#include <optional>
-#include <string>
-
 #include "kit/foundation/Observation.h"
 #include "kit/views/ViewController.h"
 #include "ui/screens/VLViewControllerTransitionProtocol.h"
+
+#include <memory>
+#include <optional>
+#include <string>
 
 namespace kit {
 class Button;

@@ -13,10 +13,12 @@ VLViewControllerTransitionProtocol* adopter(kit::ViewController* screen) {
 std::optional<TransitionInfo> VLViewControllerTransitionProtocol::sendWillTransitionForward(
     kit::ViewController* screen, bool incoming, double duration, const std::optional<TransitionInfo>& info) {
     auto* p = adopter(screen);
-    return p ? p->viewControllerWillTransitionForwardWithDurationInfo(incoming, duration, info) : std::nullopt;
+    return p ? p->viewControllerWillTransitionForwardWithDurationInfo(incoming, duration, info)
+             : std::nullopt;
 }
 
-void VLViewControllerTransitionProtocol::sendDidTransitionForward(kit::ViewController* screen, bool incoming) {
+void VLViewControllerTransitionProtocol::sendDidTransitionForward(kit::ViewController* screen,
+                                                                  bool incoming) {
     if (auto* p = adopter(screen)) p->viewControllerDidTransitionForward(incoming);
 }
 

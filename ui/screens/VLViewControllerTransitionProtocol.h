@@ -1,8 +1,8 @@
 #pragma once
 
-#include <optional>
-
 #include "ui/screens/TransitionInfo.h"
+
+#include <optional>
 
 namespace kit {
 class ViewController;

@@ -112,8 +112,8 @@ TEST_F(NavigationTransitionTest, APresentedStackSlidesUpAndItsCloseButtonSlidesI
     advance(0.125);
     EXPECT_NEAR(shown(settingsStack).frame().origin.y, 333.5, 1e-6);
     advance(0.13);
-    EXPECT_EQ(log, (CallLog{"S willBack out 0.25 nil", "H willBack in 0.25 nil", "H didBack in", "S didBack out",
-                            "S didDisappear", "H didAppear"}));
+    EXPECT_EQ(log, (CallLog{"S willBack out 0.25 nil", "H willBack in 0.25 nil", "H didBack in",
+                            "S didBack out", "S didDisappear", "H didAppear"}));
     EXPECT_EQ(stack->presentedViewController(), nullptr);
     EXPECT_EQ(window->rootView(), stack->view());
 }
@@ -123,7 +123,7 @@ TEST_F(NavigationTransitionTest, AReleasedSwipeFinishesWhenFastOrFarEnough) {
         double fraction, velocity;
         bool finishes;
     };
-    const Case cases[] = {{0.3, 150, true}, {0.49, 99, false}, {0.5, 0, true},
+    const Case cases[] = {{0.3, 150, true},  {0.49, 99, false}, {0.5, 0, true},
                           {0.49, 100, true}, {0.9, -300, true}, {0.1, -300, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.fraction) + " at " + std::to_string(c.velocity));
@@ -146,8 +146,8 @@ protected:
 TEST_F(EdgeSwipeTest, AFastSwipePopsTheScreen) {
     host->edgeSwipe(300, 200, 0.3, 10);
     advance(0.5);
-    EXPECT_EQ(log, (CallLog{"T willBack out 0.25 nil", "H willBack in 0.25 nil", "H didBack in", "T didBack out",
-                            "T didDisappear", "H didAppear"}));
+    EXPECT_EQ(log, (CallLog{"T willBack out 0.25 nil", "H willBack in 0.25 nil", "H didBack in",
+                            "T didBack out", "T didDisappear", "H didAppear"}));
     EXPECT_EQ(stack->viewControllers(), std::vector<ViewControllerPtr>{home});
     EXPECT_EQ(stack->interactionController(), nullptr);
 }
@@ -165,7 +165,8 @@ TEST_F(EdgeSwipeTest, TheScreenFollowsTheFingerAndASlowShortSwipeIsCancelled) {
     host->touchUp({60, 300});
     advance(0.5);
     // The back did-calls still come, but no appearance did-calls, and the stack is as it was.
-    EXPECT_EQ(log, (CallLog{"T willBack out 0.25 nil", "H willBack in 0.25 nil", "H didBack in", "T didBack out"}));
+    EXPECT_EQ(
+        log, (CallLog{"T willBack out 0.25 nil", "H willBack in 0.25 nil", "H didBack in", "T didBack out"}));
     EXPECT_EQ(stack->viewControllers(), (std::vector<ViewControllerPtr>{home, themes}));
     EXPECT_EQ(themes->view()->superview(), stack->containerView().get());
     EXPECT_EQ(home->view()->superview(), nullptr);

@@ -17,16 +17,20 @@ using CallLog = std::vector<std::string>;
 /// and answers its will-calls with `answer`; its kind questions answer as set.
 class ProtocolScreen : public VLViewController {
 public:
-    ProtocolScreen(std::string name, CallLog& log) : name_(std::move(name)), log_(log) {}
+    ProtocolScreen(std::string name, CallLog& log)
+        : name_(std::move(name))
+        , log_(log) {}
 
-    std::optional<TransitionInfo> viewControllerWillTransitionForwardWithDurationInfo(
-        bool incoming, double duration, const std::optional<TransitionInfo>& info) override {
+    std::optional<TransitionInfo>
+    viewControllerWillTransitionForwardWithDurationInfo(bool incoming, double duration,
+                                                        const std::optional<TransitionInfo>& info) override {
         note("willForward", incoming, duration, info);
         return answer;
     }
     void viewControllerDidTransitionForward(bool incoming) override { note("didForward", incoming); }
-    std::optional<TransitionInfo> viewControllerWillTransitionBackWithDurationInfo(
-        bool incoming, double duration, const std::optional<TransitionInfo>& info) override {
+    std::optional<TransitionInfo>
+    viewControllerWillTransitionBackWithDurationInfo(bool incoming, double duration,
+                                                     const std::optional<TransitionInfo>& info) override {
         note("willBack", incoming, duration, info);
         return answer;
     }
@@ -59,7 +63,8 @@ private:
         if (!info) return "nil";
         std::string text = "{";
         if (info->toViewControllerClass)
-            text += *info->toViewControllerClass == typeid(VLNavigationViewController) ? "class:stack" : "class:screen";
+            text += *info->toViewControllerClass == typeid(VLNavigationViewController) ? "class:stack"
+                                                                                       : "class:screen";
         if (info->playerImageSize) text += "size:" + std::to_string(static_cast<int>(*info->playerImageSize));
         return text + "}";
     }

@@ -53,7 +53,7 @@ TEST_F(VLViewControllerTest, TitleMovesRightOfAVisibleBackButtonOnlyWhenTooWide)
     };
     const double w = text.width;
     const Case cases[] = {
-        {88, true, {0, y, w + 88, text.height}},  // exactly the limit: centred over the full width
+        {88, true, {0, y, w + 88, text.height}}, // exactly the limit: centred over the full width
         {87, true, {38, y, w + 87 - 38, text.height}},
         {87, false, {0, y, w + 87, text.height}}, // without the button nothing moves
     };

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include "kit/layers/Layer.h"
 #include "kit/views/PercentDrivenInteractiveTransition.h"
 #include "kit/views/tests/ScreenTestSupport.h"
+
+#include <gtest/gtest.h>
 
 namespace kit {
 namespace {
@@ -24,7 +24,8 @@ protected:
     void useSlides() { navigation->setDelegate(slides); }
     std::vector<View*> shownViews() {
         std::vector<View*> views;
-        for (const auto& v : navigation->containerView()->subviews()) views.push_back(v.get());
+        for (const auto& v : navigation->containerView()->subviews())
+            views.push_back(v.get());
         return views;
     }
     double shownX(const ViewControllerPtr& screen) {
@@ -127,7 +128,8 @@ protected:
         navigation->popViewControllerAnimated(true);
         driver->updateInteractiveTransition(0.6);
     }
-    std::shared_ptr<PercentDrivenInteractiveTransition> driver = std::make_shared<PercentDrivenInteractiveTransition>();
+    std::shared_ptr<PercentDrivenInteractiveTransition> driver =
+        std::make_shared<PercentDrivenInteractiveTransition>();
 };
 
 TEST_F(InteractivePopTest, TheFingerHoldsTheAnimationAtItsFraction) {

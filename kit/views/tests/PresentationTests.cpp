@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include "kit/layers/Layer.h"
 #include "kit/views/tests/ScreenTestSupport.h"
+
+#include <gtest/gtest.h>
 
 namespace kit {
 namespace {
@@ -93,7 +93,7 @@ TEST_F(PresentationTest, PresentationsThatCannotBeShownAreRefused) {
     stack->setTransitioningDelegate(slides);
     home->presentViewController(stack, true);
     auto other = std::make_shared<RecordingScreen>("O", log);
-    home->presentViewController(other, false); // one at a time
+    home->presentViewController(other, false);   // one at a time
     stack->dismissViewControllerAnimated(false); // not while it runs
     advance(0.5);
     EXPECT_EQ(home->presentedViewController(), stack);

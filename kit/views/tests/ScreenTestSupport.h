@@ -1,21 +1,23 @@
 #pragma once
 
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "kit/views/NavigationController.h"
 #include "kit/views/View.h"
 #include "kit/views/ViewController.h"
 #include "kit/views/ViewControllerContextTransitioning.h"
 #include "kit/views/tests/ViewTestSupport.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace kit::testing {
 
 /// A screen that writes its life events to a shared log as "<name> <event>".
 class RecordingScreen : public ViewController {
 public:
-    RecordingScreen(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
+    RecordingScreen(std::string name, std::vector<std::string>& log)
+        : name_(std::move(name))
+        , log_(log) {}
 
     void viewDidLoad() override { note("load"); }
     void viewWillAppear(bool) override { note("willAppear"); }
@@ -36,7 +38,9 @@ private:
 /// linearly, over `duration`.
 class SlideAnimator : public AnimatedTransitioning {
 public:
-    SlideAnimator(bool forward, double duration) : forward_(forward), duration_(duration) {}
+    SlideAnimator(bool forward, double duration)
+        : forward_(forward)
+        , duration_(duration) {}
 
     double transitionDuration(const ViewControllerContextTransitioningPtr&) override { return duration_; }
 
@@ -53,15 +57,22 @@ public:
             Rect start = to->frame();
             start.origin.x = width;
             to->setFrame(start);
-            View::animate(options, [&] { to->setFrame(context->finalFrameForViewController(context->toViewController().get())); },
-                          [context](bool) { context->completeTransition(!context->transitionWasCancelled()); });
+            View::animate(
+                options,
+                [&] {
+                    to->setFrame(context->finalFrameForViewController(context->toViewController().get()));
+                },
+                [context](bool) { context->completeTransition(!context->transitionWasCancelled()); });
         } else {
             container->insertSubviewBelow(to, from.get());
-            View::animate(options, [&] {
-                Rect end = from->frame();
-                end.origin.x = width;
-                from->setFrame(end);
-            }, [context](bool) { context->completeTransition(!context->transitionWasCancelled()); });
+            View::animate(
+                options,
+                [&] {
+                    Rect end = from->frame();
+                    end.origin.x = width;
+                    from->setFrame(end);
+                },
+                [context](bool) { context->completeTransition(!context->transitionWasCancelled()); });
         }
     }
     void animationEnded(bool completed) override { ended.push_back(completed); }
@@ -76,8 +87,10 @@ private:
 /// Hands out slide animators (and an optional driver) for a navigation stack.
 class SlideNavigationDelegate : public NavigationControllerDelegate {
 public:
-    AnimatedTransitioningPtr navigationControllerAnimationControllerForOperationFromViewControllerToViewController(
-        NavigationController&, NavigationOperation operation, const ViewControllerPtr&, const ViewControllerPtr&) override {
+    AnimatedTransitioningPtr
+    navigationControllerAnimationControllerForOperationFromViewControllerToViewController(
+        NavigationController&, NavigationOperation operation, const ViewControllerPtr&,
+        const ViewControllerPtr&) override {
         lastAnimator = std::make_shared<SlideAnimator>(operation == NavigationOperation::Push, 0.4);
         return lastAnimator;
     }

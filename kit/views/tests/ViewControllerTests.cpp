@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/views/tests/ScreenTestSupport.h"
+
+#include <gtest/gtest.h>
 
 namespace kit {
 namespace {
@@ -21,7 +21,8 @@ public:
     using RecordingScreen::RecordingScreen;
     class RootView : public View {
     public:
-        explicit RootView(Log& log) : log_(log) {}
+        explicit RootView(Log& log)
+            : log_(log) {}
         void layoutSubviews() override { log_.push_back("root layout"); }
 
     private:
@@ -85,7 +86,8 @@ TEST_F(ViewControllerTest, ScreensInTheWindowHearOfRotationBeforeAndAfter) {
     window->rotateTo(Orientation::Portrait);
     EXPECT_EQ(shown->coming, (std::vector<Orientation>{Orientation::LandscapeLeft, Orientation::Portrait}));
     EXPECT_EQ(shown->durations, (std::vector<double>{0.3, 0.3}));
-    EXPECT_EQ(shown->rotations, (std::vector<Orientation>{Orientation::Portrait, Orientation::LandscapeLeft}));
+    EXPECT_EQ(shown->rotations,
+              (std::vector<Orientation>{Orientation::Portrait, Orientation::LandscapeLeft}));
     EXPECT_TRUE(hidden->rotations.empty());
     EXPECT_TRUE(hidden->coming.empty());
 }
