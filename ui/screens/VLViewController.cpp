@@ -103,6 +103,8 @@ void VLViewController::setTitle(std::optional<std::string> title) {
     if (title) title = kit::uppercased(*title);
     kit::ViewController::setTitle(std::move(title));
     refreshTitleLabel();
+    // A new title may need a new place.
+    if (isViewLoaded()) view()->setNeedsLayout();
 }
 
 void VLViewController::setTitleKey(std::optional<std::string> key) {

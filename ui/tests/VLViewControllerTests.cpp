@@ -84,6 +84,13 @@ TEST_F(VLViewControllerTest, TheFirstTitleLayoutDoesNotAnimateLaterOnesDo) {
     window->rotateTo(kit::Orientation::LandscapeLeft);
     EXPECT_TRUE(about->titleLabel()->hasAnimations());
     EXPECT_EQ(about->titleLabel()->frame().size.width, 667);
+    advance(1);
+    ASSERT_FALSE(about->titleLabel()->hasAnimations());
+    // A title long enough to move right of the back button slides there.
+    about->setTitle("A title long enough to need the room");
+    window->layoutIfNeeded();
+    EXPECT_EQ(about->titleLabel()->frame().origin.x, 38);
+    EXPECT_TRUE(about->titleLabel()->hasAnimations());
 }
 
 TEST_F(VLViewControllerTest, TitlesFollowTheirKeyAndTheLanguage) {
