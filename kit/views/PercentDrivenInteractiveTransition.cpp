@@ -10,41 +10,36 @@
 
 namespace kit {
 
-namespace {
-// Far enough past any transition animation's end that all of them count as over.
-constexpr double kPastTheEnd = 1e6;
-
-Layer* containerLayer(const std::shared_ptr<ViewControllerContextTransitioning>& context) {
-    return context && context->containerView() ? context->containerView()->layer().get() : nullptr;
-}
-} // namespace
-
 PercentDrivenInteractiveTransition::PercentDrivenInteractiveTransition() = default;
 PercentDrivenInteractiveTransition::~PercentDrivenInteractiveTransition() = default;
 
-double PercentDrivenInteractiveTransition::parentTime() const {
-    Layer* layer = containerLayer(context_.lock());
-    const double now = Clock::mediaTime();
-    if (!layer) return now;
-    auto parent = layer->superlayer();
-    return parent ? parent->localTime(now) : now;
+Layer* PercentDrivenInteractiveTransition::containerLayer() const {
+    auto context = context_.lock();
+    return context && context->containerView() ? context->containerView()->layer().get() : nullptr;
+}
+
+double PercentDrivenInteractiveTransition::unpausedTime(double mediaTime) const {
+    Layer* layer = containerLayer();
+    auto parent = layer ? layer->superlayer() : nullptr;
+    const double parentTime = parent ? parent->localTime(mediaTime) : mediaTime;
+    return (parentTime - original_.beginTime) * original_.speed + original_.timeOffset;
 }
 
 void PercentDrivenInteractiveTransition::startInteractiveTransition(
     const std::shared_ptr<ViewControllerContextTransitioning>& context) {
-    if (!context || phase_ != Phase::Idle || context_.lock() == context) return;
-    Layer* layer = containerLayer(context);
-    auto animator = context->animator();
-    if (!layer || !animator) return;
+    if (!context || phase_ != Phase::Idle || !context->containerView() || !context->animator()) return;
     context_ = context;
+    Layer& layer = *context->containerView()->layer();
+    original_ = {layer.speed(), layer.beginTime(), layer.timeOffset()};
     phase_ = Phase::Driving;
     percent_ = 0;
-    startTime_ = layer->localTime(Clock::mediaTime());
+    startTime_ = layer.localTime(Clock::mediaTime());
+    auto animator = context->animator();
     duration_ = std::max(0.0, animator->transitionDuration(context));
     animator->animateTransition(context);
     if (context->isCompleted()) return; // the animator finished at once
-    layer->setSpeed(0);
-    layer->setTimeOffset(startTime_);
+    layer.setSpeed(0);
+    layer.setTimeOffset(startTime_);
 }
 
 void PercentDrivenInteractiveTransition::updateInteractiveTransition(double percent) {
@@ -52,7 +47,7 @@ void PercentDrivenInteractiveTransition::updateInteractiveTransition(double perc
     if (phase_ != Phase::Driving || !context || context->isCompleted()) return;
     percent_ = std::clamp(percent, 0.0, 1.0);
     context->updateInteractiveTransition(percent_);
-    if (Layer* layer = containerLayer(context)) layer->setTimeOffset(startTime_ + percent_ * duration_);
+    if (Layer* layer = containerLayer()) layer->setTimeOffset(startTime_ + percent_ * duration_);
 }
 
 void PercentDrivenInteractiveTransition::finishInteractiveTransition() {
@@ -60,13 +55,7 @@ void PercentDrivenInteractiveTransition::finishInteractiveTransition() {
     if (phase_ != Phase::Driving || !context) return;
     phase_ = Phase::Finishing;
     context->finishInteractiveTransition();
-    if (context->isCompleted()) return;
-    if (Layer* layer = containerLayer(context)) {
-        // Time runs again from where the finger left the animations.
-        layer->setBeginTime(parentTime());
-        layer->setTimeOffset(startTime_ + percent_ * duration_);
-        layer->setSpeed(1);
-    }
+    runTo(startTime_ + duration_);
 }
 
 void PercentDrivenInteractiveTransition::cancelInteractiveTransition() {
@@ -74,41 +63,49 @@ void PercentDrivenInteractiveTransition::cancelInteractiveTransition() {
     if (phase_ != Phase::Driving || !context) return;
     phase_ = Phase::Cancelling;
     context->cancelInteractiveTransition();
-    if (context->isCompleted()) return;
-    cancelFromOffset_ = startTime_ + percent_ * duration_;
-    cancelStartMedia_ = Clock::mediaTime();
-    if (percent_ <= 0) return endCancel();
-    frames_ = RunLoop::main().addFrameObserver([this](double mediaTime) {
-        stepBack(mediaTime);
-        return phase_ == Phase::Cancelling;
-    });
+    runTo(startTime_);
 }
 
-void PercentDrivenInteractiveTransition::stepBack(double mediaTime) {
+void PercentDrivenInteractiveTransition::runTo(double target) {
     auto context = context_.lock();
-    Layer* layer = containerLayer(context);
-    if (phase_ != Phase::Cancelling || !layer || context->isCompleted()) {
+    if (!context || context->isCompleted() || !containerLayer()) return;
+    runFrom_ = startTime_ + percent_ * duration_;
+    runTarget_ = target;
+    runStartMedia_ = Clock::mediaTime();
+    frames_ = RunLoop::main().addFrameObserver([this](double mediaTime) { return step(mediaTime); });
+}
+
+bool PercentDrivenInteractiveTransition::step(double mediaTime) {
+    auto context = context_.lock();
+    Layer* layer = containerLayer();
+    if (!layer || context->isCompleted()) {
         frames_.reset();
-        return;
+        return false;
     }
-    const double offset = cancelFromOffset_ - (mediaTime - cancelStartMedia_);
-    if (offset <= startTime_) return endCancel();
+    // The animations move at their own pace, frame by frame, the way the finger left them.
+    const double travelled = mediaTime - runStartMedia_;
+    const double offset = runTarget_ >= runFrom_ ? std::min(runTarget_, runFrom_ + travelled)
+                                                 : std::max(runTarget_, runFrom_ - travelled);
     layer->setTimeOffset(offset);
-    percent_ = duration_ > 0 ? (offset - startTime_) / duration_ : 0;
+    percent_ = duration_ > 0 ? (offset - startTime_) / duration_ : (phase_ == Phase::Finishing ? 1 : 0);
+    if (offset != runTarget_) return true;
+    // Held at the end (or the start) until the container's own clock has passed the animations'
+    // end, so that giving the clock back neither replays nor rewinds anything.
+    if (unpausedTime(mediaTime) < startTime_ + duration_ - 1e-9) return true;
+    handBackClock();
+    return false;
 }
 
-void PercentDrivenInteractiveTransition::endCancel() {
-    auto context = context_.lock();
+void PercentDrivenInteractiveTransition::handBackClock() {
     frames_.reset();
-    percent_ = 0;
-    Layer* layer = containerLayer(context);
-    if (!layer || context->isCompleted()) return;
-    // Show the start state now, then let every animation reach its end at once so the animator
-    // hears of it and completes the (cancelled) transition.
-    context->showStartStateForCancel();
-    layer->setBeginTime(parentTime());
-    layer->setTimeOffset(startTime_ + kPastTheEnd);
-    layer->setSpeed(1);
+    auto context = context_.lock();
+    Layer* layer = containerLayer();
+    if (!layer || !context) return;
+    if (phase_ == Phase::Cancelling) context->showStartStateForCancel();
+    phase_ = Phase::Done;
+    layer->setSpeed(original_.speed);
+    layer->setBeginTime(original_.beginTime);
+    layer->setTimeOffset(original_.timeOffset);
 }
 
 } // namespace kit

@@ -147,6 +147,9 @@ TEST_F(InteractivePopTest, FinishingRunsOnFromWhereItIs) {
     advance(0.08);
     EXPECT_NEAR(shownX(b), 300, 1e-6);
     advance(0.1);
+    EXPECT_EQ(shownX(b), 375); // held at the end until the slide's own time is over
+    EXPECT_EQ(log, (Log{"B willDisappear", "A willAppear"}));
+    advance(0.25);
     EXPECT_EQ(log, (Log{"B willDisappear", "A willAppear", "B didDisappear", "A didAppear"}));
     EXPECT_EQ(navigation->viewControllers(), std::vector<ViewControllerPtr>{a});
     EXPECT_EQ(shownViews(), std::vector<View*>{a->view().get()});
@@ -154,11 +157,36 @@ TEST_F(InteractivePopTest, FinishingRunsOnFromWhereItIs) {
     EXPECT_EQ(slides->lastAnimator->ended, std::vector<bool>{true});
 }
 
+TEST_F(InteractivePopTest, TheAnimatorHearsOfTheEndOnTheOrdinaryClock) {
+    // What the screens start at that moment must not inherit the driven clock.
+    for (bool finish : {true, false}) {
+        SCOPED_TRACE(finish);
+        std::vector<double> clockLag;
+        auto container = navigation->containerView();
+        slides->lastAnimator->beforeCompletion = [&] {
+            clockLag.push_back(container->layer()->localTime(Clock::mediaTime()) - Clock::mediaTime());
+        };
+        if (finish)
+            driver->finishInteractiveTransition();
+        else
+            driver->cancelInteractiveTransition();
+        advance(1);
+        EXPECT_EQ(clockLag, std::vector<double>{0});
+        if (finish) {
+            navigation->pushViewController(b, false);
+            driver = std::make_shared<PercentDrivenInteractiveTransition>();
+            slides->driver = driver;
+            navigation->popViewControllerAnimated(true);
+            driver->updateInteractiveTransition(0.3);
+        }
+    }
+}
+
 TEST_F(InteractivePopTest, CancellingRunsBackAndLeavesEverythingAsItWas) {
     driver->cancelInteractiveTransition();
     advance(0.1);
     EXPECT_NEAR(shownX(b), 131.25, 1e-6); // on its way back: 0.24 s - 0.1 s of 0.4 s
-    advance(0.3);
+    advance(0.35);
     EXPECT_EQ(log, (Log{"B willDisappear", "A willAppear", "A willDisappear", "B willAppear"}));
     EXPECT_EQ(navigation->viewControllers(), (std::vector<ViewControllerPtr>{a, b}));
     EXPECT_EQ(shownViews(), std::vector<View*>{b->view().get()});

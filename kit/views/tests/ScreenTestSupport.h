@@ -62,7 +62,7 @@ public:
                 [&] {
                     to->setFrame(context->finalFrameForViewController(context->toViewController().get()));
                 },
-                [context](bool) { context->completeTransition(!context->transitionWasCancelled()); });
+                [this, context](bool) { end(context); });
         } else {
             container->insertSubviewBelow(to, from.get());
             View::animate(
@@ -72,14 +72,21 @@ public:
                     end.origin.x = width;
                     from->setFrame(end);
                 },
-                [context](bool) { context->completeTransition(!context->transitionWasCancelled()); });
+                [this, context](bool) { end(context); });
         }
     }
     void animationEnded(bool completed) override { ended.push_back(completed); }
 
     std::vector<bool> ended;
+    /// Runs when the animations are over, before the context hears of it.
+    std::function<void()> beforeCompletion;
 
 private:
+    void end(const ViewControllerContextTransitioningPtr& context) {
+        if (beforeCompletion) beforeCompletion();
+        context->completeTransition(!context->transitionWasCancelled());
+    }
+
     bool forward_;
     double duration_;
 };
