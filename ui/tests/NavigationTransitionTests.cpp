@@ -10,7 +10,13 @@ namespace {
 
 using kit::ViewControllerPtr;
 
-class NavigationTransitionTest : public ScreenTest {};
+class NavigationTransitionTest : public ScreenTest {
+protected:
+    void snapshot(const std::string& name) {
+        std::filesystem::create_directories(VELMORA_SNAPSHOT_DIR);
+        host->writePNG(std::filesystem::path(VELMORA_SNAPSHOT_DIR) / ("ui-screens-" + name + ".png"));
+    }
+};
 
 TEST_F(NavigationTransitionTest, APushSlidesInPastItsPlaceAndSettlesWhileTheOutgoingScreenDims) {
     auto themes = screen("T");
@@ -41,19 +47,19 @@ TEST_F(NavigationTransitionTest, APushSlidesInPastItsPlaceAndSettlesWhileTheOutg
 }
 
 TEST_F(NavigationTransitionTest, APopSlidesTheScreenOutToTheRightIn025Seconds) {
-    auto themes = screen("T");
+    auto themes = screen("Themes");
     stack->pushViewController(themes, true);
     advance(0.5);
     log.clear();
     stack->popViewControllerAnimated(true);
-    EXPECT_EQ(log, (CallLog{"T willBack out 0.25 nil", "H willBack in 0.25 nil"}));
+    EXPECT_EQ(log, (CallLog{"Themes willBack out 0.25 nil", "H willBack in 0.25 nil"}));
     log.clear();
     advance(0.125);
     EXPECT_NEAR(shown(themes).frame().origin.x, 187.5, 1e-6);
     EXPECT_NEAR(shown(home).opacity, 0.9, 1e-6);
     EXPECT_TRUE(log.empty());
     advance(0.13);
-    EXPECT_EQ(log, (CallLog{"H didBack in", "T didBack out", "T didDisappear", "H didAppear"}));
+    EXPECT_EQ(log, (CallLog{"H didBack in", "Themes didBack out", "Themes didDisappear", "H didAppear"}));
     EXPECT_EQ(stack->viewControllers(), std::vector<ViewControllerPtr>{home});
     EXPECT_EQ(home->view()->alpha(), 1);
 }
@@ -95,7 +101,10 @@ TEST_F(NavigationTransitionTest, APresentedStackSlidesUpAndItsCloseButtonSlidesI
     stack->presentViewController(settingsStack, true);
     EXPECT_EQ(log, (CallLog{"H willForward out 0.4 {class:stack}", "S willForward in 0.4 nil"}));
     log.clear();
-    advance(0.2);
+    window->layoutIfNeeded();
+    advance(0.1);
+    snapshot("present-midway");
+    advance(0.1);
     EXPECT_NEAR(shown(settingsStack).position.y, 333.5, 1e-6);
     advance(0.1);
     EXPECT_NEAR(shown(settingsStack).position.y, 373.5, 1e-6);
@@ -131,11 +140,11 @@ TEST_F(NavigationTransitionTest, AReleasedSwipeFinishesWhenFastOrFarEnough) {
     }
 }
 
-class EdgeSwipeTest : public ScreenTest {
+class EdgeSwipeTest : public NavigationTransitionTest {
 protected:
     void SetUp() override {
-        ScreenTest::SetUp();
-        themes = screen("T");
+        NavigationTransitionTest::SetUp();
+        themes = screen("Themes");
         stack->pushViewController(themes, true);
         advance(0.5);
         log.clear();
@@ -146,8 +155,8 @@ protected:
 TEST_F(EdgeSwipeTest, AFastSwipePopsTheScreen) {
     host->edgeSwipe(300, 200, 0.3, 10);
     advance(0.5);
-    EXPECT_EQ(log, (CallLog{"T willBack out 0.25 nil", "H willBack in 0.25 nil", "H didBack in",
-                            "T didBack out", "T didDisappear", "H didAppear"}));
+    EXPECT_EQ(log, (CallLog{"Themes willBack out 0.25 nil", "H willBack in 0.25 nil", "H didBack in",
+                            "Themes didBack out", "Themes didDisappear", "H didAppear"}));
     EXPECT_EQ(stack->viewControllers(), std::vector<ViewControllerPtr>{home});
     EXPECT_EQ(stack->interactionController(), nullptr);
 }
@@ -159,14 +168,15 @@ TEST_F(EdgeSwipeTest, TheScreenFollowsTheFingerAndASlowShortSwipeIsCancelled) {
         host->touchMove({5.0 * i, 300});
     }
     ASSERT_NE(stack->interactionController(), nullptr);
+    snapshot("swipe-held");
     const double fraction = stack->interactionController()->percentComplete();
     EXPECT_NEAR(fraction, 60.0 / 375, 1e-9);
     EXPECT_NEAR(shown(themes).frame().origin.x, fraction * 375, 1e-6);
     host->touchUp({60, 300});
     advance(0.5);
     // The back did-calls still come, but no appearance did-calls, and the stack is as it was.
-    EXPECT_EQ(
-        log, (CallLog{"T willBack out 0.25 nil", "H willBack in 0.25 nil", "H didBack in", "T didBack out"}));
+    EXPECT_EQ(log, (CallLog{"Themes willBack out 0.25 nil", "H willBack in 0.25 nil", "H didBack in",
+                            "Themes didBack out"}));
     EXPECT_EQ(stack->viewControllers(), (std::vector<ViewControllerPtr>{home, themes}));
     EXPECT_EQ(themes->view()->superview(), stack->containerView().get());
     EXPECT_EQ(home->view()->superview(), nullptr);
@@ -209,7 +219,7 @@ TEST_F(EdgeSwipeTest, NoSwipeBeginsWhileAPopRuns) {
     host->edgeSwipe(300, 250, 0.1, 3);
     advance(0.5);
     EXPECT_EQ(stack->viewControllers(), (std::vector<ViewControllerPtr>{home, themes}));
-    EXPECT_EQ(log.back(), "T didAppear");
+    EXPECT_EQ(log.back(), "Themes didAppear");
 }
 
 } // namespace
