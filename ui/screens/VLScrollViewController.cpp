@@ -15,12 +15,15 @@ namespace velmora {
 void VLScrollViewController::viewDidLoad() {
     VLViewController::viewDidLoad();
     scrollViewTopAligned_ = false;
-    container_ = std::make_shared<VLScrollViewContainer>(view()->bounds());
+    if (!container_) container_ = std::make_shared<VLScrollViewContainer>();
+    container_->setFrame(view()->bounds());
     view()->addSubview(container_);
 }
 
 const std::shared_ptr<VLScrollViewContainer>& VLScrollViewController::container() {
     view();
+    // Asked for while the view is still loading, before this class has made it.
+    if (!container_) container_ = std::make_shared<VLScrollViewContainer>();
     return container_;
 }
 

@@ -162,6 +162,28 @@ TEST_F(VLScrollViewControllerTest, ALanguageChangeRedrawsCellsAndReloadsAllLists
     EXPECT_GT(cell->prepared, prepared);
 }
 
+// Sets its list up before the base has loaded its part of the view.
+class EagerListScreen : public VLScrollViewController {
+public:
+    void viewDidLoad() override {
+        setScrollViewMaxWidth(300);
+        setScrollView(list);
+        VLScrollViewController::viewDidLoad();
+    }
+    std::shared_ptr<kit::ScrollView> list = std::make_shared<kit::ScrollView>();
+};
+
+TEST_F(VLScrollViewControllerTest, AListHandedOverEarlyIsKept) {
+    auto eager = std::make_shared<EagerListScreen>();
+    eager->setScrollViewForcedWidth(-1); // before the view exists: loads it
+    EXPECT_TRUE(eager->isViewLoaded());
+    stack->pushViewController(eager, false);
+    window->layoutIfNeeded();
+    EXPECT_EQ(eager->container()->superview(), eager->view().get());
+    EXPECT_EQ(eager->scrollView(), eager->list);
+    EXPECT_EQ(eager->container()->frame().size.width, 300);
+}
+
 TEST_F(VLScrollViewControllerTest, TappingTheTopStripScrollsBackToTheTop) {
     auto s = show(std::make_shared<ListScreen>(3000.0));
     s->list->setContentOffset({0, 500});
