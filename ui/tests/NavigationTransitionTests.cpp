@@ -88,6 +88,37 @@ TEST_F(NavigationTransitionTest, GameScreensFadeInsteadOfSliding) {
     EXPECT_EQ(stack->viewControllers(), std::vector<ViewControllerPtr>{home});
 }
 
+class KindScreen : public VLViewController {
+public:
+    explicit KindScreen(int kind)
+        : kind_(kind) {}
+    bool isGameScreen() const override { return kind_ == 1; }
+    bool isTutorialScreen() const override { return kind_ == 2; }
+    bool isGameOverScreen() const override { return kind_ == 3; }
+
+private:
+    int kind_;
+};
+
+TEST_F(NavigationTransitionTest, GameTutorialAndGameOverScreensFadeBothWaysEverythingElseSlides) {
+    using Op = kit::NavigationOperation;
+    auto plain = std::make_shared<KindScreen>(0);
+    auto foreign = std::make_shared<kit::ViewController>();
+    for (int kind : {1, 2, 3}) {
+        SCOPED_TRACE(kind);
+        auto special = std::make_shared<KindScreen>(kind);
+        EXPECT_TRUE(
+            stack->shouldFadeForOperationFromViewControllerToViewController(Op::Push, plain, special));
+        EXPECT_TRUE(stack->shouldFadeForOperationFromViewControllerToViewController(Op::Pop, special, plain));
+        EXPECT_FALSE(
+            stack->shouldFadeForOperationFromViewControllerToViewController(Op::Push, special, plain));
+        EXPECT_FALSE(
+            stack->shouldFadeForOperationFromViewControllerToViewController(Op::Pop, plain, special));
+    }
+    EXPECT_FALSE(stack->shouldFadeForOperationFromViewControllerToViewController(Op::Push, plain, foreign));
+    EXPECT_FALSE(stack->shouldFadeForOperationFromViewControllerToViewController(Op::Pop, foreign, plain));
+}
+
 TEST_F(NavigationTransitionTest, AnUnanimatedPushTellsOnlyTheIncomingScreen) {
     auto game = screen("G");
     game->game = true;
