@@ -47,31 +47,27 @@ inline void AIBasicChooser::applyPlayCurrentSnapshotFirstPlayLastPlayCountOppone
     unsigned groups = 0;
     unsigned handedOver = 0;
     unsigned tiles = 0;
-    const unsigned ownBonusCap = count < 4 ? 4 - count : 0;
-    const unsigned opponentBonusCap = opponentCount < 4 ? 4 - opponentCount : 0;
     const unsigned playerTurn = static_cast<unsigned>(snapshot.node.playerTurn);
     ++buffers.playsApplied;
 
-    auto bonusMoves = [&](unsigned groupCount, unsigned, bool repeatsOpponentPlay, unsigned capturedCount) {
-        if (!evaluate || groups >= kWinningEval) return;
-        snapshot.ownBonus = static_cast<std::uint8_t>(std::min(snapshot.ownBonus + groupCount, ownBonusCap));
+    const Play played = play;
+    snapshot.node.append(played);
+    const bool repeatsOpponentPlay = Rules::repeatsOpponentPlay(played, lastOpponentNode);
+    const PlayOutcome outcome =
+        boardBefore != nullptr ? Rules::outcomeOfPlayPlayerTurnGameboardState(played, playerTurn, *boardBefore)
+                               : Rules::applyPlayInPlacePlayerTurnGameboardState(played, playerTurn, snapshot.board);
+
+    if (outcome.capturesKing || outcome.closesWall) {
+        groups = kWinningEval;
+    } else if (evaluate) {
+        const unsigned ownBonusCap = count < 4 ? 4 - count : 0;
+        const unsigned opponentBonusCap = opponentCount < 4 ? 4 - opponentCount : 0;
+        snapshot.ownBonus = static_cast<std::uint8_t>(std::min(snapshot.ownBonus + outcome.groupCount, ownBonusCap));
         snapshot.opponentBonus = static_cast<std::uint8_t>(
             std::min(snapshot.opponentBonus + (repeatsOpponentPlay ? 1u : 0u), opponentBonusCap));
-        groups = groupCount;
+        groups = outcome.groupCount;
         handedOver = repeatsOpponentPlay ? 1 : 0;
-        tiles = capturedCount;
-    };
-    auto wins = [&groups] { groups = kWinningEval; };
-    const unsigned maxBonusMoves = snapshot.ownBonus > 2 ? 0u : 2u - snapshot.ownBonus;
-    if (boardBefore != nullptr) {
-        Rules::applyPlayLastPlayCurrentNodeLastOpponentNodePlayerTurnGameboardStateMaxBonusMovesForCurrentTurnChangesBonusMovesFinishedPlayCaptureKingBlockingSituation(
-            play, lastPlay, &snapshot.node, lastOpponentNode, playerTurn, *boardBefore, maxBonusMoves,
-            [](const TileChanges&) {}, bonusMoves, nullptr, wins, wins);
-    } else {
-        Rules::applyPlayLastPlayCurrentNodeLastOpponentNodePlayerTurnGameboardStateMaxBonusMovesForCurrentTurnChangesBonusMovesFinishedPlayCaptureKingBlockingSituation(
-            play, lastPlay, &snapshot.node, lastOpponentNode, playerTurn, snapshot.board, maxBonusMoves,
-            [&snapshot](const TileChanges& changes) { snapshot.board.applyChanges(changes); }, bonusMoves, nullptr,
-            wins, wins);
+        tiles = outcome.capturedCount;
     }
 
     if (!evaluate) return;

@@ -10,6 +10,7 @@
 #include "core/rules/BoardMask.h"
 #include "core/rules/CaptureInfo.h"
 #include "core/rules/PlayCheck.h"
+#include "core/rules/PlayOutcome.h"
 #include "core/rules/RulesCallback.h"
 #include "core/rules/VLPathFinder.h"
 
@@ -76,6 +77,15 @@ public:
         const GameboardState& gameboardState, unsigned maxBonusMovesForCurrentTurn, Changes&& changes,
         BonusMoves&& bonusMoves, FinishedPlay&& finishedPlay, CaptureKing&& captureKing,
         BlockingSituation&& blockingSituation);
+
+    // The board and counts of applyPlay... with every callback given, without building the change
+    // list: the computer player's search applies millions of plays and never shows one. The node
+    // and the repeat test are the caller's.
+    static PlayOutcome applyPlayInPlacePlayerTurnGameboardState(const Play& play, unsigned playerTurn,
+                                                                GameboardState& gameboardState);
+    // The same counts, the board left alone.
+    static PlayOutcome outcomeOfPlayPlayerTurnGameboardState(const Play& play, unsigned playerTurn,
+                                                             const GameboardState& gameboardState);
 
     // A tile on the square: one change, or for a steal the captured groups' changes and the loss of
     // the stolen tile's rampart. bonusMoves(groupCount, maxDistance, capturedCount) only when a group
