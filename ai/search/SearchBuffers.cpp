@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <new>
 
+#include <sys/mman.h>
+
 namespace velmora {
 
 namespace {
@@ -21,11 +23,22 @@ constexpr std::uint16_t codeOfPlay(const Play& play) {
 // Most searches never store a turn here (replies are tiles only), so the table is made on first use.
 StoredTurnSet::StoredTurnSet() : slots_(nullptr) {}
 
-StoredTurnSet::~StoredTurnSet() { std::free(slots_); }
+StoredTurnSet::~StoredTurnSet() {
+    if (slots_ != nullptr) munmap(slots_, kSlots * sizeof(std::uint64_t));
+}
 
 void StoredTurnSet::clear() {
     for (std::uint32_t i = 0; i < size_; ++i) slots_[used_[i]] = 0;
     size_ = 0;
+}
+
+// Pages straight from the system read as zero until written: the allocator's calloc would clear the
+// whole table (and fault in every page) on each search.
+std::uint64_t* StoredTurnSet::zeroedSlots() {
+    void* pages = mmap(nullptr, kSlots * sizeof(std::uint64_t), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                       -1, 0);
+    if (pages == MAP_FAILED) throw std::bad_alloc();
+    return static_cast<std::uint64_t*>(pages);
 }
 
 std::uint32_t StoredTurnSet::slotOf(std::uint64_t key) const {
@@ -39,10 +52,7 @@ bool StoredTurnSet::contains(std::uint64_t key) const { return slots_ != nullptr
 void StoredTurnSet::insert(std::uint64_t key) {
     // A layer stores fewer turns than this, so the table never fills and probing always ends.
     if (size_ >= kMaxSize) return;
-    if (slots_ == nullptr) {
-        slots_ = static_cast<std::uint64_t*>(std::calloc(kSlots, sizeof(std::uint64_t)));
-        if (slots_ == nullptr) throw std::bad_alloc();
-    }
+    if (slots_ == nullptr) slots_ = zeroedSlots();
     const std::uint32_t slot = slotOf(key);
     if (slots_[slot] == key) return;
     slots_[slot] = key;

@@ -36,6 +36,7 @@ private:
     static constexpr std::uint32_t kMaxSize = kSlots / 2;
 
     std::uint32_t slotOf(std::uint64_t key) const;
+    static std::uint64_t* zeroedSlots();
 
     // Zeroed memory straight from the system: only the pages in use are ever touched.
     std::uint64_t* slots_;
