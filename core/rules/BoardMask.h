@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/board/BoardValues.h"
 #include "core/board/GameboardState.h"
 
 #include <cstddef>
@@ -32,24 +33,51 @@ constexpr Mask column(unsigned x, unsigned side) {
     return mask;
 }
 
-// The squares holding exactly this state.
-inline Mask ofState(const GameboardState& board, std::uint8_t state) {
+namespace detail {
+
+// The squares whose entry in the array at that offset passes the byte test (`atLeast`: entry >= value,
+// else entry == value).
+template <bool atLeast>
+inline Mask matching(const GameboardState& board, std::size_t offset, std::uint8_t value) {
     const unsigned count = board.tileNumberBySide * board.tileNumberBySide;
+    const auto* entries = reinterpret_cast<const unsigned char*>(&board) + offset;
 #if defined(__SSE2__)
-    // The 32 bytes from the states' start stay inside the record (the sub-states follow them).
-    static_assert(offsetof(GameboardState, states) + 32 <= sizeof(GameboardState));
-    const __m128i wanted = _mm_set1_epi8(static_cast<char>(state));
-    const auto* bytes = reinterpret_cast<const unsigned char*>(&board) + offsetof(GameboardState, states);
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16));
-    const Mask mask = static_cast<Mask>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, wanted))) |
-                      static_cast<Mask>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, wanted))) << 16;
+    // Two 16-byte loads cover the 25 entries: bytes 0 to 15, and 9 to 24 shifted up by 9, both inside
+    // the record (the sub-states end it).
+    static_assert(offsetof(GameboardState, subStates) + 25 == sizeof(GameboardState));
+    const __m128i wanted = _mm_set1_epi8(static_cast<char>(value));
+    const auto test = [&](const unsigned char* bytes) {
+        const __m128i loaded = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+        const __m128i passes = atLeast ? _mm_cmpeq_epi8(_mm_max_epu8(loaded, wanted), loaded)
+                                       : _mm_cmpeq_epi8(loaded, wanted);
+        return static_cast<Mask>(_mm_movemask_epi8(passes));
+    };
+    const Mask mask = test(entries) | test(entries + 9) << 9;
     return mask & allSquares(count <= 25 ? board.tileNumberBySide : 0);
 #else
     Mask mask = 0;
-    for (unsigned i = 0; i < count; ++i) mask |= Mask{board.states[i] == state} << i;
+    for (unsigned i = 0; i < count && i < 25; ++i) {
+        mask |= Mask{atLeast ? entries[i] >= value : entries[i] == value} << i;
+    }
     return mask;
 #endif
+}
+
+} // namespace detail
+
+// The squares holding exactly this state, type or sub-state.
+inline Mask ofState(const GameboardState& board, std::uint8_t state) {
+    return detail::matching<false>(board, offsetof(GameboardState, states), state);
+}
+inline Mask ofType(const GameboardState& board, std::uint8_t type) {
+    return detail::matching<false>(board, offsetof(GameboardState, types), type);
+}
+inline Mask ofSubState(const GameboardState& board, std::uint8_t subState) {
+    return detail::matching<false>(board, offsetof(GameboardState, subStates), subState);
+}
+// The squares whose sub-state is a rampart.
+inline Mask withRampart(const GameboardState& board) {
+    return detail::matching<true>(board, offsetof(GameboardState, subStates), TileSubStateRampartUp);
 }
 
 inline constexpr Mask kLeftColumns[] = {0, column(0, 1), column(0, 2), column(0, 3), column(0, 4), column(0, 5)};

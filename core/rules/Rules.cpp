@@ -132,4 +132,17 @@ BoardArea boardAreaOfPosition(TilePosition position, unsigned playerTurn, unsign
     return BoardAreaNone;
 }
 
+BoardMask::Mask Rules::squaresInArea(BoardArea boardArea, unsigned playerTurn, unsigned side) {
+    BoardMask::Mask squares = 0;
+    for (unsigned y = 0; y < side; ++y) {
+        for (unsigned x = 0; x < side; ++x) {
+            const TilePosition position = makeTilePosition(static_cast<int>(x), static_cast<int>(y));
+            if ((boardAreaOfPosition(position, playerTurn, side) & boardArea) != 0) {
+                squares |= BoardMask::bit(position, side);
+            }
+        }
+    }
+    return squares;
+}
+
 } // namespace velmora

@@ -147,6 +147,16 @@ private:
     static void enumeratePlays(unsigned playerTurn, const GameboardState& gameboardState, bool aiPlayer,
                                const Node* lastNode, bool onlyRegularPlays, bool onlyUsefulSpecialPlays,
                                BoardArea boardArea, Block& block);
+    template <class Block>
+    static void enumeratePlaysWithMasks(unsigned playerTurn, const GameboardState& gameboardState, bool aiPlayer,
+                                        const Node* lastNode, bool onlyRegularPlays, bool onlyUsefulSpecialPlays,
+                                        BoardArea boardArea, Block& block);
+    template <class Block>
+    static void offerSpecialPlays(TilePosition position, unsigned playerTurn, const GameboardState& gameboardState,
+                                  bool aiPlayer, const Node* lastNode, bool onlyUsefulSpecialPlays, Block& block);
+    // The squares a regular play may take, for boards the bit sets cover.
+    static BoardMask::Mask regularPlaySquares(unsigned playerTurn, const GameboardState& gameboardState);
+    static BoardMask::Mask squaresInArea(BoardArea boardArea, unsigned playerTurn, unsigned side);
     static bool isUsefulRampartSide(TilePosition position, int dx, int dy, unsigned playerTurn,
                                     const GameboardState& gameboardState);
     static bool nodeFortifiesSquare(const Node* node, TilePosition position);
@@ -197,7 +207,73 @@ void Rules::enumeratePlays(unsigned playerTurn, const GameboardState& gameboardS
                            const Node* lastNode, bool onlyRegularPlays, bool onlyUsefulSpecialPlays,
                            BoardArea boardArea, Block& block) {
     const int side = gameboardState.tileNumberBySide;
+    if (BoardMask::fits(static_cast<unsigned>(side))) {
+        enumeratePlaysWithMasks(playerTurn, gameboardState, aiPlayer, lastNode, onlyRegularPlays,
+                                onlyUsefulSpecialPlays, boardArea, block);
+        return;
+    }
+    for (int x = 0; x < side; ++x) {
+        for (int y = 0; y < side; ++y) {
+            const TilePosition position = makeTilePosition(x, y);
+            if (!gameboardState.isOnBoard(position)) continue;
+            if (boardArea != BoardAreaAll &&
+                (boardAreaOfPosition(position, playerTurn, static_cast<unsigned>(side)) & boardArea) == 0) {
+                continue;
+            }
+            if (canRegularPlayAtPositionPlayerTurnGameboardState(position, playerTurn, gameboardState) ==
+                RegularPlayCheckAllowed) {
+                const Play play{position, PlayKindRegular, 0};
+                block(static_cast<const Play&>(play));
+            }
+            if (onlyRegularPlays) continue;
+            // Only an own tile on a square that takes ramparts can be fortified.
+            if (gameboardState.stateAtPosition(position) != ownTileForPlayerTurn(playerTurn) ||
+                gameboardState.typeAtPosition(position) == TileTypeUnfortifiable) {
+                continue;
+            }
+            offerSpecialPlays(position, playerTurn, gameboardState, aiPlayer, lastNode, onlyUsefulSpecialPlays, block);
+        }
+    }
+}
 
+// The same plays in the same order, the squares picked from bit sets worked out once per board.
+template <class Block>
+void Rules::enumeratePlaysWithMasks(unsigned playerTurn, const GameboardState& gameboardState, bool aiPlayer,
+                                    const Node* lastNode, bool onlyRegularPlays, bool onlyUsefulSpecialPlays,
+                                    BoardArea boardArea, Block& block) {
+    const unsigned side = gameboardState.tileNumberBySide;
+    BoardMask::Mask inArea = BoardMask::allSquares(side);
+    if (boardArea != BoardAreaAll) inArea = squaresInArea(boardArea, playerTurn, side);
+    const BoardMask::Mask regular = regularPlaySquares(playerTurn, gameboardState) & inArea;
+    const BoardMask::Mask fortifiable =
+        onlyRegularPlays ? 0
+                         : BoardMask::ofState(gameboardState, ownTileForPlayerTurn(playerTurn)) &
+                               ~BoardMask::ofType(gameboardState, TileTypeUnfortifiable) & inArea;
+
+    for (unsigned x = 0; x < side; ++x) {
+        // Bits grow with the row inside a column, so each column comes out top to bottom.
+        BoardMask::Mask squares = (regular | fortifiable) & BoardMask::column(x, side);
+        while (squares != 0) {
+            const BoardMask::Mask square = squares & (~squares + 1);
+            squares &= squares - 1;
+            const unsigned index = static_cast<unsigned>(__builtin_ctz(square));
+            const TilePosition position = makeTilePosition(static_cast<int>(x), static_cast<int>(index / side));
+            if ((regular & square) != 0) {
+                const Play play{position, PlayKindRegular, 0};
+                block(static_cast<const Play&>(play));
+            }
+            if ((fortifiable & square) != 0) {
+                offerSpecialPlays(position, playerTurn, gameboardState, aiPlayer, lastNode, onlyUsefulSpecialPlays,
+                                  block);
+            }
+        }
+    }
+}
+
+// The rampart plays of an own tile on a fortifiable square.
+template <class Block>
+void Rules::offerSpecialPlays(TilePosition position, unsigned playerTurn, const GameboardState& gameboardState,
+                              bool aiPlayer, const Node* lastNode, bool onlyUsefulSpecialPlays, Block& block) {
     struct Side {
         std::uint8_t rampart;
         int dx, dy;
@@ -207,71 +283,30 @@ void Rules::enumeratePlays(unsigned playerTurn, const GameboardState& gameboardS
     constexpr Side down{TileSubStateRampartDown, 0, 1};
     constexpr Side left{TileSubStateRampartLeft, -1, 0};
     constexpr Side allSides[4] = {up, right, down, left};
+
+    const std::uint8_t facing = gameboardState.subStateAtPosition(position);
+    if (!aiPlayer) {
+        for (const Side& s : allSides) {
+            if (s.rampart == facing) continue;
+            const Play play{position, PlayKindSpecial, s.rampart};
+            block(static_cast<const Play&>(play));
+        }
+        return;
+    }
+    if (nodeFortifiesSquare(lastNode, position)) return;
     // The two sides that face the opponent's corner.
     const Side aiSides[2] = {playerTurn == 0 ? right : left, playerTurn == 0 ? up : down};
-
-    // Which squares touch an own piece, worked out once for the whole board; a square holding an
-    // opponent tile with a rampart still takes the full test.
-    const std::uint8_t ownTile = ownTileForPlayerTurn(playerTurn);
-    const std::uint8_t ownKing = ownKingForPlayerTurn(playerTurn);
-    const std::uint8_t opponentTile = opponentTileForPlayerTurn(playerTurn);
-    const bool masked = BoardMask::fits(static_cast<unsigned>(side));
-    const BoardMask::Mask touchingOwnPiece =
-        masked ? BoardMask::neighbours(BoardMask::ofState(gameboardState, ownTile) |
-                                           BoardMask::ofState(gameboardState, ownKing),
-                                       static_cast<unsigned>(side))
-               : 0;
-
-    for (int x = 0; x < side; ++x) {
-        for (int y = 0; y < side; ++y) {
-            const TilePosition position = makeTilePosition(x, y);
-            if (!gameboardState.isOnBoard(position)) continue;
-            if (boardArea != BoardAreaAll &&
-                (boardAreaOfPosition(position, playerTurn, static_cast<unsigned>(side)) & boardArea) == 0) {
-                continue;
-            }
-
-            const std::uint8_t state = gameboardState.stateAtPosition(position);
-            bool regular;
-            if (!masked || (state == opponentTile && isRampart(gameboardState.subStateAtPosition(position)))) {
-                regular = canRegularPlayAtPositionPlayerTurnGameboardState(position, playerTurn, gameboardState) ==
-                          RegularPlayCheckAllowed;
-            } else {
-                regular = state != ownTile && state != ownKing &&
-                          (touchingOwnPiece & BoardMask::bit(position, static_cast<unsigned>(side))) != 0;
-            }
-            if (regular) {
-                const Play play{position, PlayKindRegular, 0};
-                block(static_cast<const Play&>(play));
-            }
-            if (onlyRegularPlays) continue;
-            // Only an own tile on a square that takes ramparts can be fortified.
-            if (state != ownTile || gameboardState.typeAtPosition(position) == TileTypeUnfortifiable) continue;
-
-            const std::uint8_t facing = gameboardState.subStateAtPosition(position);
-            if (!aiPlayer) {
-                for (const Side& s : allSides) {
-                    if (s.rampart == facing) continue;
-                    const Play play{position, PlayKindSpecial, s.rampart};
-                    block(static_cast<const Play&>(play));
-                }
-                continue;
-            }
-            if (nodeFortifiesSquare(lastNode, position)) continue;
-            for (const Side& s : aiSides) {
-                if (s.rampart == facing) continue;
-                if (!GameboardState::isOnBoard(makeTilePosition(x + s.dx, y + s.dy),
-                                               static_cast<unsigned>(side))) {
-                    continue; // the board's edge on that side
-                }
-                if (onlyUsefulSpecialPlays &&
-                    !isUsefulRampartSide(position, s.dx, s.dy, playerTurn, gameboardState)) {
-                    continue;
-                }
-                const Play play{position, PlayKindSpecial, s.rampart};
-                block(static_cast<const Play&>(play));
-            }
+    for (const Side& s : aiSides) {
+        if (s.rampart == facing) continue;
+        if (!GameboardState::isOnBoard(makeTilePosition(position.x + s.dx, position.y + s.dy),
+                                       gameboardState.tileNumberBySide)) {
+            continue; // the board's edge on that side
         }
+        if (onlyUsefulSpecialPlays && !isUsefulRampartSide(position, s.dx, s.dy, playerTurn, gameboardState)) {
+            continue;
+        }
+        const Play play{position, PlayKindSpecial, s.rampart};
+        block(static_cast<const Play&>(play));
     }
 }
 
@@ -513,5 +548,31 @@ inline PlayOutcome Rules::outcomeWithMasks(const Play& play, unsigned playerTurn
     }
     return outcome;
 }
+
+// Free squares and opponent pieces next to an own piece; an opponent tile with a rampart only when an
+// own piece stands on a side the rampart does not face.
+inline BoardMask::Mask Rules::regularPlaySquares(unsigned playerTurn, const GameboardState& gameboardState) {
+    using BoardMask::Mask;
+    const unsigned side = gameboardState.tileNumberBySide;
+    const Mask all = BoardMask::allSquares(side);
+    const Mask own = BoardMask::ofState(gameboardState, ownTileForPlayerTurn(playerTurn)) |
+                     BoardMask::ofState(gameboardState, ownKingForPlayerTurn(playerTurn));
+    const Mask fortified = BoardMask::ofState(gameboardState, opponentTileForPlayerTurn(playerTurn)) &
+                           BoardMask::withRampart(gameboardState);
+    const Mask open = BoardMask::neighbours(own, side) & ~own & ~fortified;
+    if (fortified == 0) return open;
+
+    const Mask ownOnTheLeft = (own & ~BoardMask::kRightColumns[side]) << 1;
+    const Mask ownOnTheRight = (own & ~BoardMask::kLeftColumns[side]) >> 1;
+    const Mask ownAbove = (own << side) & all;
+    const Mask ownBelow = own >> side;
+    const Mask reachable =
+        (ownOnTheLeft & ~BoardMask::ofSubState(gameboardState, TileSubStateRampartLeft)) |
+        (ownOnTheRight & ~BoardMask::ofSubState(gameboardState, TileSubStateRampartRight)) |
+        (ownAbove & ~BoardMask::ofSubState(gameboardState, TileSubStateRampartUp)) |
+        (ownBelow & ~BoardMask::ofSubState(gameboardState, TileSubStateRampartDown));
+    return open | (fortified & reachable);
+}
+
 
 } // namespace velmora

@@ -91,5 +91,35 @@ TEST(RulesMasks, CapturesAgreeWithTheFloodSearch) {
     }
 }
 
+// A board area keeps exactly the plays on its squares, in the same order.
+TEST(RulesMasks, BoardAreasFilterTheEnumeration) {
+    std::mt19937 random(13);
+    const BoardArea areas[] = {BoardAreaDiagonalNearOwnKing, BoardAreaOneFlank, BoardAreaOtherFlank,
+                               BoardAreaDiagonalTowardsOpponent, BoardAreaOneFlank | BoardAreaOtherFlank};
+    for (unsigned round = 0; round < 200; ++round) {
+        const unsigned side = 1 + round % 5;
+        const GameboardState board = randomBoard(side, random);
+        for (unsigned player : {0u, 1u}) {
+            for (bool onlyRegular : {false, true}) {
+                std::vector<Play> all;
+                Rules::possiblePlaysForPlayerTurnGameboardStateAiPlayerLastNodeOnlyRegularPlaysOnlyUsefulSpecialPlaysBoardAreaBlock(
+                    player, board, true, nullptr, onlyRegular, true, BoardAreaAll,
+                    [&](const Play& play) { all.push_back(play); });
+                for (BoardArea area : areas) {
+                    std::vector<Play> expected;
+                    for (const Play& play : all) {
+                        if ((boardAreaOfPosition(play.position, player, side) & area) != 0) expected.push_back(play);
+                    }
+                    std::vector<Play> offered;
+                    Rules::possiblePlaysForPlayerTurnGameboardStateAiPlayerLastNodeOnlyRegularPlaysOnlyUsefulSpecialPlaysBoardAreaBlock(
+                        player, board, true, nullptr, onlyRegular, true, area,
+                        [&](const Play& play) { offered.push_back(play); });
+                    EXPECT_EQ(offered, expected) << "round " << round << " area " << area;
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace velmora
