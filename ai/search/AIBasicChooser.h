@@ -50,12 +50,13 @@ inline void AIBasicChooser::applyPlayCurrentSnapshotFirstPlayLastPlayCountOppone
     const unsigned playerTurn = static_cast<unsigned>(snapshot.node.playerTurn);
     ++buffers.playsApplied;
 
-    const Play played = play;
-    snapshot.node.append(played);
-    const bool repeatsOpponentPlay = Rules::repeatsOpponentPlay(played, lastOpponentNode);
+    // The play comes from the search's list, never from the node it extends, so it needs no copy (a
+    // copy made in halves and read whole stalls the processor on every play).
+    snapshot.node.append(play);
+    const bool repeatsOpponentPlay = Rules::repeatsOpponentPlay(play, lastOpponentNode);
     const PlayOutcome outcome =
-        boardBefore != nullptr ? Rules::outcomeOfPlayPlayerTurnGameboardState(played, playerTurn, *boardBefore)
-                               : Rules::applyPlayInPlacePlayerTurnGameboardState(played, playerTurn, snapshot.board);
+        boardBefore != nullptr ? Rules::outcomeOfPlayPlayerTurnGameboardState(play, playerTurn, *boardBefore)
+                               : Rules::applyPlayInPlacePlayerTurnGameboardState(play, playerTurn, snapshot.board);
 
     if (outcome.capturesKing || outcome.closesWall) {
         groups = kWinningEval;

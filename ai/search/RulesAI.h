@@ -110,8 +110,9 @@ void RulesAI::nodesForPlayerTurnGameboardStateCountOpponentCountLastOpponentNode
             for (std::uint64_t j = 0; j < plays.count; ++j) {
                 const Play& play = plays.items[j];
                 std::uint64_t turnKey = 0;
-                // Single plays never repeat each other; turns of two or more tiles are all kept.
-                if (completesTurn && count > 1 && regularPlayCount(parent.node, play) <= 1) {
+                // Single plays never repeat each other; turns of two or more tiles are all kept (as
+                // every turn is when only tiles are offered).
+                if (completesTurn && count > 1 && !onlyRegularPlays && regularPlayCount(parent.node, play) <= 1) {
                     turnKey = StoredTurnSet::keyOfTurn(parent.node, play);
                     if (layers.storedTurns.contains(turnKey)) continue;
                 }

@@ -83,6 +83,22 @@ inline Mask withRampart(const GameboardState& board) {
 inline constexpr Mask kLeftColumns[] = {0, column(0, 1), column(0, 2), column(0, 3), column(0, 4), column(0, 5)};
 inline constexpr Mask kRightColumns[] = {0, column(0, 1), column(1, 2), column(2, 3), column(3, 4), column(4, 5)};
 
+// The row of each bit, per side: a table, as a division costs more than the rest of a square's work.
+struct RowTable {
+    std::uint8_t rows[GameboardState::maxSide + 1][GameboardState::squareCount] = {};
+    constexpr RowTable() {
+        for (unsigned side = 1; side <= GameboardState::maxSide; ++side) {
+            for (unsigned index = 0; index < GameboardState::squareCount; ++index) {
+                rows[side][index] = static_cast<std::uint8_t>(index / side);
+            }
+        }
+    }
+};
+inline constexpr RowTable kRows;
+
+// The row of the square at a bit index, for sides up to five.
+constexpr unsigned rowOfIndex(unsigned index, unsigned side) { return kRows.rows[side][index]; }
+
 // The squares orthogonally next to any square of the set.
 constexpr Mask neighbours(Mask mask, unsigned side) {
     if (side == 0) return 0;

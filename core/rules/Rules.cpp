@@ -80,18 +80,6 @@ Rules::canSpecialPlayAtPositionPlayerTurnGameboardState(TilePosition position, u
     }
 }
 
-bool Rules::repeatsOpponentPlay(const Play& play, const Node* lastOpponentNode) {
-    if (lastOpponentNode == nullptr) return false;
-    for (unsigned i = 0; i < lastOpponentNode->playCount(); ++i) {
-        const Play& earlier = lastOpponentNode->plays[i];
-        if (earlier.position == play.position && earlier.kind == play.kind &&
-            (play.kind != PlayKindSpecial || earlier.subState == play.subState)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool Rules::isUsefulRampartSide(TilePosition position, int dx, int dy, unsigned playerTurn,
                                 const GameboardState& gameboardState) {
     const std::uint8_t opponentTile = opponentTileForPlayerTurn(playerTurn);

@@ -250,14 +250,17 @@ void Rules::enumeratePlaysWithMasks(unsigned playerTurn, const GameboardState& g
                          : BoardMask::ofState(gameboardState, ownTileForPlayerTurn(playerTurn)) &
                                ~BoardMask::ofType(gameboardState, TileTypeUnfortifiable) & inArea;
 
+    const BoardMask::Mask offered = regular | fortifiable;
+    const BoardMask::Mask leftColumn = BoardMask::kLeftColumns[side];
     for (unsigned x = 0; x < side; ++x) {
         // Bits grow with the row inside a column, so each column comes out top to bottom.
-        BoardMask::Mask squares = (regular | fortifiable) & BoardMask::column(x, side);
+        BoardMask::Mask squares = offered & (leftColumn << x);
         while (squares != 0) {
             const BoardMask::Mask square = squares & (~squares + 1);
             squares &= squares - 1;
             const unsigned index = static_cast<unsigned>(__builtin_ctz(square));
-            const TilePosition position = makeTilePosition(static_cast<int>(x), static_cast<int>(index / side));
+            const TilePosition position =
+                makeTilePosition(static_cast<int>(x), static_cast<int>(BoardMask::rowOfIndex(index, side)));
             if ((regular & square) != 0) {
                 const Play play{position, PlayKindRegular, 0};
                 block(static_cast<const Play&>(play));
@@ -456,6 +459,19 @@ void Rules::giveBonusMovesWithCaptureInfoFromPositionMaxBonusMovesForCurrentTurn
     if (captureInfo.groupCount == 0) return;
     RulesCallback::callIfGiven(bonusMoves, static_cast<unsigned>(captureInfo.groupCount),
                                captureInfo.maxDistance(), static_cast<unsigned>(captureInfo.capturedCount));
+}
+
+// Inline: the search asks it for every play it builds.
+inline bool Rules::repeatsOpponentPlay(const Play& play, const Node* lastOpponentNode) {
+    if (lastOpponentNode == nullptr) return false;
+    for (unsigned i = 0; i < lastOpponentNode->playCount(); ++i) {
+        const Play& earlier = lastOpponentNode->plays[i];
+        if (earlier.position == play.position && earlier.kind == play.kind &&
+            (play.kind != PlayKindSpecial || earlier.subState == play.subState)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // ---- Plays applied in place (inline: the search calls them for every play it builds)
