@@ -81,11 +81,15 @@ public:
     // The board and counts of applyPlay... with every callback given, without building the change
     // list: the computer player's search applies millions of plays and never shows one. The node
     // and the repeat test are the caller's.
-    static PlayOutcome applyPlayInPlacePlayerTurnGameboardState(const Play& play, unsigned playerTurn,
-                                                                GameboardState& gameboardState);
+    // Both are always inlined, as is the outcome they return: passed back through memory, its bytes
+    // stall the processor on every play of the search.
+    [[gnu::always_inline]] static PlayOutcome applyPlayInPlacePlayerTurnGameboardState(const Play& play,
+                                                                                       unsigned playerTurn,
+                                                                                       GameboardState& gameboardState);
     // The same counts, the board left alone.
-    static PlayOutcome outcomeOfPlayPlayerTurnGameboardState(const Play& play, unsigned playerTurn,
-                                                             const GameboardState& gameboardState);
+    [[gnu::always_inline]] static PlayOutcome outcomeOfPlayPlayerTurnGameboardState(const Play& play,
+                                                                                    unsigned playerTurn,
+                                                                                    const GameboardState& gameboardState);
 
     // A tile on the square: one change, or for a steal the captured groups' changes and the loss of
     // the stolen tile's rampart. bonusMoves(groupCount, maxDistance, capturedCount) only when a group
@@ -165,7 +169,6 @@ private:
     static BoardMask::Mask capturedBySteal(TilePosition position, unsigned playerTurn,
                                            const GameboardState& gameboardState, unsigned& groupCount);
     static void takeOverSquares(BoardMask::Mask squares, std::uint8_t ownTile, GameboardState& gameboardState);
-    // Always inlined: returned through memory, the outcome's bytes stall the search on every play.
     [[gnu::always_inline]] static PlayOutcome outcomeWithMasks(const Play& play, unsigned playerTurn,
                                                                const GameboardState& gameboardState,
                                                                GameboardState* after);
