@@ -3,38 +3,13 @@
 #include "ai/search/PlayList.h"
 #include "ai/strategy/GameboardStateContainerAI.h"
 #include "core/board/BoardValues.h"
+#include "core/board/PlayMirror.h"
 #include "core/rules/BoardArea.h"
 #include "core/rules/Rules.h"
 
 namespace velmora {
 
 namespace {
-
-std::uint8_t mirroredSubState(std::uint8_t subState) {
-    switch (subState) {
-    case TileSubStateRampartUp:
-        return TileSubStateRampartLeft;
-    case TileSubStateRampartLeft:
-        return TileSubStateRampartUp;
-    case TileSubStateRampartDown:
-        return TileSubStateRampartRight;
-    case TileSubStateRampartRight:
-        return TileSubStateRampartDown;
-    case TileSubStateDragUp:
-        return TileSubStateDragLeft;
-    case TileSubStateDragLeft:
-        return TileSubStateDragUp;
-    case TileSubStateDragDown:
-        return TileSubStateDragRight;
-    case TileSubStateDragRight:
-        return TileSubStateDragDown;
-    case TileSubStateNone:
-    case TileSubStateRampartNoSide:
-        return subState;
-    default:
-        return TileSubStateRampartLeft;
-    }
-}
 
 const Play& pickPlay(const PlayList& list, kit::Random& random) {
     return list.items[random.below(static_cast<std::uint32_t>(list.count))];
@@ -53,8 +28,7 @@ std::vector<kit::ArchiveClass> AIOpeningStrategy::archiveClasses() {
 }
 
 Play AIOpeningStrategy::mirroredPlay(const Play& play, unsigned playerTurn) {
-    if (playerTurn == 0) return play;
-    return Play{makeTilePosition(play.position.y, play.position.x), play.kind, mirroredSubState(play.subState)};
+    return playerTurn == 0 ? play : PlayMirror::mirroredPlay(play);
 }
 
 // The flanks on which the opponent has tiles, named from this player's side.

@@ -1,37 +1,11 @@
 #include "core/rules/BlockingSituation.h"
 
 #include "core/board/BoardValues.h"
+#include "core/board/PlayMirror.h"
 
 namespace velmora {
 
 namespace {
-
-std::uint8_t mirroredSubState(std::uint8_t subState) {
-    switch (subState) {
-    case TileSubStateRampartUp:
-        return TileSubStateRampartLeft;
-    case TileSubStateRampartDown:
-        return TileSubStateRampartRight;
-    case TileSubStateRampartLeft:
-        return TileSubStateRampartUp;
-    case TileSubStateRampartRight:
-        return TileSubStateRampartDown;
-    case TileSubStateDragUp:
-        return TileSubStateDragLeft;
-    case TileSubStateDragDown:
-        return TileSubStateDragRight;
-    case TileSubStateDragLeft:
-        return TileSubStateDragUp;
-    case TileSubStateDragRight:
-        return TileSubStateDragDown;
-    case TileSubStateNone:
-        return TileSubStateNone;
-    case TileSubStateRampartNoSide:
-        return TileSubStateRampartNoSide;
-    default:
-        return TileSubStateRampartLeft;
-    }
-}
 
 // The square (x, y) of player 1's frame on the real board of the given player.
 TilePosition realPosition(int x, int y, unsigned playerTurn) {
@@ -47,11 +21,7 @@ bool holdsWallRampart(const GameboardState& board, TilePosition position, unsign
 } // namespace
 
 Play playInPlayer1Frame(const Play& play, unsigned playerTurn) {
-    if (playerTurn == 0) return play;
-    Play mirrored = play;
-    mirrored.position = makeTilePosition(play.position.y, play.position.x);
-    mirrored.subState = mirroredSubState(play.subState);
-    return mirrored;
+    return playerTurn == 0 ? play : PlayMirror::mirroredPlay(play);
 }
 
 bool blockingSituationMatches(std::uint32_t pattern, const GameboardState& gameboardState,
