@@ -52,7 +52,7 @@ std::uint8_t oppositeSide(std::uint8_t side) {
 std::uint8_t rampartForDragSide(std::uint8_t subState) {
     return isDragSide(subState)
                ? static_cast<std::uint8_t>(subState - TileSubStateDragUp + TileSubStateRampartUp)
-               : TileSubStateNone;
+               : std::uint8_t{TileSubStateNone};
 }
 
 const char* refusalKeyForSpecialPlayCheck(unsigned check) {
@@ -348,7 +348,7 @@ void TileView::emptyViewAfterDelay(double delay) {
 
 kit::ImagePtr TileView::backgroundImageForState(std::uint8_t state) const {
     auto model = tile();
-    const std::uint8_t type = model ? model->type() : TileTypeNormal;
+    const std::uint8_t type = model ? model->type() : std::uint8_t{TileTypeNormal};
     // A state from damaged outside data is drawn as an empty square.
     const kit::Color color =
         colorOrFallback(TileColor::tileColorForStateTypeInvert(state, type, shouldInvertColors_),
@@ -465,7 +465,7 @@ std::uint8_t TileView::subStateIfAllowed(std::uint8_t side) const {
     auto filter = delegate();
     auto model = tile();
     if (!filter || !model) return side;
-    return filter->isSubStateAllowedAtPosition(side, model->position()) ? side : TileSubStateNone;
+    return filter->isSubStateAllowedAtPosition(side, model->position()) ? side : std::uint8_t{TileSubStateNone};
 }
 
 void TileView::moveTileWithOffset(kit::Point offset) {
@@ -497,7 +497,7 @@ void TileView::releaseTile(bool cancelled) {
         if (isDragSide(model->subState())) model->setSubState(solid);
         return;
     }
-    const std::uint8_t rampart = cancelled ? TileSubStateNone : rampartForDragSide(model->subState());
+    const std::uint8_t rampart = cancelled ? std::uint8_t{TileSubStateNone} : rampartForDragSide(model->subState());
     // No new side (cancelled, refused, or the side it already faces): back to the rampart it had,
     // never a stripped one, and no play.
     if (rampart == TileSubStateNone || rampart == solid) {

@@ -59,6 +59,7 @@ TEST_F(BoardGestureTest, ATouchIsATapOnlyWhileItStaysUnderTwentyPoints) {
         {{{19, 0}, {0, 0}}, true},
     };
     for (const Case& c : cases) {
+        restartGame();
         showBoard();
         press(1, 4);
         for (kit::Point offset : c.path)
@@ -83,6 +84,7 @@ TEST_F(BoardGestureTest, DraggingOnAnOwnTilePreviewsThenBuildsTheRampartOnReleas
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << int(c.rampart) << (c.invert ? " inverted" : ""));
+        restartGame();
         showMidGame(c.invert);
         const auto before = playsLeft();
         press(2, 4);
@@ -167,6 +169,7 @@ TEST_F(BoardGestureTest, DragRefusalsNameTheReason) {
                  {3, 1, "cannot_fortify_opponent_tile"},
                  {2, 2, "cannot_fortify"}};
     for (const Case& c : cases) {
+        restartGame();
         showMidGame();
         log.clear();
         press(c.x, c.y);
@@ -201,6 +204,7 @@ TEST_F(BoardGestureTest, ARefusedSideHidesThePreviewAndNeverStripsTheRampart) {
 TEST_F(BoardGestureTest, ATouchTheSystemCancelsUndoesThePressAndThePreviewAtOnce) {
     for (bool dragging : {false, true}) {
         SCOPED_TRACE(dragging);
+        restartGame();
         showMidGame();
         const auto before = playsLeft();
         press(1, 3);

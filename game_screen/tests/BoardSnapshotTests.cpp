@@ -12,6 +12,10 @@ struct Look {
     const char* theme;
 };
 
+void PrintTo(const Look& look, std::ostream* out) {
+    *out << look.name;
+}
+
 class BoardPictures : public BoardViewTest, public ::testing::WithParamInterface<Look> {
 protected:
     void SetUp() override {

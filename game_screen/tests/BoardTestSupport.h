@@ -29,6 +29,13 @@ protected:
         WidgetTest::TearDown();
     }
 
+    /// A new game, as each case of a table needs.
+    void restartGame() { game = Game::make(GameModeLocal); }
+    /// A point of a square clear of its icons and marks.
+    kit::Point plainPointOf(int x, int y) const {
+        return centreOf(x, y) + kit::Point{0, -TileView::defaultSize() / 3};
+    }
+
     /// Puts a board drawn as in `boardFromPicture` under the game (when given) and shows it.
     void showBoard(bool invert = false, const std::vector<const char*>& picture = {}) {
         if (!picture.empty()) game->gameboard()->setGameboardStateContainer(boardFromPicture(picture));

@@ -30,6 +30,10 @@ TEST_P(BoardSizes, FollowFromOneTileSize) {
     EXPECT_EQ(view(4, 4)->frame(), (kit::Rect{4 * c.size, 4 * c.size, c.size, c.size}));
 }
 
+void PrintTo(const SizeCase& c, std::ostream* out) {
+    *out << c.device;
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, BoardSizes,
                          ::testing::Values(SizeCase{"phone", kit::DeviceProfile::phone(), 68, 3, 6, 4, 6},
                                            SizeCase{"smallPhone", kit::DeviceProfile::smallPhone(), 56, 2.5,
@@ -77,7 +81,7 @@ TEST_F(BoardViewTest, SquaresShowTheirOwnersColourAndIconsOnScreen) {
     auto style = Services::styleSheet();
     for (bool invert : {false, true}) {
         SCOPED_TRACE(invert);
-        showBoard(invert, {". . . . B", ". a . . .", ". .! . . .", ". . . b! .", "A . . . ."});
+        showBoard(invert, {". . . . B", ". a . . .", ". . .! . .", ". . . b! .", "A . . . ."});
         const auto mine = invert ? style->player2Color() : style->player1Color();
         const auto theirs = invert ? style->player1Color() : style->player2Color();
         // Probed beside the centre, clear of the icons.
@@ -119,12 +123,13 @@ TEST_F(BoardViewTest, RampartFacesItsSideAndTurnsWithTheBoard) {
         {TileSubStateRampartLeft, false, {-1, 0}}, {TileSubStateRampartRight, false, {1, 0}},
         {TileSubStateRampartUp, true, {0, 1}},     {TileSubStateRampartLeft, true, {1, 0}},
     };
-    const double reach = TileView::defaultSize() / 2 - TileView::margin() - view(0, 0)->rampartMargin() - 3;
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << int(c.subState) << (c.invert ? " inverted" : ""));
         showBoard(c.invert, {". . . . B", ". . . . .", ". . a . .", ". . . . .", "A . . . ."});
         tile(2, 2)->setSubState(c.subState);
         advance(0.5);
+        const double reach =
+            TileView::defaultSize() / 2 - TileView::margin() - view(2, 2)->rampartMargin() - 3;
         const kit::Point centre = centreOf(2, 2);
         EXPECT_TRUE(colorNear(pixelAt(centre + c.shownSide * reach), kit::Color::white(), 0.1));
         EXPECT_FALSE(colorNear(pixelAt(centre - c.shownSide * reach), kit::Color::white(), 0.1));
@@ -169,7 +174,7 @@ TEST_F(BoardViewTest, AStateOutsideTheRecordIsDrawnAsAnEmptySquare) {
     game->gameboard()->gameboardState()->setStateAtPosition(9, makeTilePosition(2, 2));
     tile(2, 2)->setState(9);
     advance(0.3);
-    EXPECT_TRUE(colorNear(pixelAt(centreOf(2, 2)), *Services::styleSheet()->standardTileColor()));
+    EXPECT_TRUE(colorNear(pixelAt(plainPointOf(2, 2)), *Services::styleSheet()->standardTileColor()));
 }
 
 TEST_F(BoardViewTest, RefreshColorsFollowsANewTheme) {
@@ -177,9 +182,8 @@ TEST_F(BoardViewTest, RefreshColorsFollowsANewTheme) {
     Services::themeHandler()->setTheme("3-purple-amber-dark");
     board->refreshColors();
     advance(0.1);
-    EXPECT_TRUE(colorNear(pixelAt(centreOf(1, 1)), *Services::styleSheet()->standardTileColor()));
-    EXPECT_TRUE(
-        colorNear(pixelAt(centreOf(0, 4) + kit::Point{0, -20}), *Services::styleSheet()->player1Color()));
+    EXPECT_TRUE(colorNear(pixelAt(plainPointOf(1, 1)), *Services::styleSheet()->standardTileColor()));
+    EXPECT_TRUE(colorNear(pixelAt(plainPointOf(0, 4)), *Services::styleSheet()->player1Color()));
 }
 
 } // namespace

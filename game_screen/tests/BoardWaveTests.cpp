@@ -1,16 +1,21 @@
 #include "BoardTestSupport.h"
 #include "core/board/BoardValues.h"
 #include "core/game/Tile.h"
+#include "game_screen/board/TileColor.h"
 
 namespace velmora::test {
 namespace {
 
 class BoardWaveTest : public BoardViewTest {
 protected:
-    /// The background the square shows now.
-    kit::ImagePtr shown(int x, int y) { return view(x, y)->layer()->presentation().contents; }
-    kit::ImagePtr background(int x, int y, std::uint8_t state) {
-        return view(x, y)->backgroundImageForState(state);
+    /// The colour of the background the square shows now (clear while blank).
+    kit::Color shown(int x, int y) {
+        auto image = view(x, y)->layer()->presentation().contents;
+        return image ? image->colorAt({image->size().width / 2, image->size().height / 2})
+                     : kit::Color::clear();
+    }
+    bool shows(int x, int y, std::uint8_t state) {
+        return colorNear(shown(x, y), *TileColor::tileColorForStateTypeInvert(state, 0, false));
     }
     void startWave() {
         board->prepareToAnimate();
@@ -26,15 +31,15 @@ TEST_F(BoardWaveTest, SquaresAppearFromTheCentreThenTakeTheirOwnersColourFromThe
     // The centre at once, the corners at 0.2 s; player 1's tile at (0, 3) empty at 0.15 s and in its
     // colour at 0.35 s. Each switch completes within the transition's dip (an eighth of a second).
     advance(0.14);
-    EXPECT_NE(shown(0, 3), background(0, 3, TileStateEmpty));
-    EXPECT_EQ(shown(2, 2), background(2, 2, TileStateEmpty));
+    EXPECT_FALSE(shows(0, 3, TileStateEmpty));
+    EXPECT_TRUE(shows(2, 2, TileStateEmpty));
     advance(0.05); // 0.19
-    EXPECT_NE(shown(4, 0), background(4, 0, TileStateKingPlayer2));
+    EXPECT_FALSE(shows(4, 0, TileStateKingPlayer2));
     advance(0.14); // 0.33
-    EXPECT_EQ(shown(0, 3), background(0, 3, TileStateEmpty));
-    EXPECT_EQ(shown(4, 0), background(4, 0, TileStateKingPlayer2));
+    EXPECT_TRUE(shows(0, 3, TileStateEmpty));
+    EXPECT_TRUE(shows(4, 0, TileStateKingPlayer2));
     advance(0.15); // 0.48
-    EXPECT_EQ(shown(0, 3), background(0, 3, TileStatePlayer1));
+    EXPECT_TRUE(shows(0, 3, TileStatePlayer1));
 }
 
 TEST_F(BoardWaveTest, JustPlayedMarksShowAfterTheLastOwnedSquare) {
@@ -58,13 +63,19 @@ TEST_F(BoardWaveTest, ABoardWithNoOwnedSquareShowsItsMarksAfterATenthOfASecond) 
 
 TEST_F(BoardWaveTest, RampartsAndIconsComeBackWithTheirSquares) {
     showBoard(false, {". . . . B", ". . . . .", ". . .! . .", "a> . . . .", "A . . . ."});
+    auto shownOpacity = [](const std::shared_ptr<kit::ImageView>& part) {
+        return part->layer()->presentation().opacity;
+    };
     startWave();
-    EXPECT_DOUBLE_EQ(view(0, 3)->rampartImageView()->alpha(), 0);
-    EXPECT_DOUBLE_EQ(view(0, 4)->existingIconImageView()->alpha(), 0);
+    advance(0.1);
+    EXPECT_DOUBLE_EQ(shownOpacity(view(0, 3)->rampartImageView()), 0);
+    EXPECT_DOUBLE_EQ(shownOpacity(view(0, 4)->existingIconImageView()), 0);
+    advance(0.2);
+    EXPECT_DOUBLE_EQ(shownOpacity(view(2, 2)->existingIconImageView()), 1); // the centre starts at once
+    EXPECT_DOUBLE_EQ(shownOpacity(view(0, 3)->rampartImageView()), 0);      // the owner's wave is at 0.35 s
     advance(1);
-    EXPECT_DOUBLE_EQ(view(0, 3)->rampartImageView()->alpha(), 1);
-    EXPECT_DOUBLE_EQ(view(0, 4)->existingIconImageView()->alpha(), 1);
-    EXPECT_DOUBLE_EQ(view(2, 2)->existingIconImageView()->alpha(), 1);
+    EXPECT_DOUBLE_EQ(shownOpacity(view(0, 3)->rampartImageView()), 1);
+    EXPECT_DOUBLE_EQ(shownOpacity(view(0, 4)->existingIconImageView()), 1);
 }
 
 TEST_F(BoardWaveTest, MarksOfATurnGoOnlyOnSquaresItsPlayerStillHolds) {
