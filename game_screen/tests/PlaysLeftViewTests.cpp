@@ -1,9 +1,7 @@
 #include "CardTestSupport.h"
-
 #include "game_screen/cards/PlaysLeftView.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace velmora::test {
@@ -33,7 +31,8 @@ protected:
     }
     bool rowInQueue() const {
         int found = 0;
-        for (const auto& handler : queue().scheduledHandlers()) found += handler.get() == row.get();
+        for (const auto& handler : queue().scheduledHandlers())
+            found += handler.get() == row.get();
         EXPECT_LE(found, 1) << "the row is in the queue once at most";
         return found == 1;
     }
