@@ -4,7 +4,11 @@
 #include "core/board/GameboardState.h"
 #include "core/game/Gameboard.h"
 #include "core/game/Tile.h"
+#include "core/services/Services.h"
+#include "game_screen/cards/ExtraCounterLayer.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/layers/Transaction.h"
+#include "ui/style/ThemeHandler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,6 +110,38 @@ void GameboardView::animate() {
         if (auto board = weak.lock())
             board->forEachTileView([](TileView& view) { view.revealJustPlayedMark(); });
     });
+}
+
+// --- Extra-plays counter ---
+
+const std::shared_ptr<ExtraCounterLayer>& GameboardView::extraCounterLayer() {
+    if (!extraCounterLayer_) {
+        extraCounterLayer_ = ExtraCounterLayer::make();
+        layer()->addSublayer(extraCounterLayer_);
+    }
+    return extraCounterLayer_;
+}
+
+double GameboardView::showExtraPlaysCountToPointWithShowDelayHideDelayAtPositionPlayerTurn(
+    std::uint64_t count, kit::Point target, double showDelay, double hideDelay, TilePosition position,
+    std::uint64_t playerTurn) {
+    auto counter = extraCounterLayer();
+    kit::Transaction::withoutActions([&] {
+        auto square = tileViewAtPosition(position);
+        auto first = tileViewAtPosition({0, 0});
+        const double side = first ? first->bounds().size.width : TileView::defaultSize();
+        const kit::Rect area = bounds();
+        counter->setPosition(square ? square->center()
+                                    : kit::Point{area.size.width / 2, area.size.height / 2});
+        counter->setBounds({0, 0, side, side});
+    });
+    const auto colorTurn = static_cast<unsigned>(shouldInvertBoard_ ? (playerTurn == 0 ? 1 : 0) : playerTurn);
+    const auto color = Services::themeHandler()->playerColor(colorTurn);
+    const double flight =
+        counter->showCountToPointWithShowDelayHideDelayColor(count, target, showDelay, hideDelay, color);
+    // The next counter gets a layer of its own while this one finishes its flight.
+    setExtraCounterLayer(nullptr);
+    return flight;
 }
 
 // --- Colours and marks ---

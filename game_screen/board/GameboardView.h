@@ -13,6 +13,7 @@
 
 namespace velmora {
 
+class ExtraCounterLayer;
 class Gameboard;
 
 /// The board on a game screen: one tile view per square, turned by 180 degrees with the players'
@@ -60,6 +61,18 @@ public:
     /// Marks a regular play's square; a special play or null does nothing.
     void setJustPlayedWithPlay(const Play* play);
 
+    /// Pops a "+count" counter over the square in the player's colour (the other player's on an
+    /// inverted board) and flies it to `target` (board view points); answers the flight time. Every
+    /// call gets a counter of its own, so an earlier one finishes its flight.
+    double showExtraPlaysCountToPointWithShowDelayHideDelayAtPositionPlayerTurn(
+        std::uint64_t count, kit::Point target, double showDelay, double hideDelay, TilePosition position,
+        std::uint64_t playerTurn);
+    /// The counter being set up, made on first request over the squares.
+    const std::shared_ptr<ExtraCounterLayer>& extraCounterLayer();
+    void setExtraCounterLayer(std::shared_ptr<ExtraCounterLayer> layer) {
+        extraCounterLayer_ = std::move(layer);
+    }
+
     void disableInteraction() { setUserInteractionEnabled(false); }
     void enableInteraction() { setUserInteractionEnabled(true); }
 
@@ -70,6 +83,7 @@ private:
     bool shouldInvertBoard_ = false;
     TileViewColumns tileViews_;
     std::uint64_t tileNumberBySide_ = 0;
+    std::shared_ptr<ExtraCounterLayer> extraCounterLayer_;
 };
 
 } // namespace velmora

@@ -465,7 +465,8 @@ std::uint8_t TileView::subStateIfAllowed(std::uint8_t side) const {
     auto filter = delegate();
     auto model = tile();
     if (!filter || !model) return side;
-    return filter->isSubStateAllowedAtPosition(side, model->position()) ? side : std::uint8_t{TileSubStateNone};
+    return filter->isSubStateAllowedAtPosition(side, model->position()) ? side
+                                                                        : std::uint8_t{TileSubStateNone};
 }
 
 void TileView::moveTileWithOffset(kit::Point offset) {
@@ -497,7 +498,8 @@ void TileView::releaseTile(bool cancelled) {
         if (isDragSide(model->subState())) model->setSubState(solid);
         return;
     }
-    const std::uint8_t rampart = cancelled ? std::uint8_t{TileSubStateNone} : rampartForDragSide(model->subState());
+    const std::uint8_t rampart =
+        cancelled ? std::uint8_t{TileSubStateNone} : rampartForDragSide(model->subState());
     // No new side (cancelled, refused, or the side it already faces): back to the rampart it had,
     // never a stripped one, and no play.
     if (rampart == TileSubStateNone || rampart == solid) {
