@@ -60,7 +60,7 @@ TEST_F(BoardThumbnailTest, SizeIsAWholeNumberOfWholePointSquares) {
         board->gameboardState()->tileNumberBySide = static_cast<std::uint8_t>(side);
         auto image = GameStateImage::imageWithGameboardStateSideInvert(*board, asked, false);
         ASSERT_TRUE(image);
-        EXPECT_EQ(image->size().width, side == 0 ? 50 : got) << asked << " on " << side;
+        EXPECT_EQ(image->size().width, got) << asked << " on " << side;
     }
 }
 
