@@ -14,16 +14,16 @@
 #include "core/services/Services.h"
 #include "core/services/SoundManager.h"
 #include "core/store/Game.h"
+#include "kit/formats/KeyedArchiver.h"
+#include "kit/formats/KeyedUnarchiver.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/DispatchQueue.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Random.h"
 #include "kit/foundation/RunLoop.h"
-#include "kit/formats/KeyedArchiver.h"
-#include "kit/formats/KeyedUnarchiver.h"
+#include "kit/foundation/TextCase.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 namespace velmora {
@@ -33,12 +33,6 @@ namespace {
 constexpr const char* kStopEngineKey = "AIPlayer.stopEngine";
 constexpr const char* kPlayBackKey = "AIPlayer.playBack";
 
-std::string upperCased(std::string text) {
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x80) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 bool isGameFinished(const BaseGameRuler& ruler) {
     const auto* gameRuler = dynamic_cast<const GameRuler*>(&ruler);
     return gameRuler && gameRuler->isGameFinished();
@@ -47,7 +41,8 @@ bool isGameFinished(const BaseGameRuler& ruler) {
 } // namespace
 
 std::shared_ptr<AIPlayer> AIPlayer::make(std::uint64_t playerTurn, AILevel level,
-                                         std::uint64_t standardPlayCountByTurn, std::uint64_t maxPlayCountByTurn) {
+                                         std::uint64_t standardPlayCountByTurn,
+                                         std::uint64_t maxPlayCountByTurn) {
     auto player = Player::make<AIPlayer>(playerTurn, level, standardPlayCountByTurn, maxPlayCountByTurn);
     player->setup();
     return player;
@@ -77,17 +72,6 @@ AIPlayer::~AIPlayer() {
 }
 
 void AIPlayer::setup() {
-    auto& center = kit::NotificationCenter::defaultCenter();
-    const std::weak_ptr<AIPlayer> self = std::static_pointer_cast<AIPlayer>(shared_from_this());
-    turnObservation_ = center.addObserver(GameNotifications::playerTurnDidChange, nullptr,
-                                          [self](const kit::Notification& notification) {
-                                              if (auto player = self.lock()) player->playerTurnChanged(notification);
-                                          });
-    activenessObservation_ = center.addObserver(Game::kActivenessChanged, nullptr,
-                                                [self](const kit::Notification& notification) {
-                                                    if (auto player = self.lock())
-                                                        player->gameActivenessChanged(notification);
-                                                });
     delayBetweenMoves_ = kDelayBetweenMoves;
     setImageName("ai-face");
     if (!search_) search_ = runEngine;
@@ -106,14 +90,18 @@ void AIPlayer::resetOpeningStrategy() {
 
 void AIPlayer::setLevel(AILevel level) {
     level_ = level;
-    setTitle(upperCased(Localization::sharedInstance().localizedString("ai")) + " (" + levelDisplay() + ")");
+    setTitle(kit::uppercased(Localization::sharedInstance().localizedString("ai")) + " (" + levelDisplay() +
+             ")");
 }
 
 std::optional<std::string> AIPlayer::levelKey(AILevel level) {
     switch (level) {
-    case AILevel::Easy: return "easy";
-    case AILevel::Medium: return "medium";
-    case AILevel::Hard: return "hard";
+    case AILevel::Easy:
+        return "easy";
+    case AILevel::Medium:
+        return "medium";
+    case AILevel::Hard:
+        return "hard";
     }
     return std::nullopt;
 }
@@ -125,9 +113,12 @@ std::string AIPlayer::levelDisplay() const {
 
 double AIPlayer::maxThinkDelay() const {
     switch (level_) {
-    case AILevel::Easy: return 3.0;
-    case AILevel::Medium: return 5.0;
-    case AILevel::Hard: return 10.0;
+    case AILevel::Easy:
+        return 3.0;
+    case AILevel::Medium:
+        return 5.0;
+    case AILevel::Hard:
+        return 10.0;
     }
     return 3.0;
 }
@@ -140,23 +131,39 @@ void AIPlayer::pickLevelsForPlayer1Player2(AILevel& player1, AILevel& player2) {
     } while (player2 == player1);
 }
 
-std::shared_ptr<Game> AIPlayer::game() const { return std::dynamic_pointer_cast<Game>(modelDelegate()); }
+std::shared_ptr<Game> AIPlayer::game() const {
+    return std::dynamic_pointer_cast<Game>(modelDelegate());
+}
 
 bool AIPlayer::mayPlay(const Game& game) const {
     const auto& ruler = game.ruler();
     return ruler && game.isActive() && !isGameFinished(*ruler) && ruler->currentPlayer().get() == this;
 }
 
-void AIPlayer::playerTurnChanged(const kit::Notification& notification) {
-    auto game = this->game();
-    // Every ruler announces its turns; only this player's own game is its business.
-    if (!game || !game->ruler() || notification.sender != game->ruler().get()) return;
-    playIfNeeded(game->ruler());
+void AIPlayer::startListeningToGame(const BaseGame& game) {
+    Player::startListeningToGame(game);
+    auto& center = kit::NotificationCenter::defaultCenter();
+    const std::weak_ptr<AIPlayer> self = std::static_pointer_cast<AIPlayer>(shared_from_this());
+    const BaseGameRuler* ruler = game.ruler().get();
+    turnObservation_ = ruler ? center.addObserver(GameNotifications::playerTurnDidChange, ruler,
+                                                  [self](const kit::Notification&) {
+                                                      if (auto player = self.lock())
+                                                          player->playerTurnChanged();
+                                                  })
+                             : kit::Observation();
+    activenessObservation_ =
+        center.addObserver(Game::kActivenessChanged, &game, [self](const kit::Notification&) {
+            if (auto player = self.lock()) player->gameActivenessChanged();
+        });
 }
 
-void AIPlayer::gameActivenessChanged(const kit::Notification& notification) {
+void AIPlayer::playerTurnChanged() {
+    if (auto game = this->game()) playIfNeeded(game->ruler());
+}
+
+void AIPlayer::gameActivenessChanged() {
     auto game = this->game();
-    if (!game || notification.sender != static_cast<const BaseGame*>(game.get())) return;
+    if (!game) return;
     if (!game->isActive()) stopThinkingAndPlaying();
     playIfNeeded(game->ruler());
 }
@@ -220,15 +227,16 @@ void AIPlayer::startSearch(const std::shared_ptr<BaseGameRuler>& ruler) {
 std::optional<Node> AIPlayer::runEngine(AIEngine& engine, const SearchRequest& request) {
     std::optional<Node> found;
     engine.nodeForPlayerTurnLevelOpeningStrategyGameboardStateCountOpponentCountLastOpponentNodeNode(
-        request.playerTurn, request.level, request.openingStrategy.get(), request.gameboardState, request.count,
-        request.opponentCount, &request.lastOpponentNode,
+        request.playerTurn, request.level, request.openingStrategy.get(), request.gameboardState,
+        request.count, request.opponentCount, &request.lastOpponentNode,
         [&found](const Node& node, const std::shared_ptr<AIEngine>&) { found = node; });
     // A search cut before it kept anything answers with an empty turn; the fallback covers it.
     return found ? found : std::optional<Node>(Node{});
 }
 
 void AIPlayer::searchAnswered(std::uint64_t generation, const std::shared_ptr<AIEngine>& engine,
-                              std::optional<Node> node, double time0, const std::weak_ptr<BaseGameRuler>& ruler) {
+                              std::optional<Node> node, double time0,
+                              const std::weak_ptr<BaseGameRuler>& ruler) {
     // A result after the time limit, a stop, or a newer search is dropped.
     if (generation != generation_ || engine != engine_ || !node) return;
     Node turn = *node;
@@ -264,7 +272,8 @@ Node AIPlayer::fallbackTurn(const GameboardState& state, unsigned count) const {
     return single;
 }
 
-void AIPlayer::playNodeTime0GameRuler(const Node& node, double time0, const std::shared_ptr<BaseGameRuler>& ruler) {
+void AIPlayer::playNodeTime0GameRuler(const Node& node, double time0,
+                                      const std::shared_ptr<BaseGameRuler>& ruler) {
     kit::cancelPerforms(this, kStopEngineKey);
     auto game = this->game();
     if (!ruler || !game || game->ruler() != ruler || !mayPlay(*game)) {
@@ -299,7 +308,8 @@ void AIPlayer::playNodeTime0GameRuler(const Node& node, double time0, const std:
     }
 }
 
-void AIPlayer::playOne(std::uint64_t generation, const Play& play, bool last, const std::weak_ptr<BaseGameRuler>& weakRuler) {
+void AIPlayer::playOne(std::uint64_t generation, const Play& play, bool last,
+                       const std::weak_ptr<BaseGameRuler>& weakRuler) {
     if (generation != generation_) return;
     auto ruler = weakRuler.lock();
     auto game = this->game();

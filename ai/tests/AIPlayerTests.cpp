@@ -4,25 +4,27 @@
 #include "core/board/BoardValues.h"
 #include "core/game/GameEventHandlerQueue.h"
 #include "core/game/GameRuler.h"
-#include "core/services/Services.h"
 #include "core/game/Gameboard.h"
 #include "core/services/Localization.h"
+#include "core/services/Services.h"
 #include "core/store/Game.h"
-#include "kit/foundation/Random.h"
-#include "kit/foundation/RunLoop.h"
+#include "core/tests/SoundRecorder.h"
 #include "kit/formats/KeyedArchiver.h"
 #include "kit/formats/KeyedUnarchiver.h"
-
-#include <gtest/gtest.h>
+#include "kit/foundation/Random.h"
+#include "kit/foundation/RunLoop.h"
 
 #include <atomic>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
 namespace velmora {
 namespace {
 
-Play regular(int x, int y) { return Play{makeTilePosition(x, y), PlayKindRegular, TileSubStateNone}; }
+Play regular(int x, int y) {
+    return Play{makeTilePosition(x, y), PlayKindRegular, TileSubStateNone};
+}
 
 // Player 2's two opening tiles beside its king.
 Node keptTurn() {
@@ -50,7 +52,8 @@ protected:
         AIPlayer::install();
     }
     void TearDown() override {
-        for (const auto& game : games) game->setActive(false);
+        for (const auto& game : games)
+            game->setActive(false);
         kit::RunLoop::main().runUntilIdle();
         Services::gameEventHandlerQueue()->reset();
     }
@@ -102,8 +105,10 @@ TEST_F(AIPlayerTest, LevelsGiveKeysThinkLimitsAndTitles) {
     }
     auto& localization = Localization::sharedInstance();
     std::string ai = localization.localizedString("ai");
-    for (char& ch : ai) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    EXPECT_EQ(AIPlayer::make(1, AILevel::Medium)->title(), ai + " (" + localization.localizedString("medium") + ")");
+    for (char& ch : ai)
+        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(AIPlayer::make(1, AILevel::Medium)->title(),
+              ai + " (" + localization.localizedString("medium") + ")");
     EXPECT_NE(ai, "AI"); // the key was looked up, not shown as it stands
 
     for (int i = 0; i < 20; ++i) {
@@ -241,14 +246,15 @@ TEST_F(AIPlayerTest, OneSearchAndOnePlayBackPerTurn) {
 TEST_F(AIPlayerTest, APlayBackCutByLeavingIsSearchedAgainForWhatIsLeft) {
     auto game = computerGame();
     std::vector<unsigned> counts;
-    computer(*game).setSearch([&counts](AIEngine&, const AIPlayer::SearchRequest& request) -> std::optional<Node> {
-        counts.push_back(request.count);
-        if (request.count == 2) return keptTurn();
-        Node rest;
-        rest.playerTurn = 1;
-        rest.append(regular(2, 0));
-        return rest;
-    });
+    computer(*game).setSearch(
+        [&counts](AIEngine&, const AIPlayer::SearchRequest& request) -> std::optional<Node> {
+            counts.push_back(request.count);
+            if (request.count == 2) return keptTurn();
+            Node rest;
+            rest.playerTurn = 1;
+            rest.append(regular(2, 0));
+            return rest;
+        });
     game->setActive(true);
     advance(0.9);
     ASSERT_EQ(plays(*game), 1u);
@@ -267,12 +273,65 @@ TEST_F(AIPlayerTest, AnotherGamesNotificationsLeaveThePlayerAlone) {
     computer(*other).setSearch(keepsTurnWithoutAnswering(calls));
     mine->setActive(true);
     advance(1);
-    other->setActive(false); // another screen goes away
+    other->setActive(false);        // another screen goes away
     ruler(*other).setPlayerTurn(1); // another game's turn change
     EXPECT_NE(computer(*mine).engine(), nullptr);
     advance(3);
     EXPECT_EQ(plays(*mine), 2u);
     EXPECT_EQ(plays(*other), 0u);
+}
+
+TEST_F(AIPlayerTest, EachPlayOfTheTurnSoundsAndAGameEndingPlayCutsTheTurnShort) {
+    auto sounds = std::make_shared<test::SoundRecorder>();
+    Services::replace<SoundManager>(sounds);
+    const struct {
+        const char* name;
+        Node turn;
+        std::uint64_t applied;
+        std::vector<std::string> sounds;
+    } cases[] = {
+        // A tile, then a rampart on the computer's tile beside its king.
+        {"tile then rampart",
+         [] {
+             Node node = keptTurn();
+             node.plays[1] = Play{makeTilePosition(4, 1), PlayKindSpecial, TileSubStateRampartLeft};
+             return node;
+         }(),
+         2,
+         {"tile_ai", "fortify_b"}},
+        // Taking player 1's king ends the game: the second play is never tried, and makes no sound.
+        {"king first",
+         [] {
+             Node node;
+             node.playerTurn = 1;
+             node.append(regular(0, 4));
+             node.append(regular(2, 4));
+             return node;
+         }(),
+         1,
+         {"tile_ai"}},
+    };
+    for (const auto& c : cases) {
+        sounds->names.clear();
+        auto game = computerGame();
+        auto& board = *game->gameboard();
+        board.setTileStateAtPositionAnimatedDelayJustPlayed(TileStatePlayer2, makeTilePosition(4, 1), false,
+                                                            0, false);
+        board.setTileStateAtPositionAnimatedDelayJustPlayed(TileStatePlayer2, makeTilePosition(1, 4), false,
+                                                            0, false);
+        auto calls = std::make_shared<std::atomic<int>>(0);
+        computer(*game).setSearch(answersAtOnce(calls, c.turn));
+        game->setActive(true);
+        advance(2);
+        EXPECT_EQ(plays(*game), c.applied) << c.name;
+        EXPECT_EQ(sounds->names, c.sounds) << c.name;
+        EXPECT_EQ(ruler(*game).isGameFinished(), c.applied == 1) << c.name;
+        EXPECT_FALSE(computer(*game).isBusy()) << c.name;
+        advance(5);
+        EXPECT_EQ(*calls, 1) << c.name; // no search for the plays the ended game left over
+        game->setActive(false);
+    }
+    Services::replace<SoundManager>(nullptr);
 }
 
 TEST_F(AIPlayerTest, AFinishedGameStartsNoSearch) {
@@ -327,7 +386,8 @@ TEST_F(AIPlayerTest, AComputerAgainstComputerGamePlaysToItsEnd) {
     game->setup();
     ruler(*game).setAutoSaveGame(false);
     game->setActive(true);
-    for (int second = 0; second < 4000 && !ruler(*game).isGameFinished(); ++second) advance(1);
+    for (int second = 0; second < 4000 && !ruler(*game).isGameFinished(); ++second)
+        advance(1);
     EXPECT_TRUE(ruler(*game).isGameFinished()) << "turns: " << ruler(*game).turnCount();
     EXPECT_GT(plays(*game), 4u);
 }

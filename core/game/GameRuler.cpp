@@ -1,8 +1,5 @@
 #include "core/game/GameRuler.h"
 
-#include "core/store/Game.h"
-#include "core/store/GameStore.h"
-
 #include "core/game/BaseGame.h"
 #include "core/game/GameEventHandlerQueue.h"
 #include "core/game/GameNotifications.h"
@@ -12,19 +9,24 @@
 #include "core/rules/Rules.h"
 #include "core/services/Analytics.h"
 #include "core/services/Services.h"
+#include "core/store/Game.h"
+#include "core/store/GameStore.h"
+#include "kit/formats/KeyedArchiver.h"
+#include "kit/formats/KeyedUnarchiver.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/RunLoop.h"
-#include "kit/formats/KeyedArchiver.h"
-#include "kit/formats/KeyedUnarchiver.h"
 
 #include <algorithm>
 
 namespace velmora {
 
-GameRuler::GameRuler() : autoSaveGame_(true) { initialize(); }
+GameRuler::GameRuler(AutoSaving)
+    : autoSaveGame_(true) {
+    initialize();
+}
 
-GameRuler::GameRuler(std::uint64_t standardPlayCountByTurn, std::uint64_t maxPlayCountByTurn)
+GameRuler::GameRuler(NotSaving, std::uint64_t standardPlayCountByTurn, std::uint64_t maxPlayCountByTurn)
     : standardPlayCountByTurn_(standardPlayCountByTurn)
     , maxPlayCountByTurn_(std::max(maxPlayCountByTurn, standardPlayCountByTurn)) {
     initialize();
@@ -51,7 +53,8 @@ void GameRuler::encodeWithCoder(kit::KeyedArchiver& coder) const {
 }
 
 std::shared_ptr<GameRuler> GameRuler::initWithCoder(kit::KeyedUnarchiver& coder) {
-    auto ruler = std::make_shared<GameRuler>();
+    // Whether it saves is read back with the rest.
+    auto ruler = makeAutoSaving();
     ruler->decodeRulerWithCoder(coder);
     return ruler;
 }
@@ -124,16 +127,16 @@ unsigned GameRuler::canRegularPlayAtPosition(TilePosition position) const {
     auto game = this->game();
     auto gameboard = game ? game->gameboard() : nullptr;
     if (gameFinished_ || !hasPlaysLeft() || !gameboard) return RegularPlayCheckNoPlaysLeft;
-    return Rules::canRegularPlayAtPositionPlayerTurnGameboardState(position, static_cast<unsigned>(playerTurn()),
-                                                                   *gameboard->gameboardState());
+    return Rules::canRegularPlayAtPositionPlayerTurnGameboardState(
+        position, static_cast<unsigned>(playerTurn()), *gameboard->gameboardState());
 }
 
 unsigned GameRuler::canSpecialPlayAtPosition(TilePosition position) const {
     auto game = this->game();
     auto gameboard = game ? game->gameboard() : nullptr;
     if (gameFinished_ || !hasPlaysLeft() || !gameboard) return SpecialPlayCheckNoPlaysLeft;
-    return Rules::canSpecialPlayAtPositionPlayerTurnGameboardState(position, static_cast<unsigned>(playerTurn()),
-                                                                   *gameboard->gameboardState());
+    return Rules::canSpecialPlayAtPositionPlayerTurnGameboardState(
+        position, static_cast<unsigned>(playerTurn()), *gameboard->gameboardState());
 }
 
 bool GameRuler::applyPlay(const Play& play) {

@@ -2,6 +2,7 @@
 
 #include "core/board/MapReader.h"
 #include "core/game/BaseGameRuler.h"
+#include "core/game/GameNotifications.h"
 #include "core/rules/PlayCheck.h"
 #include "kit/foundation/Log.h"
 
@@ -23,14 +24,16 @@ kit::Expected<std::shared_ptr<GameboardStateContainer>> Gameboard::loadStartBoar
     auto container = MapReader(bundle).gameboardStateFromMap();
     if (!container || container->tileNumberBySide() == 0) {
         return kit::Error{"velmora.gameboard", 1,
-                          "the start board maps/map.json is missing from the bundle " + bundle.root().string() + " or holds no board"};
+                          "the start board maps/map.json is missing from the bundle " +
+                              bundle.root().string() + " or holds no board"};
     }
     return container;
 }
 
 void Gameboard::restart() {
     for (const auto& column : tiles())
-        for (const auto& tile : column) tile->resetStates();
+        for (const auto& tile : column)
+            tile->resetStates();
     auto startBoard = loadStartBoard();
     if (!startBoard) {
         kit::logError("[Gameboard] " + startBoard.error().message);
@@ -87,14 +90,19 @@ std::shared_ptr<Tile> Gameboard::tileAtPosition(TilePosition position) {
     return grid[x][y];
 }
 
-std::shared_ptr<Tile> Gameboard::tileForSender(const void* sender) const {
-    for (const auto& column : tiles_)
-        for (const auto& tile : column)
-            if (tile.get() == sender) return tile;
-    return nullptr;
+std::shared_ptr<Tile> Gameboard::tileOfNotification(const kit::Notification& notification) {
+    if (notification.sender != tileNotificationSender()) return nullptr;
+    const auto& info = notification.userInfo;
+    const auto x = info.find(GameNotifications::positionXKey);
+    const auto y = info.find(GameNotifications::positionYKey);
+    if (x == info.end() || y == info.end()) return nullptr;
+    return tileAtPosition(
+        makeTilePosition(static_cast<int>(x->second.asInt(-1)), static_cast<int>(y->second.asInt(-1))));
 }
 
-GameboardState* Gameboard::gameboardState() const { return container_->gameboardState(); }
+GameboardState* Gameboard::gameboardState() const {
+    return container_->gameboardState();
+}
 
 std::uint8_t Gameboard::tileStateAtPosition(TilePosition position) const {
     return container_->stateAtPosition(position);
@@ -105,16 +113,19 @@ std::uint8_t Gameboard::tileTypeAtPosition(TilePosition position) const {
 std::uint8_t Gameboard::tileSubStateAtPosition(TilePosition position) const {
     return container_->subStateAtPosition(position);
 }
-unsigned Gameboard::tileNumberBySide() const { return container_->tileNumberBySide(); }
+unsigned Gameboard::tileNumberBySide() const {
+    return container_->tileNumberBySide();
+}
 
 void Gameboard::setTileStateAtPositionAnimatedDelayJustPlayed(std::uint8_t state, TilePosition position,
                                                               bool animated, double delay, bool justPlayed) {
     container_->setStateAtPosition(state, position);
-    if (auto tile = tileAtPosition(position)) tile->setStateAnimatedDelayJustPlayed(state, animated, delay, justPlayed);
+    if (auto tile = tileAtPosition(position))
+        tile->setStateAnimatedDelayJustPlayed(state, animated, delay, justPlayed);
 }
 
-void Gameboard::setTileSubStateAtPositionAnimatedDelay(std::uint8_t subState, TilePosition position, bool animated,
-                                                       double delay) {
+void Gameboard::setTileSubStateAtPositionAnimatedDelay(std::uint8_t subState, TilePosition position,
+                                                       bool animated, double delay) {
     container_->setSubStateAtPosition(subState, position);
     if (auto tile = tileAtPosition(position)) tile->setSubStateAnimatedDelay(subState, animated, delay);
 }

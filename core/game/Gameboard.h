@@ -5,6 +5,7 @@
 #include "core/game/TileModelDelegate.h"
 #include "kit/foundation/Bundle.h"
 #include "kit/foundation/Expected.h"
+#include "kit/foundation/NotificationCenter.h"
 
 #include <memory>
 #include <vector>
@@ -25,8 +26,8 @@ public:
     static std::shared_ptr<Gameboard> makeWithGameboard(std::shared_ptr<GameboardStateContainer> container);
 
     /// The start board from the bundle; a missing or empty one is an error that says which file.
-    static kit::Expected<std::shared_ptr<GameboardStateContainer>> loadStartBoard(
-        const kit::Bundle& bundle = kit::Bundle::main());
+    static kit::Expected<std::shared_ptr<GameboardStateContainer>>
+    loadStartBoard(const kit::Bundle& bundle = kit::Bundle::main());
 
     /// Empties every tile, then puts the start board in place (an empty board when it is missing, with
     /// the error logged).
@@ -36,15 +37,18 @@ public:
     void setGameboardStateContainer(std::shared_ptr<GameboardStateContainer> container) {
         setGameboardStateContainerAnimated(std::move(container), false);
     }
-    void setGameboardStateContainerAnimated(std::shared_ptr<GameboardStateContainer> container, bool animated);
+    void setGameboardStateContainerAnimated(std::shared_ptr<GameboardStateContainer> container,
+                                            bool animated);
     /// Brings every tile to the record, column by column.
     void refreshTypesAndStates(bool animated);
 
     /// The tile of (x, y) is column x, entry y; rebuilt when the record's side changes.
     const TileColumns& tiles();
     std::shared_ptr<Tile> tileAtPosition(TilePosition position);
-    /// The tile behind a notification's sender, when it belongs to this grid.
-    std::shared_ptr<Tile> tileForSender(const void* sender) const;
+    /// The sender of this grid's tiles' "TileStateChanged" and "TileSubStateChanged".
+    const void* tileNotificationSender() const { return static_cast<const TileModelDelegate*>(this); }
+    /// The tile a "TileStateChanged" or "TileSubStateChanged" speaks of, when this grid sent it.
+    std::shared_ptr<Tile> tileOfNotification(const kit::Notification& notification);
 
     std::uint8_t tileStateAtPosition(TilePosition position) const;
     std::uint8_t tileTypeAtPosition(TilePosition position) const;
@@ -52,8 +56,8 @@ public:
     unsigned tileNumberBySide() const;
 
     /// The road by which a play reaches record and tiles.
-    void setTileStateAtPositionAnimatedDelayJustPlayed(std::uint8_t state, TilePosition position, bool animated,
-                                                       double delay, bool justPlayed);
+    void setTileStateAtPositionAnimatedDelayJustPlayed(std::uint8_t state, TilePosition position,
+                                                       bool animated, double delay, bool justPlayed);
     void setTileSubStateAtPositionAnimatedDelay(std::uint8_t subState, TilePosition position, bool animated,
                                                 double delay);
 

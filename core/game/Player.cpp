@@ -1,54 +1,48 @@
 #include "core/game/Player.h"
 
+#include "core/game/BaseGame.h"
 #include "core/game/GameNotifications.h"
 #include "core/game/Gameboard.h"
 #include "core/services/Localization.h"
 #include "kit/formats/KeyedArchiver.h"
 #include "kit/formats/KeyedUnarchiver.h"
+#include "kit/foundation/TextCase.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 namespace velmora {
 
 namespace {
 
-// Each word's first letter up, the rest down; letters outside ASCII are left as they are.
-std::string capitalizedWords(std::string text) {
-    bool wordStart = true;
-    for (char& c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (std::isspace(byte)) {
-            wordStart = true;
-            continue;
-        }
-        if (byte < 0x80) c = static_cast<char>(wordStart ? std::toupper(byte) : std::tolower(byte));
-        wordStart = false;
-    }
-    return text;
-}
-
 void decrement(std::uint64_t& counter) {
     if (counter > 0) --counter;
 }
 
-bool isKing(std::uint8_t state) { return state == 1 || state == 2; }
+bool isKing(std::uint8_t state) {
+    return state == 1 || state == 2;
+}
 
 } // namespace
 
-Player::Player(std::uint64_t playerTurn, std::uint64_t standardPlayCountByTurn, std::uint64_t maxPlayCountByTurn)
-    : standardPlayCountByTurn_(standardPlayCountByTurn), maxPlayCountByTurn_(maxPlayCountByTurn) {
+Player::Player(std::uint64_t playerTurn, std::uint64_t standardPlayCountByTurn,
+               std::uint64_t maxPlayCountByTurn)
+    : standardPlayCountByTurn_(standardPlayCountByTurn)
+    , maxPlayCountByTurn_(maxPlayCountByTurn) {
     setPlayerTurn(playerTurn);
 }
 
-Player::~Player() { stopListeningToTiles(); }
+Player::~Player() {
+    stopListeningToTiles();
+}
 
 void Player::setPlayerTurn(std::uint64_t playerTurn) {
     playerTurn_ = playerTurn;
     if (lastNode_) lastNode_->setPlayerTurn(playerTurn);
-    title_ = capitalizedWords(Localization::sharedInstance().localizedString(playerTurn == 0 ? "player_1" : "player_2"));
-    shortTitle_ = Localization::sharedInstance().localizedString(playerTurn == 0 ? "short_player_1" : "short_player_2");
+    title_ = kit::capitalizedWords(
+        Localization::sharedInstance().localizedString(playerTurn == 0 ? "player_1" : "player_2"));
+    shortTitle_ =
+        Localization::sharedInstance().localizedString(playerTurn == 0 ? "short_player_1" : "short_player_2");
 }
 
 void Player::updateScore() {
@@ -78,13 +72,15 @@ void Player::setExtraPlaysQueue(std::shared_ptr<ExtraPlayQueue> queue) {
 }
 
 void Player::emptyExtraPlaysQueue() {
-    setTemporaryExtraPlays(static_cast<std::uint64_t>(std::max<std::int64_t>(extraPlaysQueue_->temporaryCount(), 0)));
+    setTemporaryExtraPlays(
+        static_cast<std::uint64_t>(std::max<std::int64_t>(extraPlaysQueue_->temporaryCount(), 0)));
     extraPlaysQueue_->reset();
 }
 
 void Player::temporaryCountChangedDelay(std::int64_t count, double delay) {
-    const auto total = std::min(standardPlayCountByTurn_ + static_cast<std::uint64_t>(std::max<std::int64_t>(count, 0)),
-                                maxPlayCountByTurn_);
+    const auto total =
+        std::min(standardPlayCountByTurn_ + static_cast<std::uint64_t>(std::max<std::int64_t>(count, 0)),
+                 maxPlayCountByTurn_);
     if (auto card = delegate()) card->totalPlaysChangedAnimatedDelay(total, true, delay);
 }
 
@@ -110,17 +106,26 @@ void Player::updateWithPlayer(Player& other) {
     capturedKings_ = other.capturedKings();
 }
 
+void Player::startListeningToGame(const BaseGame& game) {
+    startListeningToTiles(game.gameboard());
+}
+
 void Player::startListeningToTiles(const std::shared_ptr<Gameboard>& gameboard) {
+    stopListeningToTiles();
     listenedBoard_ = gameboard;
+    if (!gameboard) return;
     auto& center = kit::NotificationCenter::defaultCenter();
     const std::weak_ptr<Player> self = weak_from_this();
-    stateObservation_ = center.addObserver(GameNotifications::tileStateChanged, nullptr,
+    const void* grid = gameboard->tileNotificationSender();
+    stateObservation_ = center.addObserver(GameNotifications::tileStateChanged, grid,
                                            [self](const kit::Notification& notification) {
-                                               if (auto player = self.lock()) player->stateChanged(notification);
+                                               if (auto player = self.lock())
+                                                   player->stateChanged(notification);
                                            });
-    subStateObservation_ = center.addObserver(GameNotifications::tileSubStateChanged, nullptr,
+    subStateObservation_ = center.addObserver(GameNotifications::tileSubStateChanged, grid,
                                               [self](const kit::Notification& notification) {
-                                                  if (auto player = self.lock()) player->subStateChanged(notification);
+                                                  if (auto player = self.lock())
+                                                      player->subStateChanged(notification);
                                               });
 }
 
@@ -133,11 +138,12 @@ void Player::stopListeningToTiles() {
 // rampart (a steal reports the new owner before the rampart goes) moves a rampart between the players.
 void Player::stateChanged(const kit::Notification& notification) {
     auto board = listenedBoard_.lock();
-    auto tile = board ? board->tileForSender(notification.sender) : nullptr;
+    auto tile = board ? board->tileOfNotification(notification) : nullptr;
     if (!tile) return;
-    const auto former = static_cast<std::uint8_t>(notification.userInfo.count(GameNotifications::formerStateKey)
-                                                      ? notification.userInfo.at(GameNotifications::formerStateKey).asUInt()
-                                                      : 0);
+    const auto former =
+        static_cast<std::uint8_t>(notification.userInfo.count(GameNotifications::formerStateKey)
+                                      ? notification.userInfo.at(GameNotifications::formerStateKey).asUInt()
+                                      : 0);
     const std::uint8_t current = tile->state();
     std::uint64_t& counter = tile->hasRampart() ? ramparts_ : tiles_;
     if (former == state()) decrement(counter);
@@ -148,7 +154,7 @@ void Player::stateChanged(const kit::Notification& notification) {
 
 void Player::subStateChanged(const kit::Notification& notification) {
     auto board = listenedBoard_.lock();
-    auto tile = board ? board->tileForSender(notification.sender) : nullptr;
+    auto tile = board ? board->tileOfNotification(notification) : nullptr;
     if (!tile || !ownState(tile->state())) return;
     const auto formerValue = notification.userInfo.count(GameNotifications::formerSubStateKey)
                                  ? notification.userInfo.at(GameNotifications::formerSubStateKey).asUInt()
@@ -210,7 +216,8 @@ void Player::decodePlayerWithCoder(kit::KeyedUnarchiver& coder) {
 
 std::string Player::description() const {
     char text[320];
-    std::snprintf(text, sizeof text, "<Player %p: %s, %s, total: %llu, left: %llu, temp: %llu, queue temp: %lld>",
+    std::snprintf(text, sizeof text,
+                  "<Player %p: %s, %s, total: %llu, left: %llu, temp: %llu, queue temp: %lld>",
                   static_cast<const void*>(this), title_.c_str(), shortTitle_.c_str(),
                   static_cast<unsigned long long>(totalPlays()), static_cast<unsigned long long>(playsLeft_),
                   static_cast<unsigned long long>(temporaryExtraPlays_),

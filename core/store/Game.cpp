@@ -5,15 +5,13 @@
 #include "core/game/Gameboard.h"
 #include "core/game/Player.h"
 #include "core/replay/GameExport.h"
+#include "kit/formats/KeyedArchiver.h"
+#include "kit/formats/KeyedUnarchiver.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/NotificationCenter.h"
-#include "kit/foundation/Random.h"
-#include "kit/formats/KeyedArchiver.h"
-#include "kit/formats/KeyedUnarchiver.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <typeinfo>
 
 namespace velmora {
@@ -31,9 +29,13 @@ ComputerPlayerSupport& computerPlayerSupport() {
     return support;
 }
 
-kit::Date now() { return kit::Date{kit::Clock::wallTime()}; }
+kit::Date now() {
+    return kit::Date{kit::Clock::wallTime()};
+}
 
-bool isKnownMode(std::int64_t mode) { return mode >= 0 && mode <= static_cast<std::int64_t>(GameModeAI); }
+bool isKnownMode(std::int64_t mode) {
+    return mode >= 0 && mode <= static_cast<std::int64_t>(GameModeAI);
+}
 
 } // namespace
 
@@ -53,24 +55,27 @@ void Game::addArchiveClasses(const std::vector<kit::ArchiveClass>& classes) {
 std::vector<kit::ArchiveClass> Game::archiveClasses() {
     auto classes = gameCoreArchiveClasses();
     classes.push_back(kit::archiveClass<Game>());
-    for (const auto& extra : computerPlayerSupport().archiveClasses) classes.push_back(extra);
+    for (const auto& extra : computerPlayerSupport().archiveClasses)
+        classes.push_back(extra);
     return classes;
 }
 
-std::shared_ptr<Game> Game::make(GameMode mode, bool aiFirst, std::uint64_t aiLevel, double aiDelayBetweenMoves) {
+std::shared_ptr<Game> Game::make(GameMode mode, bool aiFirst, std::uint64_t aiLevel,
+                                 double aiDelayBetweenMoves) {
     auto game = std::make_shared<Game>();
     game->setOptions(mode, aiFirst, aiLevel, aiDelayBetweenMoves);
     game->createdAt_ = now();
     game->setGameboard(Gameboard::make());
-    auto ruler = std::make_shared<GameRuler>();
+    auto ruler = GameRuler::makeAutoSaving();
     game->setRuler(ruler);
     if (mode == GameModeAI) {
         if (aiFirst) ruler->setFirstPlayerTurn(1);
         game->setPlayer1(Player::make(0, ruler->standardPlayCountByTurn(), ruler->maxPlayCountByTurn()));
         const auto& factory = computerPlayerSupport().factory;
         if (!factory) kit::logError("Game: no computer player is installed; player 2 is a person");
-        game->setPlayer2(factory ? factory(1, aiLevel, ruler->standardPlayCountByTurn(), ruler->maxPlayCountByTurn())
-                                 : Player::make(1, ruler->standardPlayCountByTurn(), ruler->maxPlayCountByTurn()));
+        game->setPlayer2(
+            factory ? factory(1, aiLevel, ruler->standardPlayCountByTurn(), ruler->maxPlayCountByTurn())
+                    : Player::make(1, ruler->standardPlayCountByTurn(), ruler->maxPlayCountByTurn()));
     } else if (mode == GameModeLocal) {
         game->setPlayer1(Player::make(0, ruler->standardPlayCountByTurn(), ruler->maxPlayCountByTurn()));
         game->setPlayer2(Player::make(1, ruler->standardPlayCountByTurn(), ruler->maxPlayCountByTurn()));
@@ -102,15 +107,20 @@ void Game::initialize() {
     if (auto gameRuler = ruler()) gameRuler->setGame(weak_from_this());
 }
 
-std::shared_ptr<Game> Game::self() { return std::static_pointer_cast<Game>(shared_from_this()); }
+std::shared_ptr<Game> Game::self() {
+    return std::static_pointer_cast<Game>(shared_from_this());
+}
 
 const std::string& Game::exportIdentifier() const {
-    if (exportIdentifier_.empty()) {
-        char digits[8];
-        std::snprintf(digits, sizeof digits, "%05u", unsigned(kit::Random::shared().below(100000)));
-        exportIdentifier_ = kit::formatDate(createdAt_.secondsSince1970, "yyyyMMddHHmmss") + digits;
-    }
+    if (exportIdentifier_.empty()) exportIdentifier_ = GameExport::exportIDFromGame(*this);
     return exportIdentifier_;
+}
+
+kit::Date Game::openedAt() const {
+    // A new game has never been opened: its first reader (the games list, a save) stamps it, so it
+    // does not sort as the oldest game.
+    if (openedAt_.secondsSince1970 == 0) openedAt_ = now();
+    return openedAt_;
 }
 
 void Game::setActive(bool active) {
@@ -158,7 +168,7 @@ void Game::encodeWithCoder(kit::KeyedArchiver& coder) const {
     coder.encodeString("exportIdentifier", exportIdentifier());
     coder.encodeBool("uploaded", uploaded_);
     coder.encodeDate("createdAt", createdAt_);
-    coder.encodeDate("openedAt", openedAt_);
+    coder.encodeDate("openedAt", openedAt());
     coder.encodeDate("lastPlayDate", lastPlayDate_);
     coder.encodeObject("player1", player1());
     coder.encodeObject("player2", player2());
@@ -191,10 +201,12 @@ std::shared_ptr<Game> Game::initWithCoder(kit::KeyedUnarchiver& coder) {
     game->aiLevel_ = static_cast<std::uint64_t>(level < 0 ? 0 : level);
     game->aiDelayBetweenMoves_ = coder.decodeDouble("aiDelayBetweenMoves");
     const kit::Value document = coder.decodeValue("export");
-    if (!document.isNull() && !document.isDictionary()) coder.failWithError("a replay document that is not a dictionary");
+    if (!document.isNull() && !document.isDictionary())
+        coder.failWithError("a replay document that is not a dictionary");
     game->exportDictionary_ = document.asDictionary();
     if (!container || !ruler) coder.failWithError("a stored game without its board or ruler");
-    if (game->mode_ != GameModeOnline && (!player1 || !player2)) coder.failWithError("a stored game without its players");
+    if (game->mode_ != GameModeOnline && (!player1 || !player2))
+        coder.failWithError("a stored game without its players");
     if (player1 && player2 && (player1->playerTurn() != 0 || player2->playerTurn() != 1))
         coder.failWithError("stored players in the wrong seats");
     if (coder.failed()) return nullptr;

@@ -1,18 +1,17 @@
 #include "GameTestSupport.h"
-
 #include "core/game/GameNotifications.h"
+#include "core/services/Services.h"
 #include "core/store/Game.h"
 #include "core/store/GameStore.h"
-#include "core/services/Services.h"
+#include "kit/formats/KeyedArchiver.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Paths.h"
-#include "kit/formats/KeyedArchiver.h"
-
-#include <gtest/gtest.h>
+#include "kit/foundation/RunLoop.h"
 
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 
 namespace velmora::test {
 namespace {
@@ -24,9 +23,11 @@ class GameStoreTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        folder = kit::Paths::data() / "store-tests" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        folder = kit::Paths::data() / "store-tests" /
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(folder);
-        kit::Log::setCaptureHook([this](kit::LogLevel, const std::string& message) { logLines.push_back(message); });
+        kit::Log::setCaptureHook(
+            [this](kit::LogLevel, const std::string& message) { logLines.push_back(message); });
     }
     void TearDown() override {
         kit::Log::setCaptureHook(nullptr);
@@ -51,7 +52,8 @@ protected:
 
 std::vector<std::string> identifiersOf(const GameStore::Games& games) {
     std::vector<std::string> identifiers;
-    for (const auto& game : games) identifiers.push_back(game->identifier());
+    for (const auto& game : games)
+        identifiers.push_back(game->identifier());
     return identifiers;
 }
 
@@ -59,9 +61,9 @@ TEST_F(GameStoreTest, GamesOfTheSameSecondGetNumberedIdentifiers) {
     auto store = freshStore();
     const double second = 1700000000;
     const std::string date = kit::formatDate(second, "yyyyMMddHHmmss");
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(store->saveOrUpdateGameEndOfTurn(gameCreatedAt(GameModeLocal, second), false));
-    EXPECT_EQ(identifiersOf(store->localGames()),
-              (std::vector<std::string>{date, date + "-1", date + "-2"}));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(store->saveOrUpdateGameEndOfTurn(gameCreatedAt(GameModeLocal, second), false));
+    EXPECT_EQ(identifiersOf(store->localGames()), (std::vector<std::string>{date, date + "-1", date + "-2"}));
     // The same second in the other list clashes with nothing.
     auto aiGame = gameCreatedAt(GameModeAI, second);
     ASSERT_TRUE(store->saveOrUpdateGameEndOfTurn(aiGame, false));
@@ -76,7 +78,8 @@ TEST_F(GameStoreTest, SavedGamesComeBackInTheirOwnListOldestFirst) {
     auto earlier = gameCreatedAt(GameModeLocal, 1700000100);
     auto aiGame = gameCreatedAt(GameModeAI, 1700000200);
     ASSERT_TRUE(play(*later, 1, 4));
-    for (const auto& game : {later, earlier, aiGame}) ASSERT_TRUE(store->saveOrUpdateGameEndOfTurn(game, false));
+    for (const auto& game : {later, earlier, aiGame})
+        ASSERT_TRUE(store->saveOrUpdateGameEndOfTurn(game, false));
 
     auto restarted = freshStore();
     const auto& local = restarted->localGames();
@@ -92,6 +95,30 @@ TEST_F(GameStoreTest, SavedGamesComeBackInTheirOwnListOldestFirst) {
     EXPECT_EQ(resumed.player1()->playsLeft(), 1u);
     EXPECT_EQ(resumed.exportIdentifier(), later->exportIdentifier());
     EXPECT_NE(resumed.openedAt().secondsSince1970, 0);
+}
+
+TEST_F(GameStoreTest, ANewGameIsStampedOpenedOnFirstReadAndKeepsItsIdentifiersThroughASave) {
+    auto store = freshStore();
+    auto game = Game::make(GameModeLocal);
+    kit::RunLoop::main().advance(90);
+    const kit::Date opened = game->openedAt();
+    EXPECT_GE(opened.secondsSince1970,
+              game->createdAt().secondsSince1970 + 90); // never the oldest of the list
+    EXPECT_EQ(game->dateToSort(), opened);
+    kit::RunLoop::main().advance(30);
+    EXPECT_EQ(game->openedAt(), opened); // stamped once
+
+    // The replay identifier is the document's: its creation minute and five digits.
+    const std::string id = game->exportIdentifier();
+    EXPECT_EQ(id.size(), 17u) << id;
+    EXPECT_EQ(id.substr(0, 12), kit::Value(game->exportDictionary())["timestamp"].asString()) << id;
+    EXPECT_EQ(id.find_first_not_of("0123456789"), std::string::npos) << id;
+
+    ASSERT_TRUE(store->saveOrUpdateGameEndOfTurn(game, false));
+    const auto& reloaded = freshStore()->localGames();
+    ASSERT_EQ(reloaded.size(), 1u);
+    EXPECT_EQ(reloaded[0]->openedAt(), opened);
+    EXPECT_EQ(reloaded[0]->exportIdentifier(), id);
 }
 
 TEST_F(GameStoreTest, DamagedAndForeignFilesAreSkippedWithALogLine) {

@@ -11,22 +11,33 @@ namespace {
 
 std::uint8_t pieceFromChar(char c) {
     switch (c) {
-    case 'A': return TileStateKingPlayer1;
-    case 'B': return TileStateKingPlayer2;
-    case 'a': return TileStatePlayer1;
-    case 'b': return TileStatePlayer2;
-    default: return TileStateEmpty;
+    case 'A':
+        return TileStateKingPlayer1;
+    case 'B':
+        return TileStateKingPlayer2;
+    case 'a':
+        return TileStatePlayer1;
+    case 'b':
+        return TileStatePlayer2;
+    default:
+        return TileStateEmpty;
     }
 }
 
 std::uint8_t rampartFromChar(char c) {
     switch (c) {
-    case '^': return TileSubStateRampartUp;
-    case 'v': return TileSubStateRampartDown;
-    case '<': return TileSubStateRampartLeft;
-    case '>': return TileSubStateRampartRight;
-    case '*': return TileSubStateRampartNoSide;
-    default: return TileSubStateNone;
+    case '^':
+        return TileSubStateRampartUp;
+    case 'v':
+        return TileSubStateRampartDown;
+    case '<':
+        return TileSubStateRampartLeft;
+    case '>':
+        return TileSubStateRampartRight;
+    case '*':
+        return TileSubStateRampartNoSide;
+    default:
+        return TileSubStateNone;
     }
 }
 
@@ -62,15 +73,17 @@ NotificationLog::NotificationLog() {
     for (const char* name : {"TileStateChanged", "TileSubStateChanged", "GameNotification",
                              "PlayerTurnWillChangeNotification", "PlayerTurnDidChangeNotification",
                              "EndOfGameNotification", "GameActivenessChanged", "kGameStoreValueChanged"}) {
-        observations_.push_back(center.addObserver(name, nullptr, [this](const kit::Notification& notification) {
-            entries.push_back({notification.name, notification.sender, notification.userInfo});
-        }));
+        observations_.push_back(
+            center.addObserver(name, nullptr, [this](const kit::Notification& notification) {
+                entries.push_back({notification.name, notification.sender, notification.userInfo});
+            }));
     }
 }
 
 std::vector<std::string> NotificationLog::names() const {
     std::vector<std::string> names;
-    for (const auto& entry : entries) names.push_back(entry.name);
+    for (const auto& entry : entries)
+        names.push_back(entry.name);
     return names;
 }
 
@@ -78,7 +91,7 @@ LocalGame LocalGame::make(std::shared_ptr<GameboardStateContainer> board, std::s
                           std::shared_ptr<GameRuler> ruler) {
     LocalGame local;
     local.game = std::make_shared<BaseGame>();
-    local.ruler = ruler ? std::move(ruler) : std::make_shared<GameRuler>();
+    local.ruler = ruler ? std::move(ruler) : GameRuler::makeAutoSaving();
     // The board is laid after the players listen, so that their counts start from it.
     local.gameboard = std::make_shared<Gameboard>();
     local.game->setRuler(local.ruler);
@@ -100,7 +113,9 @@ bool LocalGame::special(int x, int y, std::uint8_t subState) {
     return ruler->applyPlay(Play{makeTilePosition(x, y), PlayKindSpecial, subState});
 }
 
-std::uint8_t LocalGame::stateAt(int x, int y) const { return gameboard->tileStateAtPosition(makeTilePosition(x, y)); }
+std::uint8_t LocalGame::stateAt(int x, int y) const {
+    return gameboard->tileStateAtPosition(makeTilePosition(x, y));
+}
 std::uint8_t LocalGame::subStateAt(int x, int y) const {
     return gameboard->tileSubStateAtPosition(makeTilePosition(x, y));
 }

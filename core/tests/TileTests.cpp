@@ -1,5 +1,4 @@
 #include "GameTestSupport.h"
-
 #include "core/board/BoardValues.h"
 #include "core/game/Tile.h"
 #include "core/rules/PlayCheck.h"
@@ -37,14 +36,16 @@ public:
 
 class FakeView : public TileDelegate {
 public:
-    explicit FakeView(const Tile& tile) : tile_(tile) {}
+    explicit FakeView(const Tile& tile)
+        : tile_(tile) {}
     void positionChanged(TilePosition) override { calls.push_back("position"); }
     void typeChanged(std::uint8_t) override { calls.push_back("type"); }
     void justPlayedChanged(bool justPlayed) override {
         calls.push_back(justPlayed ? "justPlayed:yes" : "justPlayed:no");
     }
     void stateWillChangeAnimatedDelay(std::uint8_t state, bool, double) override {
-        calls.push_back("stateWillChange:" + std::to_string(state) + " stored:" + std::to_string(tile_.state()));
+        calls.push_back("stateWillChange:" + std::to_string(state) +
+                        " stored:" + std::to_string(tile_.state()));
     }
     void subStateChangedAnimatedDelay(std::uint8_t subState, bool, double) override {
         calls.push_back("subStateChanged:" + std::to_string(subState));
@@ -86,8 +87,10 @@ TEST_F(TileTest, StateChangesOnlyWhenDifferentAndTheViewHearsFirst) {
     EXPECT_EQ(board->recordState, TileStatePlayer1);
     ASSERT_EQ(log.entries.size(), 1u);
     EXPECT_EQ(log.entries[0].name, "TileStateChanged");
-    EXPECT_EQ(log.entries[0].sender, &tile);
+    EXPECT_EQ(log.entries[0].sender, static_cast<const TileModelDelegate*>(board.get())); // the tile's grid
     EXPECT_EQ(log.entries[0].userInfo.at("former_state").asUInt(), 0u);
+    EXPECT_EQ(log.entries[0].userInfo.at("position_x").asInt(), tile.position().x);
+    EXPECT_EQ(log.entries[0].userInfo.at("position_y").asInt(), tile.position().y);
 }
 
 TEST_F(TileTest, SubStateReachesRecordThenNotificationThenView) {

@@ -12,10 +12,10 @@
 #include "core/replay/GameExport.h"
 #include "core/rules/PlayCheck.h"
 #include "core/services/Services.h"
+#include "kit/formats/Json.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/RunLoop.h"
-#include "kit/formats/Json.h"
 
 #include <optional>
 #include <vector>
@@ -24,7 +24,9 @@ namespace velmora::playscript {
 
 namespace {
 
-kit::Error malformed(const std::string& message) { return kit::Error{"velmora.playscript", 2, message}; }
+kit::Error malformed(const std::string& message) {
+    return kit::Error{"velmora.playscript", 2, message};
+}
 
 struct Script {
     std::shared_ptr<GameboardStateContainer> board;
@@ -95,7 +97,8 @@ kit::Expected<Script> parseScript(const kit::Value& root) {
 
 std::string numbers(const std::uint8_t* values, std::size_t count) {
     std::string text = "[";
-    for (std::size_t i = 0; i < count; ++i) text += (i ? "," : "") + std::to_string(values[i]);
+    for (std::size_t i = 0; i < count; ++i)
+        text += (i ? "," : "") + std::to_string(values[i]);
     return text + "]";
 }
 
@@ -116,6 +119,9 @@ public:
 /// One local game: two players, the grid and the standard ruler, the way a stored game wires them.
 struct Session {
     explicit Session(const Script& script) {
+        // The first turn goes to the ruler before it meets its game, as in a new stored game: only
+        // the player who begins is then handed its plays.
+        if (script.firstPlayerTurn != 0) ruler->setFirstPlayerTurn(script.firstPlayerTurn);
         game->setRuler(ruler);
         game->setGameboard(gameboard);
         game->setPlayer1(Player::make(0, 2, 4));
@@ -128,7 +134,6 @@ struct Session {
                 for (const auto& player : {game->player1(), game->player2()})
                     if (player.get() == notification.sender) winner = player->playerTurn();
             });
-        if (script.firstPlayerTurn != 0) ruler->setFirstPlayerTurn(script.firstPlayerTurn);
         game->document = GameExport::initialExportWithGame(*game);
         GameExport::addStateAtIndex(*game, 0);
         settle();
@@ -154,7 +159,8 @@ struct Session {
         const Player& p1 = *game->player1();
         const Player& p2 = *game->player2();
         return "{\"index\":" + std::to_string(index) + ",\"applied\":" + (applied ? "true" : "false") +
-               ",\"code\":" + std::to_string(code) + ",\"playerTurn\":" + std::to_string(ruler->playerTurn()) +
+               ",\"code\":" + std::to_string(code) +
+               ",\"playerTurn\":" + std::to_string(ruler->playerTurn()) +
                ",\"playsLeft\":" + pair(p1.playsLeft(), p2.playsLeft()) +
                ",\"temporaryExtraPlays\":" + pair(p1.temporaryExtraPlays(), p2.temporaryExtraPlays()) +
                ",\"states\":" + numbers(board.states, GameboardState::squareCount) +
@@ -164,7 +170,7 @@ struct Session {
     }
 
     std::shared_ptr<RecordedGame> game = std::make_shared<RecordedGame>();
-    std::shared_ptr<GameRuler> ruler = std::make_shared<GameRuler>();
+    std::shared_ptr<GameRuler> ruler = GameRuler::makeAutoSaving();
     std::shared_ptr<Gameboard> gameboard = std::make_shared<Gameboard>();
     std::optional<std::uint64_t> winner;
     kit::Observation endObservation;
@@ -185,8 +191,9 @@ kit::Expected<void> run(const kit::Value& root, const std::function<void(const s
         bool applied = false;
         if (code == 0) {
             applied = session.ruler->applyPlay(play);
-            if (!applied) code = play.kind == PlayKindRegular ? unsigned{RegularPlayCheckNoPlaysLeft}
-                                                              : unsigned{SpecialPlayCheckNoPlaysLeft};
+            if (!applied)
+                code = play.kind == PlayKindRegular ? unsigned{RegularPlayCheckNoPlaysLeft}
+                                                    : unsigned{SpecialPlayCheckNoPlaysLeft};
         }
         Session::settle();
         emit(session.line(i, applied, code));

@@ -1,7 +1,7 @@
 #include "ui/text/TitleText.h"
 
 #include "core/services/Services.h"
-#include "kit/text/TextCase.h"
+#include "kit/foundation/TextCase.h"
 #include "kit/text/TextLayout.h"
 #include "ui/style/StyleSheet.h"
 #include "ui/text/Fonts.h"
@@ -11,7 +11,9 @@ namespace {
 
 constexpr double kSmallestFittedSize = 9;
 
-OptionalColor textColor() { return Services::styleSheet()->textColor(); }
+OptionalColor textColor() {
+    return Services::styleSheet()->textColor();
+}
 
 std::optional<kit::AttributedString> styled(const OptionalText& text, const kit::TextAttributes& attributes) {
     if (!text) return std::nullopt;
@@ -41,11 +43,9 @@ kit::TextAttributes subtitleAttributesWithFontColor(const OptionalFont& font, co
     return titleAttributesWithFontColorKerning(font, color, kSubtitleKerning);
 }
 
-std::optional<kit::TextAttributes>
-attributesForStringWithFontSizeColorMaxWidthKerningMinKerning(const OptionalText& text, double fontSize,
-                                                              const OptionalColor& color, double maxWidth,
-                                                              double kerning, double minKerning,
-                                                              const Measurer& measure) {
+std::optional<kit::TextAttributes> attributesForStringWithFontSizeColorMaxWidthKerningMinKerning(
+    const OptionalText& text, double fontSize, const OptionalColor& color, double maxWidth, double kerning,
+    double minKerning, const Measurer& measure) {
     if (!text) return std::nullopt;
     const std::string upper = kit::uppercased(*text);
     double size = fontSize;
@@ -63,20 +63,18 @@ attributesForStringWithFontSizeColorMaxWidthKerningMinKerning(const OptionalText
     }
 }
 
-std::optional<kit::TextAttributes> mainTitleAttributesForStringWithFontSizeColorMaxWidth(const OptionalText& text,
-                                                                                       double fontSize,
-                                                                                       const OptionalColor& color,
-                                                                                       double maxWidth) {
-    return attributesForStringWithFontSizeColorMaxWidthKerningMinKerning(text, fontSize, color, maxWidth,
-                                                                         kMainTitleKerning, kMainTitleMinKerning);
+std::optional<kit::TextAttributes>
+mainTitleAttributesForStringWithFontSizeColorMaxWidth(const OptionalText& text, double fontSize,
+                                                      const OptionalColor& color, double maxWidth) {
+    return attributesForStringWithFontSizeColorMaxWidthKerningMinKerning(
+        text, fontSize, color, maxWidth, kMainTitleKerning, kMainTitleMinKerning);
 }
 
-std::optional<kit::TextAttributes> subtitleAttributesForStringWithFontSizeColorMaxWidth(const OptionalText& text,
-                                                                                      double fontSize,
-                                                                                      const OptionalColor& color,
-                                                                                      double maxWidth) {
-    return attributesForStringWithFontSizeColorMaxWidthKerningMinKerning(text, fontSize, color, maxWidth,
-                                                                         kSubtitleKerning, kSubtitleMinKerning);
+std::optional<kit::TextAttributes>
+subtitleAttributesForStringWithFontSizeColorMaxWidth(const OptionalText& text, double fontSize,
+                                                     const OptionalColor& color, double maxWidth) {
+    return attributesForStringWithFontSizeColorMaxWidthKerningMinKerning(
+        text, fontSize, color, maxWidth, kSubtitleKerning, kSubtitleMinKerning);
 }
 
 std::optional<kit::AttributedString> stringWithMainTitleAttributesColorFont(const OptionalText& text,
@@ -97,13 +95,14 @@ std::optional<kit::AttributedString> stringWithMainTitleAttributes(const Optiona
 std::optional<kit::AttributedString> stringWithMainTitleAttributesMaxWidthColor(const OptionalText& text,
                                                                                 double maxWidth,
                                                                                 const OptionalColor& color) {
-    auto attributes =
-        mainTitleAttributesForStringWithFontSizeColorMaxWidth(text, Fonts::defaultTitleFontSize(), color, maxWidth);
+    auto attributes = mainTitleAttributesForStringWithFontSizeColorMaxWidth(
+        text, Fonts::defaultTitleFontSize(), color, maxWidth);
     if (!text || !attributes) return std::nullopt;
     return kit::AttributedString(*text, *attributes);
 }
 
-std::optional<kit::AttributedString> stringWithMainTitleAttributesMaxWidth(const OptionalText& text, double maxWidth) {
+std::optional<kit::AttributedString> stringWithMainTitleAttributesMaxWidth(const OptionalText& text,
+                                                                           double maxWidth) {
     return stringWithMainTitleAttributesMaxWidthColor(text, maxWidth, textColor());
 }
 
