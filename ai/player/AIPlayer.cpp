@@ -41,8 +41,7 @@ bool isGameFinished(const BaseGameRuler& ruler) {
 } // namespace
 
 std::shared_ptr<AIPlayer> AIPlayer::make(std::uint64_t playerTurn, AILevel level,
-                                         std::uint64_t standardPlayCountByTurn,
-                                         std::uint64_t maxPlayCountByTurn) {
+                                         std::uint64_t standardPlayCountByTurn, std::uint64_t maxPlayCountByTurn) {
     auto player = Player::make<AIPlayer>(playerTurn, level, standardPlayCountByTurn, maxPlayCountByTurn);
     player->setup();
     return player;
@@ -96,12 +95,9 @@ void AIPlayer::setLevel(AILevel level) {
 
 std::optional<std::string> AIPlayer::levelKey(AILevel level) {
     switch (level) {
-    case AILevel::Easy:
-        return "easy";
-    case AILevel::Medium:
-        return "medium";
-    case AILevel::Hard:
-        return "hard";
+    case AILevel::Easy: return "easy";
+    case AILevel::Medium: return "medium";
+    case AILevel::Hard: return "hard";
     }
     return std::nullopt;
 }
@@ -113,12 +109,9 @@ std::string AIPlayer::levelDisplay() const {
 
 double AIPlayer::maxThinkDelay() const {
     switch (level_) {
-    case AILevel::Easy:
-        return 3.0;
-    case AILevel::Medium:
-        return 5.0;
-    case AILevel::Hard:
-        return 10.0;
+    case AILevel::Easy: return 3.0;
+    case AILevel::Medium: return 5.0;
+    case AILevel::Hard: return 10.0;
     }
     return 3.0;
 }
@@ -131,9 +124,7 @@ void AIPlayer::pickLevelsForPlayer1Player2(AILevel& player1, AILevel& player2) {
     } while (player2 == player1);
 }
 
-std::shared_ptr<Game> AIPlayer::game() const {
-    return std::dynamic_pointer_cast<Game>(modelDelegate());
-}
+std::shared_ptr<Game> AIPlayer::game() const { return std::dynamic_pointer_cast<Game>(modelDelegate()); }
 
 bool AIPlayer::mayPlay(const Game& game) const {
     const auto& ruler = game.ruler();
@@ -227,16 +218,15 @@ void AIPlayer::startSearch(const std::shared_ptr<BaseGameRuler>& ruler) {
 std::optional<Node> AIPlayer::runEngine(AIEngine& engine, const SearchRequest& request) {
     std::optional<Node> found;
     engine.nodeForPlayerTurnLevelOpeningStrategyGameboardStateCountOpponentCountLastOpponentNodeNode(
-        request.playerTurn, request.level, request.openingStrategy.get(), request.gameboardState,
-        request.count, request.opponentCount, &request.lastOpponentNode,
+        request.playerTurn, request.level, request.openingStrategy.get(), request.gameboardState, request.count,
+        request.opponentCount, &request.lastOpponentNode,
         [&found](const Node& node, const std::shared_ptr<AIEngine>&) { found = node; });
     // A search cut before it kept anything answers with an empty turn; the fallback covers it.
     return found ? found : std::optional<Node>(Node{});
 }
 
 void AIPlayer::searchAnswered(std::uint64_t generation, const std::shared_ptr<AIEngine>& engine,
-                              std::optional<Node> node, double time0,
-                              const std::weak_ptr<BaseGameRuler>& ruler) {
+                              std::optional<Node> node, double time0, const std::weak_ptr<BaseGameRuler>& ruler) {
     // A result after the time limit, a stop, or a newer search is dropped.
     if (generation != generation_ || engine != engine_ || !node) return;
     Node turn = *node;
@@ -272,8 +262,7 @@ Node AIPlayer::fallbackTurn(const GameboardState& state, unsigned count) const {
     return single;
 }
 
-void AIPlayer::playNodeTime0GameRuler(const Node& node, double time0,
-                                      const std::shared_ptr<BaseGameRuler>& ruler) {
+void AIPlayer::playNodeTime0GameRuler(const Node& node, double time0, const std::shared_ptr<BaseGameRuler>& ruler) {
     kit::cancelPerforms(this, kStopEngineKey);
     auto game = this->game();
     if (!ruler || !game || game->ruler() != ruler || !mayPlay(*game)) {
@@ -308,8 +297,7 @@ void AIPlayer::playNodeTime0GameRuler(const Node& node, double time0,
     }
 }
 
-void AIPlayer::playOne(std::uint64_t generation, const Play& play, bool last,
-                       const std::weak_ptr<BaseGameRuler>& weakRuler) {
+void AIPlayer::playOne(std::uint64_t generation, const Play& play, bool last, const std::weak_ptr<BaseGameRuler>& weakRuler) {
     if (generation != generation_) return;
     auto ruler = weakRuler.lock();
     auto game = this->game();

@@ -76,9 +76,7 @@ public:
     double delayBetweenMoves() const { return delayBetweenMoves_; }
     void setDelayBetweenMoves(double delay) { delayBetweenMoves_ = delay; }
     const std::shared_ptr<AIOpeningStrategy>& openingStrategy() const { return openingStrategy_; }
-    void setOpeningStrategy(std::shared_ptr<AIOpeningStrategy> strategy) {
-        openingStrategy_ = std::move(strategy);
-    }
+    void setOpeningStrategy(std::shared_ptr<AIOpeningStrategy> strategy) { openingStrategy_ = std::move(strategy); }
     /// The engine of the search under way, if any.
     const std::shared_ptr<AIEngine>& engine() const { return engine_; }
     /// Whether the player is searching or playing back its turn.
@@ -112,12 +110,11 @@ private:
     /// Drops the search and any play-back under way; their late work finds an old generation.
     void stopThinkingAndPlaying();
     void startSearch(const std::shared_ptr<BaseGameRuler>& ruler);
-    void searchAnswered(std::uint64_t generation, const std::shared_ptr<AIEngine>& engine,
-                        std::optional<Node> node, double time0, const std::weak_ptr<BaseGameRuler>& ruler);
+    void searchAnswered(std::uint64_t generation, const std::shared_ptr<AIEngine>& engine, std::optional<Node> node,
+                        double time0, const std::weak_ptr<BaseGameRuler>& ruler);
     /// A legal turn of the given plays (fewer when the board allows fewer), for a search that kept none.
     Node fallbackTurn(const GameboardState& state, unsigned count) const;
-    void playOne(std::uint64_t generation, const Play& play, bool last,
-                 const std::weak_ptr<BaseGameRuler>& ruler);
+    void playOne(std::uint64_t generation, const Play& play, bool last, const std::weak_ptr<BaseGameRuler>& ruler);
     void tellCardStartThinking();
     void tellCardStopThinking();
     static std::optional<Node> runEngine(AIEngine& engine, const SearchRequest& request);

@@ -22,9 +22,7 @@
 namespace velmora {
 namespace {
 
-Play regular(int x, int y) {
-    return Play{makeTilePosition(x, y), PlayKindRegular, TileSubStateNone};
-}
+Play regular(int x, int y) { return Play{makeTilePosition(x, y), PlayKindRegular, TileSubStateNone}; }
 
 // Player 2's two opening tiles beside its king.
 Node keptTurn() {
@@ -52,8 +50,7 @@ protected:
         AIPlayer::install();
     }
     void TearDown() override {
-        for (const auto& game : games)
-            game->setActive(false);
+        for (const auto& game : games) game->setActive(false);
         kit::RunLoop::main().runUntilIdle();
         Services::gameEventHandlerQueue()->reset();
     }
@@ -105,10 +102,8 @@ TEST_F(AIPlayerTest, LevelsGiveKeysThinkLimitsAndTitles) {
     }
     auto& localization = Localization::sharedInstance();
     std::string ai = localization.localizedString("ai");
-    for (char& ch : ai)
-        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    EXPECT_EQ(AIPlayer::make(1, AILevel::Medium)->title(),
-              ai + " (" + localization.localizedString("medium") + ")");
+    for (char& ch : ai) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(AIPlayer::make(1, AILevel::Medium)->title(), ai + " (" + localization.localizedString("medium") + ")");
     EXPECT_NE(ai, "AI"); // the key was looked up, not shown as it stands
 
     for (int i = 0; i < 20; ++i) {
@@ -246,15 +241,14 @@ TEST_F(AIPlayerTest, OneSearchAndOnePlayBackPerTurn) {
 TEST_F(AIPlayerTest, APlayBackCutByLeavingIsSearchedAgainForWhatIsLeft) {
     auto game = computerGame();
     std::vector<unsigned> counts;
-    computer(*game).setSearch(
-        [&counts](AIEngine&, const AIPlayer::SearchRequest& request) -> std::optional<Node> {
-            counts.push_back(request.count);
-            if (request.count == 2) return keptTurn();
-            Node rest;
-            rest.playerTurn = 1;
-            rest.append(regular(2, 0));
-            return rest;
-        });
+    computer(*game).setSearch([&counts](AIEngine&, const AIPlayer::SearchRequest& request) -> std::optional<Node> {
+        counts.push_back(request.count);
+        if (request.count == 2) return keptTurn();
+        Node rest;
+        rest.playerTurn = 1;
+        rest.append(regular(2, 0));
+        return rest;
+    });
     game->setActive(true);
     advance(0.9);
     ASSERT_EQ(plays(*game), 1u);
@@ -273,7 +267,7 @@ TEST_F(AIPlayerTest, AnotherGamesNotificationsLeaveThePlayerAlone) {
     computer(*other).setSearch(keepsTurnWithoutAnswering(calls));
     mine->setActive(true);
     advance(1);
-    other->setActive(false);        // another screen goes away
+    other->setActive(false); // another screen goes away
     ruler(*other).setPlayerTurn(1); // another game's turn change
     EXPECT_NE(computer(*mine).engine(), nullptr);
     advance(3);
@@ -386,8 +380,7 @@ TEST_F(AIPlayerTest, AComputerAgainstComputerGamePlaysToItsEnd) {
     game->setup();
     ruler(*game).setAutoSaveGame(false);
     game->setActive(true);
-    for (int second = 0; second < 4000 && !ruler(*game).isGameFinished(); ++second)
-        advance(1);
+    for (int second = 0; second < 4000 && !ruler(*game).isGameFinished(); ++second) advance(1);
     EXPECT_TRUE(ruler(*game).isGameFinished()) << "turns: " << ruler(*game).turnCount();
     EXPECT_GT(plays(*game), 4u);
 }

@@ -1,5 +1,8 @@
 #include "core/game/GameRuler.h"
 
+#include "core/store/Game.h"
+#include "core/store/GameStore.h"
+
 #include "core/game/BaseGame.h"
 #include "core/game/GameEventHandlerQueue.h"
 #include "core/game/GameNotifications.h"
@@ -9,13 +12,11 @@
 #include "core/rules/Rules.h"
 #include "core/services/Analytics.h"
 #include "core/services/Services.h"
-#include "core/store/Game.h"
-#include "core/store/GameStore.h"
-#include "kit/formats/KeyedArchiver.h"
-#include "kit/formats/KeyedUnarchiver.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/formats/KeyedArchiver.h"
+#include "kit/formats/KeyedUnarchiver.h"
 
 #include <algorithm>
 
@@ -127,16 +128,16 @@ unsigned GameRuler::canRegularPlayAtPosition(TilePosition position) const {
     auto game = this->game();
     auto gameboard = game ? game->gameboard() : nullptr;
     if (gameFinished_ || !hasPlaysLeft() || !gameboard) return RegularPlayCheckNoPlaysLeft;
-    return Rules::canRegularPlayAtPositionPlayerTurnGameboardState(
-        position, static_cast<unsigned>(playerTurn()), *gameboard->gameboardState());
+    return Rules::canRegularPlayAtPositionPlayerTurnGameboardState(position, static_cast<unsigned>(playerTurn()),
+                                                                   *gameboard->gameboardState());
 }
 
 unsigned GameRuler::canSpecialPlayAtPosition(TilePosition position) const {
     auto game = this->game();
     auto gameboard = game ? game->gameboard() : nullptr;
     if (gameFinished_ || !hasPlaysLeft() || !gameboard) return SpecialPlayCheckNoPlaysLeft;
-    return Rules::canSpecialPlayAtPositionPlayerTurnGameboardState(
-        position, static_cast<unsigned>(playerTurn()), *gameboard->gameboardState());
+    return Rules::canSpecialPlayAtPositionPlayerTurnGameboardState(position, static_cast<unsigned>(playerTurn()),
+                                                                   *gameboard->gameboardState());
 }
 
 bool GameRuler::applyPlay(const Play& play) {

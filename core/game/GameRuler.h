@@ -55,9 +55,7 @@ public:
     std::uint64_t maxPlayCountByTurn() const override { return maxPlayCountByTurn_; }
     /// Kept at least the standard count.
     void setMaxPlayCountByTurn(std::uint64_t count);
-    std::uint64_t extraPlayCountByTurn() const override {
-        return maxPlayCountByTurn_ - standardPlayCountByTurn_;
-    }
+    std::uint64_t extraPlayCountByTurn() const override { return maxPlayCountByTurn_ - standardPlayCountByTurn_; }
 
     bool autoSaveGame() const { return autoSaveGame_; }
     void setAutoSaveGame(bool autoSave) { autoSaveGame_ = autoSave; }

@@ -24,16 +24,14 @@ kit::Expected<std::shared_ptr<GameboardStateContainer>> Gameboard::loadStartBoar
     auto container = MapReader(bundle).gameboardStateFromMap();
     if (!container || container->tileNumberBySide() == 0) {
         return kit::Error{"velmora.gameboard", 1,
-                          "the start board maps/map.json is missing from the bundle " +
-                              bundle.root().string() + " or holds no board"};
+                          "the start board maps/map.json is missing from the bundle " + bundle.root().string() + " or holds no board"};
     }
     return container;
 }
 
 void Gameboard::restart() {
     for (const auto& column : tiles())
-        for (const auto& tile : column)
-            tile->resetStates();
+        for (const auto& tile : column) tile->resetStates();
     auto startBoard = loadStartBoard();
     if (!startBoard) {
         kit::logError("[Gameboard] " + startBoard.error().message);
@@ -100,9 +98,7 @@ std::shared_ptr<Tile> Gameboard::tileOfNotification(const kit::Notification& not
         makeTilePosition(static_cast<int>(x->second.asInt(-1)), static_cast<int>(y->second.asInt(-1))));
 }
 
-GameboardState* Gameboard::gameboardState() const {
-    return container_->gameboardState();
-}
+GameboardState* Gameboard::gameboardState() const { return container_->gameboardState(); }
 
 std::uint8_t Gameboard::tileStateAtPosition(TilePosition position) const {
     return container_->stateAtPosition(position);
@@ -113,19 +109,16 @@ std::uint8_t Gameboard::tileTypeAtPosition(TilePosition position) const {
 std::uint8_t Gameboard::tileSubStateAtPosition(TilePosition position) const {
     return container_->subStateAtPosition(position);
 }
-unsigned Gameboard::tileNumberBySide() const {
-    return container_->tileNumberBySide();
-}
+unsigned Gameboard::tileNumberBySide() const { return container_->tileNumberBySide(); }
 
 void Gameboard::setTileStateAtPositionAnimatedDelayJustPlayed(std::uint8_t state, TilePosition position,
                                                               bool animated, double delay, bool justPlayed) {
     container_->setStateAtPosition(state, position);
-    if (auto tile = tileAtPosition(position))
-        tile->setStateAnimatedDelayJustPlayed(state, animated, delay, justPlayed);
+    if (auto tile = tileAtPosition(position)) tile->setStateAnimatedDelayJustPlayed(state, animated, delay, justPlayed);
 }
 
-void Gameboard::setTileSubStateAtPositionAnimatedDelay(std::uint8_t subState, TilePosition position,
-                                                       bool animated, double delay) {
+void Gameboard::setTileSubStateAtPositionAnimatedDelay(std::uint8_t subState, TilePosition position, bool animated,
+                                                       double delay) {
     container_->setSubStateAtPosition(subState, position);
     if (auto tile = tileAtPosition(position)) tile->setSubStateAnimatedDelay(subState, animated, delay);
 }

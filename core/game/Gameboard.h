@@ -26,8 +26,8 @@ public:
     static std::shared_ptr<Gameboard> makeWithGameboard(std::shared_ptr<GameboardStateContainer> container);
 
     /// The start board from the bundle; a missing or empty one is an error that says which file.
-    static kit::Expected<std::shared_ptr<GameboardStateContainer>>
-    loadStartBoard(const kit::Bundle& bundle = kit::Bundle::main());
+    static kit::Expected<std::shared_ptr<GameboardStateContainer>> loadStartBoard(
+        const kit::Bundle& bundle = kit::Bundle::main());
 
     /// Empties every tile, then puts the start board in place (an empty board when it is missing, with
     /// the error logged).
@@ -37,8 +37,7 @@ public:
     void setGameboardStateContainer(std::shared_ptr<GameboardStateContainer> container) {
         setGameboardStateContainerAnimated(std::move(container), false);
     }
-    void setGameboardStateContainerAnimated(std::shared_ptr<GameboardStateContainer> container,
-                                            bool animated);
+    void setGameboardStateContainerAnimated(std::shared_ptr<GameboardStateContainer> container, bool animated);
     /// Brings every tile to the record, column by column.
     void refreshTypesAndStates(bool animated);
 
@@ -56,8 +55,8 @@ public:
     unsigned tileNumberBySide() const;
 
     /// The road by which a play reaches record and tiles.
-    void setTileStateAtPositionAnimatedDelayJustPlayed(std::uint8_t state, TilePosition position,
-                                                       bool animated, double delay, bool justPlayed);
+    void setTileStateAtPositionAnimatedDelayJustPlayed(std::uint8_t state, TilePosition position, bool animated,
+                                                       double delay, bool justPlayed);
     void setTileSubStateAtPositionAnimatedDelay(std::uint8_t subState, TilePosition position, bool animated,
                                                 double delay);
 

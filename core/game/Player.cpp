@@ -19,30 +19,23 @@ void decrement(std::uint64_t& counter) {
     if (counter > 0) --counter;
 }
 
-bool isKing(std::uint8_t state) {
-    return state == 1 || state == 2;
-}
+bool isKing(std::uint8_t state) { return state == 1 || state == 2; }
 
 } // namespace
 
-Player::Player(std::uint64_t playerTurn, std::uint64_t standardPlayCountByTurn,
-               std::uint64_t maxPlayCountByTurn)
-    : standardPlayCountByTurn_(standardPlayCountByTurn)
-    , maxPlayCountByTurn_(maxPlayCountByTurn) {
+Player::Player(std::uint64_t playerTurn, std::uint64_t standardPlayCountByTurn, std::uint64_t maxPlayCountByTurn)
+    : standardPlayCountByTurn_(standardPlayCountByTurn), maxPlayCountByTurn_(maxPlayCountByTurn) {
     setPlayerTurn(playerTurn);
 }
 
-Player::~Player() {
-    stopListeningToTiles();
-}
+Player::~Player() { stopListeningToTiles(); }
 
 void Player::setPlayerTurn(std::uint64_t playerTurn) {
     playerTurn_ = playerTurn;
     if (lastNode_) lastNode_->setPlayerTurn(playerTurn);
     title_ = kit::capitalizedWords(
         Localization::sharedInstance().localizedString(playerTurn == 0 ? "player_1" : "player_2"));
-    shortTitle_ =
-        Localization::sharedInstance().localizedString(playerTurn == 0 ? "short_player_1" : "short_player_2");
+    shortTitle_ = Localization::sharedInstance().localizedString(playerTurn == 0 ? "short_player_1" : "short_player_2");
 }
 
 void Player::updateScore() {
@@ -72,15 +65,13 @@ void Player::setExtraPlaysQueue(std::shared_ptr<ExtraPlayQueue> queue) {
 }
 
 void Player::emptyExtraPlaysQueue() {
-    setTemporaryExtraPlays(
-        static_cast<std::uint64_t>(std::max<std::int64_t>(extraPlaysQueue_->temporaryCount(), 0)));
+    setTemporaryExtraPlays(static_cast<std::uint64_t>(std::max<std::int64_t>(extraPlaysQueue_->temporaryCount(), 0)));
     extraPlaysQueue_->reset();
 }
 
 void Player::temporaryCountChangedDelay(std::int64_t count, double delay) {
-    const auto total =
-        std::min(standardPlayCountByTurn_ + static_cast<std::uint64_t>(std::max<std::int64_t>(count, 0)),
-                 maxPlayCountByTurn_);
+    const auto total = std::min(standardPlayCountByTurn_ + static_cast<std::uint64_t>(std::max<std::int64_t>(count, 0)),
+                                maxPlayCountByTurn_);
     if (auto card = delegate()) card->totalPlaysChangedAnimatedDelay(total, true, delay);
 }
 
@@ -140,10 +131,9 @@ void Player::stateChanged(const kit::Notification& notification) {
     auto board = listenedBoard_.lock();
     auto tile = board ? board->tileOfNotification(notification) : nullptr;
     if (!tile) return;
-    const auto former =
-        static_cast<std::uint8_t>(notification.userInfo.count(GameNotifications::formerStateKey)
-                                      ? notification.userInfo.at(GameNotifications::formerStateKey).asUInt()
-                                      : 0);
+    const auto former = static_cast<std::uint8_t>(notification.userInfo.count(GameNotifications::formerStateKey)
+                                                      ? notification.userInfo.at(GameNotifications::formerStateKey).asUInt()
+                                                      : 0);
     const std::uint8_t current = tile->state();
     std::uint64_t& counter = tile->hasRampart() ? ramparts_ : tiles_;
     if (former == state()) decrement(counter);
@@ -216,8 +206,7 @@ void Player::decodePlayerWithCoder(kit::KeyedUnarchiver& coder) {
 
 std::string Player::description() const {
     char text[320];
-    std::snprintf(text, sizeof text,
-                  "<Player %p: %s, %s, total: %llu, left: %llu, temp: %llu, queue temp: %lld>",
+    std::snprintf(text, sizeof text, "<Player %p: %s, %s, total: %llu, left: %llu, temp: %llu, queue temp: %lld>",
                   static_cast<const void*>(this), title_.c_str(), shortTitle_.c_str(),
                   static_cast<unsigned long long>(totalPlays()), static_cast<unsigned long long>(playsLeft_),
                   static_cast<unsigned long long>(temporaryExtraPlays_),

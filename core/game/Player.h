@@ -4,8 +4,8 @@
 #include "core/game/NodeObject.h"
 #include "core/game/PlayerDelegate.h"
 #include "core/game/PlayerModelDelegate.h"
-#include "kit/formats/Archivable.h"
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/formats/Archivable.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,14 +19,13 @@ class Gameboard;
 
 /// One side of a game: its turn, names, plays left and extra plays, its current turn's plays, and the
 /// counts and score of its pieces on its game's board. Main thread only.
-class Player : public kit::Archivable,
-               public ExtraPlaysQueueDelegate,
-               public std::enable_shared_from_this<Player> {
+class Player : public kit::Archivable, public ExtraPlaysQueueDelegate, public std::enable_shared_from_this<Player> {
 public:
     static constexpr std::string_view kArchiveClassName = "Player";
 
     /// Makes a player (or a subclass) with its extra-plays queue reporting back to it.
-    template <class T = Player, class... Args> static std::shared_ptr<T> make(Args&&... args) {
+    template <class T = Player, class... Args>
+    static std::shared_ptr<T> make(Args&&... args) {
         auto player = std::make_shared<T>(std::forward<Args>(args)...);
         static_cast<Player&>(*player).setExtraPlaysQueue(player->extraPlaysQueue());
         return player;
@@ -107,9 +106,7 @@ public:
     std::shared_ptr<PlayerDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<PlayerDelegate> delegate) { delegate_ = std::move(delegate); }
     std::shared_ptr<PlayerModelDelegate> modelDelegate() const { return modelDelegate_.lock(); }
-    void setModelDelegate(std::weak_ptr<PlayerModelDelegate> delegate) {
-        modelDelegate_ = std::move(delegate);
-    }
+    void setModelDelegate(std::weak_ptr<PlayerModelDelegate> delegate) { modelDelegate_ = std::move(delegate); }
 
     std::string description() const;
 

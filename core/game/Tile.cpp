@@ -14,22 +14,15 @@ namespace {
 
 const char* refusalKey(unsigned regularPlayCheck) {
     switch (regularPlayCheck) {
-    case RegularPlayCheckOwnTile:
-        return "already_a_tile_here";
-    case RegularPlayCheckOwnKing:
-        return "your_king_is_here";
-    case RegularPlayCheckOpponentKing:
-        return "your_opponents_king_is_here";
-    case RegularPlayCheckNoPlaysLeft:
-        return "no_plays_left";
-    default:
-        return "cannot_place_tile";
+    case RegularPlayCheckOwnTile: return "already_a_tile_here";
+    case RegularPlayCheckOwnKing: return "your_king_is_here";
+    case RegularPlayCheckOpponentKing: return "your_opponents_king_is_here";
+    case RegularPlayCheckNoPlaysLeft: return "no_plays_left";
+    default: return "cannot_place_tile";
     }
 }
 
-bool isSolid(std::uint8_t subState) {
-    return subState == 0 || subState >= 10;
-}
+bool isSolid(std::uint8_t subState) { return subState == 0 || subState >= 10; }
 
 } // namespace
 
@@ -107,9 +100,8 @@ void Tile::tileTapped() {
         }
         key = refusalKey(check);
     }
-    kit::NotificationCenter::defaultCenter().post(
-        GameNotifications::gameNotification, nullptr,
-        {{GameNotifications::messageKey, Localization::sharedInstance().localizedString(key)}});
+    kit::NotificationCenter::defaultCenter().post(GameNotifications::gameNotification, nullptr,
+                                                  {{GameNotifications::messageKey, Localization::sharedInstance().localizedString(key)}});
     if (auto view = viewDelegate()) view->illegalTap();
 }
 

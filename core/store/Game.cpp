@@ -29,13 +29,9 @@ ComputerPlayerSupport& computerPlayerSupport() {
     return support;
 }
 
-kit::Date now() {
-    return kit::Date{kit::Clock::wallTime()};
-}
+kit::Date now() { return kit::Date{kit::Clock::wallTime()}; }
 
-bool isKnownMode(std::int64_t mode) {
-    return mode >= 0 && mode <= static_cast<std::int64_t>(GameModeAI);
-}
+bool isKnownMode(std::int64_t mode) { return mode >= 0 && mode <= static_cast<std::int64_t>(GameModeAI); }
 
 } // namespace
 
@@ -55,13 +51,11 @@ void Game::addArchiveClasses(const std::vector<kit::ArchiveClass>& classes) {
 std::vector<kit::ArchiveClass> Game::archiveClasses() {
     auto classes = gameCoreArchiveClasses();
     classes.push_back(kit::archiveClass<Game>());
-    for (const auto& extra : computerPlayerSupport().archiveClasses)
-        classes.push_back(extra);
+    for (const auto& extra : computerPlayerSupport().archiveClasses) classes.push_back(extra);
     return classes;
 }
 
-std::shared_ptr<Game> Game::make(GameMode mode, bool aiFirst, std::uint64_t aiLevel,
-                                 double aiDelayBetweenMoves) {
+std::shared_ptr<Game> Game::make(GameMode mode, bool aiFirst, std::uint64_t aiLevel, double aiDelayBetweenMoves) {
     auto game = std::make_shared<Game>();
     game->setOptions(mode, aiFirst, aiLevel, aiDelayBetweenMoves);
     game->createdAt_ = now();
@@ -73,9 +67,8 @@ std::shared_ptr<Game> Game::make(GameMode mode, bool aiFirst, std::uint64_t aiLe
         game->setPlayer1(Player::make(0, ruler->standardPlayCountByTurn(), ruler->maxPlayCountByTurn()));
         const auto& factory = computerPlayerSupport().factory;
         if (!factory) kit::logError("Game: no computer player is installed; player 2 is a person");
-        game->setPlayer2(
-            factory ? factory(1, aiLevel, ruler->standardPlayCountByTurn(), ruler->maxPlayCountByTurn())
-                    : Player::make(1, ruler->standardPlayCountByTurn(), ruler->maxPlayCountByTurn()));
+        game->setPlayer2(factory ? factory(1, aiLevel, ruler->standardPlayCountByTurn(), ruler->maxPlayCountByTurn())
+                                 : Player::make(1, ruler->standardPlayCountByTurn(), ruler->maxPlayCountByTurn()));
     } else if (mode == GameModeLocal) {
         game->setPlayer1(Player::make(0, ruler->standardPlayCountByTurn(), ruler->maxPlayCountByTurn()));
         game->setPlayer2(Player::make(1, ruler->standardPlayCountByTurn(), ruler->maxPlayCountByTurn()));
@@ -107,9 +100,7 @@ void Game::initialize() {
     if (auto gameRuler = ruler()) gameRuler->setGame(weak_from_this());
 }
 
-std::shared_ptr<Game> Game::self() {
-    return std::static_pointer_cast<Game>(shared_from_this());
-}
+std::shared_ptr<Game> Game::self() { return std::static_pointer_cast<Game>(shared_from_this()); }
 
 const std::string& Game::exportIdentifier() const {
     if (exportIdentifier_.empty()) exportIdentifier_ = GameExport::exportIDFromGame(*this);
@@ -201,12 +192,10 @@ std::shared_ptr<Game> Game::initWithCoder(kit::KeyedUnarchiver& coder) {
     game->aiLevel_ = static_cast<std::uint64_t>(level < 0 ? 0 : level);
     game->aiDelayBetweenMoves_ = coder.decodeDouble("aiDelayBetweenMoves");
     const kit::Value document = coder.decodeValue("export");
-    if (!document.isNull() && !document.isDictionary())
-        coder.failWithError("a replay document that is not a dictionary");
+    if (!document.isNull() && !document.isDictionary()) coder.failWithError("a replay document that is not a dictionary");
     game->exportDictionary_ = document.asDictionary();
     if (!container || !ruler) coder.failWithError("a stored game without its board or ruler");
-    if (game->mode_ != GameModeOnline && (!player1 || !player2))
-        coder.failWithError("a stored game without its players");
+    if (game->mode_ != GameModeOnline && (!player1 || !player2)) coder.failWithError("a stored game without its players");
     if (player1 && player2 && (player1->playerTurn() != 0 || player2->playerTurn() != 1))
         coder.failWithError("stored players in the wrong seats");
     if (coder.failed()) return nullptr;

@@ -4,9 +4,9 @@
 #include "core/game/PlayerModelDelegate.h"
 #include "core/replay/ExportingGame.h"
 #include "core/store/GameMode.h"
-#include "kit/formats/Archivable.h"
 #include "kit/foundation/Expected.h"
 #include "kit/foundation/Value.h"
+#include "kit/formats/Archivable.h"
 
 #include <cstdint>
 #include <functional>

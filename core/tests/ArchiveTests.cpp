@@ -1,4 +1,5 @@
 #include "GameTestSupport.h"
+
 #include "core/board/BoardValues.h"
 #include "core/game/GameArchiveClasses.h"
 #include "kit/formats/KeyedArchiver.h"
@@ -7,7 +8,8 @@
 namespace velmora::test {
 namespace {
 
-template <class T> std::shared_ptr<T> roundTrip(const kit::Archivable& object) {
+template <class T>
+std::shared_ptr<T> roundTrip(const kit::Archivable& object) {
     auto decoded = kit::unarchive<T>(kit::archivedData(object), gameCoreArchiveClasses());
     EXPECT_TRUE(decoded.ok()) << decoded.error().message;
     return decoded.ok() ? decoded.value() : nullptr;
@@ -17,8 +19,7 @@ template <class T> std::shared_ptr<T> roundTrip(const kit::Archivable& object) {
 class HandMade : public kit::Archivable {
 public:
     HandMade(std::string className, std::function<void(kit::KeyedArchiver&)> keys)
-        : className_(std::move(className))
-        , keys_(std::move(keys)) {}
+        : className_(std::move(className)), keys_(std::move(keys)) {}
     std::string archiveClassName() const override { return className_; }
     void encodeWithCoder(kit::KeyedArchiver& coder) const override { keys_(coder); }
 
@@ -82,8 +83,7 @@ TEST_F(ArchiveTest, PlayerKeepsCountsNamesQueueAndLastTurn) {
     EXPECT_EQ(decoded->totalPlays(), 3u);
     EXPECT_EQ(decoded->extraPlaysQueue()->temporaryCount(), 2);
     EXPECT_EQ(decoded->lastNode()->lastPlay().position, makeTilePosition(2, 2));
-    EXPECT_EQ(decoded->extraPlaysQueue()->delegate().get(),
-              static_cast<ExtraPlaysQueueDelegate*>(decoded.get()));
+    EXPECT_EQ(decoded->extraPlaysQueue()->delegate().get(), static_cast<ExtraPlaysQueueDelegate*>(decoded.get()));
 }
 
 TEST_F(ArchiveTest, RulerComesBackWithItsTurnAndNoNotification) {
@@ -120,28 +120,21 @@ TEST_F(ArchiveTest, ImpossibleValuesMakeTheArchiveFail) {
         const char* name;
         HandMade archive;
     } cases[] = {
-        {"turn 7",
-         HandMade("GameRuler", [](kit::KeyedArchiver& coder) { coder.encodeInt64("playerTurn", 7); })},
+        {"turn 7", HandMade("GameRuler", [](kit::KeyedArchiver& coder) { coder.encodeInt64("playerTurn", 7); })},
         {"negative count",
-         HandMade("GameRuler",
-                  [](kit::KeyedArchiver& coder) { coder.encodeInt64("currentRegularPlays", -1); })},
-        {"player turn 2",
-         HandMade("Player", [](kit::KeyedArchiver& coder) { coder.encodeInt64("playerTurn", 2); })},
-        {"negative tiles",
-         HandMade("Player", [](kit::KeyedArchiver& coder) { coder.encodeInt64("tiles", -3); })},
+         HandMade("GameRuler", [](kit::KeyedArchiver& coder) { coder.encodeInt64("currentRegularPlays", -1); })},
+        {"player turn 2", HandMade("Player", [](kit::KeyedArchiver& coder) { coder.encodeInt64("playerTurn", 2); })},
+        {"negative tiles", HandMade("Player", [](kit::KeyedArchiver& coder) { coder.encodeInt64("tiles", -3); })},
         {"queue below zero",
          HandMade("ExtraPlayQueue", [](kit::KeyedArchiver& coder) { coder.encodeInt64("count", -1); })},
         {"text for a count",
          HandMade("Player", [](kit::KeyedArchiver& coder) { coder.encodeString("playsLeft", "two"); })},
-        {"node for a queue", HandMade("Player",
-                                      [](kit::KeyedArchiver& coder) {
-                                          coder.encodeObject("extraPlaysQueue",
-                                                             std::make_shared<NodeObject>());
-                                      })},
+        {"node for a queue", HandMade("Player", [](kit::KeyedArchiver& coder) {
+             coder.encodeObject("extraPlaysQueue", std::make_shared<NodeObject>());
+         })},
     };
     for (const auto& c : cases) {
-        auto decoded =
-            kit::unarchive<kit::Archivable>(kit::archivedData(c.archive), gameCoreArchiveClasses());
+        auto decoded = kit::unarchive<kit::Archivable>(kit::archivedData(c.archive), gameCoreArchiveClasses());
         EXPECT_FALSE(decoded.ok()) << c.name;
     }
 }
@@ -177,8 +170,8 @@ TEST_F(ArchiveTest, GameSavedBeforeItsTurnEndEndsThatTurnWhenSetUp) {
     drain();
     EXPECT_EQ(ruler.value()->playerTurn(), 1u);
     EXPECT_EQ(game->player2()->playsLeft(), 2u);
-    EXPECT_EQ(log.names(), (std::vector<std::string>{"PlayerTurnWillChangeNotification",
-                                                     "PlayerTurnDidChangeNotification"}));
+    EXPECT_EQ(log.names(),
+              (std::vector<std::string>{"PlayerTurnWillChangeNotification", "PlayerTurnDidChangeNotification"}));
     // The decoded players count the decoded board's changes again.
     ASSERT_TRUE(ruler.value()->applyPlay(Play{makeTilePosition(3, 0), PlayKindRegular, 0}));
     EXPECT_EQ(game->player2()->tiles(), 1u);

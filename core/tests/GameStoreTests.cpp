@@ -23,11 +23,9 @@ class GameStoreTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        folder = kit::Paths::data() / "store-tests" /
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        folder = kit::Paths::data() / "store-tests" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(folder);
-        kit::Log::setCaptureHook(
-            [this](kit::LogLevel, const std::string& message) { logLines.push_back(message); });
+        kit::Log::setCaptureHook([this](kit::LogLevel, const std::string& message) { logLines.push_back(message); });
     }
     void TearDown() override {
         kit::Log::setCaptureHook(nullptr);
@@ -52,8 +50,7 @@ protected:
 
 std::vector<std::string> identifiersOf(const GameStore::Games& games) {
     std::vector<std::string> identifiers;
-    for (const auto& game : games)
-        identifiers.push_back(game->identifier());
+    for (const auto& game : games) identifiers.push_back(game->identifier());
     return identifiers;
 }
 
@@ -61,9 +58,9 @@ TEST_F(GameStoreTest, GamesOfTheSameSecondGetNumberedIdentifiers) {
     auto store = freshStore();
     const double second = 1700000000;
     const std::string date = kit::formatDate(second, "yyyyMMddHHmmss");
-    for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(store->saveOrUpdateGameEndOfTurn(gameCreatedAt(GameModeLocal, second), false));
-    EXPECT_EQ(identifiersOf(store->localGames()), (std::vector<std::string>{date, date + "-1", date + "-2"}));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(store->saveOrUpdateGameEndOfTurn(gameCreatedAt(GameModeLocal, second), false));
+    EXPECT_EQ(identifiersOf(store->localGames()),
+              (std::vector<std::string>{date, date + "-1", date + "-2"}));
     // The same second in the other list clashes with nothing.
     auto aiGame = gameCreatedAt(GameModeAI, second);
     ASSERT_TRUE(store->saveOrUpdateGameEndOfTurn(aiGame, false));
@@ -78,8 +75,7 @@ TEST_F(GameStoreTest, SavedGamesComeBackInTheirOwnListOldestFirst) {
     auto earlier = gameCreatedAt(GameModeLocal, 1700000100);
     auto aiGame = gameCreatedAt(GameModeAI, 1700000200);
     ASSERT_TRUE(play(*later, 1, 4));
-    for (const auto& game : {later, earlier, aiGame})
-        ASSERT_TRUE(store->saveOrUpdateGameEndOfTurn(game, false));
+    for (const auto& game : {later, earlier, aiGame}) ASSERT_TRUE(store->saveOrUpdateGameEndOfTurn(game, false));
 
     auto restarted = freshStore();
     const auto& local = restarted->localGames();

@@ -11,33 +11,22 @@ namespace {
 
 std::uint8_t pieceFromChar(char c) {
     switch (c) {
-    case 'A':
-        return TileStateKingPlayer1;
-    case 'B':
-        return TileStateKingPlayer2;
-    case 'a':
-        return TileStatePlayer1;
-    case 'b':
-        return TileStatePlayer2;
-    default:
-        return TileStateEmpty;
+    case 'A': return TileStateKingPlayer1;
+    case 'B': return TileStateKingPlayer2;
+    case 'a': return TileStatePlayer1;
+    case 'b': return TileStatePlayer2;
+    default: return TileStateEmpty;
     }
 }
 
 std::uint8_t rampartFromChar(char c) {
     switch (c) {
-    case '^':
-        return TileSubStateRampartUp;
-    case 'v':
-        return TileSubStateRampartDown;
-    case '<':
-        return TileSubStateRampartLeft;
-    case '>':
-        return TileSubStateRampartRight;
-    case '*':
-        return TileSubStateRampartNoSide;
-    default:
-        return TileSubStateNone;
+    case '^': return TileSubStateRampartUp;
+    case 'v': return TileSubStateRampartDown;
+    case '<': return TileSubStateRampartLeft;
+    case '>': return TileSubStateRampartRight;
+    case '*': return TileSubStateRampartNoSide;
+    default: return TileSubStateNone;
     }
 }
 
@@ -73,17 +62,15 @@ NotificationLog::NotificationLog() {
     for (const char* name : {"TileStateChanged", "TileSubStateChanged", "GameNotification",
                              "PlayerTurnWillChangeNotification", "PlayerTurnDidChangeNotification",
                              "EndOfGameNotification", "GameActivenessChanged", "kGameStoreValueChanged"}) {
-        observations_.push_back(
-            center.addObserver(name, nullptr, [this](const kit::Notification& notification) {
-                entries.push_back({notification.name, notification.sender, notification.userInfo});
-            }));
+        observations_.push_back(center.addObserver(name, nullptr, [this](const kit::Notification& notification) {
+            entries.push_back({notification.name, notification.sender, notification.userInfo});
+        }));
     }
 }
 
 std::vector<std::string> NotificationLog::names() const {
     std::vector<std::string> names;
-    for (const auto& entry : entries)
-        names.push_back(entry.name);
+    for (const auto& entry : entries) names.push_back(entry.name);
     return names;
 }
 
@@ -113,9 +100,7 @@ bool LocalGame::special(int x, int y, std::uint8_t subState) {
     return ruler->applyPlay(Play{makeTilePosition(x, y), PlayKindSpecial, subState});
 }
 
-std::uint8_t LocalGame::stateAt(int x, int y) const {
-    return gameboard->tileStateAtPosition(makeTilePosition(x, y));
-}
+std::uint8_t LocalGame::stateAt(int x, int y) const { return gameboard->tileStateAtPosition(makeTilePosition(x, y)); }
 std::uint8_t LocalGame::subStateAt(int x, int y) const {
     return gameboard->tileSubStateAtPosition(makeTilePosition(x, y));
 }

@@ -1,4 +1,5 @@
 #include "GameTestSupport.h"
+
 #include "core/board/BoardValues.h"
 
 namespace velmora::test {
@@ -64,8 +65,7 @@ TEST_F(RulerTest, RepeatingTheOpponentsPlayGivesItAnExtraPlayWhileItsTotalIsAtMo
     } cases[] = {{1, 2, 1}, {2, 2, 0}, {0, 1, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.opponentExtra);
-        auto local = LocalGame::make(
-            boardFromPicture({". . . . B", ". . . . .", ". . . . .", ". . . . .", "A a b . ."}));
+        auto local = LocalGame::make(boardFromPicture({". . . . B", ". . . . .", ". . . . .", ". . . . .", "A a b . ."}));
         Node last;
         last.playerTurn = 1;
         last.append(Play{makeTilePosition(2, 4), PlayKindRegular, 0});
@@ -93,8 +93,8 @@ TEST_F(RulerTest, AfterAPlayBothLastNodesHoldTheTurnsSoFar) {
 
 TEST_F(RulerTest, TakingTheKingEndsTheGameBeforeTheKingsSquareChanges) {
     auto ruler = std::make_shared<EndWatchingRuler>();
-    auto local = LocalGame::make(
-        boardFromPicture({". . . a B", ". . . . .", ". . . . .", ". . . . .", "A . . . ."}), nullptr, ruler);
+    auto local = LocalGame::make(boardFromPicture({". . . a B", ". . . . .", ". . . . .", ". . . . .", "A . . . ."}),
+                                 nullptr, ruler);
     std::vector<std::pair<double, std::uint8_t>> ends;
     ruler->onEnd = [&](double delay) { ends.emplace_back(delay, local.stateAt(4, 0)); };
     ASSERT_TRUE(local.regular(4, 0));
@@ -105,8 +105,8 @@ TEST_F(RulerTest, TakingTheKingEndsTheGameBeforeTheKingsSquareChanges) {
 
 TEST_F(RulerTest, ClosingAWallEndsTheGameAfterTheRampartIsShown) {
     auto ruler = std::make_shared<EndWatchingRuler>();
-    auto local = LocalGame::make(
-        boardFromPicture({". . . a> B", ". . . . a", ". . . . .", ". . . . .", "A . . . ."}), nullptr, ruler);
+    auto local = LocalGame::make(boardFromPicture({". . . a> B", ". . . . a", ". . . . .", ". . . . .", "A . . . ."}),
+                                 nullptr, ruler);
     std::vector<std::pair<double, std::uint8_t>> ends;
     ruler->onEnd = [&](double delay) { ends.emplace_back(delay, local.subStateAt(4, 1)); };
     ASSERT_TRUE(local.special(4, 1, TileSubStateRampartUp));
@@ -128,8 +128,8 @@ TEST_F(RulerTest, QuietTurnChangePostsNothing) {
         [&](const kit::Notification&) { turnsSeen.push_back(local.ruler->playerTurn()); });
     local.ruler->setPlayerTurnQuietly(0, false);
     EXPECT_EQ(turnsSeen, std::vector<std::uint64_t>{1}); // "will" comes before the turn changes
-    EXPECT_EQ(log.names(), (std::vector<std::string>{"PlayerTurnWillChangeNotification",
-                                                     "PlayerTurnDidChangeNotification"}));
+    EXPECT_EQ(log.names(),
+              (std::vector<std::string>{"PlayerTurnWillChangeNotification", "PlayerTurnDidChangeNotification"}));
     EXPECT_EQ(log.entries[0].sender, local.ruler.get());
 }
 

@@ -1,4 +1,5 @@
 #include "GameTestSupport.h"
+
 #include "core/board/BoardValues.h"
 #include "core/game/Tile.h"
 #include "core/rules/PlayCheck.h"
@@ -36,16 +37,14 @@ public:
 
 class FakeView : public TileDelegate {
 public:
-    explicit FakeView(const Tile& tile)
-        : tile_(tile) {}
+    explicit FakeView(const Tile& tile) : tile_(tile) {}
     void positionChanged(TilePosition) override { calls.push_back("position"); }
     void typeChanged(std::uint8_t) override { calls.push_back("type"); }
     void justPlayedChanged(bool justPlayed) override {
         calls.push_back(justPlayed ? "justPlayed:yes" : "justPlayed:no");
     }
     void stateWillChangeAnimatedDelay(std::uint8_t state, bool, double) override {
-        calls.push_back("stateWillChange:" + std::to_string(state) +
-                        " stored:" + std::to_string(tile_.state()));
+        calls.push_back("stateWillChange:" + std::to_string(state) + " stored:" + std::to_string(tile_.state()));
     }
     void subStateChangedAnimatedDelay(std::uint8_t subState, bool, double) override {
         calls.push_back("subStateChanged:" + std::to_string(subState));

@@ -1,4 +1,5 @@
 #include "GameTestSupport.h"
+
 #include "core/board/BoardValues.h"
 #include "core/rules/PlayCheck.h"
 
@@ -46,8 +47,8 @@ TEST_F(TurnFlowTest, TheTurnPassesOnceThePendingAnimationIsDone) {
     counter->finish();
     EXPECT_EQ(local.ruler->playerTurn(), 1u);
     EXPECT_EQ(local.screen->finished.size(), 2u);
-    EXPECT_EQ(log.names(), (std::vector<std::string>{"PlayerTurnWillChangeNotification",
-                                                     "PlayerTurnDidChangeNotification"}));
+    EXPECT_EQ(log.names(),
+              (std::vector<std::string>{"PlayerTurnWillChangeNotification", "PlayerTurnDidChangeNotification"}));
     EXPECT_EQ(local.player2().playsLeft(), 2u);
     EXPECT_EQ(local.player2().lastNode()->playsCount(), 0u);
     EXPECT_EQ(local.ruler->turnCount(), 0u); // a pair is counted when the turn comes back to the first player
@@ -71,9 +72,8 @@ TEST_F(TurnFlowTest, AnExtraPlayMakesAThreePlayTurn) {
 }
 
 TEST_F(TurnFlowTest, EarnedExtraPlaysCountInTheNextTurn) {
-    auto local = LocalGame::make(
-        boardFromPicture({". . . . B", ". . . . .", ". . . . .", ". b> . . .", "A b b^ a ."}));
-    ASSERT_TRUE(local.regular(1, 4));           // two groups captured
+    auto local = LocalGame::make(boardFromPicture({". . . . B", ". . . . .", ". . . . .", ". b> . . .", "A b b^ a ."}));
+    ASSERT_TRUE(local.regular(1, 4)); // two groups captured
     EXPECT_EQ(local.player1().playsLeft(), 1u); // not in this turn
     ASSERT_TRUE(local.regular(0, 3));
     ASSERT_EQ(local.ruler->playerTurn(), 1u);
@@ -90,10 +90,8 @@ TEST_F(TurnFlowTest, NoPlaysLeftRefusesEverySquare) {
     ASSERT_TRUE(local.regular(2, 4));
     for (int x = 0; x < 5; ++x) {
         for (int y = 0; y < 5; ++y) {
-            EXPECT_EQ(local.ruler->canRegularPlayAtPosition(makeTilePosition(x, y)),
-                      RegularPlayCheckNoPlaysLeft);
-            EXPECT_EQ(local.ruler->canSpecialPlayAtPosition(makeTilePosition(x, y)),
-                      SpecialPlayCheckNoPlaysLeft);
+            EXPECT_EQ(local.ruler->canRegularPlayAtPosition(makeTilePosition(x, y)), RegularPlayCheckNoPlaysLeft);
+            EXPECT_EQ(local.ruler->canSpecialPlayAtPosition(makeTilePosition(x, y)), SpecialPlayCheckNoPlaysLeft);
         }
     }
     EXPECT_FALSE(local.regular(0, 3));
@@ -106,13 +104,12 @@ TEST_F(TurnFlowTest, ComputerBeginsWithNotificationsAndOneTurnPair) {
     local.ruler->setFirstPlayerTurn(1);
     EXPECT_EQ(local.ruler->playerTurn(), 1u);
     EXPECT_EQ(local.ruler->turnCount(), 1u);
-    EXPECT_EQ(log.names(), (std::vector<std::string>{"PlayerTurnWillChangeNotification",
-                                                     "PlayerTurnDidChangeNotification"}));
+    EXPECT_EQ(log.names(),
+              (std::vector<std::string>{"PlayerTurnWillChangeNotification", "PlayerTurnDidChangeNotification"}));
 }
 
 TEST_F(TurnFlowTest, KingTakenOnTheFirstPlayEndsTheGameOnTheNextPass) {
-    auto local =
-        LocalGame::make(boardFromPicture({". . . a B", ". . . . .", ". . . . .", ". . . . .", "A . . . ."}));
+    auto local = LocalGame::make(boardFromPicture({". . . a B", ". . . . .", ". . . . .", ". . . . .", "A . . . ."}));
     NotificationLog log;
     ASSERT_TRUE(local.regular(4, 0));
     EXPECT_TRUE(local.ruler->isGameFinished());
@@ -130,8 +127,7 @@ TEST_F(TurnFlowTest, KingTakenOnTheFirstPlayEndsTheGameOnTheNextPass) {
 }
 
 TEST_F(TurnFlowTest, WallEndsTheGameAfterItsDelay) {
-    auto local =
-        LocalGame::make(boardFromPicture({". . . a> B", ". . . . a", ". . . . .", ". . . . .", "A . . . ."}));
+    auto local = LocalGame::make(boardFromPicture({". . . a> B", ". . . . a", ". . . . .", ". . . . .", "A . . . ."}));
     NotificationLog log;
     ASSERT_TRUE(local.special(4, 1, TileSubStateRampartUp));
     kit::RunLoop::main().advance(0.59);
@@ -142,8 +138,7 @@ TEST_F(TurnFlowTest, WallEndsTheGameAfterItsDelay) {
 }
 
 TEST_F(TurnFlowTest, LastPlayOfATurnThatEndsTheGameKeepsTheTurn) {
-    auto local =
-        LocalGame::make(boardFromPicture({". . a . B", ". . . . .", ". . . . .", ". . . . .", "A . . . ."}));
+    auto local = LocalGame::make(boardFromPicture({". . a . B", ". . . . .", ". . . . .", ". . . . .", "A . . . ."}));
     NotificationLog log;
     ASSERT_TRUE(local.regular(3, 0));
     ASSERT_TRUE(local.regular(4, 0)); // king, with no play left
@@ -191,8 +186,7 @@ TEST_F(TurnFlowTest, ATurnEndOfADestroyedGameDoesNothing) {
 
 TEST_F(TurnFlowTest, SetUpGameStoppedBeforeItsTurnEndEndsThatTurn) {
     // What a game saved between its last play and its turn end looks like once read back.
-    auto local =
-        LocalGame::make(boardFromPicture({". . . . B", ". . . . .", ". . . . .", ". . . . .", "A a a . ."}));
+    auto local = LocalGame::make(boardFromPicture({". . . . B", ". . . . .", ". . . . .", ". . . . .", "A a a . ."}));
     auto ruler = GameRuler::makeAutoSaving();
     ruler->setCurrentPlayerRegularPlays(2);
     local.player1().lastNode()->addPlay(Play{makeTilePosition(1, 4), PlayKindRegular, 0});
@@ -206,15 +200,14 @@ TEST_F(TurnFlowTest, SetUpGameStoppedBeforeItsTurnEndEndsThatTurn) {
     drain();
     EXPECT_EQ(ruler->playerTurn(), 1u);
     EXPECT_EQ(local.player2().playsLeft(), 2u);
-    EXPECT_EQ(log.names(), (std::vector<std::string>{"PlayerTurnWillChangeNotification",
-                                                     "PlayerTurnDidChangeNotification"}));
+    EXPECT_EQ(log.names(),
+              (std::vector<std::string>{"PlayerTurnWillChangeNotification", "PlayerTurnDidChangeNotification"}));
 }
 
 TEST_F(TurnFlowTest, FinishedGameReadBackHasNoPlaysLeftAndTakesNone) {
     // Three plays with an extra play; the third takes the king. The turn end then moves the (empty)
     // earned count into the extra plays, so the total falls below the plays made.
-    auto local =
-        LocalGame::make(boardFromPicture({". . a . B", ". . . . .", ". . . . .", ". . . . .", "A . . . ."}));
+    auto local = LocalGame::make(boardFromPicture({". . a . B", ". . . . .", ". . . . .", ". . . . .", "A . . . ."}));
     local.player1().setTemporaryExtraPlays(1);
     local.ruler->updatePlayerStats();
     ASSERT_TRUE(local.regular(1, 0));

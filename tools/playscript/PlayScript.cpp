@@ -12,10 +12,10 @@
 #include "core/replay/GameExport.h"
 #include "core/rules/PlayCheck.h"
 #include "core/services/Services.h"
-#include "kit/formats/Json.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/formats/Json.h"
 
 #include <optional>
 #include <vector>
@@ -24,9 +24,7 @@ namespace velmora::playscript {
 
 namespace {
 
-kit::Error malformed(const std::string& message) {
-    return kit::Error{"velmora.playscript", 2, message};
-}
+kit::Error malformed(const std::string& message) { return kit::Error{"velmora.playscript", 2, message}; }
 
 struct Script {
     std::shared_ptr<GameboardStateContainer> board;
@@ -97,8 +95,7 @@ kit::Expected<Script> parseScript(const kit::Value& root) {
 
 std::string numbers(const std::uint8_t* values, std::size_t count) {
     std::string text = "[";
-    for (std::size_t i = 0; i < count; ++i)
-        text += (i ? "," : "") + std::to_string(values[i]);
+    for (std::size_t i = 0; i < count; ++i) text += (i ? "," : "") + std::to_string(values[i]);
     return text + "]";
 }
 
@@ -159,8 +156,7 @@ struct Session {
         const Player& p1 = *game->player1();
         const Player& p2 = *game->player2();
         return "{\"index\":" + std::to_string(index) + ",\"applied\":" + (applied ? "true" : "false") +
-               ",\"code\":" + std::to_string(code) +
-               ",\"playerTurn\":" + std::to_string(ruler->playerTurn()) +
+               ",\"code\":" + std::to_string(code) + ",\"playerTurn\":" + std::to_string(ruler->playerTurn()) +
                ",\"playsLeft\":" + pair(p1.playsLeft(), p2.playsLeft()) +
                ",\"temporaryExtraPlays\":" + pair(p1.temporaryExtraPlays(), p2.temporaryExtraPlays()) +
                ",\"states\":" + numbers(board.states, GameboardState::squareCount) +
@@ -191,9 +187,8 @@ kit::Expected<void> run(const kit::Value& root, const std::function<void(const s
         bool applied = false;
         if (code == 0) {
             applied = session.ruler->applyPlay(play);
-            if (!applied)
-                code = play.kind == PlayKindRegular ? unsigned{RegularPlayCheckNoPlaysLeft}
-                                                    : unsigned{SpecialPlayCheckNoPlaysLeft};
+            if (!applied) code = play.kind == PlayKindRegular ? unsigned{RegularPlayCheckNoPlaysLeft}
+                                                              : unsigned{SpecialPlayCheckNoPlaysLeft};
         }
         Session::settle();
         emit(session.line(i, applied, code));

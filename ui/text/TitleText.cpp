@@ -11,9 +11,7 @@ namespace {
 
 constexpr double kSmallestFittedSize = 9;
 
-OptionalColor textColor() {
-    return Services::styleSheet()->textColor();
-}
+OptionalColor textColor() { return Services::styleSheet()->textColor(); }
 
 std::optional<kit::AttributedString> styled(const OptionalText& text, const kit::TextAttributes& attributes) {
     if (!text) return std::nullopt;
@@ -43,9 +41,11 @@ kit::TextAttributes subtitleAttributesWithFontColor(const OptionalFont& font, co
     return titleAttributesWithFontColorKerning(font, color, kSubtitleKerning);
 }
 
-std::optional<kit::TextAttributes> attributesForStringWithFontSizeColorMaxWidthKerningMinKerning(
-    const OptionalText& text, double fontSize, const OptionalColor& color, double maxWidth, double kerning,
-    double minKerning, const Measurer& measure) {
+std::optional<kit::TextAttributes>
+attributesForStringWithFontSizeColorMaxWidthKerningMinKerning(const OptionalText& text, double fontSize,
+                                                              const OptionalColor& color, double maxWidth,
+                                                              double kerning, double minKerning,
+                                                              const Measurer& measure) {
     if (!text) return std::nullopt;
     const std::string upper = kit::uppercased(*text);
     double size = fontSize;
@@ -63,18 +63,20 @@ std::optional<kit::TextAttributes> attributesForStringWithFontSizeColorMaxWidthK
     }
 }
 
-std::optional<kit::TextAttributes>
-mainTitleAttributesForStringWithFontSizeColorMaxWidth(const OptionalText& text, double fontSize,
-                                                      const OptionalColor& color, double maxWidth) {
-    return attributesForStringWithFontSizeColorMaxWidthKerningMinKerning(
-        text, fontSize, color, maxWidth, kMainTitleKerning, kMainTitleMinKerning);
+std::optional<kit::TextAttributes> mainTitleAttributesForStringWithFontSizeColorMaxWidth(const OptionalText& text,
+                                                                                       double fontSize,
+                                                                                       const OptionalColor& color,
+                                                                                       double maxWidth) {
+    return attributesForStringWithFontSizeColorMaxWidthKerningMinKerning(text, fontSize, color, maxWidth,
+                                                                         kMainTitleKerning, kMainTitleMinKerning);
 }
 
-std::optional<kit::TextAttributes>
-subtitleAttributesForStringWithFontSizeColorMaxWidth(const OptionalText& text, double fontSize,
-                                                     const OptionalColor& color, double maxWidth) {
-    return attributesForStringWithFontSizeColorMaxWidthKerningMinKerning(
-        text, fontSize, color, maxWidth, kSubtitleKerning, kSubtitleMinKerning);
+std::optional<kit::TextAttributes> subtitleAttributesForStringWithFontSizeColorMaxWidth(const OptionalText& text,
+                                                                                      double fontSize,
+                                                                                      const OptionalColor& color,
+                                                                                      double maxWidth) {
+    return attributesForStringWithFontSizeColorMaxWidthKerningMinKerning(text, fontSize, color, maxWidth,
+                                                                         kSubtitleKerning, kSubtitleMinKerning);
 }
 
 std::optional<kit::AttributedString> stringWithMainTitleAttributesColorFont(const OptionalText& text,
@@ -95,14 +97,13 @@ std::optional<kit::AttributedString> stringWithMainTitleAttributes(const Optiona
 std::optional<kit::AttributedString> stringWithMainTitleAttributesMaxWidthColor(const OptionalText& text,
                                                                                 double maxWidth,
                                                                                 const OptionalColor& color) {
-    auto attributes = mainTitleAttributesForStringWithFontSizeColorMaxWidth(
-        text, Fonts::defaultTitleFontSize(), color, maxWidth);
+    auto attributes =
+        mainTitleAttributesForStringWithFontSizeColorMaxWidth(text, Fonts::defaultTitleFontSize(), color, maxWidth);
     if (!text || !attributes) return std::nullopt;
     return kit::AttributedString(*text, *attributes);
 }
 
-std::optional<kit::AttributedString> stringWithMainTitleAttributesMaxWidth(const OptionalText& text,
-                                                                           double maxWidth) {
+std::optional<kit::AttributedString> stringWithMainTitleAttributesMaxWidth(const OptionalText& text, double maxWidth) {
     return stringWithMainTitleAttributesMaxWidthColor(text, maxWidth, textColor());
 }
 

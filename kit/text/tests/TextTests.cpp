@@ -111,19 +111,16 @@ TEST(TextLayout, DrawsWithinTheMeasuredBoxAtEveryScale) {
     for (double scale : {1.0, 2.0, 3.0}) {
         TextLayout layout(s);
         Size size = layout.size();
-        auto image = Image::render({size.width + 20, size.height + 20}, scale, [&](Context& c) {
-            layout.draw(c, {10, 10});
-        });
+        auto image = Image::render({size.width + 20, size.height + 20}, scale,
+                                   [&](Context& c) { layout.draw(c, {10, 10}); });
         Rect ink = inkBounds(*image);
         if (scale == 2) writeSnapshot(*image, "measured-title");
         EXPECT_GE(ink.minX(), 10 - 0.5) << scale;
         EXPECT_LE(ink.maxX(), 10 + size.width + 0.5) << scale;
         EXPECT_GT(ink.width(), size.width - 4) << "the ink spans the measured width at scale " << scale;
         double baseline = 10 + layout.firstBaseline();
-        EXPECT_NEAR(ink.maxY(), baseline, 1 / scale + 0.1)
-            << "capitals sit on the baseline at scale " << scale;
-        EXPECT_NEAR(ink.minY(), baseline - title.capHeight(), 1 / scale + 0.3)
-            << "capitals reach the cap height";
+        EXPECT_NEAR(ink.maxY(), baseline, 1 / scale + 0.1) << "capitals sit on the baseline at scale " << scale;
+        EXPECT_NEAR(ink.minY(), baseline - title.capHeight(), 1 / scale + 0.3) << "capitals reach the cap height";
     }
 }
 

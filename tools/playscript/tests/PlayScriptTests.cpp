@@ -1,10 +1,12 @@
-#include "kit/formats/Json.h"
 #include "tools/playscript/PlayScript.h"
+
+#include "kit/formats/Json.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -30,8 +32,7 @@ TEST(PlayScript, PrintsEachPlayAndItsTurnEnd) {
     EXPECT_TRUE(lines[0]["applied"].asBool());
     EXPECT_EQ(lines[0]["code"].asInt(), 0);
     EXPECT_EQ(lines[0]["playerTurn"].asInt(), 0);
-    EXPECT_EQ(lines[0]["playsLeft"],
-              kit::Value(kit::Array{1, 0})); // the waiting player gets its plays at its turn
+    EXPECT_EQ(lines[0]["playsLeft"], kit::Value(kit::Array{1, 0})); // the waiting player gets its plays at its turn
     EXPECT_EQ(lines[0]["states"].size(), 25u);
     EXPECT_EQ(lines[0]["states"].at(21).asInt(), 3); // (1,4)
     EXPECT_EQ(lines[0]["subStates"].size(), 25u);
@@ -103,8 +104,8 @@ int runTool(const std::string& scriptText, const std::string& environment, std::
     const auto script = folder / "script.json";
     const auto errors = folder / "stderr.txt";
     std::ofstream(script) << scriptText;
-    const std::string command = environment + " '" PLAYSCRIPT_EXECUTABLE "' '" + script.string() +
-                                "' >/dev/null 2>'" + errors.string() + "'";
+    const std::string command = environment + " '" PLAYSCRIPT_EXECUTABLE "' '" + script.string() + "' >/dev/null 2>'" +
+                                errors.string() + "'";
     const int status = std::system(command.c_str());
     std::ifstream in(errors);
     standardError.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -170,6 +171,7 @@ TEST(PlayScriptTool, WritesTheReplayDocumentWhenAsked) {
     const std::string usage = "'" PLAYSCRIPT_EXECUTABLE "' --replay >/dev/null 2>&1";
     EXPECT_EQ(WEXITSTATUS(std::system(usage.c_str())), 2);
 }
+
 
 } // namespace
 } // namespace velmora::playscript
