@@ -92,10 +92,10 @@ std::optional<std::string> LinkOpener::schemeOf(std::string_view url) {
 
 bool SystemLinkOpener::canOpen(const std::string& url) const {
     const auto scheme = schemeOf(url);
-    // Opening local files would hand any file the link names to its default program.
-    if (!scheme || *scheme == "file") return false;
+    // Only web pages and mail leave the program: other schemes would start whatever program claims
+    // them, local files included.
+    if (!scheme || !isWebScheme(*scheme)) return false;
     if (!onPath("xdg-open")) return false;
-    if (isWebScheme(*scheme)) return true;
     const auto handler = capture({"xdg-mime", "query", "default", "x-scheme-handler/" + *scheme});
     return handler && handler->find_first_not_of(" \t\r\n") != std::string::npos;
 }

@@ -161,8 +161,12 @@ kit::ImagePtr cachedImageWithKeyTintColorCreateBlock(const std::string& key, con
                                                      const CreateBlock& create) {
     if (key.empty()) return nullptr;
     std::string fullKey = fullKeyForKey(key, tint);
-    if (auto image = sharedCache().objectForKey(fullKey)) return image;
-    if (auto image = cachedImageWithKey(fullKey)) return image;
+    // Only an image at the screen's scale is served: one kept from another scale would look soft
+    // (or too large) after a scale change, so it is made again.
+    const double screenScale = ScreenTraits::scale();
+    if (auto image = sharedCache().objectForKey(fullKey); image && image->scale() == screenScale) return image;
+    if (auto file = storedFile(fullKey); file && file->second == screenScale)
+        if (auto image = kit::Image::readPNG(file->first, file->second)) return image;
     if (!create) return nullptr;
     kit::ImagePtr image = create();
     if (!image || image->pixelWidth() == 0 || image->pixelHeight() == 0) return nullptr;

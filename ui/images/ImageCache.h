@@ -14,8 +14,9 @@ namespace velmora::ImageCache {
 /// Makes an image on a cache miss; may return none.
 using CreateBlock = std::function<kit::ImagePtr()>;
 
-/// The image of a key and tint text ("#RRGGBB"): from memory, else from its file, else made by
-/// `create`, kept in memory and written to disk in the background. None for an empty key, without a
+/// The image of a key and tint text ("#RRGGBB") at the screen's scale: from memory, else from its
+/// file, else made by `create`, kept in memory and written to disk in the background. An image kept
+/// at another scale counts as a miss. None for an empty key, without a
 /// callback on a miss, or when the made image is empty.
 kit::ImagePtr cachedImageWithKeyTintColorCreateBlock(const std::string& key, const std::optional<std::string>& tint,
                                                      const CreateBlock& create);
