@@ -42,6 +42,11 @@ void SettingsViewController::viewDidLoad() {
     tableView_->reloadData();
 }
 
+void SettingsViewController::refreshTexts() {
+    VLScrollViewController::refreshTexts();
+    if (tableView_) refreshScrollViewLayout();
+}
+
 size_t SettingsViewController::tableViewNumberOfRowsInSection(kit::TableView&, size_t) { return settings_.size(); }
 
 std::shared_ptr<kit::TableViewCell> SettingsViewController::tableViewCellForRowAtIndexPath(kit::TableView& tableView,

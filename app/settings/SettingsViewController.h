@@ -29,6 +29,8 @@ public:
     SettingsViewController();
 
     void viewDidLoad() override;
+    /// Also fits the list to its new height: the credits row comes and goes with the language.
+    void refreshTexts() override;
 
     /// With a maker the replay row shows, second in the list.
     void setTutorialScreenMaker(TutorialScreenMaker maker);

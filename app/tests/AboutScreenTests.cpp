@@ -74,7 +74,10 @@ TEST_F(AboutScreen, EachLinkGoesToItsAppWhenItCanElseToItsWebPage) {
             links->opened.clear();
             links->openableSchemes = {"https"};
             if (appInstalled) links->openableSchemes.insert(c.appScheme);
-            tapView(c.button(*about));
+            auto button = c.button(*about);
+            // Brought on screen first, as the player would scroll to it.
+            about->scrollView()->setContentOffset({0, std::max(0.0, button->frame().origin.y - 100)}, false);
+            tapView(button);
             EXPECT_EQ(links->opened, std::vector<std::string>{appInstalled ? c.app : c.web});
         }
     }

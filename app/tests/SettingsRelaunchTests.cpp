@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <fstream>
 
 extern char** environ;
 
@@ -40,6 +41,11 @@ protected:
         openSettings();
     }
     void TearDown() override {
+        // Tells the parent that this launch really ran its test to the end.
+        if (!HasFailure()) {
+            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+            std::ofstream(std::filesystem::path(std::getenv("VELMORA_HOME")) / (std::string(info->name()) + ".done"));
+        }
         stack.reset();
         settings.reset();
         window.reset();
@@ -117,8 +123,10 @@ TEST(SettingsRelaunch, EverySettingHoldsInTheNextLaunchWithTheSameHome) {
     const char* base = std::getenv("VELMORA_HOME");
     const std::string home = std::string(base ? base : "/tmp/velmora-settings") + "/relaunch";
     std::filesystem::remove_all(home);
-    ASSERT_EQ(launch("FirstChangesEverySetting", home), 0);
-    EXPECT_EQ(launch("ThenFindsThemAsTheyWereLeft", home), 0);
+    for (const char* test : {"FirstChangesEverySetting", "ThenFindsThemAsTheyWereLeft"}) {
+        ASSERT_EQ(launch(test, home), 0) << test;
+        ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(home) / (std::string(test) + ".done"))) << test;
+    }
 }
 
 } // namespace

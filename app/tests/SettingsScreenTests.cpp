@@ -109,12 +109,16 @@ TEST_F(SettingsScreen, TranslatorCreditsShowOnlyForALanguageThatHasThem) {
     const double width = settings->tableView()->bounds().size.width;
     EXPECT_EQ(SettingCell::heightForSettingTypeConstraintToWidth(SettingTypeTranslatorCredits, width), 0)
         << "English has no credits";
-    EXPECT_EQ(settingCell<TextSettingCell>(SettingTypeTranslatorCredits)->titleLabel()->text(), "");
+    if (auto empty = settingCell<TextSettingCell>(SettingTypeTranslatorCredits)) {
+        EXPECT_EQ(empty->titleLabel()->text(), "") << "a row of no height may have no cell at all";
+    }
 
     Services::languagesHandler()->setLang(std::string("fr"));
     advance(0.1);
     EXPECT_GT(SettingCell::heightForSettingTypeConstraintToWidth(SettingTypeTranslatorCredits, width), 0);
-    EXPECT_EQ(settingCell<TextSettingCell>(SettingTypeTranslatorCredits)->titleLabel()->text(),
+    auto credits = settingCell<TextSettingCell>(SettingTypeTranslatorCredits);
+    ASSERT_TRUE(credits) << "the list reloads with the language";
+    EXPECT_EQ(credits->titleLabel()->text(),
               "Français : traduction de l’équipe Velmora");
 }
 

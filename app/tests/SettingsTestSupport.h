@@ -5,6 +5,8 @@
 #include "kit/foundation/UserDefaults.h"
 #include "kit/host/Application.h"
 #include "kit/host/LinkOpener.h"
+#include "kit/layers/TextLayer.h"
+#include "kit/views/Label.h"
 #include "kit/views/TableView.h"
 #include "ui/navigation/VLNavigationViewController.h"
 #include "ui/tests/WidgetTestSupport.h"

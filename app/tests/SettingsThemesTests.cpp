@@ -143,8 +143,9 @@ TEST(SettingsThemeFiles, TextAndPlayerColoursStandOutWhereTheyAreDrawn) {
             EXPECT_GE(ratio, pair.least) << theme << ": " << pair.color << " on " << pair.background;
         }
         // Light themes: buttons and the banner show an edge against the page.
-        if (luminance(color("background_color")) > 0.5)
+        if (luminance(color("background_color")) > 0.5) {
             EXPECT_GE(contrast(color("button_background_color"), color("background_color")), 1.2) << theme;
+        }
     }
 }
 
