@@ -273,9 +273,6 @@ TEST_F(VLIconButtonTest, Snapshots) {
     }
 }
 
-} // namespace
-} // namespace velmora::test
-
 TEST_F(VLIconButtonTest, SmallButtonIconsKeepThePhonesAirOnTheTablet) {
     struct Case {
         kit::DeviceProfile profile;
@@ -294,3 +291,6 @@ TEST_F(VLIconButtonTest, SmallButtonIconsKeepThePhonesAirOnTheTablet) {
         EXPECT_EQ(icon.origin.x, std::round((42 - c.iconSide) / 2));
     }
 }
+
+} // namespace
+} // namespace velmora::test
