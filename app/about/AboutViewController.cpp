@@ -30,7 +30,9 @@ constexpr double kColumnTop = 24;
 constexpr double kTabletColumnWidth = 360;
 constexpr double kPhoneColumnMargin = 32;
 
-std::string localized(const std::string& key) { return Localization::sharedInstance().localizedString(key); }
+std::string localized(const std::string& key) {
+    return Localization::sharedInstance().localizedString(key);
+}
 
 kit::ImagePtr tinted(const std::string& name, const std::optional<kit::Color>& tint) {
     return Icons::iconNamedTint(name, tint);
@@ -44,17 +46,20 @@ std::shared_ptr<kit::ImageView> pictureView(kit::ImagePtr image) {
 
 } // namespace
 
-AboutViewController::AboutViewController() : links_(AboutLinks::fromSettings(kit::DeploymentSettings::shared())) {
+AboutViewController::AboutViewController()
+    : links_(AboutLinks::fromSettings(kit::DeploymentSettings::shared())) {
     setTitleKey("about");
 }
 
-std::shared_ptr<kit::Label> AboutViewController::makeLabel(const std::string& key, double fontSize, bool secondary) {
+std::shared_ptr<kit::Label> AboutViewController::makeLabel(const std::string& key, double fontSize,
+                                                           bool secondary) {
     auto label = std::make_shared<kit::Label>();
     label->setNumberOfLines(0);
     label->setTextAlignment(kit::TextAlignment::Center);
     if (auto font = Fonts::textFontWithSize(fontSize)) label->setFont(*font);
     auto sheet = Services::styleSheet();
-    label->setTextColor((secondary ? sheet->secondaryTextColor() : sheet->textColor()).value_or(kit::Color::black()));
+    label->setTextColor(
+        (secondary ? sheet->secondaryTextColor() : sheet->textColor()).value_or(kit::Color::black()));
     label->setText(localized(key));
     return label;
 }
@@ -93,7 +98,8 @@ void AboutViewController::viewDidLoad() {
     thanksLabel_ = makeLabel("thanks", 14, false);
 
     const double shorterSide = std::min(ScreenTraits::size().width, ScreenTraits::size().height);
-    const double columnWidth = ScreenTraits::isTablet() ? kTabletColumnWidth : shorterSide - kPhoneColumnMargin;
+    const double columnWidth =
+        ScreenTraits::isTablet() ? kTabletColumnWidth : shorterSide - kPhoneColumnMargin;
     defaultWidth_ = std::min(scrollViewMaxWidth(), columnWidth);
     setScrollViewMaxWidth(columnWidth);
     const double logoWidth = logoImageView_->image() ? logoImageView_->image()->size().width : 0;
@@ -101,15 +107,16 @@ void AboutViewController::viewDidLoad() {
 
     columnView_ = std::make_shared<kit::ScrollView>();
     setScrollView(columnView_);
-    for (const auto& entry : column()) columnView_->addSubview(entry.view);
+    for (const auto& entry : column())
+        columnView_->addSubview(entry.view);
 }
 
 std::vector<AboutViewController::ColumnEntry> AboutViewController::column() const {
-    return {{logoImageView_, 8},        {versionLabel_, 32},          {rateButton_, 8},
-            {unlockedThemeLabel_, 8},   {moonfinchTitleLabel_, 12},   {moonfinchImageView_, 16},
-            {followUsButton_, 10},      {likeUsButton_, 10},          {emailUsButton_, 24},
-            {tamberloTitleLabel_, 12},  {tamberloImageView_, 16},     {tamberloWebsiteButton_, 32},
-            {thanksTitleLabel_, 16},    {thanksLabel_, 8}};
+    return {{logoImageView_, 8},       {versionLabel_, 32},        {rateButton_, 8},
+            {unlockedThemeLabel_, 8},  {moonfinchTitleLabel_, 12}, {moonfinchImageView_, 16},
+            {followUsButton_, 10},     {likeUsButton_, 10},        {emailUsButton_, 24},
+            {tamberloTitleLabel_, 12}, {tamberloImageView_, 16},   {tamberloWebsiteButton_, 32},
+            {thanksTitleLabel_, 16},   {thanksLabel_, 8}};
 }
 
 double AboutViewController::heightOf(const kit::View& view) const {
@@ -164,28 +171,35 @@ void AboutViewController::rateTheGame() {
     refreshRateButtonState();
 }
 
-void AboutViewController::followUs() { openAppLinkOrWebPage(links_.twitterApp, links_.twitterWeb); }
+void AboutViewController::followUs() {
+    openAppLinkOrWebPage(links_.twitterApp, links_.twitterWeb);
+}
 
-void AboutViewController::likeUs() { openAppLinkOrWebPage(links_.facebookApp, links_.facebookWeb); }
+void AboutViewController::likeUs() {
+    openAppLinkOrWebPage(links_.facebookApp, links_.facebookWeb);
+}
 
 void AboutViewController::emailUs() {
     if (!kit::MailComposer::canSendMail()) return;
     mailComposer_ = std::make_shared<kit::MailComposer>();
     mailComposer_->setToRecipients({links_.contactEmail});
-    mailComposer_->setMailComposeDelegate(
-        std::shared_ptr<kit::MailComposerDelegate>(shared_from_this(), static_cast<kit::MailComposerDelegate*>(this)));
+    mailComposer_->setMailComposeDelegate(std::shared_ptr<kit::MailComposerDelegate>(
+        shared_from_this(), static_cast<kit::MailComposerDelegate*>(this)));
     // Held here while it runs: the delegate call drops the screen's reference.
     auto composer = mailComposer_;
     composer->present();
 }
 
-void AboutViewController::mailComposeControllerDidFinishWithResultError(kit::MailComposer&, kit::MailComposeResult,
+void AboutViewController::mailComposeControllerDidFinishWithResultError(kit::MailComposer&,
+                                                                        kit::MailComposeResult,
                                                                         const std::optional<std::string>&) {
     // The message lives on in the mail program; this screen is shown again as it was.
     mailComposer_.reset();
 }
 
-void AboutViewController::visitTamberloWebsite() { kit::Application::shared().openURL(links_.soundDesignerWebsite); }
+void AboutViewController::visitTamberloWebsite() {
+    kit::Application::shared().openURL(links_.soundDesignerWebsite);
+}
 
 void AboutViewController::refreshRateButtonState() {
     if (!rateButton_) return;

@@ -40,7 +40,8 @@ public:
     void visitTamberloWebsite();
     /// The rate button and note for the unlocked or locked hidden theme.
     void refreshRateButtonState();
-    void mailComposeControllerDidFinishWithResultError(kit::MailComposer& composer, kit::MailComposeResult result,
+    void mailComposeControllerDidFinishWithResultError(kit::MailComposer& composer,
+                                                       kit::MailComposeResult result,
                                                        const std::optional<std::string>& error) override;
 
     const AboutLinks& links() const { return links_; }

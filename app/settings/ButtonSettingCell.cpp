@@ -11,7 +11,8 @@ constexpr double kButtonInset = 8;
 
 } // namespace
 
-ButtonSettingCell::ButtonSettingCell() : ButtonSettingCell(kReuseIdentifier, std::make_shared<VLIconButton>()) {}
+ButtonSettingCell::ButtonSettingCell()
+    : ButtonSettingCell(kReuseIdentifier, std::make_shared<VLIconButton>()) {}
 
 ButtonSettingCell::ButtonSettingCell(std::string reuseIdentifier, std::shared_ptr<VLIconButton> button)
     : SettingCell(std::move(reuseIdentifier))
@@ -21,7 +22,9 @@ ButtonSettingCell::ButtonSettingCell(std::string reuseIdentifier, std::shared_pt
     contentView()->addSubview(button_);
 }
 
-double ButtonSettingCell::rowHeight() { return VLIconButton::defaultHeight(VLIconButtonSizeMedium) + 2 * kButtonInset; }
+double ButtonSettingCell::rowHeight() {
+    return VLIconButton::defaultHeight(VLIconButtonSizeMedium) + 2 * kButtonInset;
+}
 
 void ButtonSettingCell::setSettingType(SettingType type) {
     SettingCell::setSettingType(type);

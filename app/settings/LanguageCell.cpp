@@ -6,7 +6,8 @@
 
 namespace velmora {
 
-LanguageCell::LanguageCell() : MenuCell(kReuseIdentifier, std::make_shared<VLIconButton>(), kButtonSize) {}
+LanguageCell::LanguageCell()
+    : MenuCell(kReuseIdentifier, std::make_shared<VLIconButton>(), kButtonSize) {}
 
 double LanguageCell::heightWithTitleConstraintToWidth(const std::string& title, double width) {
     return heightWithTitleConstraintToWidthSize(title, width, kButtonSize);

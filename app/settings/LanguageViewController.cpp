@@ -7,7 +7,8 @@
 
 namespace velmora {
 
-LanguageViewController::LanguageViewController() : languages_(Services::languagesHandler()->languages()) {
+LanguageViewController::LanguageViewController()
+    : languages_(Services::languagesHandler()->languages()) {
     setTitleKey("language");
 }
 
@@ -34,17 +35,21 @@ void LanguageViewController::viewWillAppear(bool animated) {
     }
 }
 
-size_t LanguageViewController::tableViewNumberOfRowsInSection(kit::TableView&, size_t) { return languages_.size(); }
+size_t LanguageViewController::tableViewNumberOfRowsInSection(kit::TableView&, size_t) {
+    return languages_.size();
+}
 
-std::shared_ptr<kit::TableViewCell> LanguageViewController::tableViewCellForRowAtIndexPath(kit::TableView& tableView,
-                                                                                         kit::IndexPath indexPath) {
-    auto cell = std::dynamic_pointer_cast<LanguageCell>(tableView.dequeueReusableCell(LanguageCell::kReuseIdentifier));
+std::shared_ptr<kit::TableViewCell>
+LanguageViewController::tableViewCellForRowAtIndexPath(kit::TableView& tableView, kit::IndexPath indexPath) {
+    auto cell = std::dynamic_pointer_cast<LanguageCell>(
+        tableView.dequeueReusableCell(LanguageCell::kReuseIdentifier));
     if (!cell) cell = std::make_shared<LanguageCell>();
     cell->setLanguage(languages_.at(indexPath.row()));
     return cell;
 }
 
-double LanguageViewController::tableViewHeightForRowAtIndexPath(kit::TableView& tableView, kit::IndexPath indexPath) {
+double LanguageViewController::tableViewHeightForRowAtIndexPath(kit::TableView& tableView,
+                                                                kit::IndexPath indexPath) {
     const auto& language = languages_.at(indexPath.row());
     return LanguageCell::heightWithTitleConstraintToWidth(language ? language->name() : std::string(),
                                                           tableView.bounds().size.width);

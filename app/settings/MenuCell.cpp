@@ -21,7 +21,8 @@ MenuCell::MenuCell(std::string reuseIdentifier, std::shared_ptr<VLIconButton> bu
     contentView()->addSubview(button_);
 }
 
-double MenuCell::heightWithTitleConstraintToWidthSize(const std::string& title, double width, VLIconButtonSize size) {
+double MenuCell::heightWithTitleConstraintToWidthSize(const std::string& title, double width,
+                                                      VLIconButtonSize size) {
     return VLIconButton::heightWithTitleConstraintToWidthSize(title, width, size) + 2 * kButtonInset;
 }
 

@@ -14,7 +14,8 @@ class VLIconButton;
 class MenuCell : public kit::TableViewCell {
 public:
     /// The row's height for a title: the button's height for it, plus air above and below.
-    static double heightWithTitleConstraintToWidthSize(const std::string& title, double width, VLIconButtonSize size);
+    static double heightWithTitleConstraintToWidthSize(const std::string& title, double width,
+                                                       VLIconButtonSize size);
 
     void layoutSubviews() override;
 

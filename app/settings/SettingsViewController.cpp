@@ -17,13 +17,17 @@ namespace {
 std::vector<SettingType> rowsWithTutorial(bool tutorial) {
     std::vector<SettingType> rows{SettingTypeSound};
     if (tutorial) rows.push_back(SettingTypeReplayTutorial);
-    rows.insert(rows.end(), {SettingTypeThemes, SettingTypeAbout, SettingTypeLanguage, SettingTypeTranslatorCredits});
+    rows.insert(rows.end(),
+                {SettingTypeThemes, SettingTypeAbout, SettingTypeLanguage, SettingTypeTranslatorCredits});
     return rows;
 }
 
 } // namespace
 
-SettingsViewController::SettingsViewController() : settings_(rowsWithTutorial(false)) { setTitleKey("settings"); }
+SettingsViewController::SettingsViewController()
+    : settings_(rowsWithTutorial(false)) {
+    setTitleKey("settings");
+}
 
 void SettingsViewController::setTutorialScreenMaker(TutorialScreenMaker maker) {
     tutorialScreenMaker_ = std::move(maker);
@@ -47,10 +51,12 @@ void SettingsViewController::refreshTexts() {
     if (tableView_) refreshScrollViewLayout();
 }
 
-size_t SettingsViewController::tableViewNumberOfRowsInSection(kit::TableView&, size_t) { return settings_.size(); }
+size_t SettingsViewController::tableViewNumberOfRowsInSection(kit::TableView&, size_t) {
+    return settings_.size();
+}
 
-std::shared_ptr<kit::TableViewCell> SettingsViewController::tableViewCellForRowAtIndexPath(kit::TableView& tableView,
-                                                                                         kit::IndexPath indexPath) {
+std::shared_ptr<kit::TableViewCell>
+SettingsViewController::tableViewCellForRowAtIndexPath(kit::TableView& tableView, kit::IndexPath indexPath) {
     const SettingType type = settings_.at(indexPath.row());
     auto cell = std::dynamic_pointer_cast<SettingCell>(
         tableView.dequeueReusableCell(SettingCell::reuseIdentifierForType(type)));
@@ -60,18 +66,28 @@ std::shared_ptr<kit::TableViewCell> SettingsViewController::tableViewCellForRowA
     return cell;
 }
 
-double SettingsViewController::tableViewHeightForRowAtIndexPath(kit::TableView& tableView, kit::IndexPath indexPath) {
+double SettingsViewController::tableViewHeightForRowAtIndexPath(kit::TableView& tableView,
+                                                                kit::IndexPath indexPath) {
     return SettingCell::heightForSettingTypeConstraintToWidth(settings_.at(indexPath.row()),
-                                                             tableView.bounds().size.width);
+                                                              tableView.bounds().size.width);
 }
 
 void SettingsViewController::buttonTapped(SettingType type) {
     switch (type) {
-    case SettingTypeReplayTutorial: replayTutorial(); break;
-    case SettingTypeAbout: showAbout(); break;
-    case SettingTypeThemes: showThemes(); break;
-    case SettingTypeLanguage: showLanguages(); break;
-    default: break;
+    case SettingTypeReplayTutorial:
+        replayTutorial();
+        break;
+    case SettingTypeAbout:
+        showAbout();
+        break;
+    case SettingTypeThemes:
+        showThemes();
+        break;
+    case SettingTypeLanguage:
+        showLanguages();
+        break;
+    default:
+        break;
     }
 }
 
@@ -87,11 +103,17 @@ void SettingsViewController::tutorialDidFinish() {
     if (auto* navigation = navigationController()) navigation->popViewControllerAnimated(true);
 }
 
-void SettingsViewController::showThemes() { push(std::make_shared<ThemesViewController>()); }
+void SettingsViewController::showThemes() {
+    push(std::make_shared<ThemesViewController>());
+}
 
-void SettingsViewController::showAbout() { push(std::make_shared<AboutViewController>()); }
+void SettingsViewController::showAbout() {
+    push(std::make_shared<AboutViewController>());
+}
 
-void SettingsViewController::showLanguages() { push(std::make_shared<LanguageViewController>()); }
+void SettingsViewController::showLanguages() {
+    push(std::make_shared<LanguageViewController>());
+}
 
 void SettingsViewController::push(const std::shared_ptr<kit::ViewController>& screen) {
     auto* navigation = navigationController();

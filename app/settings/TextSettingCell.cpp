@@ -15,17 +15,22 @@ constexpr double kSideInset = 12;
 
 } // namespace
 
-TextSettingCell::TextSettingCell() : SettingCell(kReuseIdentifier), titleLabel_(std::make_shared<kit::Label>()) {
+TextSettingCell::TextSettingCell()
+    : SettingCell(kReuseIdentifier)
+    , titleLabel_(std::make_shared<kit::Label>()) {
     titleLabel_->setNumberOfLines(0);
     titleLabel_->setTextAlignment(kit::TextAlignment::Center);
     if (auto font = Fonts::textFontWithSize(fontSize())) titleLabel_->setFont(*font);
     contentView()->addSubview(titleLabel_);
 }
 
-double TextSettingCell::fontSize() { return ScreenTraits::isTablet() ? 18 : 14; }
+double TextSettingCell::fontSize() {
+    return ScreenTraits::isTablet() ? 18 : 14;
+}
 
 double TextSettingCell::heightWithTitleConstraintsToWidth(const std::string& title, double width) {
-    return TextHeight::heightOfTextInWidth(title, Fonts::textFontWithSize(fontSize()), width - 2 * kSideInset);
+    return TextHeight::heightOfTextInWidth(title, Fonts::textFontWithSize(fontSize()),
+                                           width - 2 * kSideInset);
 }
 
 void TextSettingCell::setSettingType(SettingType type) {

@@ -24,7 +24,8 @@ VLThemeButton& themeButton(const std::shared_ptr<VLIconButton>& button) {
 
 } // namespace
 
-ThemeCell::ThemeCell() : MenuCell(kReuseIdentifier, std::make_shared<VLThemeButton>(), kButtonSize) {
+ThemeCell::ThemeCell()
+    : MenuCell(kReuseIdentifier, std::make_shared<VLThemeButton>(), kButtonSize) {
     themeButton(button()).setMiniTilesSize(ScreenTraits::isTablet() ? 24 : 16);
 }
 
@@ -51,7 +52,9 @@ void ThemeCell::prepareForReuse() {
     refreshSelection();
 }
 
-void ThemeCell::refreshSelection() { button()->setSelected(theme_ == Services::themeHandler()->theme()); }
+void ThemeCell::refreshSelection() {
+    button()->setSelected(theme_ == Services::themeHandler()->theme());
+}
 
 void ThemeCell::buttonTapped() {
     auto handler = Services::themeHandler();

@@ -13,9 +13,11 @@ ThemesViewController::ThemesViewController() {
     setTitleKey("themes");
     auto handler = Services::themeHandler();
     themes_ = handler->themes();
-    for (const auto& theme : themes_) themesProperties_.push_back(handler->propertiesForTheme(theme).value_or(kit::Dictionary{}));
+    for (const auto& theme : themes_)
+        themesProperties_.push_back(handler->propertiesForTheme(theme).value_or(kit::Dictionary{}));
     themeObservation_ = kit::NotificationCenter::defaultCenter().addObserver(
-        ThemeHandler::kThemeChangedNotification, nullptr, [this](const kit::Notification&) { refreshColors(); });
+        ThemeHandler::kThemeChangedNotification, nullptr,
+        [this](const kit::Notification&) { refreshColors(); });
 }
 
 void ThemesViewController::viewDidLoad() {
@@ -30,20 +32,25 @@ void ThemesViewController::viewDidLoad() {
     tableView_->reloadData();
 }
 
-size_t ThemesViewController::tableViewNumberOfRowsInSection(kit::TableView&, size_t) { return themes_.size(); }
+size_t ThemesViewController::tableViewNumberOfRowsInSection(kit::TableView&, size_t) {
+    return themes_.size();
+}
 
-std::shared_ptr<kit::TableViewCell> ThemesViewController::tableViewCellForRowAtIndexPath(kit::TableView& tableView,
-                                                                                       kit::IndexPath indexPath) {
-    auto cell = std::dynamic_pointer_cast<ThemeCell>(tableView.dequeueReusableCell(ThemeCell::kReuseIdentifier));
+std::shared_ptr<kit::TableViewCell>
+ThemesViewController::tableViewCellForRowAtIndexPath(kit::TableView& tableView, kit::IndexPath indexPath) {
+    auto cell =
+        std::dynamic_pointer_cast<ThemeCell>(tableView.dequeueReusableCell(ThemeCell::kReuseIdentifier));
     if (!cell) cell = std::make_shared<ThemeCell>();
     cell->setTheme(themes_.at(indexPath.row()));
     cell->setThemeProperties(themesProperties_.at(indexPath.row()));
     return cell;
 }
 
-double ThemesViewController::tableViewHeightForRowAtIndexPath(kit::TableView& tableView, kit::IndexPath indexPath) {
+double ThemesViewController::tableViewHeightForRowAtIndexPath(kit::TableView& tableView,
+                                                              kit::IndexPath indexPath) {
     return ThemeCell::heightWithTitleConstraintToWidth(
-        Localization::sharedInstance().localizedString(themes_.at(indexPath.row())), tableView.bounds().size.width);
+        Localization::sharedInstance().localizedString(themes_.at(indexPath.row())),
+        tableView.bounds().size.width);
 }
 
 } // namespace velmora

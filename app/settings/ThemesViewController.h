@@ -31,7 +31,7 @@ public:
 
     size_t tableViewNumberOfRowsInSection(kit::TableView& tableView, size_t section) override;
     std::shared_ptr<kit::TableViewCell> tableViewCellForRowAtIndexPath(kit::TableView& tableView,
-                                                                      kit::IndexPath indexPath) override;
+                                                                       kit::IndexPath indexPath) override;
     double tableViewHeightForRowAtIndexPath(kit::TableView& tableView, kit::IndexPath indexPath) override;
 
 private:

@@ -21,7 +21,9 @@ constexpr double kTitleRoom = 36;
 constexpr double kMeasuredSwitchRoom = 96;
 constexpr double kVerticalAir = 12;
 
-kit::Color textColor() { return Services::styleSheet()->textColor().value_or(kit::Color::black()); }
+kit::Color textColor() {
+    return Services::styleSheet()->textColor().value_or(kit::Color::black());
+}
 
 } // namespace
 
@@ -37,7 +39,9 @@ ToggleSettingCell::ToggleSettingCell()
     contentView()->addSubview(toggle_);
 }
 
-double ToggleSettingCell::titleFontSize() { return ScreenTraits::isTablet() ? 24 : 18; }
+double ToggleSettingCell::titleFontSize() {
+    return ScreenTraits::isTablet() ? 24 : 18;
+}
 
 double ToggleSettingCell::heightWithTitleConstraintsToWidth(const std::string& title, double width) {
     return TextHeight::heightOfTextInWidth(kit::uppercased(title), Fonts::titleFontWithSize(titleFontSize()),
@@ -67,8 +71,8 @@ void ToggleSettingCell::layoutSubviews() {
     const kit::Size box = bounds().size;
     const kit::Size knob = kit::Switch::kSize;
     titleLabel_->setFrame({kSideInset, 0, box.width - kTitleRoom - knob.width, box.height});
-    toggle_->setFrame({box.width - knob.width - kSideInset, std::round((box.height - knob.height) * 0.5), knob.width,
-                       knob.height});
+    toggle_->setFrame({box.width - knob.width - kSideInset, std::round((box.height - knob.height) * 0.5),
+                       knob.width, knob.height});
 }
 
 } // namespace velmora

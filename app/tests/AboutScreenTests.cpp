@@ -1,5 +1,4 @@
 #include "SettingsTestSupport.h"
-
 #include "app/about/AboutViewController.h"
 #include "core/services/Settings.h"
 #include "core/services/SoundManager.h"
@@ -62,8 +61,8 @@ TEST_F(AboutScreen, EachLinkGoesToItsAppWhenItCanElseToItsWebPage) {
          "appstream://io.moonfinch.Velmora", "https://flathub.org/apps/io.moonfinch.Velmora"},
         {"follow", [](const AboutViewController& a) { return a.followUsButton(); }, "twitter",
          "twitter://user?screen_name=moonfinchgames", "https://twitter.com/moonfinchgames"},
-        {"like", [](const AboutViewController& a) { return a.likeUsButton(); }, "fb", "fb://profile/moonfinchgames",
-         "https://www.facebook.com/moonfinchgames"},
+        {"like", [](const AboutViewController& a) { return a.likeUsButton(); }, "fb",
+         "fb://profile/moonfinchgames", "https://www.facebook.com/moonfinchgames"},
         {"website", [](const AboutViewController& a) { return a.tamberloWebsiteButton(); }, "-",
          "https://tamberlo.example", "https://tamberlo.example"},
     };

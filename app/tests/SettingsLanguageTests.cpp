@@ -1,5 +1,4 @@
 #include "SettingsTestSupport.h"
-
 #include "app/about/AboutViewController.h"
 #include "app/settings/ButtonSettingCell.h"
 #include "app/settings/LanguageCell.h"
@@ -24,7 +23,8 @@ protected:
     }
     std::shared_ptr<LanguageCell> rowOf(const LanguageViewController& screen, const std::string& lang) {
         for (size_t row = 0; row < screen.languages().size(); ++row)
-            if (screen.languages()[row]->lang() == lang) return cellAt<LanguageCell>(*screen.tableView(), row);
+            if (screen.languages()[row]->lang() == lang)
+                return cellAt<LanguageCell>(*screen.tableView(), row);
         return nullptr;
     }
 };

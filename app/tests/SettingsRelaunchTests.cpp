@@ -1,5 +1,4 @@
 #include "SettingsTestSupport.h"
-
 #include "app/about/AboutViewController.h"
 #include "app/settings/LanguageCell.h"
 #include "app/settings/LanguageViewController.h"
@@ -14,11 +13,10 @@
 #include "ui/style/Hexa.h"
 #include "ui/style/ThemeHandler.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <fstream>
+#include <spawn.h>
+#include <sys/wait.h>
 
 extern char** environ;
 
@@ -44,7 +42,8 @@ protected:
         // Tells the parent that this launch really ran its test to the end.
         if (!HasFailure()) {
             const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-            std::ofstream(std::filesystem::path(std::getenv("VELMORA_HOME")) / (std::string(info->name()) + ".done"));
+            std::ofstream(std::filesystem::path(std::getenv("VELMORA_HOME")) /
+                          (std::string(info->name()) + ".done"));
         }
         stack.reset();
         settings.reset();
@@ -66,7 +65,8 @@ TEST_F(SettingsLaunch, FirstChangesEverySetting) {
 
     auto themes = std::make_shared<ThemesViewController>();
     push(themes);
-    tapView(rowWhere<ThemeCell>(*themes, [](ThemeCell& c) { return c.theme() == "2-blue-red-light"; })->button());
+    tapView(
+        rowWhere<ThemeCell>(*themes, [](ThemeCell& c) { return c.theme() == "2-blue-red-light"; })->button());
     stack->popViewControllerAnimated(false);
 
     auto about = std::make_shared<AboutViewController>();
@@ -76,8 +76,9 @@ TEST_F(SettingsLaunch, FirstChangesEverySetting) {
 
     auto languages = std::make_shared<LanguageViewController>();
     push(languages);
-    tapView(rowWhere<LanguageCell>(*languages, [](LanguageCell& c) { return c.language()->lang() == "es"; })
-                ->button());
+    tapView(rowWhere<LanguageCell>(*languages, [](LanguageCell& c) {
+                return c.language()->lang() == "es";
+            })->button());
     EXPECT_EQ(settings->titleLabel()->string(), "AJUSTES");
 }
 
@@ -108,7 +109,8 @@ int launch(const std::string& test, const std::string& home) {
     environment.push_back("VELMORA_HOME=" + home);
     environment.push_back(std::string(kLaunchMarker) + "=1");
     std::vector<char*> envp;
-    for (auto& entry : environment) envp.push_back(entry.data());
+    for (auto& entry : environment)
+        envp.push_back(entry.data());
     envp.push_back(nullptr);
     std::string self = "/proc/self/exe";
     std::vector<char*> argv{self.data(), const_cast<char*>(filter.c_str()), nullptr};
@@ -125,7 +127,8 @@ TEST(SettingsRelaunch, EverySettingHoldsInTheNextLaunchWithTheSameHome) {
     std::filesystem::remove_all(home);
     for (const char* test : {"FirstChangesEverySetting", "ThenFindsThemAsTheyWereLeft"}) {
         ASSERT_EQ(launch(test, home), 0) << test;
-        ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(home) / (std::string(test) + ".done"))) << test;
+        ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(home) / (std::string(test) + ".done")))
+            << test;
     }
 }
 

@@ -1,5 +1,4 @@
 #include "SettingsTestSupport.h"
-
 #include "app/about/AboutViewController.h"
 #include "app/settings/ButtonSettingCell.h"
 #include "app/settings/LanguageViewController.h"
@@ -63,7 +62,8 @@ TEST_F(SettingsScreen, EachButtonRowPushesItsScreenAndOtherTypesDoNothing) {
         stack->popViewControllerAnimated(false);
         advance(0.1);
     }
-    for (unsigned type : {0u, 1u, 5u, 6u, 99u}) settings->buttonTapped(static_cast<SettingType>(type));
+    for (unsigned type : {0u, 1u, 5u, 6u, 99u})
+        settings->buttonTapped(static_cast<SettingType>(type));
     advance(1);
     EXPECT_EQ(stack->viewControllers().size(), 1u) << "no replay without a tutorial, nothing for the rest";
 }
@@ -118,13 +118,13 @@ TEST_F(SettingsScreen, TranslatorCreditsShowOnlyForALanguageThatHasThem) {
     EXPECT_GT(SettingCell::heightForSettingTypeConstraintToWidth(SettingTypeTranslatorCredits, width), 0);
     auto credits = settingCell<TextSettingCell>(SettingTypeTranslatorCredits);
     ASSERT_TRUE(credits) << "the list reloads with the language";
-    EXPECT_EQ(credits->titleLabel()->text(),
-              "Français : traduction de l’équipe Velmora");
+    EXPECT_EQ(credits->titleLabel()->text(), "Français : traduction de l’équipe Velmora");
 }
 
 TEST_F(SettingsScreen, RowHeightsFollowTheirCellClass) {
     const double buttonRow = VLIconButton::defaultHeight(VLIconButtonSizeMedium) + 16;
-    for (SettingType type : {SettingTypeReplayTutorial, SettingTypeAbout, SettingTypeThemes, SettingTypeLanguage})
+    for (SettingType type :
+         {SettingTypeReplayTutorial, SettingTypeAbout, SettingTypeThemes, SettingTypeLanguage})
         EXPECT_EQ(SettingCell::heightForSettingTypeConstraintToWidth(type, 300), buttonRow) << type;
     const double sound = SettingCell::heightForSettingTypeConstraintToWidth(SettingTypeSound, 300);
     EXPECT_GT(sound, 12);

@@ -1,5 +1,4 @@
 #include "SettingsTestSupport.h"
-
 #include "app/about/AboutViewController.h"
 #include "app/settings/LanguageViewController.h"
 #include "app/settings/ThemesViewController.h"

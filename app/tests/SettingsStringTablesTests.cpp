@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
-
 #include "core/services/LanguagesHandler.h"
 #include "core/services/Services.h"
 #include "kit/formats/StringsTable.h"
 #include "kit/foundation/Bundle.h"
 #include "kit/foundation/FileIO.h"
 
+#include <gtest/gtest.h>
 #include <regex>
 #include <set>
 
@@ -26,13 +25,15 @@ std::vector<std::string> placeholders(const std::string& text) {
     static const std::regex placeholder("%(?:(\\d+)\\$)?([@idus]|ld|lu|lld|llu)");
     std::vector<std::pair<int, std::string>> found;
     int next = 1;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), placeholder); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), placeholder); it != std::sregex_iterator();
+         ++it) {
         const int position = (*it)[1].matched ? std::stoi((*it)[1].str()) : next++;
         found.push_back({position, (*it)[2].str()});
     }
     std::sort(found.begin(), found.end());
     std::vector<std::string> kinds;
-    for (const auto& entry : found) kinds.push_back(entry.second);
+    for (const auto& entry : found)
+        kinds.push_back(entry.second);
     return kinds;
 }
 
@@ -63,7 +64,8 @@ TEST(SettingsStringTables, EveryLanguageHasEveryEnglishKeyWithItsPlaceholders) {
                 << lang << ".lproj: \"" << key << "\" takes other arguments than in English";
         }
         for (const auto& entry : table)
-            EXPECT_TRUE(english.count(entry.first)) << lang << ".lproj has \"" << entry.first << "\", which English lacks";
+            EXPECT_TRUE(english.count(entry.first))
+                << lang << ".lproj has \"" << entry.first << "\", which English lacks";
     }
 }
 
@@ -78,7 +80,8 @@ TEST(SettingsStringTables, PluralTextsComeWithAllThreeForms) {
         }
         for (const auto& stem : stems)
             for (const char* form : {"_zero", "_one", "_many"})
-                EXPECT_TRUE(table.count(stem + form)) << folder.stem().string() << ".lproj lacks \"" << stem << form << "\"";
+                EXPECT_TRUE(table.count(stem + form))
+                    << folder.stem().string() << ".lproj lacks \"" << stem << form << "\"";
     }
 }
 

@@ -54,7 +54,8 @@ protected:
 
     static void clearSettings() {
         auto& defaults = kit::UserDefaults::standard();
-        for (const char* key : {"Sound", "Language", "theme", "UnlockSecretThemeKey"}) defaults.removeObject(key);
+        for (const char* key : {"Sound", "Language", "theme", "UnlockSecretThemeKey"})
+            defaults.removeObject(key);
     }
 
     void openSettings() {
@@ -68,8 +69,7 @@ protected:
         stack->pushViewController(screen, true);
         advance(1);
     }
-    template <class Screen>
-    std::shared_ptr<Screen> top() const {
+    template <class Screen> std::shared_ptr<Screen> top() const {
         return std::dynamic_pointer_cast<Screen>(stack->viewControllers().back());
     }
     /// A tap in the middle of a view, as the player would make it.
@@ -78,12 +78,10 @@ protected:
         host->tap(view->convertPointTo({box.size.width / 2, box.size.height / 2}, nullptr));
         advance(1);
     }
-    template <class Cell>
-    static std::shared_ptr<Cell> cellAt(kit::TableView& table, size_t row) {
+    template <class Cell> static std::shared_ptr<Cell> cellAt(kit::TableView& table, size_t row) {
         return std::dynamic_pointer_cast<Cell>(table.cellForRowAtIndexPath({0, row}));
     }
-    template <class Cell>
-    std::shared_ptr<Cell> settingCell(SettingType type) const {
+    template <class Cell> std::shared_ptr<Cell> settingCell(SettingType type) const {
         const auto& rows = settings->settings();
         for (size_t row = 0; row < rows.size(); ++row)
             if (rows[row] == type) return cellAt<Cell>(*settings->tableView(), row);

@@ -1,5 +1,4 @@
 #include "SettingsTestSupport.h"
-
 #include "app/about/AboutViewController.h"
 #include "app/settings/ThemeCell.h"
 #include "app/settings/ThemesViewController.h"
@@ -53,7 +52,8 @@ TEST_F(SettingsThemes, ATapAppliesTheThemeAtOnceAndMarksOnlyItsRow) {
     std::vector<bool> expected(themes->themes().size(), false);
     expected[row] = true;
     EXPECT_EQ(selection(*themes), expected);
-    EXPECT_TRUE(test::colorNear(themes->view()->backgroundColor(), *Services::styleSheet()->backgroundColor()))
+    EXPECT_TRUE(
+        test::colorNear(themes->view()->backgroundColor(), *Services::styleSheet()->backgroundColor()))
         << "the list takes the new colours while it is on screen";
 
     tapView(cell->button());
@@ -68,7 +68,8 @@ TEST_F(SettingsThemes, RowsShowEachThemesPlayerColoursAndGrowWithTheirNames) {
         auto button = std::dynamic_pointer_cast<VLThemeButton>(cell->button());
         const auto properties = Services::themeHandler()->propertiesForTheme(themes->themes()[row]).value();
         EXPECT_EQ(button->mainColor(), Hexa::colorWithHexaString(properties.at("player_1_color").asString()));
-        EXPECT_EQ(button->secondaryColor(), Hexa::colorWithHexaString(properties.at("player_2_color").asString()));
+        EXPECT_EQ(button->secondaryColor(),
+                  Hexa::colorWithHexaString(properties.at("player_2_color").asString()));
         EXPECT_EQ(button->size(), VLIconButtonSizeLarge);
         EXPECT_EQ(button->miniTilesSize(), 16);
     }
@@ -137,7 +138,9 @@ TEST(SettingsThemeFiles, TextAndPlayerColoursStandOutWhereTheyAreDrawn) {
         auto read = kit::PropertyList::readFile(file);
         ASSERT_TRUE(read.ok() && read.value().isDictionary()) << theme;
         const auto& colors = read.value().asDictionary();
-        auto color = [&](const char* key) { return Hexa::colorWithHexaString(colors.at(key).asString()).value(); };
+        auto color = [&](const char* key) {
+            return Hexa::colorWithHexaString(colors.at(key).asString()).value();
+        };
         for (const auto& pair : pairs) {
             const double ratio = contrast(color(pair.color), color(pair.background));
             EXPECT_GE(ratio, pair.least) << theme << ": " << pair.color << " on " << pair.background;

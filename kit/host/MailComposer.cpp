@@ -7,8 +7,8 @@ namespace kit {
 namespace {
 
 bool isUnreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_' || c == '~';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
 }
 
 std::string percentEncoded(const std::string& text, bool keepAt) {
@@ -28,7 +28,9 @@ std::string percentEncoded(const std::string& text, bool keepAt) {
 
 } // namespace
 
-bool MailComposer::canSendMail() { return Application::shared().canOpenURL("mailto:?"); }
+bool MailComposer::canSendMail() {
+    return Application::shared().canOpenURL("mailto:?");
+}
 
 std::string MailComposer::mailtoLink() const {
     std::string link = "mailto:";
@@ -38,7 +40,8 @@ std::string MailComposer::mailtoLink() const {
     }
     std::string fields;
     if (!subject_.empty()) fields += "subject=" + percentEncoded(subject_, false);
-    if (!body_.empty()) fields += (fields.empty() ? "" : "&") + std::string("body=") + percentEncoded(body_, false);
+    if (!body_.empty())
+        fields += (fields.empty() ? "" : "&") + std::string("body=") + percentEncoded(body_, false);
     if (!fields.empty()) link += "?" + fields;
     return link;
 }

@@ -16,7 +16,8 @@ enum class MailComposeResult { Cancelled, Saved, Sent, Failed };
 class MailComposerDelegate {
 public:
     virtual ~MailComposerDelegate() = default;
-    virtual void mailComposeControllerDidFinishWithResultError(MailComposer& composer, MailComposeResult result,
+    virtual void mailComposeControllerDidFinishWithResultError(MailComposer& composer,
+                                                               MailComposeResult result,
                                                                const std::optional<std::string>& error) = 0;
 };
 
@@ -34,7 +35,9 @@ public:
     void setMessageBody(std::string body) { body_ = std::move(body); }
     const std::string& messageBody() const { return body_; }
 
-    void setMailComposeDelegate(std::weak_ptr<MailComposerDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setMailComposeDelegate(std::weak_ptr<MailComposerDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
 
     /// The link: every character outside the unreserved ones (and "@" in addresses) percent-encoded,
     /// so no text of the message can add fields or break the link.

@@ -70,7 +70,8 @@ std::optional<kit::Dictionary> ThemeHandler::properties() {
     return properties_;
 }
 
-std::optional<kit::Dictionary> ThemeHandler::propertiesForTheme(const std::optional<std::string>& name) const {
+std::optional<kit::Dictionary>
+ThemeHandler::propertiesForTheme(const std::optional<std::string>& name) const {
     std::optional<std::filesystem::path> file;
     if (name && !name->empty()) file = kit::Bundle::main().pathForResource(*name, "plist", kThemesFolder);
     if (!file) {

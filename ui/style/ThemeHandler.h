@@ -1,11 +1,11 @@
 #pragma once
 
+#include "kit/foundation/Value.h"
+#include "kit/graphics/Color.h"
+
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "kit/foundation/Value.h"
-#include "kit/graphics/Color.h"
 
 namespace velmora {
 
