@@ -2,6 +2,7 @@
 #include "app/about/AboutViewController.h"
 #include "app/settings/ThemeCell.h"
 #include "app/settings/ThemesViewController.h"
+#include "core/services/Analytics.h"
 #include "kit/formats/PropertyList.h"
 #include "kit/foundation/Bundle.h"
 #include "ui/buttons/VLIconButton.h"
@@ -16,14 +17,32 @@ using namespace velmora;
 
 namespace {
 
+// Notes the design events the game-analytics service is sent.
+struct DesignEvents : kit::GameAnalyticsClient {
+    void addDesignEvent(const std::string& id, const std::optional<double>&) override { ids.push_back(id); }
+    std::vector<std::string> ids;
+};
+
 class SettingsThemes : public test::SettingsScreenTest {
 protected:
+    void SetUp() override {
+        test::SettingsScreenTest::SetUp();
+        Services::replace<Analytics>(std::make_shared<Analytics>(designEvents, usage));
+    }
+    void TearDown() override {
+        Services::replace<Analytics>(nullptr);
+        test::SettingsScreenTest::TearDown();
+    }
+
     std::shared_ptr<ThemesViewController> openThemes() {
         openSettings();
         auto themes = std::make_shared<ThemesViewController>();
         push(themes);
         return themes;
     }
+    DesignEvents designEvents;
+    kit::UsageAnalyticsClient usage;
+
     static std::vector<bool> selection(const ThemesViewController& screen) {
         std::vector<bool> selected;
         for (size_t row = 0; row < screen.themes().size(); ++row)
@@ -58,6 +77,8 @@ TEST_F(SettingsThemes, ATapAppliesTheThemeAtOnceAndMarksOnlyItsRow) {
 
     tapView(cell->button());
     EXPECT_EQ(selection(*themes), expected) << "choosing it again keeps it chosen";
+    EXPECT_EQ(designEvents.ids, std::vector<std::string>(2, "theme:purple-amber-dark"))
+        << "and reports it again";
 }
 
 TEST_F(SettingsThemes, RowsShowEachThemesPlayerColoursAndGrowWithTheirNames) {
