@@ -1,9 +1,5 @@
 #pragma once
 
-#include <functional>
-#include <optional>
-#include <vector>
-
 #include "kit/graphics/AffineTransform.h"
 #include "kit/graphics/BlendMode.h"
 #include "kit/graphics/Color.h"
@@ -13,6 +9,10 @@
 #include "kit/graphics/Path.h"
 #include "kit/graphics/Rect.h"
 #include "kit/graphics/Shadow.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
@@ -142,7 +142,10 @@ private:
 /// Saves a context's state for the lifetime of the guard.
 class ContextStateGuard {
 public:
-    explicit ContextStateGuard(Context& c) : context_(c) { context_.save(); }
+    explicit ContextStateGuard(Context& c)
+        : context_(c) {
+        context_.save();
+    }
     ~ContextStateGuard() { context_.restore(); }
     ContextStateGuard(const ContextStateGuard&) = delete;
     ContextStateGuard& operator=(const ContextStateGuard&) = delete;
