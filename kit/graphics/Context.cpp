@@ -251,29 +251,23 @@ void Context::drawImage(const Image& image, Point origin) {
 }
 
 void Context::drawLinearGradient(const Gradient& g, Point start, Point end) {
-    composite(
-        [&] {
-            cairo_pattern_t* pattern = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
-            addStops(pattern, g);
-            cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-            cairo_set_source(cr_, pattern);
-            cairo_paint(cr_);
-            cairo_pattern_destroy(pattern);
-        },
-        std::nullopt);
+    paintGradient(cairo_pattern_create_linear(start.x, start.y, end.x, end.y), g);
 }
 
 void Context::drawRadialGradient(const Gradient& g, Point c0, double r0, Point c1, double r1) {
+    paintGradient(cairo_pattern_create_radial(c0.x, c0.y, r0, c1.x, c1.y, r1), g);
+}
+
+void Context::paintGradient(cairo_pattern_t* pattern, const Gradient& g) {
+    addStops(pattern, g);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
     composite(
         [&] {
-            cairo_pattern_t* pattern = cairo_pattern_create_radial(c0.x, c0.y, r0, c1.x, c1.y, r1);
-            addStops(pattern, g);
-            cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
             cairo_set_source(cr_, pattern);
             cairo_paint(cr_);
-            cairo_pattern_destroy(pattern);
         },
         std::nullopt);
+    cairo_pattern_destroy(pattern);
 }
 
 void Context::drawCustom(const std::function<void(cairo_t*)>& draw, std::optional<Rect> userBounds) {

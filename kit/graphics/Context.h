@@ -16,6 +16,7 @@
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo_pattern cairo_pattern_t;
 
 namespace kit {
 
@@ -126,6 +127,7 @@ private:
     void setUpBase();
     void applyLineStyle() const;
     void composite(const std::function<void()>& draw, std::optional<Rect> deviceBounds);
+    void paintGradient(cairo_pattern_t* pattern, const Gradient& g);
     void paintShadow(cairo_surface_t* group, const Shadow& shadow);
     std::optional<Rect> deviceBoundsOfFill() const;
     std::optional<Rect> deviceBoundsOfStroke() const;
