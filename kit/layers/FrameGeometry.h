@@ -11,8 +11,8 @@ namespace kit {
 
 /// Opacities at or below this draw nothing a player could see.
 inline constexpr double kInvisibleAlpha = 0.001;
-/// A shadow's blur reaches this many shadow radii beyond its silhouette (three box passes of a
-/// standard deviation of half the radius), plus a point for rounding.
+/// A shadow's blur reaches this many shadow radii beyond its silhouette (three standard
+/// deviations of half a radius each), plus a point for rounding.
 inline constexpr double kShadowReachPerRadius = 1.5;
 inline constexpr double kShadowReachMargin = 1;
 /// The standard deviation of a shadow's blur, in shadow radii.

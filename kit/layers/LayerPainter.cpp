@@ -19,6 +19,7 @@ constexpr double kUnscaledTolerance = 1e-9;
 // A cross-fade mixes in fixed point: fractions of this many steps.
 constexpr unsigned kMixSteps = 256;
 constexpr int kMixShift = 8;
+static_assert(1u << kMixShift == kMixSteps);
 constexpr int kBytesPerPixel = 4;
 
 void setMatrix(cairo_t* cr, const AffineTransform& t) {
