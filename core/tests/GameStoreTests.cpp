@@ -111,7 +111,8 @@ TEST_F(GameStoreTest, ANewGameIsStampedOpenedOnFirstReadAndKeepsItsIdentifiersTh
     EXPECT_EQ(id.find_first_not_of("0123456789"), std::string::npos) << id;
 
     ASSERT_TRUE(store->saveOrUpdateGameEndOfTurn(game, false));
-    const auto& reloaded = freshStore()->localGames();
+    auto restarted = freshStore();
+    const auto& reloaded = restarted->localGames();
     ASSERT_EQ(reloaded.size(), 1u);
     EXPECT_EQ(reloaded[0]->openedAt(), opened);
     EXPECT_EQ(reloaded[0]->exportIdentifier(), id);

@@ -1,5 +1,7 @@
 #include "CardTestSupport.h"
 #include "core/services/Services.h"
+#include "core/tests/GameTestSupport.h"
+#include "game_screen/cards/DefaultPlayerCard.h"
 #include "game_screen/cards/ExtraCounterLayer.h"
 #include "ui/style/StyleSheet.h"
 
@@ -100,14 +102,35 @@ TEST_F(ExtraCounterTest, PopsThenFliesSoItsSquareLandsOnTheTarget) {
     }
 }
 
-TEST_F(ExtraCounterTest, PictureInFlight) {
-    window->setBackgroundColor(Services::styleSheet()->backgroundColor().value_or(kit::Color::white()));
-    auto counter = counterOver({120, 200});
-    counter->showCountToPointWithShowDelayHideDelayColor(2, {300, 600}, 0, 0.4, kPlayerColor);
+TEST_F(ExtraCounterTest, FliesFromItsBoardSquareOntoTheCardsRow) {
+    auto local = LocalGame::make();
+    auto card = std::make_shared<DefaultPlayerCard>();
+    card->setFrame({195, 60, 150, 150});
+    card->setColor(kPlayerColor);
+    card->setPlayer(local.game->player1());
+    window->addSubview(card);
+    card->layoutIfNeeded();
+
+    // A board tile of the player's under the counter.
+    auto tile = kit::Layer::make();
+    tile->setFrame({70, 420, 60, 60});
+    tile->setCornerRadius(8);
+    tile->setBackgroundColor(kPlayerColor);
+    window->layer()->addSublayer(tile);
+    auto counter = counterOver({100, 450});
+
+    // Past the end of the row the counter still lands on its last square.
+    kit::Point target = card->convertPointTo(card->microTilePositionAtIndex(4), nullptr);
+    EXPECT_EQ(target, card->convertPointTo(card->microTilePositionAtIndex(3), nullptr));
+    double move = counter->showCountToPointWithShowDelayHideDelayColor(2, target, 0, 0.4, kPlayerColor);
     advance(0.35);
     cardSnapshot("extra-counter-pop");
-    advance(0.25);
+    advance(0.05 + move / 2);
     cardSnapshot("extra-counter-flight");
+    advance(move / 2 + 0.05);
+    kit::Point landed = squareShownAt(*counter);
+    EXPECT_NEAR(landed.x, target.x, 1e-6);
+    EXPECT_NEAR(landed.y, target.y, 1e-6);
 }
 
 } // namespace

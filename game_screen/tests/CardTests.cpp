@@ -119,6 +119,46 @@ TEST_F(PlayerCardTest, TheCounterTargetPastTheRowIsItsLastSquare) {
     EXPECT_GT(last.y, card->playerImage()->frame().maxY());
 }
 
+TEST_F(PlayerCardTest, InfoAndRowFadeAndTheLayoutFollowsTheRow) {
+    auto local = LocalGame::make();
+    auto card = cardFor(local.game->player1(), {20, 80, 150, 150});
+    card->hideInfo();
+    EXPECT_EQ(card->titleLabel()->alpha(), 0);
+    EXPECT_EQ(card->playsLeftView()->alpha(), 0);
+    card->showInfoAnimated(true);
+    advance(0.3);
+    EXPECT_EQ(card->titleLabel()->layer()->presentation().opacity, 1);
+    EXPECT_EQ(card->playsLeftView()->alpha(), 1);
+
+    card->hidePlaysLeftViewAnimated(false);
+    card->layoutIfNeeded();
+    EXPECT_EQ(card->container()->frame().height(), card->titleLabel()->frame().maxY())
+        << "the content shrinks";
+    card->showInfoAnimated(false);
+    EXPECT_EQ(card->playsLeftView()->alpha(), 0) << "a hidden row stays hidden";
+    card->showPlaysLeftViewAnimated(true);
+    EXPECT_FALSE(card->displayPlaysLeftView()) << "back in the layout once shown";
+    advance(0.3);
+    EXPECT_TRUE(card->displayPlaysLeftView());
+    card->layoutIfNeeded();
+    EXPECT_EQ(card->container()->frame().height(), card->playsLeftView()->frame().maxY());
+}
+
+TEST_F(PlayerCardTest, TheContentEntersWithItsAvatarOnTheGivenPoint) {
+    auto local = LocalGame::make();
+    auto card = cardFor(local.game->player1(), {20, 80, 150, 150});
+    const kit::Point start{60, 500};
+    card->animateContentFromImagePositionWithDuration(start, 0.5);
+    advance(0);
+    auto shown = card->container()->layer()->presentation();
+    kit::Point avatar = card->playerImage()->center();
+    kit::Point origin = card->frame().origin;
+    EXPECT_NEAR(origin.x + shown.position.x - shown.bounds.width() / 2 + avatar.x, start.x, 1e-6);
+    EXPECT_NEAR(origin.y + shown.position.y - shown.bounds.height() / 2 + avatar.y, start.y, 1e-6);
+    advance(0.6);
+    EXPECT_EQ(card->container()->layer()->presentation().position, card->container()->layer()->position());
+}
+
 class ComputerCardTest : public PlayerCardTest {
 protected:
     void SetUp() override {
