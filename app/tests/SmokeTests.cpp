@@ -1,13 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
+#include "kit/graphics/Image.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
-
-#include "kit/graphics/Image.h"
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -30,7 +28,8 @@ TEST(VelmoraSmokeTest, StartsUnderXvfbTakesClicksAndEndsOnEscape) {
     std::filesystem::create_directories(shot.parent_path());
     std::filesystem::remove(shot);
     const std::string command = std::string("timeout 60 xvfb-run -a -s '-screen 0 800x800x24' ") +
-                                VELMORA_TEST_DATA_DIR "/smoke.sh '" VELMORA_EXECUTABLE "' '" + shot.string() + "'";
+                                VELMORA_TEST_DATA_DIR "/smoke.sh '" VELMORA_EXECUTABLE "' '" + shot.string() +
+                                "'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -39,7 +38,8 @@ TEST(VelmoraSmokeTest, StartsUnderXvfbTakesClicksAndEndsOnEscape) {
     ASSERT_TRUE(image) << "no screenshot at " << shot;
     EXPECT_EQ(image->pixelWidth(), 375);
     EXPECT_EQ(image->pixelHeight(), 667);
-    EXPECT_EQ(image->pixel(187, 333), kit::Color::black());
+    // The window shows the game, not the bare black window.
+    EXPECT_NE(image->pixel(187, 333), kit::Color::black());
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "kit/audio/AudioOutput.h"
 
-#include <cstdlib>
-#include <cstring>
-
 #include "kit/audio/SdlAudioSink.h"
 #include "kit/audio/SilentAudioSink.h"
+
+#include <cstdlib>
+#include <cstring>
 
 namespace kit {
 
@@ -25,8 +25,9 @@ std::unique_ptr<AudioSink> openSink() {
 } // namespace
 
 AudioOutput& AudioOutput::shared() {
-    static AudioOutput output;
-    return output;
+    // Never destroyed: players owned by other program-wide objects stop their voices during exit.
+    static AudioOutput* output = new AudioOutput;
+    return *output;
 }
 
 AudioSink& AudioOutput::sink() {
@@ -34,7 +35,9 @@ AudioSink& AudioOutput::sink() {
     return *sink_;
 }
 
-bool AudioOutput::isSilent() { return sink().isSilent(); }
+bool AudioOutput::isSilent() {
+    return sink().isSilent();
+}
 
 void AudioOutput::useSink(std::unique_ptr<AudioSink> sink) {
     sink_ = std::move(sink);
