@@ -1,11 +1,13 @@
-#include "kit/graphics/Image.h"
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <gtest/gtest.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include "kit/graphics/Image.h"
 
 namespace {
 
@@ -28,8 +30,7 @@ TEST(VelmoraSmokeTest, StartsUnderXvfbTakesClicksAndEndsOnEscape) {
     std::filesystem::create_directories(shot.parent_path());
     std::filesystem::remove(shot);
     const std::string command = std::string("timeout 60 xvfb-run -a -s '-screen 0 800x800x24' ") +
-                                VELMORA_TEST_DATA_DIR "/smoke.sh '" VELMORA_EXECUTABLE "' '" + shot.string() +
-                                "'";
+                                VELMORA_TEST_DATA_DIR "/smoke.sh '" VELMORA_EXECUTABLE "' '" + shot.string() + "'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);

@@ -1,10 +1,10 @@
 #include "kit/audio/AudioOutput.h"
 
-#include "kit/audio/SdlAudioSink.h"
-#include "kit/audio/SilentAudioSink.h"
-
 #include <cstdlib>
 #include <cstring>
+
+#include "kit/audio/SdlAudioSink.h"
+#include "kit/audio/SilentAudioSink.h"
 
 namespace kit {
 
@@ -35,9 +35,7 @@ AudioSink& AudioOutput::sink() {
     return *sink_;
 }
 
-bool AudioOutput::isSilent() {
-    return sink().isSilent();
-}
+bool AudioOutput::isSilent() { return sink().isSilent(); }
 
 void AudioOutput::useSink(std::unique_ptr<AudioSink> sink) {
     sink_ = std::move(sink);
