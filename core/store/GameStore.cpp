@@ -20,6 +20,13 @@ namespace {
 // A stored game holds one board and a few turns; anything far larger is not one of ours.
 constexpr std::size_t kMaxGameFileBytes = 4u << 20;
 
+// What a stored game may expand to once shared objects are copied out: the file cap again.
+kit::ArchiveLimits gameArchiveLimits() {
+    kit::ArchiveLimits limits;
+    limits.maxBytes = kMaxGameFileBytes;
+    return limits;
+}
+
 // The number after the first "-" of an identifier, 0 without one.
 unsigned long suffixNumber(const std::string& identifier) {
     const auto dash = identifier.find('-');
@@ -91,7 +98,7 @@ void GameStore::fillGamesForMode(Games& games, GameMode mode) const {
             kit::logWarning("GameStore: skipping " + path.string() + ": " + bytes.error().message);
             continue;
         }
-        auto game = kit::unarchive<Game>(*bytes, classes);
+        auto game = kit::unarchive<Game>(*bytes, classes, gameArchiveLimits());
         if (!game) {
             kit::logWarning("GameStore: skipping damaged game " + path.string() + ": " + game.error().message);
             continue;
