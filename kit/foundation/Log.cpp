@@ -1,5 +1,8 @@
 #include "kit/foundation/Log.h"
 
+#include "kit/foundation/Value.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -23,7 +26,8 @@ LogLevel minimumLevel = LogLevel::Info;
 
 const char* const kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
                                    "July",    "August",   "September", "October", "November", "December"};
-const char* const kDayNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+const char* const kDayNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                 "Thursday", "Friday", "Saturday"};
 
 std::string padded(long value, size_t width) {
     std::string digits = std::to_string(value < 0 ? -value : value);
@@ -41,39 +45,68 @@ std::string field(char letter, size_t count, const std::tm& tm, double fraction)
         if (count >= 4) return kMonthNames[tm.tm_mon];
         if (count == 3) return std::string(kMonthNames[tm.tm_mon]).substr(0, 3);
         return padded(tm.tm_mon + 1, count);
-    case 'd': return padded(tm.tm_mday, count);
-    case 'H': return padded(tm.tm_hour, count);
-    case 'h': return padded(tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12, count);
-    case 'm': return padded(tm.tm_min, count);
-    case 's': return padded(tm.tm_sec, count);
+    case 'd':
+        return padded(tm.tm_mday, count);
+    case 'H':
+        return padded(tm.tm_hour, count);
+    case 'h':
+        return padded(tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12, count);
+    case 'm':
+        return padded(tm.tm_min, count);
+    case 's':
+        return padded(tm.tm_sec, count);
     case 'S': {
         long scaled = static_cast<long>(std::floor(fraction * std::pow(10.0, static_cast<double>(count))));
         return padded(scaled, count);
     }
-    case 'a': return tm.tm_hour < 12 ? "AM" : "PM";
-    case 'E': return count >= 4 ? kDayNames[tm.tm_wday] : std::string(kDayNames[tm.tm_wday]).substr(0, 3);
+    case 'a':
+        return tm.tm_hour < 12 ? "AM" : "PM";
+    case 'E':
+        return count >= 4 ? kDayNames[tm.tm_wday] : std::string(kDayNames[tm.tm_wday]).substr(0, 3);
     case 'Z': {
         long offset = tm.tm_gmtoff / 60;
         char sign = offset < 0 ? '-' : '+';
         offset = offset < 0 ? -offset : offset;
         return sign + padded(offset / 60, 2) + padded(offset % 60, 2);
     }
-    default: return std::string(count, letter);
+    default:
+        return std::string(count, letter);
     }
+}
+
+std::string escapedControlCharacters(std::string_view message) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(message.size());
+    for (char c : message) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else if (byte < 0x20 || byte == 0x7F)
+            out += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 15];
+        else
+            out += c;
+    }
+    return out;
 }
 
 } // namespace
 
 void log(LogLevel level, std::string_view message) {
+    // Names from outside (files, peers) reach messages: a control character must not forge a line.
+    const std::string line = escapedControlCharacters(message);
     std::lock_guard lock(logMutex());
     if (auto& hook = captureHook()) {
-        hook(level, std::string(message));
+        hook(level, line);
         return;
     }
     if (level < minimumLevel) return;
     std::string stamp = formatDate(std::time(nullptr), "yyyy-MM-dd HH:mm:ss");
-    std::fprintf(stderr, "%s velmora [%s] %.*s\n", stamp.c_str(), Log::levelName(level),
-                 static_cast<int>(message.size()), message.data());
+    std::fprintf(stderr, "%s velmora [%s] %s\n", stamp.c_str(), Log::levelName(level), line.c_str());
 }
 
 void Log::setCaptureHook(CaptureHook hook) {
@@ -88,15 +121,22 @@ void Log::setMinimumLevel(LogLevel level) {
 
 const char* Log::levelName(LogLevel level) {
     switch (level) {
-    case LogLevel::Debug: return "debug";
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Debug:
+        return "debug";
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
     }
     return "?";
 }
 
 std::string formatDate(double secondsSince1970, std::string_view pattern) {
+    // Outside the calendar's years 1...9999 a date is damaged; it is shown at the nearest end.
+    if (std::isnan(secondsSince1970)) secondsSince1970 = 0;
+    secondsSince1970 = std::clamp(secondsSince1970, Date::kEarliest, Date::kLatest);
     double whole = std::floor(secondsSince1970);
     double fraction = secondsSince1970 - whole;
     std::time_t time = static_cast<std::time_t>(whole);
@@ -128,7 +168,8 @@ std::string formatDate(double secondsSince1970, std::string_view pattern) {
         }
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
             size_t run = i;
-            while (run < pattern.size() && pattern[run] == c) ++run;
+            while (run < pattern.size() && pattern[run] == c)
+                ++run;
             out += field(c, run - i, tm, fraction);
             i = run;
             continue;

@@ -3,6 +3,7 @@
 #include "kit/foundation/Log.h"
 
 #include <cstdlib>
+#include <stdlib.h>
 #include <string>
 #include <system_error>
 #include <unistd.h>
@@ -20,9 +21,24 @@ std::string environment(const char* name) {
     return value ? value : "";
 }
 
+// Without HOME there is no safe shared place: a folder of our own, made once per run with mkdtemp,
+// so nothing pre-placed in the shared temporary folder is ever followed.
+fs::path privateHomeFolder() {
+    static const fs::path folder = [] {
+        std::string pattern = (fs::temp_directory_path() / "velmora-home-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            logError("HOME is not set and no private folder could be made: nothing will be saved");
+            return fs::path("/nonexistent/velmora");
+        }
+        logWarning("HOME is not set: this run keeps its files in " + pattern);
+        return fs::path(pattern);
+    }();
+    return folder;
+}
+
 fs::path homeFolder() {
     std::string home = environment("HOME");
-    return home.empty() ? fs::temp_directory_path() : fs::path(home);
+    return home.empty() ? privateHomeFolder() : fs::path(home);
 }
 
 // XDG says a relative value is invalid and must be ignored.
@@ -50,11 +66,17 @@ fs::path folder(const char* homeName, const char* xdgVariable, const char* xdgFa
 
 } // namespace
 
-fs::path Paths::config() { return folder("config", "XDG_CONFIG_HOME", ".config"); }
+fs::path Paths::config() {
+    return folder("config", "XDG_CONFIG_HOME", ".config");
+}
 
-fs::path Paths::data() { return folder("data", "XDG_DATA_HOME", ".local/share"); }
+fs::path Paths::data() {
+    return folder("data", "XDG_DATA_HOME", ".local/share");
+}
 
-fs::path Paths::caches() { return folder("caches", "XDG_CACHE_HOME", ".cache"); }
+fs::path Paths::caches() {
+    return folder("caches", "XDG_CACHE_HOME", ".cache");
+}
 
 fs::path Paths::temp() {
     std::string home = environment("VELMORA_HOME");

@@ -22,7 +22,13 @@ using Dictionary = std::map<std::string, Value>;
 
 // A point in time as seconds since 1970-01-01 00:00:00 UTC.
 struct Date {
+    // 0001-01-01 00:00:00 and 9999-12-31 23:59:59 UTC: the dates a calendar shows.
+    static constexpr double kEarliest = -62135596800.0;
+    static constexpr double kLatest = 253402300799.0;
+
     double secondsSince1970 = 0;
+    // Finite and within the calendar's years; anything else in a stored file is damage.
+    bool isWithinCalendar() const { return secondsSince1970 >= kEarliest && secondsSince1970 <= kLatest; }
     friend bool operator==(const Date&, const Date&) = default;
     friend auto operator<=>(const Date&, const Date&) = default;
 };
@@ -33,21 +39,32 @@ public:
 
     Value() = default;
     Value(std::nullptr_t) {}
-    Value(bool b) : storage_(b) {}
+    Value(bool b)
+        : storage_(b) {}
     template <std::signed_integral T>
-    Value(T i) : storage_(static_cast<int64_t>(i)) {}
+    Value(T i)
+        : storage_(static_cast<int64_t>(i)) {}
     template <std::unsigned_integral T>
-        requires(!std::same_as<T, bool>)
-    Value(T u) : storage_(static_cast<uint64_t>(u)) {}
-    Value(double d) : storage_(d) {}
-    Value(float f) : storage_(static_cast<double>(f)) {}
-    Value(const char* s) : storage_(std::string(s)) {}
-    Value(std::string_view s) : storage_(std::string(s)) {}
-    Value(std::string s) : storage_(std::move(s)) {}
-    Value(kit::Data d) : storage_(std::move(d)) {}
-    Value(kit::Date d) : storage_(d) {}
-    Value(kit::Array a) : storage_(std::move(a)) {}
-    Value(kit::Dictionary d) : storage_(std::move(d)) {}
+    requires(!std::same_as<T, bool>) Value(T u)
+        : storage_(static_cast<uint64_t>(u)) {}
+    Value(double d)
+        : storage_(d) {}
+    Value(float f)
+        : storage_(static_cast<double>(f)) {}
+    Value(const char* s)
+        : storage_(std::string(s)) {}
+    Value(std::string_view s)
+        : storage_(std::string(s)) {}
+    Value(std::string s)
+        : storage_(std::move(s)) {}
+    Value(kit::Data d)
+        : storage_(std::move(d)) {}
+    Value(kit::Date d)
+        : storage_(d) {}
+    Value(kit::Array a)
+        : storage_(std::move(a)) {}
+    Value(kit::Dictionary d)
+        : storage_(std::move(d)) {}
 
     Type type() const { return static_cast<Type>(storage_.index()); }
     static const char* typeName(Type type);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <gtest/gtest.h>
+#include <limits>
 #include <vector>
 
 namespace kit {
@@ -10,7 +11,8 @@ namespace {
 
 TEST(Log, CaptureHookReceivesEveryLevel) {
     std::vector<std::pair<LogLevel, std::string>> seen;
-    Log::setCaptureHook([&](LogLevel level, const std::string& message) { seen.emplace_back(level, message); });
+    Log::setCaptureHook(
+        [&](LogLevel level, const std::string& message) { seen.emplace_back(level, message); });
     logDebug("d");
     logError("e");
     Log::setCaptureHook(nullptr);
@@ -18,6 +20,14 @@ TEST(Log, CaptureHookReceivesEveryLevel) {
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0], std::make_pair(LogLevel::Debug, std::string("d")));
     EXPECT_EQ(seen[1].first, LogLevel::Error);
+}
+
+TEST(Log, ControlCharactersCannotForgeLines) {
+    std::string seen;
+    Log::setCaptureHook([&](LogLevel, const std::string& message) { seen = message; });
+    logWarning("skipping a\n2026-01-01 velmora [error] forged\r\t\x1b[31m\x7f.local_game");
+    Log::setCaptureHook(nullptr);
+    EXPECT_EQ(seen, "skipping a\\n2026-01-01 velmora [error] forged\\r\\t\\x1b[31m\\x7f.local_game");
 }
 
 class FormatDate : public ::testing::Test {
@@ -28,8 +38,10 @@ protected:
         hadTz_ = tz != nullptr;
     }
     void TearDown() override {
-        if (hadTz_) setenv("TZ", savedTz_.c_str(), 1);
-        else unsetenv("TZ");
+        if (hadTz_)
+            setenv("TZ", savedTz_.c_str(), 1);
+        else
+            unsetenv("TZ");
         tzset();
     }
     void useZone(const char* zone) {
@@ -52,7 +64,20 @@ TEST_F(FormatDate, FixedLocalePatterns) {
         {"h:mm a", "5:05 AM"},
         {"'at' HH 'o''clock' Z", "at 05 o'clock +0000"},
     };
-    for (auto [pattern, expected] : cases) EXPECT_EQ(formatDate(date, pattern), expected) << pattern;
+    for (auto [pattern, expected] : cases)
+        EXPECT_EQ(formatDate(date, pattern), expected) << pattern;
+}
+
+TEST_F(FormatDate, DatesOutsideTheCalendarAreClampedNotUndefined) {
+    useZone("UTC");
+    const std::pair<double, const char*> cases[] = {
+        {1e300, "99991231235959"},
+        {-1e300, "00010101000000"},
+        {std::numeric_limits<double>::infinity(), "99991231235959"},
+        {std::numeric_limits<double>::quiet_NaN(), "19700101000000"},
+    };
+    for (auto [date, expected] : cases)
+        EXPECT_EQ(formatDate(date, "yyyyMMddHHmmss"), expected) << date;
 }
 
 TEST_F(FormatDate, UsesTheLocalTimeZone) {

@@ -15,13 +15,17 @@ public:
     void set(const char* name, const char* value) {
         const char* old = std::getenv(name);
         saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
     }
     ~ScopedEnvironment() {
         for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
-            else unsetenv(it->first.c_str());
+            if (it->second)
+                setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                unsetenv(it->first.c_str());
         }
     }
 
@@ -51,6 +55,21 @@ TEST(Paths, XdgFoldersWithoutVelmoraHome) {
     EXPECT_EQ(Paths::data(), base / "home/.local/share/velmora");
     EXPECT_EQ(Paths::caches(), base / "home/.cache/velmora");
     EXPECT_EQ(fs::status(Paths::config()).permissions() & fs::perms::all, fs::perms::owner_all);
+}
+
+TEST(Paths, WithoutHomeAPrivateFolderIsMadeAndNothingPrePlacedIsFollowed) {
+    ScopedEnvironment env;
+    env.set("VELMORA_HOME", nullptr);
+    env.set("HOME", nullptr);
+    env.set("XDG_DATA_HOME", nullptr);
+    const fs::path data = Paths::data();
+    const fs::path privateHome = data.parent_path().parent_path().parent_path();
+    EXPECT_NE(privateHome, fs::temp_directory_path());
+    EXPECT_EQ(privateHome.parent_path(), fs::temp_directory_path());
+    EXPECT_EQ(fs::symlink_status(privateHome).type(), fs::file_type::directory);
+    EXPECT_EQ(fs::status(privateHome).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(data, privateHome / ".local/share/velmora");
+    fs::remove_all(privateHome);
 }
 
 } // namespace
