@@ -22,8 +22,7 @@ fs::path executableFolder() {
 fs::path findRoot() {
     if (const char* env = std::getenv("VELMORA_RESOURCES"); env && *env) return fs::absolute(env);
     fs::path exe = executableFolder();
-    for (const fs::path& candidate :
-         {exe / "bundle", exe.parent_path() / "bundle", exe.parent_path() / "share/velmora"}) {
+    for (const fs::path& candidate : {exe / "bundle", exe.parent_path() / "bundle", exe.parent_path() / "share/velmora"}) {
         std::error_code error;
         if (fs::is_directory(candidate, error)) return candidate;
     }
@@ -43,8 +42,7 @@ Bundle& Bundle::main() {
     return *bundle;
 }
 
-Bundle::Bundle(fs::path root)
-    : root_(std::move(root)) {}
+Bundle::Bundle(fs::path root) : root_(std::move(root)) {}
 
 std::optional<fs::path> Bundle::inside(std::string_view relative) const {
     fs::path rel = fs::path(relative).lexically_normal();
@@ -92,12 +90,8 @@ std::vector<fs::path> Bundle::contentsOfFolder(std::string_view subfolder) const
     return sorted(std::move(result));
 }
 
-std::string Bundle::shortVersion() {
-    return VELMORA_SHORT_VERSION;
-}
+std::string Bundle::shortVersion() { return VELMORA_SHORT_VERSION; }
 
-std::string Bundle::buildVersion() {
-    return VELMORA_BUILD_VERSION;
-}
+std::string Bundle::buildVersion() { return VELMORA_BUILD_VERSION; }
 
 } // namespace kit

@@ -21,15 +21,12 @@ double Clock::mediaTime() {
 
 double Clock::wallTime() {
     if (virtualMode.load(std::memory_order_acquire))
-        return virtualWallBase.load(std::memory_order_acquire) +
-               virtualMediaTime.load(std::memory_order_acquire);
+        return virtualWallBase.load(std::memory_order_acquire) + virtualMediaTime.load(std::memory_order_acquire);
     auto now = std::chrono::system_clock::now().time_since_epoch();
     return std::chrono::duration<double>(now).count();
 }
 
-bool Clock::isVirtual() {
-    return virtualMode.load(std::memory_order_acquire);
-}
+bool Clock::isVirtual() { return virtualMode.load(std::memory_order_acquire); }
 
 void Clock::useVirtualTime(double mediaTime, double wallTimeAtZeroMediaTime) {
     virtualMediaTime.store(mediaTime, std::memory_order_release);
@@ -37,12 +34,8 @@ void Clock::useVirtualTime(double mediaTime, double wallTimeAtZeroMediaTime) {
     virtualMode.store(true, std::memory_order_release);
 }
 
-void Clock::setVirtualMediaTime(double mediaTime) {
-    virtualMediaTime.store(mediaTime, std::memory_order_release);
-}
+void Clock::setVirtualMediaTime(double mediaTime) { virtualMediaTime.store(mediaTime, std::memory_order_release); }
 
-void Clock::useRealTime() {
-    virtualMode.store(false, std::memory_order_release);
-}
+void Clock::useRealTime() { virtualMode.store(false, std::memory_order_release); }
 
 } // namespace kit

@@ -43,12 +43,9 @@ DeploymentSettings DeploymentSettings::fromJson(std::string_view json) {
         return settings;
     }
     for (const auto& [key, value] : parsed.items()) {
-        if (value.is_string())
-            settings.values_[key] = value.get<std::string>();
-        else if (value.is_number() || value.is_boolean())
-            settings.values_[key] = value.dump();
-        else if (!value.is_null())
-            logWarning("Deployment setting " + key + " is not a plain value");
+        if (value.is_string()) settings.values_[key] = value.get<std::string>();
+        else if (value.is_number() || value.is_boolean()) settings.values_[key] = value.dump();
+        else if (!value.is_null()) logWarning("Deployment setting " + key + " is not a plain value");
     }
     return settings;
 }
@@ -64,8 +61,7 @@ std::string DeploymentSettings::environmentName(std::string_view key) {
         if (std::isupper(c) && i > 0) {
             unsigned char before = static_cast<unsigned char>(key[i - 1]);
             bool nextLower = i + 1 < key.size() && std::islower(static_cast<unsigned char>(key[i + 1]));
-            bool wordStart =
-                std::islower(before) || std::isdigit(before) || (std::isupper(before) && nextLower);
+            bool wordStart = std::islower(before) || std::isdigit(before) || (std::isupper(before) && nextLower);
             if (wordStart && name.back() != '_') name += '_';
         }
         name += static_cast<char>(std::toupper(c));

@@ -63,11 +63,8 @@ struct DispatchQueue::Impl {
     }
 };
 
-DispatchQueue::DispatchQueue(std::string name, unsigned threads)
-    : name_(std::move(name))
-    , impl_(new Impl) {
-    for (unsigned i = 0; i < threads; ++i)
-        impl_->workers.emplace_back([impl = impl_.get()] { impl->work(); });
+DispatchQueue::DispatchQueue(std::string name, unsigned threads) : name_(std::move(name)), impl_(new Impl) {
+    for (unsigned i = 0; i < threads; ++i) impl_->workers.emplace_back([impl = impl_.get()] { impl->work(); });
 }
 
 DispatchQueue::~DispatchQueue() {
@@ -76,8 +73,7 @@ DispatchQueue::~DispatchQueue() {
         impl_->stopping = true;
     }
     impl_->available.notify_all();
-    for (auto& worker : impl_->workers)
-        worker.join();
+    for (auto& worker : impl_->workers) worker.join();
 }
 
 DispatchQueue& DispatchQueue::global() {
@@ -105,8 +101,6 @@ void DispatchQueue::async(std::function<void()> fn) {
     impl_->available.notify_one();
 }
 
-void DispatchQueue::waitUntilAllIdle() {
-    outstanding().waitUntilIdle();
-}
+void DispatchQueue::waitUntilAllIdle() { outstanding().waitUntilIdle(); }
 
 } // namespace kit

@@ -1,13 +1,13 @@
 #include "kit/foundation/FileIO.h"
 
 #include <cerrno>
+#include <utility>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 
 namespace kit {
 
@@ -24,8 +24,7 @@ Error systemError(const std::string& what, const fs::path& path, int code = errn
 // Closes the descriptor on every path out of a function.
 class FileDescriptor {
 public:
-    explicit FileDescriptor(int fd)
-        : fd_(fd) {}
+    explicit FileDescriptor(int fd) : fd_(fd) {}
     ~FileDescriptor() {
         if (fd_ >= 0) ::close(fd_);
     }
@@ -108,13 +107,11 @@ void syncFolder(const fs::path& folder) {
 } // namespace
 
 Expected<void> writeFileAtomically(const fs::path& path, std::span<const uint8_t> bytes) {
-    if (path.empty() || !path.has_filename())
-        return Error{kDomain, EINVAL, "No file name in '" + path.string() + "'"};
+    if (path.empty() || !path.has_filename()) return Error{kDomain, EINVAL, "No file name in '" + path.string() + "'"};
     fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
     std::error_code error;
     fs::create_directories(folder, error);
-    if (error)
-        return Error{kDomain, error.value(), "Cannot create " + folder.string() + ": " + error.message()};
+    if (error) return Error{kDomain, error.value(), "Cannot create " + folder.string() + ": " + error.message()};
 
     std::string tempName = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
     FileDescriptor fd(::mkstemp(tempName.data()));

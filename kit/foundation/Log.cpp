@@ -26,8 +26,7 @@ LogLevel minimumLevel = LogLevel::Info;
 
 const char* const kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
                                    "July",    "August",   "September", "October", "November", "December"};
-const char* const kDayNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                 "Thursday", "Friday", "Saturday"};
+const char* const kDayNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
 std::string padded(long value, size_t width) {
     std::string digits = std::to_string(value < 0 ? -value : value);
@@ -45,32 +44,24 @@ std::string field(char letter, size_t count, const std::tm& tm, double fraction)
         if (count >= 4) return kMonthNames[tm.tm_mon];
         if (count == 3) return std::string(kMonthNames[tm.tm_mon]).substr(0, 3);
         return padded(tm.tm_mon + 1, count);
-    case 'd':
-        return padded(tm.tm_mday, count);
-    case 'H':
-        return padded(tm.tm_hour, count);
-    case 'h':
-        return padded(tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12, count);
-    case 'm':
-        return padded(tm.tm_min, count);
-    case 's':
-        return padded(tm.tm_sec, count);
+    case 'd': return padded(tm.tm_mday, count);
+    case 'H': return padded(tm.tm_hour, count);
+    case 'h': return padded(tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12, count);
+    case 'm': return padded(tm.tm_min, count);
+    case 's': return padded(tm.tm_sec, count);
     case 'S': {
         long scaled = static_cast<long>(std::floor(fraction * std::pow(10.0, static_cast<double>(count))));
         return padded(scaled, count);
     }
-    case 'a':
-        return tm.tm_hour < 12 ? "AM" : "PM";
-    case 'E':
-        return count >= 4 ? kDayNames[tm.tm_wday] : std::string(kDayNames[tm.tm_wday]).substr(0, 3);
+    case 'a': return tm.tm_hour < 12 ? "AM" : "PM";
+    case 'E': return count >= 4 ? kDayNames[tm.tm_wday] : std::string(kDayNames[tm.tm_wday]).substr(0, 3);
     case 'Z': {
         long offset = tm.tm_gmtoff / 60;
         char sign = offset < 0 ? '-' : '+';
         offset = offset < 0 ? -offset : offset;
         return sign + padded(offset / 60, 2) + padded(offset % 60, 2);
     }
-    default:
-        return std::string(count, letter);
+    default: return std::string(count, letter);
     }
 }
 
@@ -121,14 +112,10 @@ void Log::setMinimumLevel(LogLevel level) {
 
 const char* Log::levelName(LogLevel level) {
     switch (level) {
-    case LogLevel::Debug:
-        return "debug";
-    case LogLevel::Info:
-        return "info";
-    case LogLevel::Warning:
-        return "warning";
-    case LogLevel::Error:
-        return "error";
+    case LogLevel::Debug: return "debug";
+    case LogLevel::Info: return "info";
+    case LogLevel::Warning: return "warning";
+    case LogLevel::Error: return "error";
     }
     return "?";
 }
@@ -168,8 +155,7 @@ std::string formatDate(double secondsSince1970, std::string_view pattern) {
         }
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
             size_t run = i;
-            while (run < pattern.size() && pattern[run] == c)
-                ++run;
+            while (run < pattern.size() && pattern[run] == c) ++run;
             out += field(c, run - i, tm, fraction);
             i = run;
             continue;

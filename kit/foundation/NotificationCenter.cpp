@@ -23,8 +23,7 @@ struct NotificationCenter::Registry {
         std::lock_guard lock(mutex);
         std::vector<std::shared_ptr<Entry>> result;
         for (const auto& entry : entries) {
-            if ((entry->name.empty() || entry->name == n.name) &&
-                (!entry->sender || entry->sender == n.sender))
+            if ((entry->name.empty() || entry->name == n.name) && (!entry->sender || entry->sender == n.sender))
                 result.push_back(entry);
         }
         return result;
@@ -36,8 +35,7 @@ NotificationCenter& NotificationCenter::defaultCenter() {
     return *center;
 }
 
-NotificationCenter::NotificationCenter()
-    : registry_(std::make_shared<Registry>()) {}
+NotificationCenter::NotificationCenter() : registry_(std::make_shared<Registry>()) {}
 
 NotificationCenter::~NotificationCenter() = default;
 

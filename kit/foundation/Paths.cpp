@@ -3,7 +3,6 @@
 #include "kit/foundation/Log.h"
 
 #include <cstdlib>
-#include <stdlib.h>
 #include <string>
 #include <system_error>
 #include <unistd.h>
@@ -66,17 +65,11 @@ fs::path folder(const char* homeName, const char* xdgVariable, const char* xdgFa
 
 } // namespace
 
-fs::path Paths::config() {
-    return folder("config", "XDG_CONFIG_HOME", ".config");
-}
+fs::path Paths::config() { return folder("config", "XDG_CONFIG_HOME", ".config"); }
 
-fs::path Paths::data() {
-    return folder("data", "XDG_DATA_HOME", ".local/share");
-}
+fs::path Paths::data() { return folder("data", "XDG_DATA_HOME", ".local/share"); }
 
-fs::path Paths::caches() {
-    return folder("caches", "XDG_CACHE_HOME", ".cache");
-}
+fs::path Paths::caches() { return folder("caches", "XDG_CACHE_HOME", ".cache"); }
 
 fs::path Paths::temp() {
     std::string home = environment("VELMORA_HOME");

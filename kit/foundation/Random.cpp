@@ -13,9 +13,7 @@ uint64_t splitMix(uint64_t& x) {
     return z ^ (z >> 31);
 }
 
-uint64_t rotl(uint64_t x, int k) {
-    return (x << k) | (x >> (64 - k));
-}
+uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 
 } // namespace
 
@@ -28,15 +26,12 @@ Random& Random::shared() {
     return *instance;
 }
 
-Random::Random(uint64_t seed) {
-    this->seed(seed);
-}
+Random::Random(uint64_t seed) { this->seed(seed); }
 
 void Random::seed(uint64_t seed) {
     std::lock_guard lock(mutex_);
     uint64_t x = seed;
-    for (auto& word : state_)
-        word = splitMix(x);
+    for (auto& word : state_) word = splitMix(x);
 }
 
 // xoshiro256**: small, fast, and the same sequence on every machine for a given seed.

@@ -31,9 +31,7 @@ double nextFrameTick(double t) {
 
 } // namespace
 
-void dispatchMain(std::function<void()> fn) {
-    RunLoop::main().dispatch(std::move(fn));
-}
+void dispatchMain(std::function<void()> fn) { RunLoop::main().dispatch(std::move(fn)); }
 
 void dispatchAfter(double seconds, std::function<void()> fn) {
     RunLoop::main().dispatchAfter(seconds, std::move(fn));
@@ -43,17 +41,11 @@ void performAfter(const void* owner, const std::string& key, double seconds, std
     RunLoop::main().performAfter(owner, key, seconds, std::move(fn));
 }
 
-void cancelPerforms(const void* owner, const std::string& key) {
-    RunLoop::main().cancelPerforms(owner, key);
-}
+void cancelPerforms(const void* owner, const std::string& key) { RunLoop::main().cancelPerforms(owner, key); }
 
-void cancelAllPerforms(const void* owner) {
-    RunLoop::main().cancelAllPerforms(owner);
-}
+void cancelAllPerforms(const void* owner) { RunLoop::main().cancelAllPerforms(owner); }
 
-bool isMainThread() {
-    return std::this_thread::get_id() == mainThreadId;
-}
+bool isMainThread() { return std::this_thread::get_id() == mainThreadId; }
 
 RunLoop::RunLoop() = default;
 
@@ -75,16 +67,13 @@ void RunLoop::schedule(double seconds, std::function<void()> fn, const void* own
     wake_.notify_all();
 }
 
-void RunLoop::dispatch(std::function<void()> fn) {
-    schedule(0, std::move(fn), nullptr, {});
-}
+void RunLoop::dispatch(std::function<void()> fn) { schedule(0, std::move(fn), nullptr, {}); }
 
 void RunLoop::dispatchAfter(double seconds, std::function<void()> fn) {
     schedule(seconds, std::move(fn), nullptr, {});
 }
 
-void RunLoop::performAfter(const void* owner, const std::string& key, double seconds,
-                           std::function<void()> fn) {
+void RunLoop::performAfter(const void* owner, const std::string& key, double seconds, std::function<void()> fn) {
     schedule(seconds, std::move(fn), owner, key);
 }
 
@@ -219,11 +208,9 @@ void RunLoop::run() {
         double wait = busy ? std::max(0.0, nextFrameTick(now) - now) : 0.5;
         if (wait > 0 && !virtual_) {
             std::unique_lock lock(mutex_);
-            double due =
-                timers_.empty() ? std::numeric_limits<double>::infinity() : timers_.begin()->first.first;
+            double due = timers_.empty() ? std::numeric_limits<double>::infinity() : timers_.begin()->first.first;
             double until = std::min(due, now + wait);
-            if (until > now && !stopRequested_)
-                wake_.wait_for(lock, std::chrono::duration<double>(until - now));
+            if (until > now && !stopRequested_) wake_.wait_for(lock, std::chrono::duration<double>(until - now));
         }
         runDueWork(virtual_ ? virtualNow_ : Clock::mediaTime());
         busy = callFrameObservers(virtual_ ? virtualNow_ : Clock::mediaTime());

@@ -14,8 +14,7 @@ UserDefaults& UserDefaults::standard() {
     return *defaults;
 }
 
-UserDefaults::UserDefaults(std::filesystem::path file)
-    : file_(std::move(file)) {
+UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) {
     std::error_code error;
     if (!std::filesystem::exists(file_, error)) return;
     auto bytes = readFile(file_, 16u << 20);
@@ -77,14 +76,11 @@ void UserDefaults::setObject(const std::string& key, Value value) {
     if (auto saved = saveLocked(); !saved) logError("Cannot save defaults: " + saved.error().message);
 }
 
-void UserDefaults::removeObject(const std::string& key) {
-    setObject(key, Value());
-}
+void UserDefaults::removeObject(const std::string& key) { setObject(key, Value()); }
 
 void UserDefaults::registerDefaults(const Dictionary& defaults) {
     std::lock_guard lock(mutex_);
-    for (const auto& [key, value] : defaults)
-        registered_[key] = value;
+    for (const auto& [key, value] : defaults) registered_[key] = value;
 }
 
 Dictionary UserDefaults::storedValues() const {
@@ -97,8 +93,6 @@ Expected<void> UserDefaults::synchronize() {
     return saveLocked();
 }
 
-Expected<void> UserDefaults::saveLocked() {
-    return writeFileAtomically(file_, detail::writeBinaryPlist(Value(stored_)));
-}
+Expected<void> UserDefaults::saveLocked() { return writeFileAtomically(file_, detail::writeBinaryPlist(Value(stored_))); }
 
 } // namespace kit

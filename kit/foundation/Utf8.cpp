@@ -21,4 +21,4 @@ void appendUtf8(std::string& out, uint32_t code) {
     }
 }
 
-} // namespace kit
+}  // namespace kit

@@ -37,59 +37,40 @@ std::string formatDouble(double d) {
 
 const char* Value::typeName(Type type) {
     switch (type) {
-    case Type::Null:
-        return "null";
-    case Type::Bool:
-        return "bool";
-    case Type::Int:
-        return "integer";
-    case Type::UInt:
-        return "unsigned integer";
-    case Type::Double:
-        return "double";
-    case Type::String:
-        return "string";
-    case Type::Data:
-        return "data";
-    case Type::Date:
-        return "date";
-    case Type::Array:
-        return "array";
-    case Type::Dictionary:
-        return "dictionary";
+    case Type::Null: return "null";
+    case Type::Bool: return "bool";
+    case Type::Int: return "integer";
+    case Type::UInt: return "unsigned integer";
+    case Type::Double: return "double";
+    case Type::String: return "string";
+    case Type::Data: return "data";
+    case Type::Date: return "date";
+    case Type::Array: return "array";
+    case Type::Dictionary: return "dictionary";
     }
     return "unknown";
 }
 
 bool Value::asBool(bool fallback) const {
     switch (type()) {
-    case Type::Bool:
-        return std::get<bool>(storage_);
-    case Type::Int:
-        return std::get<int64_t>(storage_) != 0;
-    case Type::UInt:
-        return std::get<uint64_t>(storage_) != 0;
-    case Type::Double:
-        return std::get<double>(storage_) != 0;
-    default:
-        return fallback;
+    case Type::Bool: return std::get<bool>(storage_);
+    case Type::Int: return std::get<int64_t>(storage_) != 0;
+    case Type::UInt: return std::get<uint64_t>(storage_) != 0;
+    case Type::Double: return std::get<double>(storage_) != 0;
+    default: return fallback;
     }
 }
 
 int64_t Value::asInt(int64_t fallback) const {
     switch (type()) {
-    case Type::Int:
-        return std::get<int64_t>(storage_);
+    case Type::Int: return std::get<int64_t>(storage_);
     case Type::UInt: {
         uint64_t u = std::get<uint64_t>(storage_);
-        return u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
-                   ? std::numeric_limits<int64_t>::max()
-                   : static_cast<int64_t>(u);
+        return u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) ? std::numeric_limits<int64_t>::max()
+                                                                              : static_cast<int64_t>(u);
     }
-    case Type::Double:
-        return saturatedInt(std::get<double>(storage_));
-    default:
-        return fallback;
+    case Type::Double: return saturatedInt(std::get<double>(storage_));
+    default: return fallback;
     }
 }
 
@@ -99,25 +80,18 @@ uint64_t Value::asUInt(uint64_t fallback) const {
         int64_t i = std::get<int64_t>(storage_);
         return i < 0 ? 0 : static_cast<uint64_t>(i);
     }
-    case Type::UInt:
-        return std::get<uint64_t>(storage_);
-    case Type::Double:
-        return saturatedUInt(std::get<double>(storage_));
-    default:
-        return fallback;
+    case Type::UInt: return std::get<uint64_t>(storage_);
+    case Type::Double: return saturatedUInt(std::get<double>(storage_));
+    default: return fallback;
     }
 }
 
 double Value::asDouble(double fallback) const {
     switch (type()) {
-    case Type::Int:
-        return static_cast<double>(std::get<int64_t>(storage_));
-    case Type::UInt:
-        return static_cast<double>(std::get<uint64_t>(storage_));
-    case Type::Double:
-        return std::get<double>(storage_);
-    default:
-        return fallback;
+    case Type::Int: return static_cast<double>(std::get<int64_t>(storage_));
+    case Type::UInt: return static_cast<double>(std::get<uint64_t>(storage_));
+    case Type::Double: return std::get<double>(storage_);
+    default: return fallback;
     }
 }
 
@@ -146,13 +120,9 @@ const Dictionary& Value::asDictionary() const {
     return kEmptyDictionary;
 }
 
-Array* Value::mutableArray() {
-    return std::get_if<Array>(&storage_);
-}
+Array* Value::mutableArray() { return std::get_if<Array>(&storage_); }
 
-Dictionary* Value::mutableDictionary() {
-    return std::get_if<Dictionary>(&storage_);
-}
+Dictionary* Value::mutableDictionary() { return std::get_if<Dictionary>(&storage_); }
 
 const Value& Value::operator[](const std::string& key) const {
     if (auto d = std::get_if<Dictionary>(&storage_)) {
@@ -192,26 +162,17 @@ bool operator==(const Value& a, const Value& b) {
 
 std::string Value::debugDescription() const {
     switch (type()) {
-    case Type::Null:
-        return "null";
-    case Type::Bool:
-        return std::get<bool>(storage_) ? "true" : "false";
-    case Type::Int:
-        return std::to_string(std::get<int64_t>(storage_));
-    case Type::UInt:
-        return std::to_string(std::get<uint64_t>(storage_)) + "u";
-    case Type::Double:
-        return formatDouble(std::get<double>(storage_));
-    case Type::String:
-        return "\"" + std::get<std::string>(storage_) + "\"";
-    case Type::Data:
-        return "<" + std::to_string(asData().size()) + " bytes>";
-    case Type::Date:
-        return "@" + formatDouble(std::get<Date>(storage_).secondsSince1970);
+    case Type::Null: return "null";
+    case Type::Bool: return std::get<bool>(storage_) ? "true" : "false";
+    case Type::Int: return std::to_string(std::get<int64_t>(storage_));
+    case Type::UInt: return std::to_string(std::get<uint64_t>(storage_)) + "u";
+    case Type::Double: return formatDouble(std::get<double>(storage_));
+    case Type::String: return "\"" + std::get<std::string>(storage_) + "\"";
+    case Type::Data: return "<" + std::to_string(asData().size()) + " bytes>";
+    case Type::Date: return "@" + formatDouble(std::get<Date>(storage_).secondsSince1970);
     case Type::Array: {
         std::string out = "[";
-        for (size_t i = 0; i < asArray().size(); ++i)
-            out += (i ? ", " : "") + asArray()[i].debugDescription();
+        for (size_t i = 0; i < asArray().size(); ++i) out += (i ? ", " : "") + asArray()[i].debugDescription();
         return out + "]";
     }
     case Type::Dictionary: {
@@ -227,8 +188,6 @@ std::string Value::debugDescription() const {
     return "?";
 }
 
-void PrintTo(const Value& value, std::ostream* os) {
-    *os << value.debugDescription();
-}
+void PrintTo(const Value& value, std::ostream* os) { *os << value.debugDescription(); }
 
 } // namespace kit

@@ -39,32 +39,21 @@ public:
 
     Value() = default;
     Value(std::nullptr_t) {}
-    Value(bool b)
-        : storage_(b) {}
+    Value(bool b) : storage_(b) {}
     template <std::signed_integral T>
-    Value(T i)
-        : storage_(static_cast<int64_t>(i)) {}
+    Value(T i) : storage_(static_cast<int64_t>(i)) {}
     template <std::unsigned_integral T>
-    requires(!std::same_as<T, bool>) Value(T u)
-        : storage_(static_cast<uint64_t>(u)) {}
-    Value(double d)
-        : storage_(d) {}
-    Value(float f)
-        : storage_(static_cast<double>(f)) {}
-    Value(const char* s)
-        : storage_(std::string(s)) {}
-    Value(std::string_view s)
-        : storage_(std::string(s)) {}
-    Value(std::string s)
-        : storage_(std::move(s)) {}
-    Value(kit::Data d)
-        : storage_(std::move(d)) {}
-    Value(kit::Date d)
-        : storage_(d) {}
-    Value(kit::Array a)
-        : storage_(std::move(a)) {}
-    Value(kit::Dictionary d)
-        : storage_(std::move(d)) {}
+        requires(!std::same_as<T, bool>)
+    Value(T u) : storage_(static_cast<uint64_t>(u)) {}
+    Value(double d) : storage_(d) {}
+    Value(float f) : storage_(static_cast<double>(f)) {}
+    Value(const char* s) : storage_(std::string(s)) {}
+    Value(std::string_view s) : storage_(std::string(s)) {}
+    Value(std::string s) : storage_(std::move(s)) {}
+    Value(kit::Data d) : storage_(std::move(d)) {}
+    Value(kit::Date d) : storage_(d) {}
+    Value(kit::Array a) : storage_(std::move(a)) {}
+    Value(kit::Dictionary d) : storage_(std::move(d)) {}
 
     Type type() const { return static_cast<Type>(storage_.index()); }
     static const char* typeName(Type type);

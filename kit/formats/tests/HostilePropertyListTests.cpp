@@ -9,8 +9,7 @@ namespace kit {
 namespace {
 
 void appendBigEndian(Data& out, uint64_t value, int width) {
-    for (int i = width - 1; i >= 0; --i)
-        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    for (int i = width - 1; i >= 0; --i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
 // Assembles a binary property list from raw object bytes (four-byte offsets, one-byte references),
@@ -23,8 +22,7 @@ Data binaryPlist(const std::vector<Data>& objects, uint64_t top = 0, uint64_t cl
         out.insert(out.end(), object.begin(), object.end());
     }
     uint64_t table = out.size();
-    for (uint64_t offset : offsets)
-        appendBigEndian(out, offset, 4);
+    for (uint64_t offset : offsets) appendBigEndian(out, offset, 4);
     out.insert(out.end(), 6, 0);
     out.push_back(4); // offset size
     out.push_back(1); // reference size
@@ -36,8 +34,7 @@ Data binaryPlist(const std::vector<Data>& objects, uint64_t top = 0, uint64_t cl
 
 TEST(HostilePropertyList, WellFormedHandBuiltListReads) {
     // {"a": [1, "b"]}
-    auto read =
-        PropertyList::read(binaryPlist({{0xD1, 1, 2}, {0x51, 'a'}, {0xA2, 3, 4}, {0x10, 1}, {0x51, 'b'}}));
+    auto read = PropertyList::read(binaryPlist({{0xD1, 1, 2}, {0x51, 'a'}, {0xA2, 3, 4}, {0x10, 1}, {0x51, 'b'}}));
     ASSERT_TRUE(read.ok()) << read.error().message;
     EXPECT_EQ(*read, Value(Dictionary{{"a", Value(Array{Value(1), Value("b")})}}));
 }
@@ -59,8 +56,7 @@ TEST(HostilePropertyList, StructuralAttacksAreErrors) {
     laughs.push_back({0x51, 'x'});
 
     std::vector<Data> deep;
-    for (int i = 0; i < 200; ++i)
-        deep.push_back({0xA1, static_cast<uint8_t>(i + 1)});
+    for (int i = 0; i < 200; ++i) deep.push_back({0xA1, static_cast<uint8_t>(i + 1)});
     deep.push_back({0x09});
 
     const Case cases[] = {
@@ -71,8 +67,7 @@ TEST(HostilePropertyList, StructuralAttacksAreErrors) {
         {"top object past the objects", binaryPlist({{0x09}}, 5), "bad top object"},
         {"more objects claimed than offsets", binaryPlist({{0x09}}, 0, 200), "bad offset table"},
         {"string longer than the file", binaryPlist({{0x5F, 0x10, 0x0A, 'a'}}), "past the end"},
-        {"data length beyond 64 bits of sense",
-         binaryPlist({{0x4F, 0x13, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}), "length out of range"},
+        {"data length beyond 64 bits of sense", binaryPlist({{0x4F, 0x13, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}), "length out of range"},
         {"array count past the end", binaryPlist({{0xAF, 0x10, 0x05}}), "past the end"},
         {"non-string key", binaryPlist({{0xD1, 1, 1}, {0x10, 1}}), "key is not a string"},
         {"unknown marker", binaryPlist({{0x70}}), "unknown marker"},
@@ -84,8 +79,7 @@ TEST(HostilePropertyList, StructuralAttacksAreErrors) {
     for (const auto& c : cases) {
         auto read = PropertyList::read(std::span<const uint8_t>(c.bytes));
         ASSERT_FALSE(read.ok()) << c.name;
-        EXPECT_NE(read.error().message.find(c.reason), std::string::npos)
-            << c.name << ": " << read.error().message;
+        EXPECT_NE(read.error().message.find(c.reason), std::string::npos) << c.name << ": " << read.error().message;
     }
 }
 
@@ -97,15 +91,13 @@ TEST(HostilePropertyList, TrailerFieldsAreChecked) {
     for (auto [field, value] : {std::pair{6, 0}, {6, 9}, {7, 0}, {7, 200}, {15, 0}, {31, 0}, {31, 250}}) {
         Data bad = good;
         bad[trailer + field] = static_cast<uint8_t>(value);
-        EXPECT_FALSE(PropertyList::read(std::span<const uint8_t>(bad)).ok())
-            << "field " << field << " = " << value;
+        EXPECT_FALSE(PropertyList::read(std::span<const uint8_t>(bad)).ok()) << "field " << field << " = " << value;
     }
 }
 
 TEST(HostilePropertyList, DeepXmlIsRefusedBeforeParsing) {
     std::string xml = "<plist>";
-    for (int i = 0; i < 100000; ++i)
-        xml += "<array>";
+    for (int i = 0; i < 100000; ++i) xml += "<array>";
     EXPECT_FALSE(PropertyList::read(xml).ok());
 }
 

@@ -1,11 +1,11 @@
 #include "kit/foundation/detail/BinaryPlistReader.h"
 
-#include "kit/foundation/Utf8.h"
-
 #include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
+
+#include "kit/foundation/Utf8.h"
 
 namespace kit::detail {
 
@@ -22,9 +22,7 @@ struct Failure {
 
 class Reader {
 public:
-    Reader(std::span<const uint8_t> bytes, const PlistLimits& limits)
-        : bytes_(bytes)
-        , limits_(limits) {}
+    Reader(std::span<const uint8_t> bytes, const PlistLimits& limits) : bytes_(bytes), limits_(limits) {}
 
     Expected<Value> read() {
         try {
@@ -40,11 +38,9 @@ private:
     [[noreturn]] static void fail(const std::string& message) { throw Failure{message}; }
 
     uint64_t bigEndian(size_t offset, size_t width) const {
-        if (width == 0 || width > 8 || offset > bytes_.size() || bytes_.size() - offset < width)
-            fail("read past the end");
+        if (width == 0 || width > 8 || offset > bytes_.size() || bytes_.size() - offset < width) fail("read past the end");
         uint64_t value = 0;
-        for (size_t i = 0; i < width; ++i)
-            value = (value << 8) | bytes_[offset + i];
+        for (size_t i = 0; i < width; ++i) value = (value << 8) | bytes_[offset + i];
         return value;
     }
 
@@ -59,8 +55,7 @@ private:
         if (offsetSize_ < 1 || offsetSize_ > 8 || refSize_ < 1 || refSize_ > 8) fail("bad integer sizes");
         if (count == 0 || count > limits_.maxObjects) fail("bad object count");
         if (top >= count) fail("bad top object");
-        if (table < kHeaderSize || table > trailer || (trailer - table) / offsetSize_ < count)
-            fail("bad offset table");
+        if (table < kHeaderSize || table > trailer || (trailer - table) / offsetSize_ < count) fail("bad offset table");
         objectCount_ = static_cast<size_t>(count);
         topObject_ = static_cast<size_t>(top);
         offsetTable_ = static_cast<size_t>(table);
@@ -97,8 +92,7 @@ private:
 
     // Checks that `count` items of `size` bytes from `start` stay inside the object area.
     void requireSpan(size_t start, size_t count, size_t size) const {
-        if (start > offsetTable_ || (size != 0 && count > (offsetTable_ - start) / size))
-            fail("read past the end");
+        if (start > offsetTable_ || (size != 0 && count > (offsetTable_ - start) / size)) fail("read past the end");
     }
 
     void countElement() {
@@ -123,8 +117,7 @@ private:
             if (marker == 0x09) return Value(true);
             if (marker == 0x00) return Value();
             fail("unknown marker");
-        case 0x1:
-            return integer(offset, marker);
+        case 0x1: return integer(offset, marker);
         case 0x2: {
             size_t width = size_t(1) << (marker & 0x0F);
             if (width != 4 && width != 8) fail("bad real size");
@@ -164,15 +157,11 @@ private:
             countContentBytes(3 * length);
             return Value(utf16(start, length));
         }
-        case 0x8:
-            fail("object references are not supported");
+        case 0x8: fail("object references are not supported");
         case 0xA:
-        case 0xC:
-            return array(index, offset, marker, depth);
-        case 0xD:
-            return dictionary(index, offset, marker, depth);
-        default:
-            fail("unknown marker");
+        case 0xC: return array(index, offset, marker, depth);
+        case 0xD: return dictionary(index, offset, marker, depth);
+        default: fail("unknown marker");
         }
     }
 
@@ -199,9 +188,7 @@ private:
     // Marks a container as open while its children are read, so a reference back to it is refused.
     class Visit {
     public:
-        Visit(std::vector<bool>& inProgress, size_t index)
-            : inProgress_(inProgress)
-            , index_(index) {
+        Visit(std::vector<bool>& inProgress, size_t index) : inProgress_(inProgress), index_(index) {
             if (inProgress_[index_]) fail("object contains itself");
             inProgress_[index_] = true;
         }
@@ -220,8 +207,7 @@ private:
         Visit visit(inProgress_, index);
         Array items;
         items.reserve(count);
-        for (size_t i = 0; i < count; ++i)
-            items.push_back(object(reference(start + i * refSize_), depth + 1));
+        for (size_t i = 0; i < count; ++i) items.push_back(object(reference(start + i * refSize_), depth + 1));
         return Value(std::move(items));
     }
 

@@ -11,8 +11,7 @@ namespace {
 
 TEST(Log, CaptureHookReceivesEveryLevel) {
     std::vector<std::pair<LogLevel, std::string>> seen;
-    Log::setCaptureHook(
-        [&](LogLevel level, const std::string& message) { seen.emplace_back(level, message); });
+    Log::setCaptureHook([&](LogLevel level, const std::string& message) { seen.emplace_back(level, message); });
     logDebug("d");
     logError("e");
     Log::setCaptureHook(nullptr);
@@ -38,10 +37,8 @@ protected:
         hadTz_ = tz != nullptr;
     }
     void TearDown() override {
-        if (hadTz_)
-            setenv("TZ", savedTz_.c_str(), 1);
-        else
-            unsetenv("TZ");
+        if (hadTz_) setenv("TZ", savedTz_.c_str(), 1);
+        else unsetenv("TZ");
         tzset();
     }
     void useZone(const char* zone) {
@@ -64,8 +61,7 @@ TEST_F(FormatDate, FixedLocalePatterns) {
         {"h:mm a", "5:05 AM"},
         {"'at' HH 'o''clock' Z", "at 05 o'clock +0000"},
     };
-    for (auto [pattern, expected] : cases)
-        EXPECT_EQ(formatDate(date, pattern), expected) << pattern;
+    for (auto [pattern, expected] : cases) EXPECT_EQ(formatDate(date, pattern), expected) << pattern;
 }
 
 TEST_F(FormatDate, DatesOutsideTheCalendarAreClampedNotUndefined) {
