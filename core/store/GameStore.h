@@ -62,6 +62,8 @@ public:
 
 private:
     Games* mutableGamesForMode(GameMode mode);
+    /// The identifier with its file made empty and exclusively, so that no other writer can take it.
+    std::string reservedIdentifierForGame(const Game& game);
     bool identifierIsTaken(const std::string& identifier, const Game& game);
     static void postChange();
 
