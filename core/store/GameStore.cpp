@@ -97,23 +97,16 @@ void GameStore::fillGamesForMode(Games& games, GameMode mode) const {
             kit::logError("GameStore: cannot list " + gamesDirectory_.string() + ": " + error.message());
         return;
     }
-    const auto classes = Game::archiveClasses();
     for (; entries != fs::directory_iterator(); entries.increment(error)) {
         const auto& entry = *entries;
         const fs::path& path = entry.path();
         if (path.extension() != extension || path.stem().string().empty()) continue;
-        auto bytes = kit::readFile(path, kMaxGameFileBytes);
-        if (!bytes) {
-            kit::logWarning("GameStore: skipping " + path.string() + ": " + bytes.error().message);
-            continue;
-        }
-        auto game = kit::unarchive<Game>(*bytes, classes, gameArchiveLimits());
+        auto game = readGameAtPath(path, mode);
         if (!game) {
-            kit::logWarning("GameStore: skipping damaged game " + path.string() + ": " + game.error().message);
-            continue;
-        }
-        if ((*game)->mode() != mode) {
-            kit::logWarning("GameStore: skipping " + path.string() + ": a game of another mode");
+            kit::logWarning("GameStore: skipping " + path.string() + ": " + game.error().message);
+            std::error_code ignored;
+            // A first save reserves its name with an empty file; a kill before the write leaves it.
+            if (entry.is_regular_file(ignored) && entry.file_size(ignored) == 0) fs::remove(path, ignored);
             continue;
         }
         // The file name is the game's identity: a later save must replace this very file.
@@ -125,6 +118,15 @@ void GameStore::fillGamesForMode(Games& games, GameMode mode) const {
         if (a->createdAt() != b->createdAt()) return a->createdAt() < b->createdAt();
         return a->identifier() < b->identifier();
     });
+}
+
+kit::Expected<std::shared_ptr<Game>> GameStore::readGameAtPath(const fs::path& path, GameMode mode) {
+    auto bytes = kit::readFile(path, kMaxGameFileBytes);
+    if (!bytes) return bytes.error();
+    auto game = kit::unarchive<Game>(*bytes, Game::archiveClasses(), gameArchiveLimits());
+    if (!game) return kit::Error{"GameStore", 2, "a damaged game: " + game.error().message};
+    if ((*game)->mode() != mode) return kit::Error{"GameStore", 3, "a game of another mode"};
+    return *game;
 }
 
 kit::Expected<void> GameStore::saveOrUpdateGameEndOfTurn(const std::shared_ptr<Game>& game, bool endOfTurn) {

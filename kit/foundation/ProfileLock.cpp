@@ -26,7 +26,8 @@ Expected<ProfileLock> ProfileLock::acquire(const std::filesystem::path& file) {
     return ProfileLock(fd);
 }
 
-ProfileLock::ProfileLock(ProfileLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+ProfileLock::ProfileLock(ProfileLock&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)) {}
 
 ProfileLock& ProfileLock::operator=(ProfileLock&& other) noexcept {
     if (this != &other) {

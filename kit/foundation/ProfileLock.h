@@ -20,7 +20,8 @@ public:
     ~ProfileLock();
 
 private:
-    explicit ProfileLock(int fd) : fd_(fd) {}
+    explicit ProfileLock(int fd)
+        : fd_(fd) {}
     int fd_ = -1;
 };
 

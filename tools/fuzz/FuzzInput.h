@@ -8,7 +8,9 @@
 
 namespace velmora::fuzz {
 
-inline std::span<const uint8_t> bytesOf(const uint8_t* data, size_t size) { return {data, size}; }
+inline std::span<const uint8_t> bytesOf(const uint8_t* data, size_t size) {
+    return {data, size};
+}
 inline std::string_view textOf(const uint8_t* data, size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }
