@@ -97,6 +97,7 @@ int main(int argc, char** argv) {
     const fs::path profile = pattern;
     const fs::path games = profile / "Games";
     const fs::path log = profile / "saves.log";
+    kit::Log::setCaptureHook([](kit::LogLevel, const std::string&) {});
     AIPlayer::install();
 
     std::mt19937 random(std::random_device{}());
