@@ -8,6 +8,8 @@ namespace {
 // Notes what the board showed when the game's end was called.
 class EndWatchingRuler : public GameRuler {
 public:
+    EndWatchingRuler()
+        : GameRuler(AutoSaving{}) {}
     std::function<void(double)> onEnd;
     void endOfGame(double delay) override {
         if (onEnd) onEnd(delay);
@@ -138,9 +140,20 @@ TEST_F(RulerTest, BaseRulerAllowsNoPlay) {
     EXPECT_EQ(base.maxPlayCountByTurn(), 0u);
 }
 
+TEST_F(RulerTest, OnlyTheStoredGamesRulerSavesByItself) {
+    const auto saving = GameRuler::makeAutoSaving();
+    EXPECT_TRUE(saving->autoSaveGame());
+    EXPECT_EQ(saving->standardPlayCountByTurn(), 2u);
+    EXPECT_EQ(saving->maxPlayCountByTurn(), 4u);
+    const auto counted = GameRuler::makeNotSaving(3, 1);
+    EXPECT_FALSE(counted->autoSaveGame());
+    EXPECT_EQ(counted->standardPlayCountByTurn(), 3u);
+    EXPECT_EQ(counted->maxPlayCountByTurn(), 3u); // never below the standard count
+}
+
 TEST_F(RulerTest, GameWithoutPlayersAppliesNothing) {
     auto game = std::make_shared<BaseGame>();
-    auto ruler = std::make_shared<GameRuler>();
+    auto ruler = GameRuler::makeAutoSaving();
     game->setRuler(ruler);
     game->setGameboard(Gameboard::makeWithGameboard(kingsOnlyBoard()));
     game->initialize();
