@@ -1,6 +1,7 @@
 #include "GameTestSupport.h"
 
 #include "core/board/BoardValues.h"
+#include "core/rules/PlayCheck.h"
 
 namespace velmora::test {
 namespace {
