@@ -82,7 +82,8 @@ public:
     // list: the computer player's search applies millions of plays and never shows one. The node
     // and the repeat test are the caller's.
     // Both are always inlined, as is the outcome they return: passed back through memory, its bytes
-    // stall the processor on every play of the search.
+    // stall the processor on every play of the search. Debug builds check the board after each play
+    // applied in place (BoardConsistency) and abort on a fault; release builds check nothing.
     [[gnu::always_inline]] static PlayOutcome
     applyPlayInPlacePlayerTurnGameboardState(const Play& play, unsigned playerTurn,
                                              GameboardState& gameboardState);
@@ -169,6 +170,8 @@ private:
 
     // Plays applied in place (detail/RulesInPlace.h). Reference: outcomeWithChangeLists, the change
     // lists of applyPlay...; fast: outcomeWithMasks with capturedBySteal and takeOverSquares.
+    [[gnu::always_inline]] static PlayOutcome applyPlayInPlaceUnchecked(const Play& play, unsigned playerTurn,
+                                                                        GameboardState& gameboardState);
     static bool suitsMasks(const Play& play, const GameboardState& gameboardState);
     static BoardMask::Mask capturedBySteal(TilePosition position, unsigned playerTurn,
                                            const GameboardState& gameboardState, unsigned& groupCount);

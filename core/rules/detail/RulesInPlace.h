@@ -2,12 +2,26 @@
 
 // Plays applied in place with bit sets: the road the search takes millions of times.
 // Part of Rules.h, which includes it at its end; include Rules.h rather than this file.
+#include "core/rules/BoardConsistency.h"
 #include "core/rules/Rules.h"
 
 namespace velmora {
 
+// Debug builds check the board after every play; release builds neither copy nor check anything.
 inline PlayOutcome Rules::applyPlayInPlacePlayerTurnGameboardState(const Play& play, unsigned playerTurn,
                                                                    GameboardState& gameboardState) {
+#ifdef NDEBUG
+    return applyPlayInPlaceUnchecked(play, playerTurn, gameboardState);
+#else
+    const GameboardState before = gameboardState;
+    const PlayOutcome outcome = applyPlayInPlaceUnchecked(play, playerTurn, gameboardState);
+    BoardConsistency::requireConsistentAfterPlay(before, play, playerTurn, outcome, gameboardState);
+    return outcome;
+#endif
+}
+
+inline PlayOutcome Rules::applyPlayInPlaceUnchecked(const Play& play, unsigned playerTurn,
+                                                    GameboardState& gameboardState) {
     if (suitsMasks(play, gameboardState))
         return outcomeWithMasks(play, playerTurn, gameboardState, &gameboardState);
     return outcomeWithChangeLists(play, playerTurn, gameboardState, &gameboardState);
