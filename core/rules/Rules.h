@@ -5,14 +5,12 @@
 #include "core/board/Node.h"
 #include "core/board/Play.h"
 #include "core/board/TileChange.h"
-#include "core/rules/BlockingSituation.h"
 #include "core/rules/BoardArea.h"
 #include "core/rules/BoardMask.h"
 #include "core/rules/CaptureInfo.h"
 #include "core/rules/PlayCheck.h"
 #include "core/rules/PlayOutcome.h"
 #include "core/rules/RulesCallback.h"
-#include "core/rules/VLPathFinder.h"
 
 #include <cstdint>
 #include <new>

@@ -100,5 +100,14 @@ TEST(BoardConsistency, ARampartPlayTouchesOnlyItsSquaresSubState) {
               "the empty square (3, 3) gained a sub-state");
 }
 
+// What debug builds do after a play applied in place that left a fault.
+TEST(BoardConsistencyDeathTest, AFaultStopsTheProgramWithItsDescription) {
+    Applied spoilt = applied(stealBoard, steal, 0);
+    spoilt.after.setStateAtPosition(TileStateEmpty, at(4, 0));
+    EXPECT_DEATH(
+        BoardConsistency::requireConsistentAfterPlay(stealBoard, steal, 0, spoilt.outcome, spoilt.after),
+        "play at \\(2, 2\\).*the king on \\(4, 0\\) left its square");
+}
+
 } // namespace
 } // namespace velmora

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/rules/BlockingSituation.h"
+#include "core/rules/Rules.h"
+#include "core/rules/VLPathFinder.h"
+
 // Plays applied through change lists: the road the game shows, one change at a time.
 // Part of Rules.h, which includes it at its end; include Rules.h rather than this file.
-#include "core/rules/Rules.h"
-
 namespace velmora {
 
 template <class Changes, class BonusMoves, class FinishedPlay, class CaptureKing, class BlockingSituation>

@@ -1,9 +1,9 @@
 #pragma once
 
-// The plays offered on a board: the square-by-square walk and its bit-set twin.
-// Part of Rules.h, which includes it at its end; include Rules.h rather than this file.
 #include "core/rules/Rules.h"
 
+// The plays offered on a board: the square-by-square walk and its bit-set twin.
+// Part of Rules.h, which includes it at its end; include Rules.h rather than this file.
 namespace velmora {
 
 template <class Block>

@@ -1,10 +1,11 @@
 #pragma once
 
-// Plays applied in place with bit sets: the road the search takes millions of times.
-// Part of Rules.h, which includes it at its end; include Rules.h rather than this file.
+#include "core/rules/BlockingSituation.h"
 #include "core/rules/BoardConsistency.h"
 #include "core/rules/Rules.h"
 
+// Plays applied in place with bit sets: the road the search takes millions of times.
+// Part of Rules.h, which includes it at its end; include Rules.h rather than this file.
 namespace velmora {
 
 // Debug builds check the board after every play; release builds neither copy nor check anything.
