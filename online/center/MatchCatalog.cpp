@@ -20,7 +20,8 @@ void MatchCatalog::addGameFromMatch(const kit::TurnBasedMatch& match, Completion
 }
 
 void MatchCatalog::updateGameForMatchID(const std::string& matchID, Completion completion) {
-    service_->loadMatch(matchID, [this, completion](std::optional<kit::TurnBasedMatch> match, std::optional<kit::Error> error) {
+    service_->loadMatch(matchID, [this, completion](std::optional<kit::TurnBasedMatch> match,
+                                                    std::optional<kit::Error> error) {
         if (match) matches_[match->matchID] = *match;
         if (completion) completion(match, error);
     });

@@ -11,7 +11,8 @@ namespace velmora {
 
 class MatchCatalog : public OnlineGameCatalog {
 public:
-    explicit MatchCatalog(std::shared_ptr<kit::MatchService> service) : service_(std::move(service)) {}
+    explicit MatchCatalog(std::shared_ptr<kit::MatchService> service)
+        : service_(std::move(service)) {}
 
     void addGameFromMatch(const kit::TurnBasedMatch& match, Completion completion) override;
     bool hasGameForMatchID(const std::string& matchID) const override { return matches_.contains(matchID); }

@@ -45,9 +45,11 @@ std::shared_ptr<OnlineCenter> Services::onlineCenter() {
     });
 }
 
-OnlineCenter::OnlineCenter(std::shared_ptr<kit::MatchService> service, std::shared_ptr<OnlineGameCatalog> catalog,
-                           std::string eloLeaderboardID)
-    : service_(std::move(service)), catalog_(std::move(catalog)), eloLeaderboardID_(std::move(eloLeaderboardID)) {
+OnlineCenter::OnlineCenter(std::shared_ptr<kit::MatchService> service,
+                           std::shared_ptr<OnlineGameCatalog> catalog, std::string eloLeaderboardID)
+    : service_(std::move(service))
+    , catalog_(std::move(catalog))
+    , eloLeaderboardID_(std::move(eloLeaderboardID)) {
     authenticationObservation_ = kit::NotificationCenter::defaultCenter().addObserver(
         kit::MatchService::kAuthenticationDidChangeNotification, service_.get(),
         [this](const kit::Notification&) { authenticationChanged(); });
@@ -81,12 +83,14 @@ void OnlineCenter::setup() {
 
 void OnlineCenter::startAuthentication() {
     std::weak_ptr<OnlineCenter> weak = weak_from_this();
-    service_->authenticate([weak](std::optional<kit::SignInRequest> request, std::optional<kit::Error> error) {
-        if (auto self = weak.lock()) self->authenticationAnswered(request, error);
-    });
+    service_->authenticate(
+        [weak](std::optional<kit::SignInRequest> request, std::optional<kit::Error> error) {
+            if (auto self = weak.lock()) self->authenticationAnswered(request, error);
+        });
 }
 
-void OnlineCenter::authenticationAnswered(std::optional<kit::SignInRequest> request, std::optional<kit::Error> error) {
+void OnlineCenter::authenticationAnswered(std::optional<kit::SignInRequest> request,
+                                          std::optional<kit::Error> error) {
     if (request) {
         setAuthenticationViewController(signInScreenFactory_ ? signInScreenFactory_(*this) : nullptr);
         setOnlineStatus(OnlineStatusAuthenticationPending);
@@ -120,7 +124,8 @@ void OnlineCenter::authenticationChanged() {
     });
 }
 
-void OnlineCenter::authenticateLocalPlayerFromController(const std::shared_ptr<kit::ViewController>& controller) {
+void OnlineCenter::authenticateLocalPlayerFromController(
+    const std::shared_ptr<kit::ViewController>& controller) {
     if (isAuthenticated() || !controller) return;
     presentingViewController_ = controller;
     if (onlineStatus_ == OnlineStatusSignInFailed || onlineStatus_ == OnlineStatusCancelled) {
@@ -167,14 +172,16 @@ void OnlineCenter::loadExistingGames(GameCallback callback) {
             return;
         }
         std::set<std::string> matchIDs;
-        for (const auto& match : matches) matchIDs.insert(match.matchID);
+        for (const auto& match : matches)
+            matchIDs.insert(match.matchID);
         if (generation == self->loadGeneration_) self->answersAwaited_ = matches.size();
         if (matches.empty() && generation == self->loadGeneration_) self->setLoadingGames(false);
         for (const auto& match : matches) {
-            self->catalog_->addGameFromMatch(match, [weak, generation, callback](std::optional<kit::TurnBasedMatch> game,
-                                                                                 std::optional<kit::Error> error) {
-                if (auto self = weak.lock()) self->gameAnswered(generation, game, error, callback);
-            });
+            self->catalog_->addGameFromMatch(
+                match, [weak, generation, callback](std::optional<kit::TurnBasedMatch> game,
+                                                    std::optional<kit::Error> error) {
+                    if (auto self = weak.lock()) self->gameAnswered(generation, game, error, callback);
+                });
         }
         self->catalog_->keepOnlyMatchIDs(matchIDs);
     });
@@ -183,7 +190,8 @@ void OnlineCenter::loadExistingGames(GameCallback callback) {
 void OnlineCenter::gameAnswered(std::uint64_t generation, std::optional<kit::TurnBasedMatch> match,
                                 std::optional<kit::Error> error, const GameCallback& callback) {
     // Loading ends when every match of the latest load has answered, not at the first.
-    if (generation == loadGeneration_ && answersAwaited_ > 0 && --answersAwaited_ == 0) setLoadingGames(false);
+    if (generation == loadGeneration_ && answersAwaited_ > 0 && --answersAwaited_ == 0)
+        setLoadingGames(false);
     if (match && !error && dropStaleInvitation(*match)) return;
     if (callback) callback(match, error);
 }
@@ -201,14 +209,17 @@ bool OnlineCenter::dropStaleInvitation(const kit::TurnBasedMatch& match) {
     }
     if (local && local->status == kit::ParticipantStatus::Invited) {
         std::weak_ptr<OnlineCenter> weak = weak_from_this();
-        service_->declineInvite(match, [weak](std::optional<kit::TurnBasedMatch> declined, std::optional<kit::Error> error) {
-            auto self = weak.lock();
-            if (!self || !declined) return kit::logWarning(error ? error->message : "decline failed");
-            self->service_->remove(*declined, [weak, matchID = declined->matchID](std::optional<kit::Error> error) {
-                if (error) return kit::logWarning(error->message);
-                if (auto self = weak.lock()) self->catalog_->removeGameForMatchID(matchID);
+        service_->declineInvite(
+            match, [weak](std::optional<kit::TurnBasedMatch> declined, std::optional<kit::Error> error) {
+                auto self = weak.lock();
+                if (!self || !declined) return kit::logWarning(error ? error->message : "decline failed");
+                self->service_->remove(*declined,
+                                       [weak, matchID = declined->matchID](std::optional<kit::Error> error) {
+                                           if (error) return kit::logWarning(error->message);
+                                           if (auto self = weak.lock())
+                                               self->catalog_->removeGameForMatchID(matchID);
+                                       });
             });
-        });
         return true;
     }
     return false;
@@ -230,8 +241,8 @@ void OnlineCenter::quitAndRemove(const kit::TurnBasedMatch& match) {
         std::vector<kit::Participant> next;
         for (const auto& participant : match.participants)
             if (!isLocalPlayer(participant.playerID)) next.push_back(participant);
-        service_->participantQuitInTurn(match, kit::MatchOutcome::Quit, next, kDefaultTurnTimeout, match.matchData,
-                                        removeQuit);
+        service_->participantQuitInTurn(match, kit::MatchOutcome::Quit, next, kDefaultTurnTimeout,
+                                        match.matchData, removeQuit);
     } else {
         service_->participantQuitOutOfTurn(match, kit::MatchOutcome::Quit, removeQuit);
     }
@@ -247,15 +258,17 @@ void OnlineCenter::receivedTurnEventForMatch(const std::string&, const kit::Turn
                                              bool didBecomeActive) {
     std::weak_ptr<OnlineCenter> weak = weak_from_this();
     if (catalog_->hasGameForMatchID(match.matchID)) {
-        catalog_->updateGameForMatchID(match.matchID, [weak, didBecomeActive](std::optional<kit::TurnBasedMatch> game,
-                                                                              std::optional<kit::Error> error) {
-            auto self = weak.lock();
-            if (self && game && !error && didBecomeActive) self->showGame(game->matchID);
-        });
+        catalog_->updateGameForMatchID(match.matchID,
+                                       [weak, didBecomeActive](std::optional<kit::TurnBasedMatch> game,
+                                                               std::optional<kit::Error> error) {
+                                           auto self = weak.lock();
+                                           if (self && game && !error && didBecomeActive)
+                                               self->showGame(game->matchID);
+                                       });
         return;
     }
-    loadExistingGames([weak, didBecomeActive, matchID = match.matchID](std::optional<kit::TurnBasedMatch> game,
-                                                                       std::optional<kit::Error>) {
+    loadExistingGames([weak, didBecomeActive, matchID = match.matchID](
+                          std::optional<kit::TurnBasedMatch> game, std::optional<kit::Error>) {
         auto self = weak.lock();
         if (self && game && game->matchID == matchID && didBecomeActive) self->showGame(matchID);
     });
@@ -268,17 +281,20 @@ void OnlineCenter::matchEnded(const std::string&, const kit::TurnBasedMatch& mat
 void OnlineCenter::didAcceptInvite(const std::string&, const kit::MatchInvite& invite) {
     kit::logInfo("did accept invite: " + invite.matchID);
     std::weak_ptr<OnlineCenter> weak = weak_from_this();
-    service_->matchForInvite(invite, [weak](std::optional<kit::TurnBasedMatch> match, std::optional<kit::Error>) {
-        auto self = weak.lock();
-        if (self && match && self->catalog_->hasGameForMatchID(match->matchID))
-            self->catalog_->updateGameForMatchID(match->matchID, nullptr);
-    });
+    service_->matchForInvite(invite,
+                             [weak](std::optional<kit::TurnBasedMatch> match, std::optional<kit::Error>) {
+                                 auto self = weak.lock();
+                                 if (self && match && self->catalog_->hasGameForMatchID(match->matchID))
+                                     self->catalog_->updateGameForMatchID(match->matchID, nullptr);
+                             });
 }
 
 // Scores ----------------------------------------------------------------------------------------------
 
-kit::LeaderboardQuery OnlineCenter::eloLeaderboardForPlayerIDs(const std::vector<std::string>& playerIDs) const {
-    return {eloLeaderboardID_, playerIDs, kit::LeaderboardPlayerScope::FriendsOnly, kit::LeaderboardTimeScope::AllTime};
+kit::LeaderboardQuery
+OnlineCenter::eloLeaderboardForPlayerIDs(const std::vector<std::string>& playerIDs) const {
+    return {eloLeaderboardID_, playerIDs, kit::LeaderboardPlayerScope::FriendsOnly,
+            kit::LeaderboardTimeScope::AllTime};
 }
 
 void OnlineCenter::scoresForPlayerIDs(const std::vector<std::string>& playerIDs, ScoresCallback completion) {

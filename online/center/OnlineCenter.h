@@ -58,7 +58,9 @@ public:
     void authenticateLocalPlayerFromController(const std::shared_ptr<kit::ViewController>& controller);
     void setAuthenticationViewController(std::shared_ptr<kit::ViewController> controller);
     void setPresentingViewController(const std::shared_ptr<kit::ViewController>& controller);
-    const std::shared_ptr<kit::ViewController>& authenticationViewController() const { return authenticationScreen_; }
+    const std::shared_ptr<kit::ViewController>& authenticationViewController() const {
+        return authenticationScreen_;
+    }
     void presentAuthenticationViewController();
     // Makes our sign-in screen for a sign-in request (the service screens install it).
     void setSignInScreenFactory(ScreenFactory factory) { signInScreenFactory_ = std::move(factory); }

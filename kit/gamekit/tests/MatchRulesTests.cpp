@@ -5,9 +5,8 @@
 #include "kit/gamekit/MatchServiceError.h"
 #include "kit/gamekit/SqliteMatchStore.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <map>
 #include <set>
 #include <sys/wait.h>
@@ -44,7 +43,8 @@ protected:
         options.rating = plusMinus16;
         options.now = [this] { return now; };
         rules = std::make_unique<MatchRules>(*store, options);
-        for (const auto* name : {"ann", "bob", "cid"}) ASSERT_TRUE(rules->registerPlayer(name, name));
+        for (const auto* name : {"ann", "bob", "cid"})
+            ASSERT_TRUE(rules->registerPlayer(name, name));
     }
 
     // Ann invites Bob, Bob accepts, Ann plays her first turn: Bob's turn.
@@ -60,8 +60,7 @@ protected:
 
     StoredMatch stored(const std::string& matchID) { return **store->match(matchID); }
 
-    template <class T>
-    void expectRefused(const Expected<T>& result, Code code) {
+    template <class T> void expectRefused(const Expected<T>& result, Code code) {
         ASSERT_FALSE(result);
         EXPECT_TRUE(isMatchServiceError(result.error(), code)) << result.error().message;
     }
@@ -85,15 +84,22 @@ TEST_F(MatchRulesTest, ForbiddenWritesAreRefusedAndChangeNothing) {
         std::function<Expected<TurnBasedMatch>()> act;
         Code code;
     } cases[] = {
-        {"outsider saves", [&] { return rules->saveCurrentTurn("cid", match, Bytes{9}); }, Code::NotParticipant},
-        {"outsider ends the match", [&] { return rules->endMatchInTurn("cid", bobsWin, {}, {}); }, Code::NotParticipant},
-        {"out of turn save", [&] { return rules->saveCurrentTurn("ann", match, Bytes{9}); }, Code::NotYourTurn},
-        {"out of turn end", [&] { return rules->endTurn("ann", match, {match.participants[1]}, kFourDays, {}); },
+        {"outsider saves", [&] { return rules->saveCurrentTurn("cid", match, Bytes{9}); },
+         Code::NotParticipant},
+        {"outsider ends the match", [&] { return rules->endMatchInTurn("cid", bobsWin, {}, {}); },
+         Code::NotParticipant},
+        {"out of turn save", [&] { return rules->saveCurrentTurn("ann", match, Bytes{9}); },
          Code::NotYourTurn},
-        {"out of turn end of match", [&] { return rules->endMatchInTurn("ann", bobsWin, {}, {}); }, Code::NotYourTurn},
+        {"out of turn end",
+         [&] { return rules->endTurn("ann", match, {match.participants[1]}, kFourDays, {}); },
+         Code::NotYourTurn},
+        {"out of turn end of match", [&] { return rules->endMatchInTurn("ann", bobsWin, {}, {}); },
+         Code::NotYourTurn},
         {"stale version", [&] { return rules->saveCurrentTurn("bob", stale, Bytes{9}); }, Code::StaleVersion},
-        {"over-size data", [&] { return rules->saveCurrentTurn("bob", match, Bytes(17, 7)); }, Code::MatchDataTooLarge},
-        {"quit out of turn as winner", [&] { return rules->participantQuitOutOfTurn("ann", match, MatchOutcome::Won); },
+        {"over-size data", [&] { return rules->saveCurrentTurn("bob", match, Bytes(17, 7)); },
+         Code::MatchDataTooLarge},
+        {"quit out of turn as winner",
+         [&] { return rules->participantQuitOutOfTurn("ann", match, MatchOutcome::Won); },
          Code::InvalidState},
         {"accept without invitation", [&] { return rules->acceptInvite("bob", match); }, Code::InvalidState},
     };
@@ -230,7 +236,8 @@ TEST_F(MatchRulesTest, AutomaticMatchingPairsPlayersOfOneGroup) {
 TEST_F(MatchRulesTest, EventsAreRowsPerRecipient) {
     auto match = *rules->findMatch("ann", {2, 2, 0, {"bob"}});
     match = *rules->endTurn("ann", match, {match.participants[1]}, kFourDays, {});
-    EXPECT_EQ(*store->takeEvents("bob"), (std::vector<MatchEvent>{{"bob", MatchEventKind::Invitation, match.matchID, true}}));
+    EXPECT_EQ(*store->takeEvents("bob"),
+              (std::vector<MatchEvent>{{"bob", MatchEventKind::Invitation, match.matchID, true}}));
     EXPECT_TRUE(store->takeEvents("bob")->empty());
     EXPECT_TRUE(store->takeEvents("cid")->empty());
 }
@@ -262,7 +269,8 @@ TEST(MatchRulesRace, TwoWritersOnOneFileLoseNothing) {
             data.push_back(mark);
             data.push_back(static_cast<std::uint8_t>(i));
             auto written = rules.saveCurrentTurn("ann", *read, data);
-            std::fprintf(out, "%d %d %lld\n", i, written ? 1 : 0, written ? static_cast<long long>(written->version) : 0LL);
+            std::fprintf(out, "%d %d %lld\n", i, written ? 1 : 0,
+                         written ? static_cast<long long>(written->version) : 0LL);
         }
         std::fclose(out);
     };
@@ -291,7 +299,8 @@ TEST(MatchRulesRace, TwoWritersOnOneFileLoseNothing) {
         long long version;
         while (std::fscanf(in, "%d %d %lld", &attempt, &ok, &version) == 3) {
             if (ok) {
-                EXPECT_TRUE(accepted.emplace(version, std::pair{mark, attempt}).second) << "two writes got version " << version;
+                EXPECT_TRUE(accepted.emplace(version, std::pair{mark, attempt}).second)
+                    << "two writes got version " << version;
             } else {
                 refused.emplace(mark, attempt);
             }
