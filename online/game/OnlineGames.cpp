@@ -1,0 +1,60 @@
+#include "online/game/OnlineGames.h"
+
+#include "core/store/GameStore.h"
+#include "kit/foundation/NotificationCenter.h"
+
+namespace velmora {
+
+OnlineGames::OnlineGames(std::shared_ptr<GameStore> store, OnlineGameContext context)
+    : store_(std::move(store))
+    , context_(std::move(context)) {}
+
+std::shared_ptr<OnlineGame> OnlineGames::gameForMatchID(const std::string& matchID) const {
+    for (const auto& game : store_->onlineGames())
+        if (auto online = std::dynamic_pointer_cast<OnlineGame>(game); online && online->matchID() == matchID)
+            return online;
+    return nullptr;
+}
+
+void OnlineGames::addGame(const kit::TurnBasedMatch& match, GameCallback completion) {
+    if (auto known = gameForMatchID(match.matchID)) return known->updateWithCompletion(std::move(completion));
+    auto context = context_;
+    context.games = weak_from_this();
+    auto game = OnlineGame::make(match, std::move(context));
+    store_->addGame(game);
+    game->updateWithMatchDataErrorCompletion(match.matchData, std::nullopt, std::move(completion));
+}
+
+void OnlineGames::deleteGame(const std::shared_ptr<OnlineGame>& game) { store_->deleteGame(game); }
+
+void OnlineGames::addGameFromMatch(const kit::TurnBasedMatch& match, Completion completion) {
+    addGame(match, [completion](std::shared_ptr<OnlineGame> game, std::optional<kit::Error> error) {
+        if (completion) completion(game ? std::optional(game->match()) : std::nullopt, error);
+    });
+}
+
+void OnlineGames::updateGameForMatchID(const std::string& matchID, Completion completion) {
+    auto game = gameForMatchID(matchID);
+    if (!game) {
+        if (completion) completion(std::nullopt, std::nullopt);
+        return;
+    }
+    game->updateWithCompletion([completion](std::shared_ptr<OnlineGame> game, std::optional<kit::Error> error) {
+        if (completion) completion(game ? std::optional(game->match()) : std::nullopt, error);
+    });
+}
+
+void OnlineGames::removeGameForMatchID(const std::string& matchID) {
+    if (auto game = gameForMatchID(matchID)) store_->deleteGame(game);
+}
+
+void OnlineGames::keepOnlyMatchIDs(const std::set<std::string>& matchIDs) {
+    std::vector<std::shared_ptr<OnlineGame>> gone;
+    for (const auto& game : store_->onlineGames())
+        if (auto online = std::dynamic_pointer_cast<OnlineGame>(game); online && !matchIDs.contains(online->matchID()))
+            gone.push_back(online);
+    for (const auto& game : gone) store_->removeGame(*game);
+    if (!gone.empty()) kit::NotificationCenter::defaultCenter().post(GameStore::kValueChanged);
+}
+
+} // namespace velmora

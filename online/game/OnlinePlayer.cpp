@@ -1,0 +1,101 @@
+#include "online/game/OnlinePlayer.h"
+
+#include "core/replay/GameOutcome.h"
+#include "core/services/Localization.h"
+
+#include <sstream>
+
+namespace velmora {
+
+OnlinePlayer::OnlinePlayer(std::uint64_t playerTurn, std::uint64_t standardPlayCountByTurn,
+                           std::uint64_t maxPlayCountByTurn)
+    : Player(playerTurn, standardPlayCountByTurn, maxPlayCountByTurn) {
+    setTitle("");
+    setShortTitle("");
+}
+
+std::optional<std::string> OnlinePlayer::playerID() const {
+    return participant_ ? participant_->playerID : std::nullopt;
+}
+
+void OnlinePlayer::setGkPlayer(kit::GamePlayer player) {
+    gkPlayer_ = std::move(player);
+    const bool local = !localPlayerID_.empty() && gkPlayer_->playerID == localPlayerID_;
+    setTitle(local ? gkPlayer_->displayName : gkPlayer_->alias);
+    setShortTitle(shortTitleFromDisplayName());
+}
+
+std::string OnlinePlayer::shortTitleFromDisplayName() const {
+    if (!gkPlayer_) return {};
+    std::vector<std::string> parts;
+    std::istringstream words(gkPlayer_->displayName);
+    for (std::string word; std::getline(words, word, ' ');)
+        if (!word.empty()) parts.push_back(word);
+    // Initials are whole UTF-8 characters, never half of one.
+    auto firstCharacter = [](const std::string& text) {
+        std::size_t length = 1;
+        while (length < text.size() && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) ++length;
+        return text.substr(0, length);
+    };
+    if (parts.size() >= 2) {
+        std::string initials;
+        for (const auto& part : parts) initials += firstCharacter(part);
+        return initials;
+    }
+    return gkPlayer_->alias.empty() ? std::string() : firstCharacter(gkPlayer_->alias);
+}
+
+unsigned OnlinePlayer::exportOutcome() const {
+    if (!participant_) return GameOutcomeNone;
+    switch (participant_->matchOutcome) {
+    case kit::MatchOutcome::Won: return GameOutcomeWon;
+    case kit::MatchOutcome::Lost: return GameOutcomeLost;
+    case kit::MatchOutcome::Quit: return GameOutcomeQuit;
+    case kit::MatchOutcome::TimeExpired: return GameOutcomeTimeExpired;
+    default: return GameOutcomeNone;
+    }
+}
+
+bool OnlinePlayer::allowUserInteraction() const {
+    const auto id = playerID();
+    return id && !localPlayerID_.empty() && *id == localPlayerID_;
+}
+
+void OnlinePlayer::setParticipantsWithCreatorID(const std::vector<kit::Participant>& participants,
+                                                const std::string& creatorID, OnlinePlayer& player1,
+                                                OnlinePlayer& player2) {
+    for (const auto& participant : participants)
+        (participant.playerID == creatorID ? player1 : player2).setParticipant(participant);
+}
+
+void OnlinePlayer::setParticipantsForPlayers(const std::vector<kit::Participant>& participants,
+                                             const std::vector<std::shared_ptr<OnlinePlayer>>& players,
+                                             const std::shared_ptr<kit::MatchService>& service,
+                                             ErrorCallback completion) {
+    if (participants.empty() || players.empty()) return;
+    std::vector<std::string> toLoad;
+    for (const auto& participant : participants) {
+        for (const auto& player : players) {
+            if (!player || participant.playerID != player->playerID()) continue;
+            player->setParticipant(participant);
+            if (participant.playerID) toLoad.push_back(*participant.playerID);
+            if (!player->gkPlayer() && participant.status == kit::ParticipantStatus::Matching) {
+                player->setTitle(Localization::sharedInstance().localizedString("matching"));
+                player->setImageName("matching-in-progress");
+            }
+        }
+    }
+    if (toLoad.empty() || !service) {
+        if (completion) completion(std::nullopt);
+        return;
+    }
+    service->loadPlayers(toLoad, [players, completion](std::vector<kit::GamePlayer> loaded,
+                                                       std::optional<kit::Error> error) {
+        for (auto& gamePlayer : loaded)
+            for (const auto& player : players)
+                if (player && player->playerID() == gamePlayer.playerID) player->setGkPlayer(gamePlayer);
+        if (completion) completion(error);
+    });
+}
+
+} // namespace velmora
