@@ -49,7 +49,10 @@ void OnlineGame::setupFromScratch() {
         player->setLocalPlayerID(local);
         turn == 0 ? setPlayer1(player) : setPlayer2(player);
     }
-    setCreatorID(local);
+    // The service seats the creator first; an invitation seen before its first turn has no match data
+    // to name the creator yet.
+    const auto* creatorSeat = match_.participants.empty() ? nullptr : &match_.participants.front();
+    setCreatorID(creatorSeat && creatorSeat->playerID ? *creatorSeat->playerID : local);
     setup();
     if (auto opponentSeat = participantOf(opponent());
         opponentSeat && opponentSeat->status == kit::ParticipantStatus::Matching)
@@ -159,20 +162,22 @@ void OnlineGame::sendNextSave() {
     PendingSave next = std::move(*pendingSave_);
     pendingSave_.reset();
     saveInFlight_ = true;
-    sendSave(std::move(next));
+    sendSave(std::move(next), false);
 }
 
 // One send at a time, each carrying the match version the one before it left: saves queued
 // meanwhile go as one, with the newest state.
-void OnlineGame::sendSave(PendingSave save) {
+void OnlineGame::sendSave(PendingSave save, bool retried) {
     const kit::Data data = dataToSave();
     const bool endOfTurn = save.endOfTurn;
     auto weak = weakSelf();
-    auto finish = [weak, completions = std::move(save.completions)](std::optional<kit::Error> error) {
+    auto finish = [weak, save, retried](std::optional<kit::Error> error) {
         auto self = weak.lock();
         if (!self) return;
+        if (error && isMatchServiceError(*error, kit::MatchServiceErrorCode::StaleVersion) && !retried)
+            return self->resendAfterStaleVersion(save);
         self->saveInFlight_ = false;
-        for (const auto& completion : completions) completion(error);
+        for (const auto& completion : save.completions) completion(error);
         if (error && isMatchServiceError(*error, kit::MatchServiceErrorCode::StaleVersion)) self->update();
         self->sendNextSave();
     };
@@ -182,6 +187,31 @@ void OnlineGame::sendSave(PendingSave save) {
         if (!self) return;
         if (error) return finish(error);
         self->saveEndOfTurn(data, endOfTurn, finish);
+    });
+}
+
+// The opponent's own writes (accepting, quitting out of turn) raise the match's version without
+// touching the game. While the turn is still ours our state is the newest: it goes again on the
+// new version. Otherwise the turn moved on elsewhere, and the game reloads instead.
+void OnlineGame::resendAfterStaleVersion(PendingSave save) {
+    auto weak = weakSelf();
+    context_.service->loadMatch(matchID(), [weak, save](std::optional<kit::TurnBasedMatch> match,
+                                                        std::optional<kit::Error>) {
+        auto self = weak.lock();
+        if (!self) return;
+        const auto* current = match ? match->currentParticipant() : nullptr;
+        const bool stillOurs = match && match->status == kit::MatchStatus::Open && current &&
+                               current->playerID == self->localPlayerID();
+        if (stillOurs) {
+            self->setMatch(*match);
+            return self->sendSave(save, true);
+        }
+        self->saveInFlight_ = false;
+        const auto refused =
+            kit::matchServiceError(kit::MatchServiceErrorCode::StaleVersion, "The match changed since it was read");
+        for (const auto& completion : save.completions) completion(refused);
+        self->update();
+        self->sendNextSave();
     });
 }
 

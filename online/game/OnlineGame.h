@@ -138,7 +138,8 @@ private:
     void setMatch(const kit::TurnBasedMatch& match);
     void updateUploaded();
     void sendNextSave();
-    void sendSave(PendingSave save);
+    void sendSave(PendingSave save, bool retried);
+    void resendAfterStaleVersion(PendingSave save);
     void uploadThen(std::function<void(std::optional<kit::Error>)> next);
     void afterUpdate(std::optional<kit::Error> error, GameCallback completion);
     void endWithLoadedScores(const std::string& winnerID, kit::MatchOutcome loserOutcome,

@@ -1,0 +1,135 @@
+// Whole turns between two players of the embedded service: match data, time-outs, the end of the
+// match with ratings, forfeit, invitations and rematch.
+#include "core/game/Gameboard.h"
+#include "core/rules/PlayCheck.h"
+#include "kit/gamekit/MatchServiceError.h"
+#include "online/game/OnlineGameExport.h"
+#include "online/tests/OnlineGameTestSupport.h"
+
+namespace velmora::test {
+namespace {
+
+std::uint8_t stateAt(const OnlineGame& game, int x, int y) {
+    const auto* state = game.gameboard()->gameboardStateContainer()->gameboardState();
+    return state->states[y * state->tileNumberBySide + x];
+}
+
+
+using OnlineGameTurns = OnlineGameTest;
+
+TEST_F(OnlineGameTurns, ATurnTravelsAsMatchDataWithTheDocumentInside) {
+    auto ann = signedIn("Ann");
+    auto bob = signedIn("Bob");
+    const auto matchID = invitation(ann, bob);
+    auto annGame = ann.game(matchID);
+    ASSERT_TRUE(annGame);
+    EXPECT_TRUE(annGame->isYourTurn());
+    EXPECT_TRUE(annGame->isCurrentPlayerCreator());
+    EXPECT_EQ(annGame->localPlayer(), annGame->onlinePlayer1());
+
+    // Two plays in a row: the second send waits for the first, so neither is refused as stale.
+    play(annGame, {{0, 3}, {1, 4}});
+    settle();
+    settle();
+    EXPECT_FALSE(annGame->isYourTurn());
+    EXPECT_TRUE(annGame->isOpponentTurn());
+    const auto& sent = annGame->match();
+    ASSERT_TRUE(sent.currentParticipant());
+    EXPECT_EQ(sent.currentParticipant()->playerID, bob.playerID());
+    ASSERT_TRUE(sent.turnDeadline);
+    EXPECT_NEAR(*sent.turnDeadline - now(), OnlineCenter::defaultTurnTimeout(), 5);
+
+    auto bobGame = accepted(bob, matchID);
+    ASSERT_TRUE(bobGame);
+    bobGame->update();
+    settle();
+    EXPECT_TRUE(bobGame->isYourTurn());
+    EXPECT_FALSE(bobGame->isCurrentPlayerCreator());
+    EXPECT_EQ(bobGame->creatorID(), ann.playerID());
+    EXPECT_EQ(bobGame->localPlayer(), bobGame->onlinePlayer2());
+    EXPECT_EQ(bobGame->opponent()->title(), "Ann");
+    EXPECT_EQ(stateAt(*bobGame, 0, 3), TileStatePlayer1);
+    EXPECT_EQ(stateAt(*bobGame, 1, 4), TileStatePlayer1);
+    EXPECT_EQ(bobGame->ruler()->playerTurn(), 1u);
+    EXPECT_TRUE(bobGame->matchDataIncludeExport());
+    EXPECT_EQ(bobGame->exportDictionary(), annGame->exportDictionary());
+    EXPECT_EQ(bobGame->exportIdentifier(), annGame->exportIdentifier());
+
+    // Bob's answer comes back to Ann the same way.
+    play(bobGame, {{4, 1}, {3, 0}});
+    settle();
+    annGame->update();
+    settle();
+    EXPECT_TRUE(annGame->isYourTurn());
+    EXPECT_EQ(stateAt(*annGame, 4, 1), TileStatePlayer2);
+    EXPECT_EQ(annGame->ruler()->playerTurn(), 0u);
+    EXPECT_EQ(replays->uploads, 0);
+}
+
+TEST_F(OnlineGameTurns, PlaysAreRefusedOnTheOpponentsTurn) {
+    auto ann = signedIn("Ann");
+    auto bob = signedIn("Bob");
+    const auto matchID = invitation(ann, bob);
+    auto bobGame = accepted(bob, matchID);
+    ASSERT_TRUE(bobGame);
+    EXPECT_EQ(bobGame->ruler()->canRegularPlayAtPosition({3, 0}), RegularPlayCheckNotAdjacent);
+    EXPECT_EQ(bobGame->ruler()->canSpecialPlayAtPosition({4, 0}), SpecialPlayCheckUnfortifiable);
+    EXPECT_FALSE(bobGame->localPlayer()->allowUserInteraction() && bobGame->isYourTurn());
+}
+
+TEST_F(OnlineGameTurns, TheDocumentLeavesTheMatchDataOnceItNoLongerFitsAndStaysOut) {
+    dataLimit = 6000;
+    auto ann = signedIn("Ann");
+    auto bob = signedIn("Bob");
+    const auto matchID = invitation(ann, bob);
+    auto annGame = ann.game(matchID);
+    ASSERT_TRUE(annGame);
+    auto bobGame = accepted(bob, matchID);
+    ASSERT_TRUE(bobGame);
+
+    bool wentOut = false;
+    std::vector<TilePosition> annPlays{{0, 3}, {1, 4}, {0, 2}, {2, 4}, {0, 1}, {3, 4}};
+    std::vector<TilePosition> bobPlays{{4, 1}, {3, 0}, {4, 2}, {2, 0}, {4, 3}, {1, 0}};
+    for (std::size_t i = 0; i + 1 < annPlays.size(); i += 2) {
+        play(annGame, {annPlays[i], annPlays[i + 1]});
+        settle();
+        wentOut = wentOut || !annGame->matchDataIncludeExport();
+        bobGame->update();
+        settle();
+        EXPECT_EQ(bobGame->matchDataIncludeExport(), annGame->matchDataIncludeExport());
+        EXPECT_EQ(bobGame->exportDictionary(), annGame->exportDictionary()) << "turn " << i;
+        play(bobGame, {bobPlays[i], bobPlays[i + 1]});
+        settle();
+        annGame->update();
+        settle();
+        EXPECT_TRUE(annGame->isYourTurn());
+        if (wentOut) {
+            EXPECT_FALSE(annGame->matchDataIncludeExport());
+        }
+    }
+    EXPECT_TRUE(wentOut);
+    EXPECT_GT(replays->uploads, 0);
+    EXPECT_TRUE(replays->documents.contains(annGame->exportIdentifier()));
+    EXPECT_TRUE(annGame->isUploaded());
+    EXPECT_FALSE(bobGame->isUploaded());
+}
+
+TEST_F(OnlineGameTurns, AFailedUploadSendsNothing) {
+    dataLimit = 100;
+    auto ann = signedIn("Ann");
+    auto bob = signedIn("Bob");
+    const auto matchID = invitation(ann, bob);
+    auto annGame = ann.game(matchID);
+    ASSERT_TRUE(annGame);
+    const auto version = annGame->match().version;
+    replays->failUploads = true;
+    std::optional<kit::Error> answer;
+    annGame->save(false, [&](std::optional<kit::Error> error) { answer = error; });
+    settle();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->domain, "Replays");
+    EXPECT_EQ(annGame->match().version, version);
+}
+
+} // namespace
+} // namespace velmora::test
