@@ -1,4 +1,4 @@
-#include "app/AppDelegate.h"
+#include "app/shell/AppDelegate.h"
 
 #include "ai/player/AIPlayer.h"
 #include "kit/host/Application.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ai/player/AIPlayer.h"
-#include "app/AppDelegate.h"
+#include "app/shell/AppDelegate.h"
 #include "core/store/Game.h"
 #include "kit/host/HeadlessHost.h"
 
