@@ -82,7 +82,7 @@ protected:
         ruler->setPlayerTurn(playerTurn);
         ruler->setGameFinished(finished);
         game->setOpenedAt(kit::Date{openedAt});
-        store->saveOrUpdateGameEndOfTurn(game, true);
+        EXPECT_TRUE(store->saveOrUpdateGameEndOfTurn(game, true));
         return game;
     }
 

@@ -3,6 +3,7 @@
 #include "app/splash/SplashViewController.h"
 #include "app/tests/AppTestSupport.h"
 #include "core/services/Analytics.h"
+#include "online/OnlineCenter.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/host/Application.h"
 #include "kit/telemetry/UsageTracker.h"
