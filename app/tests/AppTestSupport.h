@@ -67,7 +67,11 @@ protected:
         const kit::Rect bounds = view.bounds();
         return view.convertPointTo({bounds.midX(), bounds.midY()}, nullptr);
     }
-    void tap(const kit::View& view) { host->tap(centreOf(view)); }
+    /// Taps the view's centre once the window has laid itself out, as before a frame on screen.
+    void tap(const kit::View& view) {
+        window()->updateIfNeeded();
+        host->tap(centreOf(view));
+    }
 
     void snapshot(const std::string& name) {
         std::filesystem::create_directories(VELMORA_SNAPSHOT_DIR);

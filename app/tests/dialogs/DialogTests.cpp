@@ -51,6 +51,7 @@ protected:
         auto dialog = showNewGame();
         tap(*dialog->aiButton());
         advance(0.6);
+        window()->updateIfNeeded();
         for (const auto& view : window()->subviews())
             if (auto ai = std::dynamic_pointer_cast<AIAlertView>(view)) return ai;
         return nullptr;

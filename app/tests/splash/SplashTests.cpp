@@ -58,7 +58,7 @@ TEST_F(SplashTest, LogoTitleAndBackgroundTurnToTheThemeBetweenOneAndOnePointFour
     advance(0.9);
     EXPECT_TRUE(colorNear(splash->view()->layer()->presentation().backgroundColor, startBackground));
     EXPECT_EQ(splash->logoContainer()->layer()->presentation().opacity, 1);
-    EXPECT_LT(splash->crown()->presentation().transform.a, 0.2) << "the crown pops in later";
+    EXPECT_EQ(splash->crown()->presentation().opacity, 0) << "the crown pops in later";
     snapshot("splash-mid");
     advance(0.6);
     const auto theme = Services::styleSheet()->backgroundColor();
@@ -74,6 +74,7 @@ TEST_F(SplashTest, LogoTitleAndBackgroundTurnToTheThemeBetweenOneAndOnePointFour
 
 TEST_F(SplashTest, CrownSitsRotatedAtItsShareOfTheLogoAndStarsTwinkle) {
     launch();
+    window()->updateIfNeeded();
     const auto splash = delegate->splashViewController();
     EXPECT_EQ(splash->crown()->position(), (kit::Point{50, 45}));
     EXPECT_EQ(splash->crown()->bounds().size, (kit::Size{48, 48}));
