@@ -5,7 +5,7 @@
 #include "core/services/Localization.h"
 #include "core/services/Services.h"
 #include "core/store/GameMode.h"
-#include "kit/text/TextCase.h"
+#include "kit/foundation/TextCase.h"
 #include "kit/text/TextLayout.h"
 #include "kit/views/Label.h"
 #include "ui/buttons/VLIconButton.h"

@@ -5,7 +5,7 @@
 #include "core/services/Services.h"
 #include "core/services/SoundManager.h"
 #include "kit/graphics/Context.h"
-#include "kit/text/TextCase.h"
+#include "kit/foundation/TextCase.h"
 #include "kit/views/Label.h"
 #include "kit/views/PanGestureRecognizer.h"
 #include "kit/views/TapGestureRecognizer.h"

@@ -3,6 +3,7 @@
 #include "ai/player/AIPlayer.h"
 #include "app/home/GamesMenuViewController.h"
 #include "app/splash/SplashViewController.h"
+#include "core/replay/ReplayEnvironment.h"
 #include "core/services/Analytics.h"
 #include "core/services/Services.h"
 #include "kit/foundation/DeploymentSettings.h"
@@ -13,6 +14,7 @@
 #include "kit/views/Window.h"
 #include "online/OnlineCenter.h"
 #include "ui/navigation/VLNavigationViewController.h"
+#include "ui/style/ThemeHandler.h"
 
 namespace velmora {
 
@@ -39,6 +41,12 @@ bool AppDelegate::didFinishLaunching(kit::Application& application) {
     });
     // Games against the computer need their opponent's maker before any game is made or read.
     AIPlayer::install();
+    // Replay documents name the theme the player chose.
+    ReplayEnvironment::shared()->setThemeSource([]() -> std::optional<std::string> {
+        std::string name = Services::themeHandler()->themeExportString();
+        if (name.empty()) return std::nullopt;
+        return name;
+    });
     application.setStatusBarHidden(true);
 
     window_ = std::make_shared<kit::Window>(kit::Screen::main().bounds());

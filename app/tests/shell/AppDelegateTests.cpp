@@ -2,7 +2,9 @@
 
 #include "app/splash/SplashViewController.h"
 #include "app/tests/AppTestSupport.h"
+#include "core/replay/ReplayEnvironment.h"
 #include "core/services/Analytics.h"
+#include "ui/style/ThemeHandler.h"
 #include "online/OnlineCenter.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/host/Application.h"
@@ -94,6 +96,21 @@ TEST_F(AppDelegateTest, GameOpenedDuringTheRootTransitionWaitsForItsEndAndStaysS
     EXPECT_TRUE(delegate->containerController()->childViewControllers().empty());
     advance(5);
     EXPECT_EQ(window()->rootViewController(), stack);
+}
+
+TEST_F(AppDelegateTest, ReplayDocumentsNameTheThemeThePlayerChose) {
+    launch();
+    auto themes = Services::themeHandler();
+    const struct {
+        const char* theme;
+        const char* exported;
+    } cases[] = {{ThemeHandler::kHiddenTheme, "blue-green-dark"}, {ThemeHandler::kDefaultTheme, "green-orange-light"}};
+    for (const auto& c : cases) {
+        themes->setTheme(std::string(c.theme));
+        auto game = Game::make(GameModeLocal);
+        EXPECT_EQ(kit::Value(game->exportDictionary())["theme"].asString(), c.exported) << c.theme;
+    }
+    ReplayEnvironment::install(nullptr);
 }
 
 struct SessionCounter : kit::GameAnalyticsClient {
