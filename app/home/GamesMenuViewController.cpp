@@ -8,6 +8,7 @@
 #include "core/services/Services.h"
 #include "core/store/Game.h"
 #include "core/store/GameStore.h"
+#include "game_screen/gameover/GameOverAlertView.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/views/Button.h"
 #include "kit/views/ImageView.h"
@@ -288,6 +289,35 @@ void GamesMenuViewController::newGameTappedModeAiFirstAiLevelAiDelay(VLIconButto
     if (auto stack = navigation())
         Services::onlineCenter()->authenticateLocalPlayerFromController(
             std::static_pointer_cast<kit::ViewController>(stack));
+}
+
+void GamesMenuViewController::playAgainTappedAtIndex(GameOverAlertView& alert, std::size_t index) {
+    const auto game = alert.game();
+    if (!game) return;
+    alert.setLoadingAtIndex(true, index);
+    std::weak_ptr<GamesMenuViewController> weak = self();
+    auto held = std::static_pointer_cast<GameOverAlertView>(alert.shared_from_this());
+    game->restartGame([weak, held, index](std::shared_ptr<Game> fresh, std::optional<kit::Error> error) {
+        held->setLoadingAtIndex(false, index);
+        if (error) {
+            ErrorAlertView::show(error);
+            return;
+        }
+        held->dismiss();
+        if (auto home = weak.lock()) home->pushNewGameFromCellReloadGameAnimated(fresh, nullptr, false, true);
+    });
+}
+
+void GamesMenuViewController::sendFriendRequestTappedAtIndex(GameOverAlertView& alert, std::size_t) {
+    alert.dismiss();
+}
+
+void GamesMenuViewController::replayButtonTappedAtIndex(GameOverAlertView& alert, std::size_t) {
+    alert.dismiss();
+}
+
+void GamesMenuViewController::backToMenuButtonTappedAtIndex(GameOverAlertView& alert, std::size_t) {
+    alert.dismiss();
 }
 
 void GamesMenuViewController::settingsButtonTapped() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/dialogs/NewGameAlertViewDelegate.h"
+#include "game_screen/gameover/GameOverAlertViewDelegate.h"
 #include "kit/foundation/Expected.h"
 #include "kit/foundation/Observation.h"
 #include "kit/views/IndexPath.h"
@@ -30,7 +31,9 @@ class VLScrollViewContainer;
 /// that follows every change of the stored games, the new-game button and the settings button. It
 /// opens a game (through the dialog the game needs, or by pushing its screen) and starts new games
 /// from the new-game dialogs. Main thread only.
-class GamesMenuViewController : public VLViewController, public NewGameAlertViewDelegate {
+class GamesMenuViewController : public VLViewController,
+                                public NewGameAlertViewDelegate,
+                                public GameOverAlertViewDelegate {
 public:
     static constexpr double kLogoStripHeight = 52;
     static constexpr double kLogoStripSideMargin = 52;
@@ -84,6 +87,14 @@ public:
     const std::shared_ptr<NewGameAlertView>& alertView();
     const std::shared_ptr<NewGameAlertView>& existingAlertView() const { return alertView_; }
 
+    // The game-over popup opened from the list.
+    void playAgainTappedAtIndex(GameOverAlertView& alert, std::size_t index) override;
+    /// Friend requests come with online play: the popup just closes.
+    void sendFriendRequestTappedAtIndex(GameOverAlertView& alert, std::size_t index) override;
+    /// Replays come with the replay store: the popup just closes.
+    void replayButtonTappedAtIndex(GameOverAlertView& alert, std::size_t index) override;
+    void backToMenuButtonTappedAtIndex(GameOverAlertView& alert, std::size_t index) override;
+
     void settingsButtonTapped();
     void refreshGames();
     /// Places the button (large and centred while there are no games) and the list above it.
@@ -105,6 +116,7 @@ public:
     const std::shared_ptr<kit::Button>& settingsButton() const { return settingsButton_; }
     const std::shared_ptr<kit::Button>& gamecenterButton() const { return gamecenterButton_; }
     const std::shared_ptr<kit::ImageView>& logoImageView() const { return logoImageView_; }
+    const std::shared_ptr<kit::ViewController>& settings() const { return settings_; }
 
 private:
     void buildButtons();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/shell/AppDelegate.h"
+#include "core/services/Services.h"
 #include "kit/host/HostOptions.h"
 #include "kit/host/SdlHost.h"
 
@@ -23,5 +24,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     kit::SdlHost host(options.value());
-    return host.run(std::make_shared<velmora::AppDelegate>());
+    const int status = host.run(std::make_shared<velmora::AppDelegate>());
+    // The shared objects (the sound players among them) go while the host's audio is still there,
+    // not in the static teardown after it.
+    velmora::Services::reset();
+    return status;
 }

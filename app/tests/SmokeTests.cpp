@@ -8,6 +8,8 @@
 #include <string>
 
 #include "kit/graphics/Image.h"
+#include "ui/style/StyleSheet.h"
+#include "ui/tests/UiTestSupport.h"
 
 namespace {
 
@@ -23,7 +25,9 @@ bool onPath(const std::string& program) {
     return false;
 }
 
-TEST(VelmoraSmokeTest, StartsUnderXvfbTakesClicksAndEndsOnEscape) {
+using VelmoraSmokeTest = velmora::test::FreshThemeTest;
+
+TEST_F(VelmoraSmokeTest, StartsUnderXvfbTakesClicksReachesTheHomeScreenAndEndsOnEscape) {
     for (const char* tool : {"xvfb-run", "xdotool", "import", "timeout"})
         if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed";
     const std::filesystem::path shot = std::filesystem::path(VELMORA_SNAPSHOT_DIR) / "velmora-smoke.png";
@@ -39,7 +43,16 @@ TEST(VelmoraSmokeTest, StartsUnderXvfbTakesClicksAndEndsOnEscape) {
     ASSERT_TRUE(image) << "no screenshot at " << shot;
     EXPECT_EQ(image->pixelWidth(), 375);
     EXPECT_EQ(image->pixelHeight(), 667);
-    EXPECT_EQ(image->pixel(187, 333), kit::Color::black());
+    // The home screen within 5 s: the theme's background, not the black window, and the settings icon
+    // drawn in the top left corner, where the splash has nothing.
+    const auto background = velmora::Services::styleSheet()->backgroundColor();
+    ASSERT_TRUE(background);
+    EXPECT_TRUE(velmora::test::colorNear(image->pixel(187, 150), *background));
+    int darkPixels = 0;
+    for (int y = 12; y < 40; ++y)
+        for (int x = 12; x < 40; ++x)
+            if (image->pixel(x, y).red < 0.5) ++darkPixels;
+    EXPECT_GT(darkPixels, 20) << "no settings icon: the home screen was not reached";
 }
 
 } // namespace
