@@ -204,8 +204,9 @@ void GamesMenuViewController::refreshColors() {
     button_->setIconImage(Icons::tintedNewGameIcon());
     button_->refreshColors();
     dataSource_->refreshColors();
-    collectionView_->reloadData();
+    // Reset the cells first: the reload then draws every game again in the new colours.
     for (const auto& cell : collectionView_->visibleCells()) cell->prepareForReuse();
+    collectionView_->reloadData();
 }
 
 std::shared_ptr<LocalGameCell> GamesMenuViewController::currentCell() const {

@@ -5,6 +5,8 @@
 #include "app/dialogs/NewGameAlertView.h"
 #include "app/home/GamesMenuDataSource.h"
 #include "app/home/LocalGameCell.h"
+#include "app/home/VLGameStateButton.h"
+#include "core/game/Player.h"
 #include "app/tests/AppTestSupport.h"
 #include "core/board/TilePosition.h"
 #include "game_screen/board/GameboardView.h"
@@ -120,7 +122,9 @@ TEST_F(EndToEnd, FromHomeToGameOver) {
         home()->collectionView()->cellForItemAtIndexPath({GamesMenuSectionTypeGameOver, 0}));
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->game(), game);
-    EXPECT_EQ(home()->view()->alpha(), 1);
+    EXPECT_EQ(cell->gameButton()->playerImage2()->imageName(), game->player2()->imageName());
+    EXPECT_FALSE(game->player2()->imageName().empty());
+    EXPECT_EQ(home()->button()->alpha(), 1);
     snapshot("endtoend-home-after");
 }
 
