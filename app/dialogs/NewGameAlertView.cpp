@@ -5,8 +5,9 @@
 #include "core/services/Localization.h"
 #include "core/services/Services.h"
 #include "core/store/GameMode.h"
+#include "kit/foundation/NotificationCenter.h"
 #include "kit/views/Label.h"
-#include "online/OnlineCenter.h"
+#include "online/center/OnlineCenter.h"
 #include "ui/buttons/VLIconButton.h"
 #include "ui/images/Icons.h"
 #include "ui/players/PlayerImage.h"
@@ -44,9 +45,12 @@ void NewGameAlertView::build() {
     aiButton_ = makeButton(Icons::tintedAIIcon(), "ai");
 
     std::weak_ptr<NewGameAlertView> weak = std::static_pointer_cast<NewGameAlertView>(shared_from_this());
-    onlineStatusObservation_ = Services::onlineCenter()->observeOnlineStatus([weak](OnlineStatus status) {
-        if (auto self = weak.lock()) self->onlineStatusChanged(status);
-    });
+    auto center = Services::onlineCenter();
+    onlineStatusObservation_ = kit::NotificationCenter::defaultCenter().addObserver(
+        OnlineCenter::kStatusDidChangeNotification, center.get(), [weak](const kit::Notification&) {
+            if (auto self = weak.lock()) self->onlineStatusChanged(Services::onlineCenter()->onlineStatus());
+        });
+    onlineStatusChanged(center->onlineStatus());
 }
 
 std::shared_ptr<VLIconButton> NewGameAlertView::makeButton(kit::ImagePtr icon, const char* titleKey) {
@@ -72,10 +76,12 @@ void NewGameAlertView::onlineStatusChanged(OnlineStatus status) {
     case OnlineStatusAuthenticated: gameCenterButton_->setLoading(false); break;
     case OnlineStatusCancelled:
         gameCenterButton_->setLoading(false);
-        gameCenterButton_->setEnabled(false);
+        onlineCancelled_ = true;
         break;
     default: break;
     }
+    // Ending the spinner enables the button again, which must not undo a cancelled sign-in.
+    if (onlineCancelled_) gameCenterButton_->setEnabled(false);
 }
 
 void NewGameAlertView::buttonTapped(VLIconButton& button) {

@@ -3,7 +3,7 @@
 #include "app/dialogs/NewGameAlertViewDelegate.h"
 #include "kit/foundation/Observation.h"
 #include "kit/graphics/Image.h"
-#include "online/OnlineStatus.h"
+#include "online/center/OnlineStatus.h"
 #include "ui/popups/VLAlertView.h"
 
 #include <memory>
@@ -55,6 +55,7 @@ private:
     std::shared_ptr<VLIconButton> localButton_;
     std::shared_ptr<VLIconButton> aiButton_;
     kit::Observation onlineStatusObservation_;
+    bool onlineCancelled_ = false;
 };
 
 } // namespace velmora

@@ -13,7 +13,7 @@
 #include "kit/views/Button.h"
 #include "kit/views/ImageView.h"
 #include "kit/views/NavigationController.h"
-#include "online/OnlineCenter.h"
+#include "online/center/OnlineCenter.h"
 #include "ui/buttons/VLIconButton.h"
 #include "ui/images/Icons.h"
 #include "ui/lists/VLCollectionHeaderView.h"
@@ -29,6 +29,11 @@
 #include <typeindex>
 
 namespace velmora {
+
+namespace {
+/// Posted by an online game that changed from its match.
+constexpr const char* kOnlineGameDidUpdateGameNotification = "OnlineGameDidUpdateGameNotification";
+} // namespace
 
 std::shared_ptr<GamesMenuViewController> GamesMenuViewController::make() {
     auto home = std::make_shared<GamesMenuViewController>();
@@ -101,18 +106,21 @@ void GamesMenuViewController::observeChanges() {
         if (auto home = weak.lock()) home->refreshGames();
     };
     observations_.push_back(center.addObserver(GameStore::kValueChanged, nullptr, refresh));
-    observations_.push_back(center.addObserver(OnlineCenter::kOnlineGameDidUpdateGameNotification, nullptr, refresh));
+    observations_.push_back(center.addObserver(kOnlineGameDidUpdateGameNotification, nullptr, refresh));
     observations_.push_back(center.addObserver(OnlineCenter::kWillPresentAuthenticationViewControllerNotification,
                                                nullptr, [weak](const kit::Notification&) {
                                                    if (auto home = weak.lock()) home->forgetAlertView();
                                                }));
     auto online = Services::onlineCenter();
-    observations_.push_back(online->observeOnlineStatus([weak](OnlineStatus) {
-        if (auto home = weak.lock()) home->onlineStatusChanged();
-    }));
-    observations_.push_back(online->observeLoadingGames([weak](bool loading) {
-        if (auto home = weak.lock()) home->loadingGamesChanged(loading);
-    }));
+    observations_.push_back(center.addObserver(OnlineCenter::kStatusDidChangeNotification, online.get(),
+                                               [weak](const kit::Notification&) {
+                                                   if (auto home = weak.lock()) home->onlineStatusChanged();
+                                               }));
+    observations_.push_back(center.addObserver(
+        OnlineCenter::kLoadingDidChangeNotification, online.get(), [weak](const kit::Notification&) {
+            if (auto home = weak.lock()) home->loadingGamesChanged(Services::onlineCenter()->isLoadingGames());
+        }));
+    loadingGamesChanged(online->isLoadingGames());
 }
 
 void GamesMenuViewController::onlineStatusChanged() {

@@ -6,13 +6,14 @@
 #include "core/replay/ReplayEnvironment.h"
 #include "core/services/Analytics.h"
 #include "core/services/Services.h"
+#include "core/store/GameStore.h"
 #include "kit/foundation/DeploymentSettings.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/host/Application.h"
 #include "kit/telemetry/CrashReporter.h"
 #include "kit/views/Screen.h"
 #include "kit/views/Window.h"
-#include "online/OnlineCenter.h"
+#include "online/center/OnlineCenter.h"
 #include "ui/navigation/VLNavigationViewController.h"
 #include "ui/style/ThemeHandler.h"
 
@@ -36,8 +37,11 @@ bool AppDelegate::didFinishLaunching(kit::Application& application) {
     auto onlineCenter = Services::onlineCenter();
     onlineCenter->setup();
     std::weak_ptr<AppDelegate> weak = weak_from_this();
-    onlineCenter->setGameOpener([weak](std::shared_ptr<Game> game) {
-        if (auto self = weak.lock()) self->showGameShouldUpdate(game, false);
+    onlineCenter->setShowGameHandler([weak](const std::string& matchID) {
+        auto self = weak.lock();
+        if (!self) return;
+        for (const auto& game : Services::gameStore()->onlineGames())
+            if (game && game->identifier() == matchID) return self->showGameShouldUpdate(game, false);
     });
     // Games against the computer need their opponent's maker before any game is made or read.
     AIPlayer::install();

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ProfileGuard.h"
 #include "app/shell/AppDelegate.h"
 #include "core/services/Services.h"
 #include "kit/host/HostOptions.h"
@@ -23,6 +24,8 @@ int main(int argc, char** argv) {
                      kit::HostOptions::usage(program).c_str());
         return 2;
     }
+    const auto profileLock = velmora::lockProfileForThisRun();
+    if (!profileLock) return 1;
     kit::SdlHost host(options.value());
     const int status = host.run(std::make_shared<velmora::AppDelegate>());
     // The shared objects (the sound players among them) go while the host's audio is still there,

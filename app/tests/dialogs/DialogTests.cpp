@@ -5,7 +5,7 @@
 #include "app/dialogs/AILevelSlider.h"
 #include "app/dialogs/NewGameAlertView.h"
 #include "app/tests/AppTestSupport.h"
-#include "online/OnlineCenter.h"
+#include "online/center/OnlineCenter.h"
 #include "ui/buttons/VLIconButton.h"
 #include "ui/players/PlayerImage.h"
 #include "ui/style/ThemeHandler.h"
@@ -76,12 +76,6 @@ TEST_F(DialogTest, LocalButtonAsksForALocalGameWithTheDefaultComputerValuesAndSt
 }
 
 TEST_F(DialogTest, OnlineButtonFollowsTheSignInStatus) {
-    // Until online play exists the sign-in ends at once: the online choice cannot be taken.
-    auto dialog = showNewGame();
-    EXPECT_EQ(Services::onlineCenter()->onlineStatus(), OnlineStatusCancelled);
-    EXPECT_FALSE(dialog->gameCenterButton()->isEnabled());
-    EXPECT_FALSE(dialog->gameCenterButton()->isLoading());
-    // And the table for the statuses the centre will report once it signs in.
     struct Case {
         OnlineStatus status;
         bool loading;
@@ -90,10 +84,16 @@ TEST_F(DialogTest, OnlineButtonFollowsTheSignInStatus) {
     for (const auto& [status, loading] : {Case{OnlineStatusNone, true}, Case{OnlineStatusSettingUp, true},
                                           Case{OnlineStatusAuthenticationPending, false},
                                           Case{OnlineStatusAuthenticated, false}}) {
-        fresh->gameCenterButton()->setEnabled(true);
         fresh->onlineStatusChanged(status);
         EXPECT_EQ(fresh->gameCenterButton()->isLoading(), loading) << status;
+        EXPECT_TRUE(fresh->gameCenterButton()->isEnabled());
     }
+    // A cancelled sign-in disables the button for the rest of this dialog's life.
+    fresh->onlineStatusChanged(OnlineStatusCancelled);
+    fresh->onlineStatusChanged(OnlineStatusAuthenticated);
+    EXPECT_FALSE(fresh->gameCenterButton()->isEnabled());
+    EXPECT_FALSE(fresh->gameCenterButton()->isLoading());
+    EXPECT_TRUE(NewGameAlertView::make()->gameCenterButton()->isEnabled()) << "the next dialog starts enabled";
 }
 
 TEST_F(DialogTest, ComputerButtonSwapsInTheComputerDialogWithTheSameDelegate) {

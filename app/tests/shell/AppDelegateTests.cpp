@@ -5,7 +5,7 @@
 #include "core/replay/ReplayEnvironment.h"
 #include "core/services/Analytics.h"
 #include "ui/style/ThemeHandler.h"
-#include "online/OnlineCenter.h"
+#include "online/center/OnlineCenter.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/host/Application.h"
 #include "kit/telemetry/UsageTracker.h"
@@ -72,7 +72,7 @@ TEST_F(AppDelegateTest, GameOpenedDuringTheSplashShowsAtOnceAndTheSplashEndChang
     launch();
     advance(1.0);
     auto game = addGame(GameModeLocal, false, 0, 10);
-    Services::onlineCenter()->showGame(game);
+    delegate->showGameShouldUpdate(game, false);
     auto stack = std::dynamic_pointer_cast<VLNavigationViewController>(window()->rootViewController());
     ASSERT_TRUE(stack);
     EXPECT_EQ(stack->viewControllers().front(), home());
@@ -87,7 +87,7 @@ TEST_F(AppDelegateTest, GameOpenedDuringTheRootTransitionWaitsForItsEndAndStaysS
     advance(3.2);
     ASSERT_TRUE(delegate->isRootTransitionRunning());
     auto game = addGame(GameModeLocal, false, 0, 10);
-    Services::onlineCenter()->showGame(game);
+    delegate->showGameShouldUpdate(game, false);
     // The transition must not put its own stack back over the game afterwards.
     advance(0.3);
     auto stack = std::dynamic_pointer_cast<VLNavigationViewController>(window()->rootViewController());
