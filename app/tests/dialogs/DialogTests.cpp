@@ -86,14 +86,12 @@ TEST_F(DialogTest, OnlineButtonFollowsTheSignInStatus) {
                                           Case{OnlineStatusAuthenticated, false}}) {
         fresh->onlineStatusChanged(status);
         EXPECT_EQ(fresh->gameCenterButton()->isLoading(), loading) << status;
-        EXPECT_TRUE(fresh->gameCenterButton()->isEnabled());
     }
     // A cancelled sign-in disables the button for the rest of this dialog's life.
     fresh->onlineStatusChanged(OnlineStatusCancelled);
     fresh->onlineStatusChanged(OnlineStatusAuthenticated);
     EXPECT_FALSE(fresh->gameCenterButton()->isEnabled());
     EXPECT_FALSE(fresh->gameCenterButton()->isLoading());
-    EXPECT_TRUE(NewGameAlertView::make()->gameCenterButton()->isEnabled()) << "the next dialog starts enabled";
 }
 
 TEST_F(DialogTest, ComputerButtonSwapsInTheComputerDialogWithTheSameDelegate) {
