@@ -89,16 +89,16 @@ void AIAlertView::sliderPositionChanged(AILevelSlider& slider) {
 
 void AIAlertView::playTapped() {
     if (auto listener = newGameDelegate())
-        listener->newGameTappedModeAiFirstAiLevelAiDelay(playButton_.get(), GameModeAI, p2Image_->isHighlighted(),
-                                                         level_, kAiDelay);
+        listener->newGameTappedModeAiFirstAiLevelAiDelay(playButton_.get(), GameModeAI,
+                                                         p2Image_->isHighlighted(), level_, kAiDelay);
     dismiss();
 }
 
 double AIAlertView::refreshDifficultyText(double maxWidth) {
     const std::string text = kit::uppercased(Localization::sharedInstance().localizedString("difficulty"));
     const double fontSize = ScreenTraits::isTablet() ? 24 : 18;
-    auto attributes =
-        TitleText::subtitleAttributesForStringWithFontSizeColorMaxWidth(text, fontSize, std::nullopt, maxWidth);
+    auto attributes = TitleText::subtitleAttributesForStringWithFontSizeColorMaxWidth(text, fontSize,
+                                                                                      std::nullopt, maxWidth);
     if (!attributes) return 0;
     kit::AttributedString caption(text, *attributes);
     difficultyLabel_->setAttributedText(caption);
@@ -119,9 +119,10 @@ void AIAlertView::layoutSubviews() {
     p1Image_->setFrame({pm, avatarsY, side, side});
     p2Image_->setFrame({width - side - pm, avatarsY, side, side});
     vsLabel_->setFrame({p1Image_->frame().maxX(), avatarsY, width - 2 * side - 2 * pm, side});
-    difficultyLabel_->setFrame({title.x(), p1Image_->frame().maxY() + m.height, title.width(), difficultyHeight});
-    slider_->setFrame({m.width, difficultyLabel_->frame().maxY() + m.height, width - 2 * m.width,
-                       AILevelSlider::height()});
+    difficultyLabel_->setFrame(
+        {title.x(), p1Image_->frame().maxY() + m.height, title.width(), difficultyHeight});
+    slider_->setFrame(
+        {m.width, difficultyLabel_->frame().maxY() + m.height, width - 2 * m.width, AILevelSlider::height()});
     playButton_->setFrame({bm, slider_->frame().maxY() + m.height, width - 2 * bm,
                            VLIconButton::defaultHeight(VLIconButtonSizeSmall)});
     popupView()->setBounds({0, 0, width, playButton_->frame().maxY() + m.height});

@@ -4,8 +4,8 @@
 #include "core/services/Localization.h"
 #include "core/services/Services.h"
 #include "core/services/SoundManager.h"
-#include "kit/graphics/Context.h"
 #include "kit/foundation/TextCase.h"
+#include "kit/graphics/Context.h"
 #include "kit/views/Label.h"
 #include "kit/views/PanGestureRecognizer.h"
 #include "kit/views/TapGestureRecognizer.h"
@@ -46,8 +46,10 @@ void AILevelSlider::build() {
     addSubview(maxLabel_);
     knob_ = std::make_shared<AILevelKnob>();
     addSubview(knob_);
-    addGestureRecognizer(std::make_shared<kit::TapGestureRecognizer>([this](kit::GestureRecognizer& r) { tap(r); }));
-    addGestureRecognizer(std::make_shared<kit::PanGestureRecognizer>([this](kit::GestureRecognizer& r) { pan(r); }));
+    addGestureRecognizer(
+        std::make_shared<kit::TapGestureRecognizer>([this](kit::GestureRecognizer& r) { tap(r); }));
+    addGestureRecognizer(
+        std::make_shared<kit::PanGestureRecognizer>([this](kit::GestureRecognizer& r) { pan(r); }));
     setNeedsDisplay();
 }
 
@@ -87,7 +89,9 @@ void AILevelSlider::tap(kit::GestureRecognizer& recognizer) {
 
 void AILevelSlider::pan(kit::GestureRecognizer& recognizer) {
     switch (recognizer.state()) {
-    case kit::GestureState::Began: panJustBegan_ = true; break;
+    case kit::GestureState::Began:
+        panJustBegan_ = true;
+        break;
     case kit::GestureState::Changed: {
         const double width = bounds().width();
         const double x = std::clamp(recognizer.locationInView(this).x, sliderMargin(),
@@ -110,7 +114,9 @@ void AILevelSlider::pan(kit::GestureRecognizer& recognizer) {
         panJustBegan_ = false;
         break;
     }
-    default: panJustBegan_ = false; break;
+    default:
+        panJustBegan_ = false;
+        break;
     }
 }
 
@@ -125,8 +131,8 @@ void AILevelSlider::drawRect(kit::Context& context, const kit::Rect&) {
     context.setFillColor(text.withAlpha(0.5));
     const double track = size.width - 2 * sliderMargin();
     for (int i = 0; i <= 2; ++i) {
-        const kit::Rect tick{sliderMargin() + i * track / 2, size.height - sliderHeight() - sliderBottomMargin(), 1,
-                             sliderHeight()};
+        const kit::Rect tick{sliderMargin() + i * track / 2,
+                             size.height - sliderHeight() - sliderBottomMargin(), 1, sliderHeight()};
         context.fillRect(tick.integral());
     }
     const kit::Rect line{sliderMargin(), size.height - sliderBottomMargin() - sliderHeight() / 2, track, 1};
@@ -136,8 +142,8 @@ void AILevelSlider::drawRect(kit::Context& context, const kit::Rect&) {
 void AILevelSlider::refreshLabel(kit::Label& label, const char* key, double maxWidth) {
     const std::string text = kit::uppercased(Localization::sharedInstance().localizedString(key));
     const double fontSize = ScreenTraits::isTablet() ? 12 : 10;
-    if (auto attributes =
-            TitleText::subtitleAttributesForStringWithFontSizeColorMaxWidth(text, fontSize, std::nullopt, maxWidth))
+    if (auto attributes = TitleText::subtitleAttributesForStringWithFontSizeColorMaxWidth(
+            text, fontSize, std::nullopt, maxWidth))
         label.setAttributedText(kit::AttributedString(text, *attributes));
     if (auto color = Services::styleSheet()->textColor()) label.setTextColor(*color);
 }

@@ -71,14 +71,19 @@ std::shared_ptr<NewGameAlertViewDelegate> NewGameAlertView::newGameDelegate() co
 void NewGameAlertView::onlineStatusChanged(OnlineStatus status) {
     switch (status) {
     case OnlineStatusNone:
-    case OnlineStatusSettingUp: gameCenterButton_->setLoading(true); break;
+    case OnlineStatusSettingUp:
+        gameCenterButton_->setLoading(true);
+        break;
     case OnlineStatusAuthenticationPending:
-    case OnlineStatusAuthenticated: gameCenterButton_->setLoading(false); break;
+    case OnlineStatusAuthenticated:
+        gameCenterButton_->setLoading(false);
+        break;
     case OnlineStatusCancelled:
         gameCenterButton_->setLoading(false);
         onlineCancelled_ = true;
         break;
-    default: break;
+    default:
+        break;
     }
     // Ending the spinner enables the button again, which must not undo a cancelled sign-in.
     if (onlineCancelled_) gameCenterButton_->setEnabled(false);

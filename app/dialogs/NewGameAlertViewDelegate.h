@@ -12,8 +12,9 @@ class VLIconButton;
 class NewGameAlertViewDelegate : public VLAlertViewDelegate {
 public:
     /// `mode` is a `GameMode`; the computer's options matter only against the computer.
-    virtual void newGameTappedModeAiFirstAiLevelAiDelay(VLIconButton* sender, std::uint64_t mode, bool aiFirst,
-                                                        std::uint64_t aiLevel, double aiDelay) = 0;
+    virtual void newGameTappedModeAiFirstAiLevelAiDelay(VLIconButton* sender, std::uint64_t mode,
+                                                        bool aiFirst, std::uint64_t aiLevel,
+                                                        double aiDelay) = 0;
 };
 
 } // namespace velmora

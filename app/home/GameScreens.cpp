@@ -16,10 +16,12 @@ std::shared_ptr<kit::ViewController> screenForGame(const std::shared_ptr<Game>& 
 
 std::shared_ptr<kit::ViewController> screenForNewGame(GameMode mode, bool aiFirst, std::uint64_t aiLevel,
                                                       double aiDelay) {
-    return GameViewController::initWithGameModeAiFirstAiLevelAiDelayBetweenMoves(mode, aiFirst, aiLevel, aiDelay);
+    return GameViewController::initWithGameModeAiFirstAiLevelAiDelayBetweenMoves(mode, aiFirst, aiLevel,
+                                                                                 aiDelay);
 }
 
-void showGameOverAlert(const std::shared_ptr<Game>& game, const std::shared_ptr<GamesMenuViewController>& home) {
+void showGameOverAlert(const std::shared_ptr<Game>& game,
+                       const std::shared_ptr<GamesMenuViewController>& home) {
     if (!game) return;
     auto alert = GameOverAlertView::initWithGameFromGameList(game, true);
     alert->setGameOverDelegate(home);

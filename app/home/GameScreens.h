@@ -23,7 +23,8 @@ std::shared_ptr<kit::ViewController> screenForGame(const std::shared_ptr<Game>& 
 std::shared_ptr<kit::ViewController> screenForNewGame(GameMode mode, bool aiFirst, std::uint64_t aiLevel,
                                                       double aiDelay);
 /// Shows the game-over popup of a game of the list, answered by the home screen.
-void showGameOverAlert(const std::shared_ptr<Game>& game, const std::shared_ptr<GamesMenuViewController>& home);
+void showGameOverAlert(const std::shared_ptr<Game>& game,
+                       const std::shared_ptr<GamesMenuViewController>& home);
 /// A new settings screen.
 std::shared_ptr<kit::ViewController> settingsScreen();
 

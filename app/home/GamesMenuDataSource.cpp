@@ -27,10 +27,12 @@ GamesMenuDataSource::GamesMenuDataSource() {
 }
 
 void GamesMenuDataSource::setGames(const std::vector<std::shared_ptr<Game>>& games) {
-    for (auto& section : sections_) section.games().clear();
+    for (auto& section : sections_)
+        section.games().clear();
     for (const auto& game : games)
         if (game) sections_[sectionTypeForGame(*game)].games().push_back(game);
-    for (auto& section : sections_) section.sortGames();
+    for (auto& section : sections_)
+        section.sortGames();
 }
 
 GamesMenuSectionType GamesMenuDataSource::sectionTypeForGame(const Game& game) {
@@ -44,7 +46,8 @@ GamesMenuSectionType GamesMenuDataSource::sectionTypeForGame(const Game& game) {
         // Invitations and the opponent's turns come with online play; until then an online game
         // waits for its opponent.
         return GamesMenuSectionTypeWaitingForOpponent;
-    default: return GamesMenuSectionTypeYourTurn;
+    default:
+        return GamesMenuSectionTypeYourTurn;
     }
 }
 
@@ -65,7 +68,8 @@ size_t GamesMenuDataSource::collectionViewNumberOfItemsInSection(kit::Collection
 }
 
 std::shared_ptr<kit::CollectionViewCell>
-GamesMenuDataSource::collectionViewCellForItemAtIndexPath(kit::CollectionView& list, kit::IndexPath indexPath) {
+GamesMenuDataSource::collectionViewCellForItemAtIndexPath(kit::CollectionView& list,
+                                                          kit::IndexPath indexPath) {
     auto game = gameAtIndexPath(indexPath);
     if (!game) return nullptr;
     auto cell = std::dynamic_pointer_cast<LocalGameCell>(
@@ -110,8 +114,8 @@ void GamesMenuDataSource::buttonTapped(VLCollectionViewCell& tapped) {
     if (showAlertViewIfNeededIndexPath(game, cell->indexPath())) return;
     if (auto home = controller()) {
         home->setCurrentIndexPath(cell->indexPath());
-        home->pushNewGameFromCellAnimated(game, std::static_pointer_cast<LocalGameCell>(cell->shared_from_this()),
-                                          true);
+        home->pushNewGameFromCellAnimated(
+            game, std::static_pointer_cast<LocalGameCell>(cell->shared_from_this()), true);
     }
 }
 
@@ -138,11 +142,13 @@ bool GamesMenuDataSource::isCurrentCell(const LocalGameCell& cell) const {
 }
 
 void GamesMenuDataSource::refreshTexts() {
-    for (auto& section : sections_) section.refreshText();
+    for (auto& section : sections_)
+        section.refreshText();
 }
 
 void GamesMenuDataSource::refreshColors() {
-    for (auto& section : sections_) section.refreshColor();
+    for (auto& section : sections_)
+        section.refreshColor();
 }
 
 } // namespace velmora

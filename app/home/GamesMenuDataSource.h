@@ -25,7 +25,9 @@ public:
     GamesMenuDataSource();
 
     std::shared_ptr<GamesMenuViewController> controller() const { return controller_.lock(); }
-    void setController(std::weak_ptr<GamesMenuViewController> controller) { controller_ = std::move(controller); }
+    void setController(std::weak_ptr<GamesMenuViewController> controller) {
+        controller_ = std::move(controller);
+    }
 
     /// Refiles every game, each section latest first.
     void setGames(const std::vector<std::shared_ptr<Game>>& games);
@@ -38,11 +40,10 @@ public:
     // The list's questions.
     size_t numberOfSectionsInCollectionView(kit::CollectionView&) override { return sections_.size(); }
     size_t collectionViewNumberOfItemsInSection(kit::CollectionView&, size_t section) override;
-    std::shared_ptr<kit::CollectionViewCell> collectionViewCellForItemAtIndexPath(kit::CollectionView& list,
-                                                                                  kit::IndexPath indexPath) override;
-    std::shared_ptr<kit::CollectionReusableView>
-    collectionViewViewForSupplementaryElementOfKindAtIndexPath(kit::CollectionView& list, const std::string& kind,
-                                                               kit::IndexPath indexPath) override;
+    std::shared_ptr<kit::CollectionViewCell>
+    collectionViewCellForItemAtIndexPath(kit::CollectionView& list, kit::IndexPath indexPath) override;
+    std::shared_ptr<kit::CollectionReusableView> collectionViewViewForSupplementaryElementOfKindAtIndexPath(
+        kit::CollectionView& list, const std::string& kind, kit::IndexPath indexPath) override;
     bool hasTitleForSection(size_t section) override;
     double itemHeightForWidth(double width) override;
 

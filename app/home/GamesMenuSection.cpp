@@ -18,11 +18,20 @@ GamesMenuSection::GamesMenuSection(GamesMenuSectionType sectionType)
 std::optional<std::string> GamesMenuSection::titleForSectionType(std::uint64_t sectionType) {
     const char* key = nullptr;
     switch (sectionType) {
-    case GamesMenuSectionTypeInvitations: key = "invitations"; break;
-    case GamesMenuSectionTypeYourTurn: key = "your_turn"; break;
-    case GamesMenuSectionTypeWaitingForOpponent: key = "waiting_for_opponent"; break;
-    case GamesMenuSectionTypeGameOver: key = "game_over"; break;
-    default: return std::nullopt;
+    case GamesMenuSectionTypeInvitations:
+        key = "invitations";
+        break;
+    case GamesMenuSectionTypeYourTurn:
+        key = "your_turn";
+        break;
+    case GamesMenuSectionTypeWaitingForOpponent:
+        key = "waiting_for_opponent";
+        break;
+    case GamesMenuSectionTypeGameOver:
+        key = "game_over";
+        break;
+    default:
+        return std::nullopt;
     }
     return Localization::sharedInstance().localizedString(key);
 }
@@ -30,9 +39,12 @@ std::optional<std::string> GamesMenuSection::titleForSectionType(std::uint64_t s
 std::optional<kit::Color> GamesMenuSection::colorForSectionType(std::uint64_t sectionType) {
     auto style = Services::styleSheet();
     switch (sectionType) {
-    case GamesMenuSectionTypeYourTurn: return style->player1Color();
-    case GamesMenuSectionTypeWaitingForOpponent: return style->player2Color();
-    default: return style->textColor();
+    case GamesMenuSectionTypeYourTurn:
+        return style->player1Color();
+    case GamesMenuSectionTypeWaitingForOpponent:
+        return style->player2Color();
+    default:
+        return style->textColor();
     }
 }
 

@@ -73,7 +73,8 @@ void GamesMenuViewController::viewDidLoad() {
 void GamesMenuViewController::buildButtons() {
     settingsButton_ = std::make_shared<kit::Button>();
     settingsButton_->setExclusiveTouch(true);
-    settingsButton_->addAction(kit::ControlEventTouchUpInside, [this](kit::Control&) { settingsButtonTapped(); });
+    settingsButton_->addAction(kit::ControlEventTouchUpInside,
+                               [this](kit::Control&) { settingsButtonTapped(); });
     view()->addSubview(settingsButton_);
     logoImageView_ = std::make_shared<kit::ImageView>();
     logoImageView_->setContentMode(kit::ContentMode::Center);
@@ -107,10 +108,11 @@ void GamesMenuViewController::observeChanges() {
     };
     observations_.push_back(center.addObserver(GameStore::kValueChanged, nullptr, refresh));
     observations_.push_back(center.addObserver(kOnlineGameDidUpdateGameNotification, nullptr, refresh));
-    observations_.push_back(center.addObserver(OnlineCenter::kWillPresentAuthenticationViewControllerNotification,
-                                               nullptr, [weak](const kit::Notification&) {
-                                                   if (auto home = weak.lock()) home->forgetAlertView();
-                                               }));
+    observations_.push_back(
+        center.addObserver(OnlineCenter::kWillPresentAuthenticationViewControllerNotification, nullptr,
+                           [weak](const kit::Notification&) {
+                               if (auto home = weak.lock()) home->forgetAlertView();
+                           }));
     auto online = Services::onlineCenter();
     observations_.push_back(center.addObserver(OnlineCenter::kStatusDidChangeNotification, online.get(),
                                                [weak](const kit::Notification&) {
@@ -118,7 +120,8 @@ void GamesMenuViewController::observeChanges() {
                                                }));
     observations_.push_back(center.addObserver(
         OnlineCenter::kLoadingDidChangeNotification, online.get(), [weak](const kit::Notification&) {
-            if (auto home = weak.lock()) home->loadingGamesChanged(Services::onlineCenter()->isLoadingGames());
+            if (auto home = weak.lock())
+                home->loadingGamesChanged(Services::onlineCenter()->isLoadingGames());
         }));
     loadingGamesChanged(online->isLoadingGames());
 }
@@ -142,7 +145,8 @@ void GamesMenuViewController::refreshGames() {
     const bool centred = shouldCenterButton();
     auto store = Services::gameStore();
     std::vector<std::shared_ptr<Game>> games = store->onlineGames();
-    for (const auto* list : {&store->localGames(), &store->aiGames()}) games.insert(games.end(), list->begin(), list->end());
+    for (const auto* list : {&store->localGames(), &store->aiGames()})
+        games.insert(games.end(), list->begin(), list->end());
     dataSource_->setGames(games);
     if (!collectionView_) return;
     collectionView_->reloadData();
@@ -163,34 +167,38 @@ void GamesMenuViewController::didRotateFromInterfaceOrientation(kit::Orientation
 
 void GamesMenuViewController::viewDidLayoutSubviews() {
     VLViewController::viewDidLayoutSubviews();
-    const kit::Rect back = backButton() ? backButton()->frame()
-                                        : kit::Rect{0, 0, kBackButtonSide, kBackButtonSide};
+    const kit::Rect back =
+        backButton() ? backButton()->frame() : kit::Rect{0, 0, kBackButtonSide, kBackButtonSide};
     settingsButton_->setFrame(back);
-    gamecenterButton_->setFrame({view()->bounds().width() - back.x() - back.width(), back.y(), back.width(),
-                                 back.height()});
+    gamecenterButton_->setFrame(
+        {view()->bounds().width() - back.x() - back.width(), back.y(), back.width(), back.height()});
     refreshLayout(false);
 }
 
 void GamesMenuViewController::refreshLayout(bool animated) {
     if (!isViewLoaded() || !button_) return;
     const kit::Size size = view()->bounds().size;
-    logoImageView_->setFrame({kLogoStripSideMargin, 0, size.width - 2 * kLogoStripSideMargin, kLogoStripHeight});
+    logoImageView_->setFrame(
+        {kLogoStripSideMargin, 0, size.width - 2 * kLogoStripSideMargin, kLogoStripHeight});
     const double top = kLogoStripHeight;
     const bool centred = shouldCenterButton();
     button_->setSize(centred ? VLIconButtonSizeLarge : VLIconButtonSizeMedium);
     const double h = VLIconButton::defaultHeight(button_->size());
     const kit::Size screen = ScreenTraits::size();
-    const double w = ScreenTraits::isTablet() ? kTabletButtonWidth
-                                              : std::min(screen.width, screen.height) - kPhoneButtonSideMargins;
+    const double w = ScreenTraits::isTablet()
+                         ? kTabletButtonWidth
+                         : std::min(screen.width, screen.height) - kPhoneButtonSideMargins;
     const double x = std::round((size.width - w) * 0.5);
-    const double y = centred ? top + std::round((size.height - top - h) * 0.5) : size.height - h - kButtonBottomMargin;
+    const double y =
+        centred ? top + std::round((size.height - top - h) * 0.5) : size.height - h - kButtonBottomMargin;
     const bool hadFrame = button_->frame().size.width > 0 && button_->frame().size.height > 0;
-    kit::View::animate(animated && hadFrame ? kButtonMoveDuration : 0,
-                       [&] { button_->setFrame({x, y, w, h}); });
+    kit::View::animate(animated && hadFrame ? kButtonMoveDuration : 0, [&] {
+        button_->setFrame({x, y, w, h});
+    });
     container_->refreshScrollViewWidth();
     const double columnWidth = collectionView_->bounds().width();
-    container_->setFrame(
-        {std::round((size.width - columnWidth) * 0.5), top, columnWidth, std::max(0.0, y - kButtonBottomMargin - top)});
+    container_->setFrame({std::round((size.width - columnWidth) * 0.5), top, columnWidth,
+                          std::max(0.0, y - kButtonBottomMargin - top)});
 }
 
 void GamesMenuViewController::navigationBarTapped() {
@@ -213,18 +221,20 @@ void GamesMenuViewController::refreshColors() {
     button_->refreshColors();
     dataSource_->refreshColors();
     // Reset the cells first: the reload then draws every game again in the new colours.
-    for (const auto& cell : collectionView_->visibleCells()) cell->prepareForReuse();
+    for (const auto& cell : collectionView_->visibleCells())
+        cell->prepareForReuse();
     collectionView_->reloadData();
 }
 
 std::shared_ptr<LocalGameCell> GamesMenuViewController::currentCell() const {
     if (!currentIndexPath_ || !collectionView_) return nullptr;
-    return std::dynamic_pointer_cast<LocalGameCell>(collectionView_->cellForItemAtIndexPath(*currentIndexPath_));
+    return std::dynamic_pointer_cast<LocalGameCell>(
+        collectionView_->cellForItemAtIndexPath(*currentIndexPath_));
 }
 
-void GamesMenuViewController::pushNewGameFromCellReloadGameAnimated(const std::shared_ptr<Game>& game,
-                                                                   const std::shared_ptr<LocalGameCell>& cell,
-                                                                   bool reloadGame, bool animated) {
+void GamesMenuViewController::pushNewGameFromCellReloadGameAnimated(
+    const std::shared_ptr<Game>& game, const std::shared_ptr<LocalGameCell>& cell, bool reloadGame,
+    bool animated) {
     if (!game) return;
     if (game->mode() != GameModeOnline || !reloadGame || !matchUpdate_) {
         showGameAnimated(game, animated);
@@ -233,19 +243,20 @@ void GamesMenuViewController::pushNewGameFromCellReloadGameAnimated(const std::s
     if (cell) cell->setLoading(true);
     std::weak_ptr<GamesMenuViewController> weak = self();
     std::weak_ptr<LocalGameCell> weakCell = cell;
-    matchUpdate_(game, [weak, weakCell, animated](std::shared_ptr<Game> updated, std::optional<kit::Error> error) {
-        auto home = weak.lock();
-        if (!home) return;
-        auto tapped = weakCell.lock();
-        if (tapped) tapped->setLoading(false);
-        if (home->dataSource_->showAlertViewIfNeededIndexPath(updated, std::nullopt)) return;
-        // A later tap on another game wins: this update no longer opens anything.
-        if (!tapped || !home->dataSource_->isCurrentCell(*tapped)) return;
-        if (error)
-            ErrorAlertView::show(error);
-        else
-            home->showGameAnimated(updated, animated);
-    });
+    matchUpdate_(game,
+                 [weak, weakCell, animated](std::shared_ptr<Game> updated, std::optional<kit::Error> error) {
+                     auto home = weak.lock();
+                     if (!home) return;
+                     auto tapped = weakCell.lock();
+                     if (tapped) tapped->setLoading(false);
+                     if (home->dataSource_->showAlertViewIfNeededIndexPath(updated, std::nullopt)) return;
+                     // A later tap on another game wins: this update no longer opens anything.
+                     if (!tapped || !home->dataSource_->isCurrentCell(*tapped)) return;
+                     if (error)
+                         ErrorAlertView::show(error);
+                     else
+                         home->showGameAnimated(updated, animated);
+                 });
 }
 
 void GamesMenuViewController::showGameAnimated(const std::shared_ptr<Game>& game, bool animated) {
@@ -338,9 +349,8 @@ void GamesMenuViewController::settingsButtonTapped() {
 }
 
 void GamesMenuViewController::setChromeAlpha(double alpha) {
-    for (const std::shared_ptr<kit::View>& chrome :
-         std::initializer_list<std::shared_ptr<kit::View>>{settingsButton_, gamecenterButton_, logoImageView_,
-                                                           button_, collectionView_})
+    for (const std::shared_ptr<kit::View>& chrome : std::initializer_list<std::shared_ptr<kit::View>>{
+             settingsButton_, gamecenterButton_, logoImageView_, button_, collectionView_})
         if (chrome) chrome->setAlpha(alpha);
 }
 

@@ -65,8 +65,8 @@ public:
     void pushNewGameFromCellReloadGameAnimated(const std::shared_ptr<Game>& game,
                                                const std::shared_ptr<LocalGameCell>& cell, bool reloadGame,
                                                bool animated);
-    void pushNewGameFromCellAnimated(const std::shared_ptr<Game>& game, const std::shared_ptr<LocalGameCell>& cell,
-                                     bool animated) {
+    void pushNewGameFromCellAnimated(const std::shared_ptr<Game>& game,
+                                     const std::shared_ptr<LocalGameCell>& cell, bool animated) {
         pushNewGameFromCellReloadGameAnimated(game, cell, true, animated);
     }
     /// Pushes the game's screen.

@@ -27,7 +27,8 @@ namespace {
 constexpr double kAvatarGap = 16;
 constexpr const char* kCrashValueKey = "game_state_button_title";
 
-void colorFirstOccurrence(kit::AttributedString& text, const std::string& part, std::optional<kit::Color> color) {
+void colorFirstOccurrence(kit::AttributedString& text, const std::string& part,
+                          std::optional<kit::Color> color) {
     if (part.empty() || !color) return;
     const auto at = text.string().find(part);
     if (at == std::string::npos) return;
@@ -80,8 +81,10 @@ std::optional<kit::AttributedString> VLGameStateButton::attributedTitleWithGame(
     attributes.color = Services::styleSheet()->textColor();
     kit::AttributedString title(text, attributes);
     auto themes = Services::themeHandler();
-    colorFirstOccurrence(title, current->title(), themes->playerColor(static_cast<unsigned>(current->playerTurn())));
-    colorFirstOccurrence(title, other->title(), themes->playerColor(static_cast<unsigned>(other->playerTurn())));
+    colorFirstOccurrence(title, current->title(),
+                         themes->playerColor(static_cast<unsigned>(current->playerTurn())));
+    colorFirstOccurrence(title, other->title(),
+                         themes->playerColor(static_cast<unsigned>(other->playerTurn())));
     return title;
 }
 
@@ -95,7 +98,8 @@ void VLGameStateButton::updateWithGameInvert(const Game& game, bool invert) {
     auto style = Services::styleSheet();
     const auto first = invert ? style->player2Color() : style->player1Color();
     const auto second = invert ? style->player1Color() : style->player2Color();
-    const auto show = [](PlayerImage& avatar, const std::shared_ptr<Player>& player, std::optional<kit::Color> color) {
+    const auto show = [](PlayerImage& avatar, const std::shared_ptr<Player>& player,
+                         std::optional<kit::Color> color) {
         avatar.setColor(color);
         avatar.setName(player ? player->shortTitle() : std::string());
         avatar.setImageName(player ? player->imageName() : std::string());
@@ -136,7 +140,8 @@ void VLGameStateButton::layoutSubviews() {
     label()->setFrame({x0, m, size.width - x0 - m, size.height - m - side - m - labelGap});
     const kit::Size spinner = activityIndicator()->bounds().size;
     const double spinnerY = std::round((size.height - spinner.height) * 0.5);
-    activityIndicator()->setFrame({size.width - spinnerY - spinner.width, spinnerY, spinner.width, spinner.height});
+    activityIndicator()->setFrame(
+        {size.width - spinnerY - spinner.width, spinnerY, spinner.width, spinner.height});
     refreshImageFrame();
 }
 

@@ -1,13 +1,13 @@
-#include <cstdio>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "app/ProfileGuard.h"
 #include "app/shell/AppDelegate.h"
 #include "core/services/Services.h"
 #include "kit/host/HostOptions.h"
 #include "kit/host/SdlHost.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
     const std::string program = argc > 0 ? argv[0] : "velmora";

@@ -65,7 +65,8 @@ void SplashViewController::viewDidLoad() {
 }
 
 void SplashViewController::buildTitle() {
-    const auto image = ImageTint::tintWithColor(Icons::bundleImageNamed("splashscreen-name"), startTintColor());
+    const auto image =
+        ImageTint::tintWithColor(Icons::bundleImageNamed("splashscreen-name"), startTintColor());
     titleLayer_ = imageLayer(image);
     titleLayer_->setBounds({{0, 0}, image ? image->size() : kit::Size{}});
     titleLayer_->setOpacity(0);
@@ -92,8 +93,8 @@ void SplashViewController::buildCrown() {
     const double side = logoSize();
     crown_ = imageLayer(Icons::bundleImageNamed("splashscreen-crown"));
     crown_->setBounds({0, 0, kCrownSide, kCrownSide});
-    crown_->setPosition({std::round(static_cast<float>(side * 39 / 100)),
-                         std::round(static_cast<float>(side * 35.2 / 100))});
+    crown_->setPosition(
+        {std::round(static_cast<float>(side * 39 / 100)), std::round(static_cast<float>(side * 35.2 / 100))});
     crown_->setTransform(kit::AffineTransform::rotation(kCrownRotation));
     crown_->setOpacity(0);
     logoContainer_->layer()->addSublayer(crown_);
@@ -107,21 +108,24 @@ void SplashViewController::viewDidLayoutSubviews() {
     const double top = std::round((size.height - (side + titleHeight + kLogoTitleGap)) * 0.5);
     logoContainer_->setFrame({std::round((size.width - side) * 0.5), top, side, side});
     moonfinchLogo_->setFrame(logoContainer_->layer()->bounds());
-    titleLayer_->setPosition({std::round(size.width * 0.5), top + side + kLogoTitleGap + std::round(titleHeight * 0.5)});
+    titleLayer_->setPosition(
+        {std::round(size.width * 0.5), top + side + kLogoTitleGap + std::round(titleHeight * 0.5)});
 }
 
 void SplashViewController::viewDidAppear(bool animated) {
     kit::ViewController::viewDidAppear(animated);
     if (auto sounds = Services::soundManager()) sounds->playSplash();
     showLogo();
-    for (const auto& star : stars_) star->shine();
+    for (const auto& star : stars_)
+        star->shine();
     tintLogo();
     animateCrown();
     kit::ViewAnimationOptions options;
     options.duration = kTintDuration;
     options.delay = kTintDelay;
     kit::View::animate(options, [this] {
-        if (auto background = Services::styleSheet()->backgroundColor()) view()->setBackgroundColor(*background);
+        if (auto background = Services::styleSheet()->backgroundColor())
+            view()->setBackgroundColor(*background);
     });
     scheduleFinish();
 }
@@ -141,8 +145,8 @@ void SplashViewController::tintLogo() {
 
 void SplashViewController::tintLayerImage(const std::shared_ptr<kit::Layer>& layer, const char* imageName) {
     auto tinted = kit::BasicAnimation::make("contents");
-    tinted->setToValue(ImageTint::tintWithColor(Icons::bundleImageNamed(imageName),
-                                                Services::styleSheet()->player1Color()));
+    tinted->setToValue(
+        ImageTint::tintWithColor(Icons::bundleImageNamed(imageName), Services::styleSheet()->player1Color()));
     tinted->setBeginTime(kit::Clock::mediaTime() + kTintDelay);
     tinted->setDuration(kTintDuration);
     tinted->setFillMode(kit::FillMode::Forwards);
@@ -157,15 +161,14 @@ void SplashViewController::animateCrown() {
 
 void SplashViewController::scheduleFinish() {
     kit::performAfter(this, kFinishKey, kDuration, [] {
-        auto delegate = std::dynamic_pointer_cast<SplashViewControllerDelegate>(
-            kit::Application::shared().delegate());
+        auto delegate =
+            std::dynamic_pointer_cast<SplashViewControllerDelegate>(kit::Application::shared().delegate());
         if (delegate) delegate->splashDidFinish();
     });
 }
 
-std::optional<TransitionInfo>
-SplashViewController::viewControllerWillTransitionForwardWithDurationInfo(bool incoming, double duration,
-                                                                          const std::optional<TransitionInfo>&) {
+std::optional<TransitionInfo> SplashViewController::viewControllerWillTransitionForwardWithDurationInfo(
+    bool incoming, double duration, const std::optional<TransitionInfo>&) {
     if (!incoming) kit::View::animate(duration, [this] { view()->setAlpha(0); });
     return std::nullopt;
 }

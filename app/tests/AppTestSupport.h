@@ -40,7 +40,8 @@ protected:
         FreshThemeTest::TearDown();
     }
 
-    void useDevice(const kit::DeviceProfile& profile, kit::Orientation orientation = kit::Orientation::Portrait) {
+    void useDevice(const kit::DeviceProfile& profile,
+                   kit::Orientation orientation = kit::Orientation::Portrait) {
         delegate.reset();
         host.reset();
         kit::HostOptions options;

@@ -1,15 +1,13 @@
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
 #include "kit/graphics/Image.h"
 #include "ui/style/StyleSheet.h"
 #include "ui/tests/UiTestSupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -34,7 +32,8 @@ TEST_F(VelmoraSmokeTest, StartsUnderXvfbTakesClicksReachesTheHomeScreenAndEndsOn
     std::filesystem::create_directories(shot.parent_path());
     std::filesystem::remove(shot);
     const std::string command = std::string("timeout 60 xvfb-run -a -s '-screen 0 800x800x24' ") +
-                                VELMORA_TEST_DATA_DIR "/smoke.sh '" VELMORA_EXECUTABLE "' '" + shot.string() + "'";
+                                VELMORA_TEST_DATA_DIR "/smoke.sh '" VELMORA_EXECUTABLE "' '" + shot.string() +
+                                "'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);

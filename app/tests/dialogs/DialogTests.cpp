@@ -1,5 +1,3 @@
-#include <gtest/gtest.h>
-
 #include "app/dialogs/AIAlertView.h"
 #include "app/dialogs/AILevelKnob.h"
 #include "app/dialogs/AILevelSlider.h"
@@ -10,6 +8,7 @@
 #include "ui/players/PlayerImage.h"
 #include "ui/style/ThemeHandler.h"
 
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace velmora::test {
@@ -81,9 +80,9 @@ TEST_F(DialogTest, OnlineButtonFollowsTheSignInStatus) {
         bool loading;
     };
     auto fresh = NewGameAlertView::make();
-    for (const auto& [status, loading] : {Case{OnlineStatusNone, true}, Case{OnlineStatusSettingUp, true},
-                                          Case{OnlineStatusAuthenticationPending, false},
-                                          Case{OnlineStatusAuthenticated, false}}) {
+    for (const auto& [status, loading] :
+         {Case{OnlineStatusNone, true}, Case{OnlineStatusSettingUp, true},
+          Case{OnlineStatusAuthenticationPending, false}, Case{OnlineStatusAuthenticated, false}}) {
         fresh->onlineStatusChanged(status);
         EXPECT_EQ(fresh->gameCenterButton()->isLoading(), loading) << status;
     }
@@ -171,10 +170,11 @@ TEST_F(DialogTest, SliderLevelFromPositions) {
         std::uint64_t level;
     };
     auto slider = AILevelSlider::make();
-    for (const auto& [width, x, level] : {Case{280, 79, 0}, Case{280, 80, 1}, Case{280, 200, 2}, Case{280, 5, 0},
-                                          Case{280, 275, 2}, Case{280, 140, 1}, Case{280, -50, 0},
-                                          // No room for a track: easy, never a division by zero.
-                                          Case{40, 30, 0}, Case{30, 25, 0}, Case{0, 0, 0}}) {
+    for (const auto& [width, x, level] :
+         {Case{280, 79, 0}, Case{280, 80, 1}, Case{280, 200, 2}, Case{280, 5, 0}, Case{280, 275, 2},
+          Case{280, 140, 1}, Case{280, -50, 0},
+          // No room for a track: easy, never a division by zero.
+          Case{40, 30, 0}, Case{30, 25, 0}, Case{0, 0, 0}}) {
         slider->setFrame({0, 0, width, AILevelSlider::height()});
         EXPECT_EQ(slider->levelFromPosition({x, 10}), level) << width << " " << x;
     }

@@ -1,27 +1,26 @@
-#include <gtest/gtest.h>
-
 #include "app/dialogs/AIAlertView.h"
 #include "app/dialogs/AILevelSlider.h"
 #include "app/dialogs/NewGameAlertView.h"
 #include "app/home/GamesMenuDataSource.h"
 #include "app/home/LocalGameCell.h"
 #include "app/home/VLGameStateButton.h"
-#include "core/game/Player.h"
 #include "app/tests/AppTestSupport.h"
 #include "core/board/TilePosition.h"
+#include "core/game/Player.h"
 #include "game_screen/board/GameboardView.h"
 #include "game_screen/board/TileView.h"
 #include "game_screen/gameover/GameOverAlertView.h"
 #include "game_screen/gameover/GameOverViewController.h"
 #include "game_screen/screens/GameViewController.h"
-#include "kit/views/NavigationController.h"
 #include "kit/views/Button.h"
+#include "kit/views/NavigationController.h"
 #include "ui/buttons/VLIconButton.h"
 #include "ui/lists/VLCollectionView.h"
-#include "ui/players/PlayerImage.h"
 #include "ui/navigation/VLNavigationViewController.h"
+#include "ui/players/PlayerImage.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace velmora::test {
 namespace {
@@ -94,7 +93,8 @@ TEST_F(EndToEnd, FromHomeToGameOver) {
 
     // Play it out, always going for the computer's king.
     auto ruler = std::dynamic_pointer_cast<GameRuler>(game->ruler());
-    for (int round = 0; round < 400 && !std::dynamic_pointer_cast<GameOverViewController>(stack()->topViewController());
+    for (int round = 0;
+         round < 400 && !std::dynamic_pointer_cast<GameOverViewController>(stack()->topViewController());
          ++round) {
         if (ruler->playerTurn() == 0 && !screen->isGameboardFrozen() && !ruler->isGameFinished()) {
             auto square = pickSquare(*game);

@@ -1,5 +1,3 @@
-#include <gtest/gtest.h>
-
 #include "app/home/GamesMenuDataSource.h"
 #include "app/home/LocalGameCell.h"
 #include "app/home/VLGameStateButton.h"
@@ -11,12 +9,14 @@
 #include "kit/views/CollectionViewFlowLayout.h"
 #include "kit/views/ImageView.h"
 #include "kit/views/Label.h"
-#include "ui/players/PlayerImage.h"
 #include "ui/buttons/VLIconButton.h"
 #include "ui/lists/VLCollectionView.h"
+#include "ui/players/PlayerImage.h"
 #include "ui/popups/ErrorAlertView.h"
 #include "ui/screens/VLScrollViewContainer.h"
 #include "ui/style/ThemeHandler.h"
+
+#include <gtest/gtest.h>
 
 namespace velmora::test {
 namespace {
@@ -36,7 +36,8 @@ protected:
         return home()->dataSource()->sections()[type].games();
     }
     std::shared_ptr<LocalGameCell> cellAt(kit::IndexPath path) {
-        return std::dynamic_pointer_cast<LocalGameCell>(home()->collectionView()->cellForItemAtIndexPath(path));
+        return std::dynamic_pointer_cast<LocalGameCell>(
+            home()->collectionView()->cellForItemAtIndexPath(path));
     }
 
     std::shared_ptr<Game> localOld, localNew, aiMine, aiThinking, finishedLocal, finishedAI;
@@ -91,8 +92,8 @@ TEST_F(GamesListTest, StateTextsNameTheRightPlayer) {
         EXPECT_EQ(text->string(), wanted);
         const auto at = text->string().find(named);
         ASSERT_NE(at, std::string::npos);
-        EXPECT_EQ(text->attributesAt(at).color, Services::themeHandler()->playerColor(
-                                                    static_cast<unsigned>(named == game->player1()->title() ? 0 : 1)));
+        EXPECT_EQ(text->attributesAt(at).color, Services::themeHandler()->playerColor(static_cast<unsigned>(
+                                                    named == game->player1()->title() ? 0 : 1)));
     }
     auto untitled = Game::make(GameModeLocal);
     untitled->player1()->setTitle("");
@@ -143,10 +144,11 @@ TEST_F(GamesListTest, OnlyTheLastTappedOnlineGameMayOpenAfterItsUpdate) {
     store->addGame(second);
     advance(0.1);
     // Each update answers later with an error, which only the game still current may show.
-    home()->setMatchUpdate([](const std::shared_ptr<Game>& game, GamesMenuViewController::MatchUpdateCompletion done) {
-        const double after = game->identifier() == "match-1" ? 2.0 : 1.0;
-        kit::dispatchAfter(after, [game, done] { done(game, kit::Error{"test", 1, "no network"}); });
-    });
+    home()->setMatchUpdate(
+        [](const std::shared_ptr<Game>& game, GamesMenuViewController::MatchUpdateCompletion done) {
+            const double after = game->identifier() == "match-1" ? 2.0 : 1.0;
+            kit::dispatchAfter(after, [game, done] { done(game, kit::Error{"test", 1, "no network"}); });
+        });
     auto cells = home()->collectionView()->visibleCells();
     ASSERT_EQ(cells.size(), 2u);
     auto cellOf = [&](const std::shared_ptr<Game>& game) {
@@ -183,11 +185,14 @@ TEST_F(GamesListTest, PicturesOfTheHomeScreenOnEachDeviceAndTheme) {
           Device{"tablet", kit::DeviceProfile::tablet(), kit::Orientation::Portrait},
           Device{"tablet-landscape", kit::DeviceProfile::tablet(), kit::Orientation::LandscapeLeft}}) {
         for (const bool dark : {false, true}) {
-            Services::themeHandler()->setTheme(dark ? ThemeHandler::kHiddenTheme : ThemeHandler::kDefaultTheme);
+            Services::themeHandler()->setTheme(dark ? ThemeHandler::kHiddenTheme
+                                                    : ThemeHandler::kDefaultTheme);
             const std::string suffix = std::string(name) + (dark ? "-dark" : "");
             store->deleteGame(store->localGames().empty() ? nullptr : store->localGames().front());
-            while (!store->localGames().empty()) store->deleteGame(store->localGames().front());
-            while (!store->aiGames().empty()) store->deleteGame(store->aiGames().front());
+            while (!store->localGames().empty())
+                store->deleteGame(store->localGames().front());
+            while (!store->aiGames().empty())
+                store->deleteGame(store->aiGames().front());
             useDevice(profile, orientation);
             launchToHome();
             snapshot("home-empty-" + suffix);

@@ -1,17 +1,16 @@
-#include <gtest/gtest.h>
-
 #include "app/splash/SplashViewController.h"
 #include "app/tests/AppTestSupport.h"
 #include "core/replay/ReplayEnvironment.h"
 #include "core/services/Analytics.h"
-#include "ui/style/ThemeHandler.h"
-#include "online/center/OnlineCenter.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/host/Application.h"
 #include "kit/telemetry/UsageTracker.h"
+#include "online/center/OnlineCenter.h"
 #include "ui/navigation/VLNavigationViewController.h"
+#include "ui/style/ThemeHandler.h"
 
 #include <algorithm>
+#include <gtest/gtest.h>
 
 namespace velmora::test {
 namespace {
@@ -52,7 +51,8 @@ TEST_F(AppDelegateTest, SplashForThreeSecondsThenHomeInItsStackAfterTheRootTrans
     ASSERT_TRUE(stack);
     EXPECT_EQ(stack->viewControllers().front(), home());
     const auto& splashView = delegate->splashViewController()->view();
-    EXPECT_LT(indexOfSubview(*container->view(), *stack->view()), indexOfSubview(*container->view(), *splashView));
+    EXPECT_LT(indexOfSubview(*container->view(), *stack->view()),
+              indexOfSubview(*container->view(), *splashView));
     EXPECT_EQ(window()->rootViewController(), container);
 
     advance(0.3);
@@ -104,7 +104,8 @@ TEST_F(AppDelegateTest, ReplayDocumentsNameTheThemeThePlayerChose) {
     const struct {
         const char* theme;
         const char* exported;
-    } cases[] = {{ThemeHandler::kHiddenTheme, "blue-green-dark"}, {ThemeHandler::kDefaultTheme, "green-orange-light"}};
+    } cases[] = {{ThemeHandler::kHiddenTheme, "blue-green-dark"},
+                 {ThemeHandler::kDefaultTheme, "green-orange-light"}};
     for (const auto& c : cases) {
         themes->setTheme(std::string(c.theme));
         auto game = Game::make(GameModeLocal);

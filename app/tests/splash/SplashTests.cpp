@@ -1,5 +1,3 @@
-#include <gtest/gtest.h>
-
 #include "app/splash/SplashStars.h"
 #include "app/splash/SplashViewController.h"
 #include "app/splash/StarLayer.h"
@@ -7,6 +5,8 @@
 #include "kit/formats/PropertyList.h"
 #include "ui/style/StyleSheet.h"
 #include "ui/style/ThemeHandler.h"
+
+#include <gtest/gtest.h>
 
 namespace velmora::test {
 namespace {
@@ -79,7 +79,8 @@ TEST_F(SplashTest, CrownSitsRotatedAtItsShareOfTheLogoAndStarsTwinkle) {
     EXPECT_EQ(splash->crown()->position(), (kit::Point{50, 45}));
     EXPECT_EQ(splash->crown()->bounds().size, (kit::Size{48, 48}));
     ASSERT_FALSE(splash->stars().empty());
-    for (const auto& star : splash->stars()) EXPECT_FALSE(star->animationKeys().empty() && !star->hasAnimations());
+    for (const auto& star : splash->stars())
+        EXPECT_FALSE(star->animationKeys().empty() && !star->hasAnimations());
     const auto frame = splash->logoContainer()->frame();
     EXPECT_EQ(frame.size, (kit::Size{128, 128}));
     EXPECT_EQ(frame.x(), std::round((375 - 128) * 0.5));
