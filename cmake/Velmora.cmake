@@ -4,6 +4,12 @@
 # and flags must never fail the build on a warning.
 option(VELMORA_WERROR "Treat compiler warnings as errors" OFF)
 set(VELMORA_WARNINGS -Wall -Wextra)
+# GCC 12 at -O3 (Release) warns -Wrestrict inside libstdc++ for `"literal" + std::string(...)`, a
+# false positive of its string inlining (fixed in GCC 13); every other warning stays on.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND VELMORA_WARNINGS -Wno-restrict)
+endif()
 if(VELMORA_WERROR)
   list(APPEND VELMORA_WARNINGS -Werror)
 endif()
