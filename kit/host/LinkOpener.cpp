@@ -1,16 +1,15 @@
 #include "kit/host/LinkOpener.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "kit/foundation/Log.h"
 
 #include <algorithm>
 #include <cctype>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
-
-#include "kit/foundation/Log.h"
 
 extern char** environ;
 
@@ -20,19 +19,24 @@ namespace {
 
 constexpr size_t kMaxLinkLength = 8192;
 
-bool isWebScheme(const std::string& scheme) { return scheme == "http" || scheme == "https" || scheme == "mailto"; }
+bool isWebScheme(const std::string& scheme) {
+    return scheme == "http" || scheme == "https" || scheme == "mailto";
+}
 
 // Starts a program found on PATH with the given arguments; stdin and stderr go nowhere, stdout to
 // `stdoutFd` (or nowhere). The process id, or -1.
 pid_t spawn(const std::vector<std::string>& args, int stdoutFd) {
     std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
-    else posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (stdoutFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
     const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
@@ -92,10 +96,10 @@ std::optional<std::string> LinkOpener::schemeOf(std::string_view url) {
 
 bool SystemLinkOpener::canOpen(const std::string& url) const {
     const auto scheme = schemeOf(url);
-    // Opening local files would hand any file the link names to its default program.
-    if (!scheme || *scheme == "file") return false;
+    // Only web pages and mail leave the program: other schemes would start whatever program claims
+    // them, local files included.
+    if (!scheme || !isWebScheme(*scheme)) return false;
     if (!onPath("xdg-open")) return false;
-    if (isWebScheme(*scheme)) return true;
     const auto handler = capture({"xdg-mime", "query", "default", "x-scheme-handler/" + *scheme});
     return handler && handler->find_first_not_of(" \t\r\n") != std::string::npos;
 }

@@ -18,8 +18,8 @@ public:
     static std::optional<std::string> schemeOf(std::string_view url);
 };
 
-/// The desktop's way: `xdg-open` for the link, `xdg-mime` to ask whether a scheme has a handler.
-/// The link is passed as one argument, never through a shell; local files are not opened.
+/// The desktop's way: `xdg-open` for the link, `xdg-mime` to ask whether its scheme has a handler.
+/// Only http, https and mailto links are opened, each passed as one argument, never through a shell.
 class SystemLinkOpener : public LinkOpener {
 public:
     bool canOpen(const std::string& url) const override;

@@ -1,8 +1,8 @@
 #include "ui/buttons/VLIconButton.h"
 
 #include "core/services/Services.h"
+#include "kit/foundation/TextCase.h"
 #include "kit/telemetry/CrashReporter.h"
-#include "kit/text/TextCase.h"
 #include "kit/text/TextLayout.h"
 #include "kit/views/ActivityIndicatorView.h"
 #include "kit/views/ImageView.h"
@@ -23,6 +23,8 @@ constexpr double kTitleRightInset = 8;
 constexpr double kPlainTitleInset = 10;
 constexpr double kSmallTitleLeftMargin = 42;
 constexpr double kMultilineVerticalPadding = 16;
+// The air above and below a small button's icon: a 24-point icon in the phone's 32-point button.
+constexpr double kSmallIconAir = 4;
 
 struct SizeClass {
     double phoneHeight, tabletHeight;
@@ -156,6 +158,18 @@ void VLIconButton::refreshTextColor() {
         titleLabel_->setTextColor(textColor());
 }
 
+kit::Size VLIconButton::fittedIconSize(kit::Size icon) const {
+    // The tablet's icons are drawn half as large again, which would fill a small button's height.
+    if (size_ != VLIconButtonSizeSmall) return icon;
+    const double side = std::min(titleLabelLeftMargin_, defaultHeight(size_)) - 2 * kSmallIconAir;
+    const double longest = std::max(icon.width, icon.height);
+    if (longest <= side || longest <= 0) return icon;
+    if (auto image = std::dynamic_pointer_cast<kit::ImageView>(iconView_))
+        image->setContentMode(kit::ContentMode::ScaleAspectFit);
+    const double factor = side / longest;
+    return {std::round(icon.width * factor), std::round(icon.height * factor)};
+}
+
 double VLIconButton::spinnerSize() const {
     return spinner_->bounds().size.height;
 }
@@ -200,7 +214,7 @@ void VLIconButton::layoutSubviews() {
     const kit::Size box = bounds().size;
     if (iconView_) {
         titleLabel_->setFrame({titleLabelLeftMargin_, 0, titleWidth_, box.height});
-        const kit::Size icon = iconView_->bounds().size;
+        const kit::Size icon = fittedIconSize(iconView_->bounds().size);
         iconView_->setFrame({std::round((titleLabelLeftMargin_ - icon.width) / 2),
                              std::round((box.height - icon.height) / 2), icon.width, icon.height});
     } else {

@@ -69,6 +69,8 @@ protected:
 
 private:
     std::optional<kit::TextAttributes> titleAttributes();
+    /// The icon's size inside the left square: a small button keeps the phone's air around it.
+    kit::Size fittedIconSize(kit::Size icon) const;
     double spinnerSize() const;
     double spinnerMargin() const;
 

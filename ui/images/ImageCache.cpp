@@ -1,18 +1,18 @@
 #include "ui/images/ImageCache.h"
 
-#include <cmath>
-#include <cstdio>
-#include <mutex>
-
 #include "core/services/Services.h"
 #include "kit/foundation/Bundle.h"
 #include "kit/foundation/DispatchQueue.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Paths.h"
-#include "ui/style/ScreenTraits.h"
 #include "ui/style/Hexa.h"
+#include "ui/style/ScreenTraits.h"
 #include "ui/style/StyleSheet.h"
+
+#include <cmath>
+#include <cstdio>
+#include <mutex>
 
 namespace velmora::ImageCache {
 namespace {
@@ -32,7 +32,9 @@ DiskState& disk() {
     return state;
 }
 
-std::string folderName() { return std::string(kFolderPrefix) + " " + kit::Bundle::buildVersion(); }
+std::string folderName() {
+    return std::string(kFolderPrefix) + " " + kit::Bundle::buildVersion();
+}
 
 void removeOldFolders(const std::filesystem::path& caches, const std::string& current) {
     std::error_code error;
@@ -43,8 +45,8 @@ void removeOldFolders(const std::filesystem::path& caches, const std::string& cu
         std::error_code removal;
         std::filesystem::remove_all(entry.path(), removal);
         if (removal)
-            kit::logError("Could not remove old image cache directory at path " + entry.path().string() + ": " +
-                          removal.message());
+            kit::logError("Could not remove old image cache directory at path " + entry.path().string() +
+                          ": " + removal.message());
     }
 }
 
@@ -157,12 +159,18 @@ void saveImageWithKey(const kit::ImagePtr& image, const std::string& fullKey) {
     });
 }
 
-kit::ImagePtr cachedImageWithKeyTintColorCreateBlock(const std::string& key, const std::optional<std::string>& tint,
+kit::ImagePtr cachedImageWithKeyTintColorCreateBlock(const std::string& key,
+                                                     const std::optional<std::string>& tint,
                                                      const CreateBlock& create) {
     if (key.empty()) return nullptr;
     std::string fullKey = fullKeyForKey(key, tint);
-    if (auto image = sharedCache().objectForKey(fullKey)) return image;
-    if (auto image = cachedImageWithKey(fullKey)) return image;
+    // Only an image at the screen's scale is served: one kept from another scale would look soft
+    // (or too large) after a scale change, so it is made again.
+    const double screenScale = ScreenTraits::scale();
+    if (auto image = sharedCache().objectForKey(fullKey); image && image->scale() == screenScale)
+        return image;
+    if (auto file = storedFile(fullKey); file && file->second == screenScale)
+        if (auto image = kit::Image::readPNG(file->first, file->second)) return image;
     if (!create) return nullptr;
     kit::ImagePtr image = create();
     if (!image || image->pixelWidth() == 0 || image->pixelHeight() == 0) return nullptr;

@@ -1,23 +1,25 @@
 #pragma once
 
+#include "kit/graphics/Image.h"
+#include "ui/images/ImageMemoryCache.h"
+
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <set>
 #include <string>
 
-#include "kit/graphics/Image.h"
-#include "ui/images/ImageMemoryCache.h"
-
 namespace velmora::ImageCache {
 
 /// Makes an image on a cache miss; may return none.
 using CreateBlock = std::function<kit::ImagePtr()>;
 
-/// The image of a key and tint text ("#RRGGBB"): from memory, else from its file, else made by
-/// `create`, kept in memory and written to disk in the background. None for an empty key, without a
+/// The image of a key and tint text ("#RRGGBB") at the screen's scale: from memory, else from its
+/// file, else made by `create`, kept in memory and written to disk in the background. An image kept
+/// at another scale counts as a miss. None for an empty key, without a
 /// callback on a miss, or when the made image is empty.
-kit::ImagePtr cachedImageWithKeyTintColorCreateBlock(const std::string& key, const std::optional<std::string>& tint,
+kit::ImagePtr cachedImageWithKeyTintColorCreateBlock(const std::string& key,
+                                                     const std::optional<std::string>& tint,
                                                      const CreateBlock& create);
 kit::ImagePtr cachedImageWithKeyCreateBlock(const std::string& key, const CreateBlock& create);
 /// Tinted with the text of the theme's player 1 colour.

@@ -70,13 +70,17 @@ std::optional<kit::Dictionary> ThemeHandler::properties() {
     return properties_;
 }
 
-std::optional<kit::Dictionary> ThemeHandler::propertiesForTheme(const std::optional<std::string>& name) const {
+std::optional<kit::Dictionary>
+ThemeHandler::propertiesForTheme(const std::optional<std::string>& name) const {
     std::optional<std::filesystem::path> file;
     if (name && !name->empty()) file = kit::Bundle::main().pathForResource(*name, "plist", kThemesFolder);
     if (!file) {
         file = kit::Bundle::main().pathForResource(kDefaultTheme, "plist", kThemesFolder);
-        // The corrected name takes effect at the next start; the held name stays as it is.
-        kit::UserDefaults::standard().setString(kThemeDefaultsKey, kDefaultTheme);
+        // A first run settles on the default (read at the next start; the held name stays). A chosen
+        // theme whose file is missing is only read around: the player's choice is kept for a build
+        // that has it again.
+        const bool chosen = name && !name->empty();
+        if (!chosen) kit::UserDefaults::standard().setString(kThemeDefaultsKey, kDefaultTheme);
     }
     if (!file) return std::nullopt;
     auto read = kit::PropertyList::readFile(*file);

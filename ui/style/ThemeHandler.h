@@ -1,11 +1,11 @@
 #pragma once
 
+#include "kit/foundation/Value.h"
+#include "kit/graphics/Color.h"
+
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "kit/foundation/Value.h"
-#include "kit/graphics/Color.h"
 
 namespace velmora {
 
@@ -29,8 +29,9 @@ public:
 
     /// The current theme's colour texts by key, loaded on first use.
     std::optional<kit::Dictionary> properties();
-    /// One theme's colour texts; a missing theme falls back to the default theme (and stores the
-    /// default's name as the user default). None when the file cannot be read.
+    /// One theme's colour texts; a missing theme falls back to the default theme. Without a name the
+    /// default's name becomes the user default; an unknown name leaves the user default as it is.
+    /// None when the file cannot be read.
     std::optional<kit::Dictionary> propertiesForTheme(const std::optional<std::string>& name) const;
     /// Stores the dictionary and resets the shared style sheet.
     void setProperties(std::optional<kit::Dictionary> properties);

@@ -13,6 +13,7 @@
 #include "ui/images/ImageTint.h"
 #include "ui/images/Icons.h"
 #include "ui/style/Hexa.h"
+#include "ui/style/ScreenTraits.h"
 #include "ui/style/StyleSheet.h"
 #include "ui/style/ThemeHandler.h"
 
@@ -127,17 +128,38 @@ TEST_F(ImageCacheTest, AtScaleOneTheFileIsNamedByTheKeyAlone) {
 }
 
 TEST_F(ImageCacheTest, FilesAreKeyedAndReadAtTheImagesOwnScale) {
-    // An image made at scale 3 on a scale-2 screen is stored as @3x, found again and read at its size.
+    // An image made at scale 3 on a scale-2 screen is stored as @3x and read back at its size.
     auto sharp = square(kit::Color::rgba(0, 0, 1), 3, {10, 6});
     ImageCache::cachedImageWithKeyCreateBlock("avatar", counting(sharp));
     restart();
-    auto back = ImageCache::cachedImageWithKeyCreateBlock("avatar", counting(sharp));
+    auto back = ImageCache::cachedImageWithKey("avatar~iphone");
     ASSERT_TRUE(back);
-    EXPECT_EQ(made_, 1);
     EXPECT_EQ(back->scale(), 3);
     EXPECT_EQ(back->size(), (kit::Size{10, 6}));
     EXPECT_TRUE(ImageCache::pathForImageWithKey("avatar~iphone").has_value());
     EXPECT_FALSE(ImageCache::pathForImageWithKey("nothing~iphone").has_value());
+}
+
+TEST_F(ImageCacheTest, AMissAtTheScreensScaleMakesTheImageAgain) {
+    auto atScreenScale = [this] { return counting(square(kit::Color::white(), ScreenTraits::scale()))(); };
+    ASSERT_EQ(ImageCache::cachedImageWithKeyCreateBlock("play-icon", atScreenScale)->scale(), 2);
+
+    kit::Screen::main().setProfile(kit::DeviceProfile{"sharp", kit::Idiom::Phone, {375, 667}, 3});
+    auto sharp = ImageCache::cachedImageWithKeyCreateBlock("play-icon", atScreenScale);
+    EXPECT_EQ(made_, 2) << "the scale-2 image in memory is not served at scale 3";
+    EXPECT_EQ(sharp->scale(), 3);
+
+    kit::DispatchQueue::waitUntilAllIdle();
+    restart();
+    kit::Screen::main().setProfile(kit::DeviceProfile::phone());
+    EXPECT_EQ(ImageCache::cachedImageWithKeyCreateBlock("play-icon", atScreenScale)->scale(), 2);
+    EXPECT_EQ(made_, 2) << "the file at the screen's scale serves";
+    ImageCache::sharedCache().removeAllObjects();
+    kit::DispatchQueue::waitUntilAllIdle();
+    std::filesystem::remove(ImageCache::cachePath() / "play-icon~iphone@2x.png");
+    restart();
+    EXPECT_EQ(ImageCache::cachedImageWithKeyCreateBlock("play-icon", atScreenScale)->scale(), 2);
+    EXPECT_EQ(made_, 3) << "the @3x file alone is a miss at scale 2";
 }
 
 TEST_F(ImageCacheTest, EmptyResultsLeaveNoTrace) {

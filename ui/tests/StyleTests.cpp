@@ -62,17 +62,17 @@ TEST_F(ThemeTest, FirstRunSettlesOnTheDefaultTheme) {
     EXPECT_FALSE(handler->isDark());
 }
 
-TEST_F(ThemeTest, AMissingThemeFileGivesDefaultColoursButKeepsItsNameUntilRestart) {
+TEST_F(ThemeTest, AMissingThemeFileGivesDefaultColoursAndKeepsTheStoredChoice) {
     kit::UserDefaults::standard().setString("theme", "7-retired-theme");
     auto handler = Services::themeHandler();
     EXPECT_TRUE(colorNear(Services::styleSheet()->player1Color(), *Hexa::colorWithHexaString("#23864B")));
     EXPECT_EQ(handler->theme(), std::optional<std::string>("7-retired-theme"));
     EXPECT_EQ(handler->themeExportString(), "retired-theme");
-    EXPECT_EQ(kit::UserDefaults::standard().stringForKey("theme"), ThemeHandler::kDefaultTheme);
+    EXPECT_EQ(kit::UserDefaults::standard().stringForKey("theme"), "7-retired-theme") << "a read never rewrites it";
 
     Services::reset();
-    EXPECT_EQ(Services::themeHandler()->theme(), std::optional<std::string>(ThemeHandler::kDefaultTheme))
-        << "the corrected name is read at the next start";
+    EXPECT_EQ(Services::themeHandler()->theme(), std::optional<std::string>("7-retired-theme"));
+    EXPECT_TRUE(colorNear(Services::styleSheet()->player1Color(), *Hexa::colorWithHexaString("#23864B")));
 }
 
 TEST_F(ThemeTest, TheHiddenThemeIsListedOnlyWhenUnlocked) {

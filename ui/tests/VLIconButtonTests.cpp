@@ -273,5 +273,24 @@ TEST_F(VLIconButtonTest, Snapshots) {
     }
 }
 
+TEST_F(VLIconButtonTest, SmallButtonIconsKeepThePhonesAirOnTheTablet) {
+    struct Case {
+        kit::DeviceProfile profile;
+        double height, iconSide;
+    };
+    const Case cases[] = {{kit::DeviceProfile::phone(), 32, 24}, {kit::DeviceProfile::tablet(), 36, 28}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        useDevice(c.profile);
+        auto button = addButton({0, 100, 300, c.height}, VLIconButtonSizeSmall, "Rules");
+        button->setIconImage(Icons::tintedRulesIcon());
+        window->layoutIfNeeded();
+        const kit::Rect icon = button->iconView()->frame();
+        EXPECT_EQ(icon.size, (kit::Size{c.iconSide, c.iconSide}));
+        EXPECT_EQ(icon.origin.y, 4);
+        EXPECT_EQ(icon.origin.x, std::round((42 - c.iconSide) / 2));
+    }
+}
+
 } // namespace
 } // namespace velmora::test

@@ -5,6 +5,7 @@
 #include "kit/host/HeadlessHost.h"
 #include "kit/host/HostOptions.h"
 #include "kit/host/LinkOpener.h"
+#include "kit/host/MailComposer.h"
 #include "kit/host/SdlHost.h"
 #include "kit/views/Button.h"
 #include "kit/views/Screen.h"
@@ -201,10 +202,11 @@ public:
         : dir_(std::filesystem::temp_directory_path() / ("velmora-links-" + std::to_string(getpid()))) {
         std::filesystem::create_directories(dir_);
         // Written aside and renamed, so the test never reads a half-written list.
-        write("xdg-open", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
-                              opened().string() + ".part' && mv '" + opened().string() + ".part' '" +
-                              opened().string() + "'\n");
-        write("xdg-mime", "#!/bin/sh\n[ \"$3\" = x-scheme-handler/fb ] && echo fb.desktop\nexit 0\n");
+        write("xdg-open", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + opened().string() +
+                              ".part' && mv '" + opened().string() + ".part' '" + opened().string() + "'\n");
+        // A browser for https and an app for fb, nothing for http or mail.
+        write("xdg-mime", "#!/bin/sh\ncase \"$3\" in x-scheme-handler/https) echo browser.desktop;; "
+                          "x-scheme-handler/fb) echo fb.desktop;; esac\nexit 0\n");
         const char* path = std::getenv("PATH");
         oldPath_ = path ? path : "";
         setenv("PATH", (dir_.string() + ":" + oldPath_).c_str(), 1);
@@ -237,7 +239,10 @@ TEST(LinkOpenerTest, OpensLinksAsOneArgumentAndAsksForSchemeHandlers) {
     FakeDesktop desktop;
     SystemLinkOpener opener;
     EXPECT_TRUE(opener.canOpen("https://example.org"));
-    EXPECT_TRUE(opener.canOpen("fb://profile/1"));
+    EXPECT_FALSE(opener.canOpen("http://example.org")) << "no handler for the scheme";
+    EXPECT_FALSE(opener.canOpen("mailto:team@example.org")) << "no mail program";
+    EXPECT_FALSE(opener.canOpen("fb://profile/1")) << "only web pages and mail leave the program";
+    EXPECT_FALSE(opener.open("fb://profile/1"));
     EXPECT_FALSE(opener.canOpen("twitter://user?screen_name=x"));
     EXPECT_FALSE(opener.canOpen("file:///etc/passwd"));
     EXPECT_FALSE(opener.open("file:///etc/passwd"));
@@ -245,6 +250,53 @@ TEST(LinkOpenerTest, OpensLinksAsOneArgumentAndAsksForSchemeHandlers) {
     const std::string link = "https://example.org/r?ingame=1&theme=x;$(touch${IFS}/tmp/x)#id";
     ASSERT_TRUE(opener.open(link));
     EXPECT_EQ(desktop.openedArguments(), std::vector<std::string>{link});
+}
+
+class RecordingOpener : public LinkOpener {
+public:
+    bool canOpen(const std::string& url) const override { return mail && url.rfind("mailto:", 0) == 0; }
+    bool open(const std::string& url) override {
+        opened.push_back(url);
+        return canOpen(url);
+    }
+    bool mail = true;
+    std::vector<std::string> opened;
+};
+
+class FinishRecorder : public MailComposerDelegate {
+public:
+    void mailComposeControllerDidFinishWithResultError(MailComposer&, MailComposeResult result,
+                                                       const std::optional<std::string>&) override {
+        results.push_back(result);
+    }
+    std::vector<MailComposeResult> results;
+};
+
+TEST(MailComposerTest, HandsTheMessageOverAsOneEncodedMailtoLink) {
+    auto opener = std::make_shared<RecordingOpener>();
+    Application::shared().setLinkOpener(opener);
+    auto finish = std::make_shared<FinishRecorder>();
+    MailComposer composer;
+    composer.setToRecipients({"hello@moonfinch.example"});
+    composer.setSubject("Velmora & me?");
+    composer.setMessageBody("Line one\nbcc=x@y.z ü");
+    composer.setMailComposeDelegate(finish);
+    EXPECT_TRUE(MailComposer::canSendMail());
+    composer.present();
+    ASSERT_EQ(opener->opened.size(), 1u);
+    EXPECT_EQ(opener->opened[0], "mailto:hello@moonfinch.example?subject=Velmora%20%26%20me%3F"
+                                 "&body=Line%20one%0Abcc%3Dx%40y.z%20%C3%BC");
+    EXPECT_EQ(finish->results, std::vector<MailComposeResult>{MailComposeResult::Sent});
+
+    MailComposer bare;
+    bare.setToRecipients({"a@b.c", "d,e@f.g"});
+    EXPECT_EQ(bare.mailtoLink(), "mailto:a@b.c,d%2Ce@f.g");
+
+    opener->mail = false;
+    EXPECT_FALSE(MailComposer::canSendMail());
+    composer.present();
+    EXPECT_EQ(finish->results.back(), MailComposeResult::Failed);
+    Application::shared().setLinkOpener(nullptr);
 }
 
 class QuittingDelegate : public RecordingDelegate {

@@ -1,0 +1,136 @@
+#include "SettingsTestSupport.h"
+#include "app/about/AboutViewController.h"
+#include "app/settings/ButtonSettingCell.h"
+#include "app/settings/LanguageViewController.h"
+#include "app/settings/TextSettingCell.h"
+#include "app/settings/ThemeButtonSettingCell.h"
+#include "app/settings/ThemesViewController.h"
+#include "app/settings/ToggleSettingCell.h"
+#include "core/services/LanguagesHandler.h"
+#include "core/services/Settings.h"
+#include "kit/views/Label.h"
+#include "kit/views/Switch.h"
+#include "ui/buttons/VLIconButton.h"
+#include "ui/buttons/VLThemeButton.h"
+#include "ui/style/Hexa.h"
+#include "ui/style/ThemeHandler.h"
+
+#include <typeindex>
+
+using namespace velmora;
+
+namespace {
+
+class SettingsScreen : public test::SettingsScreenTest {};
+
+TEST_F(SettingsScreen, ListsItsRowsInOrderAndHidesTheReplayUntilATutorialExists) {
+    openSettings();
+    const std::vector<SettingType> withoutTutorial{SettingTypeSound, SettingTypeThemes, SettingTypeAbout,
+                                                   SettingTypeLanguage, SettingTypeTranslatorCredits};
+    EXPECT_EQ(settings->settings(), withoutTutorial);
+    EXPECT_EQ(settings->tableView()->numberOfRowsInSection(0), 5u);
+    EXPECT_EQ(settings->titleLabel()->string(), "SETTINGS");
+
+    auto tutorial = std::make_shared<VLViewController>();
+    settings->setTutorialScreenMaker([&] { return tutorial; });
+    const std::vector<SettingType> withTutorial{SettingTypeSound,    SettingTypeReplayTutorial,
+                                                SettingTypeThemes,   SettingTypeAbout,
+                                                SettingTypeLanguage, SettingTypeTranslatorCredits};
+    EXPECT_EQ(settings->settings(), withTutorial);
+    advance(0.1);
+    tapView(settingCell<ButtonSettingCell>(SettingTypeReplayTutorial)->button());
+    EXPECT_EQ(stack->viewControllers().back(), tutorial);
+    settings->tutorialDidFinish();
+    advance(1);
+    EXPECT_EQ(stack->viewControllers().back(), settings);
+}
+
+TEST_F(SettingsScreen, EachButtonRowPushesItsScreenAndOtherTypesDoNothing) {
+    openSettings();
+    struct Case {
+        SettingType type;
+        std::type_index screen;
+    };
+    const Case cases[] = {{SettingTypeThemes, typeid(ThemesViewController)},
+                          {SettingTypeAbout, typeid(AboutViewController)},
+                          {SettingTypeLanguage, typeid(LanguageViewController)}};
+    for (const auto& c : cases) {
+        tapView(settingCell<ButtonSettingCell>(c.type)->button());
+        ASSERT_EQ(stack->viewControllers().size(), 2u) << c.type;
+        auto& pushed = *stack->viewControllers().back();
+        EXPECT_EQ(std::type_index(typeid(pushed)), c.screen) << c.type;
+        stack->popViewControllerAnimated(false);
+        advance(0.1);
+    }
+    for (unsigned type : {0u, 1u, 5u, 6u, 99u})
+        settings->buttonTapped(static_cast<SettingType>(type));
+    advance(1);
+    EXPECT_EQ(stack->viewControllers().size(), 1u) << "no replay without a tutorial, nothing for the rest";
+}
+
+TEST_F(SettingsScreen, TheSoundSwitchStoresAtOnceAndNoOtherRowTouchesIt) {
+    openSettings();
+    auto sound = settingCell<ToggleSettingCell>(SettingTypeSound);
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(sound->titleLabel()->text(), "SOUND");
+    EXPECT_TRUE(sound->toggle()->isOn()) << "on until switched off";
+
+    tapView(sound->toggle());
+    EXPECT_FALSE(sound->toggle()->isOn());
+    EXPECT_FALSE(Services::settings()->isSoundEnabled());
+    EXPECT_EQ(kit::UserDefaults::standard().object("Sound"), kit::Value(false));
+
+    settings->toggleValueChangedSettingType(true, SettingTypeThemes);
+    settings->buttonTapped(SettingTypeSound);
+    EXPECT_FALSE(Services::settings()->isSoundEnabled());
+
+    tapView(sound->toggle());
+    EXPECT_TRUE(Services::settings()->isSoundEnabled());
+}
+
+TEST_F(SettingsScreen, TheThemesRowShowsTheCurrentPlayerColoursAndFollowsATheme) {
+    openSettings();
+    auto row = settingCell<ThemeButtonSettingCell>(SettingTypeThemes);
+    ASSERT_TRUE(row);
+    auto button = std::dynamic_pointer_cast<VLThemeButton>(row->button());
+    ASSERT_TRUE(button);
+    auto sheet = Services::styleSheet();
+    EXPECT_EQ(button->mainColor(), *sheet->player1Color());
+    EXPECT_EQ(button->secondaryColor(), *sheet->player2Color());
+
+    Services::themeHandler()->setTheme(std::string("3-purple-amber-dark"));
+    settings->refreshColors();
+    EXPECT_TRUE(test::colorNear(button->mainColor(), *Hexa::colorWithHexaString("#7E5EE0")));
+    EXPECT_TRUE(test::colorNear(button->secondaryColor(), *sheet->player2Color()));
+}
+
+TEST_F(SettingsScreen, TranslatorCreditsShowOnlyForALanguageThatHasThem) {
+    openSettings();
+    const double width = settings->tableView()->bounds().size.width;
+    EXPECT_EQ(SettingCell::heightForSettingTypeConstraintToWidth(SettingTypeTranslatorCredits, width), 0)
+        << "English has no credits";
+    if (auto empty = settingCell<TextSettingCell>(SettingTypeTranslatorCredits)) {
+        EXPECT_EQ(empty->titleLabel()->text(), "") << "a row of no height may have no cell at all";
+    }
+
+    Services::languagesHandler()->setLang(std::string("fr"));
+    advance(0.1);
+    EXPECT_GT(SettingCell::heightForSettingTypeConstraintToWidth(SettingTypeTranslatorCredits, width), 0);
+    auto credits = settingCell<TextSettingCell>(SettingTypeTranslatorCredits);
+    ASSERT_TRUE(credits) << "the list reloads with the language";
+    EXPECT_EQ(credits->titleLabel()->text(), "Français : traduction de l’équipe Velmora");
+}
+
+TEST_F(SettingsScreen, RowHeightsFollowTheirCellClass) {
+    const double buttonRow = VLIconButton::defaultHeight(VLIconButtonSizeMedium) + 16;
+    for (SettingType type :
+         {SettingTypeReplayTutorial, SettingTypeAbout, SettingTypeThemes, SettingTypeLanguage})
+        EXPECT_EQ(SettingCell::heightForSettingTypeConstraintToWidth(type, 300), buttonRow) << type;
+    const double sound = SettingCell::heightForSettingTypeConstraintToWidth(SettingTypeSound, 300);
+    EXPECT_GT(sound, 12);
+    EXPECT_EQ(sound, std::ceil(sound));
+    EXPECT_EQ(SettingCell::heightForSettingTypeConstraintToWidth(static_cast<SettingType>(9), 300), buttonRow)
+        << "an unknown type is a plain button row";
+}
+
+} // namespace
