@@ -73,6 +73,8 @@ void GameViewController::viewDidLoad() {
     view()->addSubview(notificationView_);
     auto board = std::make_shared<GameboardView>();
     setGameboardView(board);
+    // Turned before the grid is built, for the player who sees the match from the other side.
+    board->setShouldInvertBoard(invertPlayerCardsPositions());
     if (game() && game()->gameboard()) board->setupWithGameboard(*game()->gameboard());
     view()->addSubview(board);
     refreshJustPlayed();

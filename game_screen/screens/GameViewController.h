@@ -55,7 +55,8 @@ public:
     void showNotification(const std::string& message);
     kit::Point notificationPositionWithHeight(double height) const;
     void resetNotificationView();
-    void endOfGame(const Player& winner);
+    /// The statistics and the game-over screen; an online match ends first.
+    virtual void endOfGame(const Player& winner);
     void endOfGameStatistics(const Player& winner);
     /// The victory sound and the game-over screen, once: nothing while one is already on top.
     void showGameOverScreen();

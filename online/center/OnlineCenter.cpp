@@ -9,7 +9,8 @@
 #include "kit/gamekit/MatchServiceError.h"
 #include "kit/gamekit/MatchServiceFactory.h"
 #include "kit/views/ViewController.h"
-#include "online/center/MatchCatalog.h"
+#include "core/store/GameStore.h"
+#include "online/game/OnlineGames.h"
 #include "ui/popups/ErrorAlertView.h"
 
 #include <set>
@@ -41,7 +42,12 @@ std::shared_ptr<OnlineCenter> Services::onlineCenter() {
         rules.defaultRating = ELOEngine::defaultRating();
         rules.rating = ELOEngine::ratingFromCurrentRatingOpponentCurrentRatingWon;
         auto service = kit::MatchServiceFactory::makeFromEnvironment(rules);
-        return std::make_shared<OnlineCenter>(service, std::make_shared<MatchCatalog>(service), leaderboard);
+        // The replay store joins the games' context once it exists; until then documents that outgrow
+        // the match data stay on this computer.
+        auto games = std::make_shared<OnlineGames>(Services::gameStore(), OnlineGameContext{service, {}, nullptr, {}});
+        auto center = std::make_shared<OnlineCenter>(service, games, leaderboard);
+        games->setCenter(center);
+        return center;
     });
 }
 

@@ -5,6 +5,7 @@
 #include "core/replay/GameExport.h"
 #include "core/store/GameStore.h"
 #include "kit/foundation/Clock.h"
+#include "kit/foundation/Log.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/gamekit/MatchServiceError.h"
 #include "online/center/OnlineCenter.h"
@@ -216,7 +217,11 @@ void OnlineGame::resendAfterStaleVersion(PendingSave save) {
 }
 
 void OnlineGame::uploadThen(std::function<void(std::optional<kit::Error>)> next) {
-    if (!context_.replays) return next(unavailable("The replay store"));
+    if (!context_.replays) {
+        // Without a replay store the document stays here; the turn itself must still travel.
+        kit::logWarning("OnlineGame: no replay store; the replay document stays on this computer");
+        return next(std::nullopt);
+    }
     auto weak = weakSelf();
     auto previous = std::move(uploadRequest_);
     uploadRequest_ = context_.replays->uploadDictionary(
@@ -277,8 +282,8 @@ void OnlineGame::updateWithMatchDataErrorCompletion(const kit::Data& data, std::
         return;
     }
     if (!context_.replays) {
-        afterUpdate(unavailable("The replay store"), completion);
-        return;
+        afterUpdate(std::nullopt, completion);
+        return notifyUpdate();
     }
     auto weak = weakSelf();
     context_.replays->downloadDictionary(

@@ -3,6 +3,7 @@
 #include "core/rating/ELOScore.h"
 #include "core/store/Game.h"
 #include "game_screen/gameover/OnlineGameOverQuestions.h"
+#include "game_screen/screens/OnlineMatchGame.h"
 #include "kit/gamekit/LeaderboardScore.h"
 #include "kit/gamekit/TurnBasedMatch.h"
 #include "online/game/OnlineGameContext.h"
@@ -23,11 +24,8 @@ class OnlineGameRuler;
 /// inside while it fits, through the replay store after), and it carries the match's life cycle:
 /// turns, the end with both players' new ratings, forfeit, invitations, removal and rematch. Every
 /// callback is optional and called once, on the main thread. Main thread only.
-class OnlineGame : public Game, public OnlineGameOverQuestions {
+class OnlineGame : public Game, public OnlineGameOverQuestions, public OnlineMatchGame {
 public:
-    /// Posted with the game as sender (as `BaseGame*`) when the match was read back.
-    static constexpr const char* kDidUpdateNotification = "OnlineGameDidUpdateGameNotification";
-
     using ErrorCallback = std::function<void(std::optional<kit::Error>)>;
     using GameCallback = std::function<void(std::shared_ptr<OnlineGame>, std::optional<kit::Error>)>;
 
@@ -39,7 +37,7 @@ public:
     void setupFromScratch();
 
     const kit::TurnBasedMatch& match() const { return match_; }
-    const std::string& matchID() const { return match_.matchID; }
+    const std::string& matchID() const override { return match_.matchID; }
     const std::string& creatorID() const { return creatorID_; }
     /// Stores the creator and seats the participants: the creator is player 1.
     void setCreatorID(std::string creatorID);
@@ -73,7 +71,7 @@ public:
                                             GameCallback completion);
 
     /// Ends the match with the current player as winner.
-    void endWithCompletion(ErrorCallback completion);
+    void endWithCompletion(ErrorCallback completion) override;
     /// Ends the match with both players' new ratings; it ends only once the scores of both were read.
     void endMatchWithWinnerIDLoserOutcomeRemoveCompletion(const std::string& winnerID, kit::MatchOutcome loserOutcome,
                                                           bool remove, ErrorCallback completion);

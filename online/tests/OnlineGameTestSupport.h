@@ -62,19 +62,17 @@ struct OnlineProfile {
     std::shared_ptr<OnlineGame> game(const std::string& matchID) const { return games->gameForMatchID(matchID); }
 };
 
-class OnlineGameTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        kit::RunLoop::main().useVirtualClock();
+/// Players of one shared database file in a fresh temporary folder; the run loop must be on the
+/// virtual clock.
+class OnlinePlayers {
+public:
+    void setUpPlayers() {
         folder = kit::Paths::temp() / "online-game-tests" /
                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(folder);
         Services::replace(std::make_shared<GameStore>(folder / "saving"));
     }
-    void TearDown() override {
-        Services::replace(std::shared_ptr<GameStore>());
-        kit::RunLoop::main().useVirtualClock();
-    }
+    void tearDownPlayers() { Services::replace(std::shared_ptr<GameStore>()); }
 
     kit::EmbeddedMatchServiceOptions options(const std::string& name) {
         kit::EmbeddedMatchServiceOptions options;
@@ -142,6 +140,18 @@ protected:
     double skipped = 0;
     std::size_t dataLimit = 64 * 1024;
     std::shared_ptr<MemoryReplays> replays = std::make_shared<MemoryReplays>();
+};
+
+class OnlineGameTest : public ::testing::Test, public OnlinePlayers {
+protected:
+    void SetUp() override {
+        kit::RunLoop::main().useVirtualClock();
+        setUpPlayers();
+    }
+    void TearDown() override {
+        tearDownPlayers();
+        kit::RunLoop::main().useVirtualClock();
+    }
 };
 
 } // namespace velmora::test
