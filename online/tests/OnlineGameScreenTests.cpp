@@ -4,6 +4,7 @@
 #include "game_screen/screens/OnlineGameViewController.h"
 #include "online/tests/OnlineGameTestSupport.h"
 #include "ui/navigation/VLNavigationViewController.h"
+#include "ui/popups/ErrorAlertView.h"
 #include "ui/screens/VLViewController.h"
 #include "ui/tests/WidgetTestSupport.h"
 
@@ -88,6 +89,49 @@ TEST_F(OnlineGameScreen, TheInvitedPlayerSeesTheBoardTurnedAndTheEndOnce) {
     advance(1.5);
     EXPECT_EQ(gameOverScreens(), 1);
     picture("game-over-invited-side");
+}
+
+// Answers every score load with an error, as a lost connection would.
+class NoScoresService : public kit::EmbeddedMatchService {
+public:
+    using EmbeddedMatchService::EmbeddedMatchService;
+    void loadScores(const kit::LeaderboardQuery& query, ScoresCompletion completion) override {
+        if (!failScores) return EmbeddedMatchService::loadScores(query, std::move(completion));
+        kit::dispatchMain([completion] { completion({}, kit::Error{"test", 1, "scores unreachable"}); });
+    }
+    bool failScores = true;
+};
+
+std::shared_ptr<ErrorAlertView> errorAlertIn(const kit::View& view) {
+    for (const auto& subview : view.subviews()) {
+        if (auto alert = std::dynamic_pointer_cast<ErrorAlertView>(subview)) return alert;
+        if (auto found = errorAlertIn(*subview)) return found;
+    }
+    return nullptr;
+}
+
+TEST_F(OnlineGameScreen, AMatchThatCannotEndSaysSoAndTriesAgain) {
+    auto carol = signedIn<NoScoresService>("Carol");
+    auto bob = signedIn("Bob");
+    const auto matchID = invitation(carol, bob);
+    auto game = carol.game(matchID);
+    auto screen = open(game);
+
+    screen->endOfGame(*game->player1());
+    settle();
+    advance(1);
+    EXPECT_FALSE(game->isMatchEnded());
+    EXPECT_EQ(gameOverScreens(), 0);
+    auto alert = errorAlertIn(*window);
+    ASSERT_TRUE(alert);
+
+    std::static_pointer_cast<NoScoresService>(carol.service)->failScores = false;
+    alert->dismiss();
+    settle();
+    settle();
+    advance(2);
+    EXPECT_TRUE(game->isMatchEnded());
+    EXPECT_EQ(gameOverScreens(), 1);
 }
 
 } // namespace
