@@ -2,6 +2,7 @@
 
 #include "core/rating/ELOEngine.h"
 #include "core/services/Services.h"
+#include "core/store/GameStore.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/DeploymentSettings.h"
 #include "kit/foundation/Log.h"
@@ -9,7 +10,6 @@
 #include "kit/gamekit/MatchServiceError.h"
 #include "kit/gamekit/MatchServiceFactory.h"
 #include "kit/views/ViewController.h"
-#include "core/store/GameStore.h"
 #include "online/game/OnlineGames.h"
 #include "ui/popups/ErrorAlertView.h"
 
@@ -44,7 +44,8 @@ std::shared_ptr<OnlineCenter> Services::onlineCenter() {
         auto service = kit::MatchServiceFactory::makeFromEnvironment(rules);
         // The replay store joins the games' context once it exists; until then documents that outgrow
         // the match data stay on this computer.
-        auto games = std::make_shared<OnlineGames>(Services::gameStore(), OnlineGameContext{service, {}, nullptr, {}});
+        auto games =
+            std::make_shared<OnlineGames>(Services::gameStore(), OnlineGameContext{service, {}, nullptr, {}});
         auto center = std::make_shared<OnlineCenter>(service, games, leaderboard);
         games->setCenter(center);
         return center;

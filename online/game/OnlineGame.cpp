@@ -64,7 +64,9 @@ std::shared_ptr<OnlineGame> OnlineGame::self() {
     return std::static_pointer_cast<OnlineGame>(shared_from_this());
 }
 
-std::weak_ptr<OnlineGame> OnlineGame::weakSelf() { return self(); }
+std::weak_ptr<OnlineGame> OnlineGame::weakSelf() {
+    return self();
+}
 
 std::shared_ptr<OnlinePlayer> OnlineGame::onlinePlayer1() const {
     return std::dynamic_pointer_cast<OnlinePlayer>(player1());
@@ -109,7 +111,9 @@ void OnlineGame::setCreatorID(std::string creatorID) {
     refreshParticipants(nullptr);
 }
 
-void OnlineGame::setMatch(const kit::TurnBasedMatch& match) { match_ = match; }
+void OnlineGame::setMatch(const kit::TurnBasedMatch& match) {
+    match_ = match;
+}
 
 void OnlineGame::refreshParticipants(ErrorCallback completion) {
     auto first = onlinePlayer1();
@@ -121,7 +125,9 @@ void OnlineGame::refreshParticipants(ErrorCallback completion) {
                                             std::move(completion));
 }
 
-void OnlineGame::updateUploaded() { setUploaded(!matchDataIncludeExport_ && creatorID_ == localPlayerID()); }
+void OnlineGame::updateUploaded() {
+    setUploaded(!matchDataIncludeExport_ && creatorID_ == localPlayerID());
+}
 
 std::optional<kit::Error> OnlineGame::updateWithMatchData(const kit::Data& data) {
     if (data.empty()) {
@@ -147,7 +153,8 @@ kit::Data OnlineGame::dataToSave() {
 }
 
 void OnlineGame::saveToMatch(bool endOfTurn, SaveCompletion completion) const {
-    auto game = std::const_pointer_cast<OnlineGame>(std::static_pointer_cast<const OnlineGame>(shared_from_this()));
+    auto game =
+        std::const_pointer_cast<OnlineGame>(std::static_pointer_cast<const OnlineGame>(shared_from_this()));
     game->save(endOfTurn, std::move(completion));
 }
 
@@ -178,7 +185,8 @@ void OnlineGame::sendSave(PendingSave save, bool retried) {
         if (error && isMatchServiceError(*error, kit::MatchServiceErrorCode::StaleVersion) && !retried)
             return self->resendAfterStaleVersion(save);
         self->saveInFlight_ = false;
-        for (const auto& completion : save.completions) completion(error);
+        for (const auto& completion : save.completions)
+            completion(error);
         if (error && isMatchServiceError(*error, kit::MatchServiceErrorCode::StaleVersion)) self->update();
         self->sendNextSave();
     };
@@ -196,24 +204,25 @@ void OnlineGame::sendSave(PendingSave save, bool retried) {
 // new version. Otherwise the turn moved on elsewhere, and the game reloads instead.
 void OnlineGame::resendAfterStaleVersion(PendingSave save) {
     auto weak = weakSelf();
-    context_.service->loadMatch(matchID(), [weak, save](std::optional<kit::TurnBasedMatch> match,
-                                                        std::optional<kit::Error>) {
-        auto self = weak.lock();
-        if (!self) return;
-        const auto* current = match ? match->currentParticipant() : nullptr;
-        const bool stillOurs = match && match->status == kit::MatchStatus::Open && current &&
-                               current->playerID == self->localPlayerID();
-        if (stillOurs) {
-            self->setMatch(*match);
-            return self->sendSave(save, true);
-        }
-        self->saveInFlight_ = false;
-        const auto refused =
-            kit::matchServiceError(kit::MatchServiceErrorCode::StaleVersion, "The match changed since it was read");
-        for (const auto& completion : save.completions) completion(refused);
-        self->update();
-        self->sendNextSave();
-    });
+    context_.service->loadMatch(
+        matchID(), [weak, save](std::optional<kit::TurnBasedMatch> match, std::optional<kit::Error>) {
+            auto self = weak.lock();
+            if (!self) return;
+            const auto* current = match ? match->currentParticipant() : nullptr;
+            const bool stillOurs = match && match->status == kit::MatchStatus::Open && current &&
+                                   current->playerID == self->localPlayerID();
+            if (stillOurs) {
+                self->setMatch(*match);
+                return self->sendSave(save, true);
+            }
+            self->saveInFlight_ = false;
+            const auto refused = kit::matchServiceError(kit::MatchServiceErrorCode::StaleVersion,
+                                                        "The match changed since it was read");
+            for (const auto& completion : save.completions)
+                completion(refused);
+            self->update();
+            self->sendNextSave();
+        });
 }
 
 void OnlineGame::uploadThen(std::function<void(std::optional<kit::Error>)> next) {
@@ -224,17 +233,19 @@ void OnlineGame::uploadThen(std::function<void(std::optional<kit::Error>)> next)
     }
     auto weak = weakSelf();
     auto previous = std::move(uploadRequest_);
-    uploadRequest_ = context_.replays->uploadDictionary(
-        exportDictionary(), exportIdentifier(), previous, [weak, next](std::optional<kit::Error> error) {
-            if (auto self = weak.lock()) self->uploadRequest_.reset();
-            next(error);
-        });
+    uploadRequest_ = context_.replays->uploadDictionary(exportDictionary(), exportIdentifier(), previous,
+                                                        [weak, next](std::optional<kit::Error> error) {
+                                                            if (auto self = weak.lock())
+                                                                self->uploadRequest_.reset();
+                                                            next(error);
+                                                        });
 }
 
 void OnlineGame::saveEndOfTurn(const kit::Data& data, bool endOfTurn, ErrorCallback completion) {
     if (!context_.service) return call(completion, unavailable("Velmora Online"));
     auto weak = weakSelf();
-    auto answer = [weak, completion](std::optional<kit::TurnBasedMatch> match, std::optional<kit::Error> error) {
+    auto answer = [weak, completion](std::optional<kit::TurnBasedMatch> match,
+                                     std::optional<kit::Error> error) {
         auto self = weak.lock();
         if (!self) return;
         if (error || !match) return call(completion, error ? error : unavailable("The match"));
@@ -264,9 +275,11 @@ void OnlineGame::updateWithCompletion(GameCallback completion) {
             return;
         }
         self->setMatch(*match);
-        self->refreshParticipants([weak, completion, data = match->matchData](std::optional<kit::Error> refreshError) {
-            if (auto self = weak.lock()) self->updateWithMatchDataErrorCompletion(data, refreshError, completion);
-        });
+        self->refreshParticipants(
+            [weak, completion, data = match->matchData](std::optional<kit::Error> refreshError) {
+                if (auto self = weak.lock())
+                    self->updateWithMatchDataErrorCompletion(data, refreshError, completion);
+            });
     });
 }
 
@@ -287,7 +300,8 @@ void OnlineGame::updateWithMatchDataErrorCompletion(const kit::Data& data, std::
     }
     auto weak = weakSelf();
     context_.replays->downloadDictionary(
-        exportIdentifier(), [weak, completion](std::optional<kit::Dictionary> document, std::optional<kit::Error> error) {
+        exportIdentifier(),
+        [weak, completion](std::optional<kit::Dictionary> document, std::optional<kit::Error> error) {
             auto self = weak.lock();
             if (!self) return;
             if (document) self->setExportDictionary(std::move(*document));
@@ -326,39 +340,41 @@ void OnlineGame::refreshParticipantWinnerWithLoserOutcome(const std::string& win
                                                           kit::MatchOutcome loserOutcome) {
     for (auto& participant : match_.participants)
         participant.matchOutcome = participant.playerID == winnerID ? kit::MatchOutcome::Won : loserOutcome;
-    OnlinePlayer::setParticipantsWithCreatorID(match_.participants, creatorID_, *onlinePlayer1(), *onlinePlayer2());
+    OnlinePlayer::setParticipantsWithCreatorID(match_.participants, creatorID_, *onlinePlayer1(),
+                                               *onlinePlayer2());
 }
 
 void OnlineGame::endMatchWithWinnerIDLoserOutcomeRemoveCompletion(const std::string& winnerID,
                                                                   kit::MatchOutcome loserOutcome, bool remove,
                                                                   ErrorCallback completion) {
     refreshParticipantWinnerWithLoserOutcome(winnerID, loserOutcome);
-    GameExport::addEndStatePlayer1Player2(*this, onlinePlayer1()->exportOutcome(), onlinePlayer2()->exportOutcome());
+    GameExport::addEndStatePlayer1Player2(*this, onlinePlayer1()->exportOutcome(),
+                                          onlinePlayer2()->exportOutcome());
     auto current = std::dynamic_pointer_cast<OnlinePlayer>(currentPlayer());
     auto other = std::dynamic_pointer_cast<OnlinePlayer>(otherPlayer());
     const auto currentID = current ? current->playerID() : std::nullopt;
     const auto otherID = other ? other->playerID() : std::nullopt;
     if (!currentID || !otherID)
-        return endMatchWithWinnerIDLoserOutcomeScoresRemoveCompletion(winnerID, loserOutcome, {}, remove, completion);
+        return endMatchWithWinnerIDLoserOutcomeScoresRemoveCompletion(winnerID, loserOutcome, {}, remove,
+                                                                      completion);
     auto center = context_.center.lock();
     if (!center) return call(completion, unavailable("Velmora Online"));
     auto weak = weakSelf();
-    center->scoresForPlayerIDs(
-        {*currentID, *otherID},
-        [weak, winnerID, loserOutcome, remove, completion](std::vector<kit::LeaderboardScore> scores,
-                                                           std::optional<kit::Error> error) {
+    center->scoresForPlayerIDs({*currentID, *otherID}, [weak, winnerID, loserOutcome, remove,
+                                                        completion](std::vector<kit::LeaderboardScore> scores,
+                                                                    std::optional<kit::Error> error) {
+        auto self = weak.lock();
+        if (!self) return;
+        // Rating both players from the default after a failed read would post wrong ratings for good.
+        if (error) return call(completion, error);
+        self->refreshParticipants([weak, winnerID, loserOutcome, scores, remove,
+                                   completion](std::optional<kit::Error> refreshError) {
             auto self = weak.lock();
             if (!self) return;
-            // Rating both players from the default after a failed read would post wrong ratings for good.
-            if (error) return call(completion, error);
-            self->refreshParticipants([weak, winnerID, loserOutcome, scores, remove,
-                                       completion](std::optional<kit::Error> refreshError) {
-                auto self = weak.lock();
-                if (!self) return;
-                if (refreshError) return call(completion, refreshError);
-                self->endWithLoadedScores(winnerID, loserOutcome, scores, remove, completion);
-            });
+            if (refreshError) return call(completion, refreshError);
+            self->endWithLoadedScores(winnerID, loserOutcome, scores, remove, completion);
         });
+    });
 }
 
 void OnlineGame::endWithLoadedScores(const std::string& winnerID, kit::MatchOutcome loserOutcome,
@@ -379,14 +395,16 @@ void OnlineGame::endWithLoadedScores(const std::string& winnerID, kit::MatchOutc
     }
     const std::string currentID = current->playerID().value_or("");
     const std::string otherID = other->playerID().value_or("");
-    std::vector<kit::LeaderboardScore> scores{scoreFromScoresPlayerIDWon(eloScores, currentID, currentID == winnerID),
-                                              scoreFromScoresPlayerIDWon(eloScores, otherID, otherID == winnerID)};
+    std::vector<kit::LeaderboardScore> scores{
+        scoreFromScoresPlayerIDWon(eloScores, currentID, currentID == winnerID),
+        scoreFromScoresPlayerIDWon(eloScores, otherID, otherID == winnerID)};
     endMatchWithWinnerIDLoserOutcomeScoresRemoveCompletion(winnerID, loserOutcome, std::move(scores), remove,
                                                            std::move(completion));
 }
 
-kit::LeaderboardScore OnlineGame::scoreFromScoresPlayerIDWon(const std::vector<std::shared_ptr<ELOScore>>& scores,
-                                                             const std::string& playerID, bool won) const {
+kit::LeaderboardScore
+OnlineGame::scoreFromScoresPlayerIDWon(const std::vector<std::shared_ptr<ELOScore>>& scores,
+                                       const std::string& playerID, bool won) const {
     std::int64_t own = ELOEngine::defaultRating();
     std::int64_t opponentRating = ELOEngine::defaultRating();
     std::shared_ptr<ELOScore> ownScore;
@@ -408,10 +426,9 @@ kit::LeaderboardScore OnlineGame::scoreFromScoresPlayerIDWon(const std::vector<s
     return result;
 }
 
-void OnlineGame::endMatchWithWinnerIDLoserOutcomeScoresRemoveCompletion(const std::string& winnerID,
-                                                                        kit::MatchOutcome loserOutcome,
-                                                                        std::vector<kit::LeaderboardScore> scores,
-                                                                        bool remove, ErrorCallback completion) {
+void OnlineGame::endMatchWithWinnerIDLoserOutcomeScoresRemoveCompletion(
+    const std::string& winnerID, kit::MatchOutcome loserOutcome, std::vector<kit::LeaderboardScore> scores,
+    bool remove, ErrorCallback completion) {
     if (winnerID.empty()) return this->remove(std::move(completion));
     const kit::Data data = dataToSave();
     if (matchDataIncludeExport_) {
@@ -428,13 +445,15 @@ void OnlineGame::endMatchWithWinnerIDLoserOutcomeScoresRemoveCompletion(const st
     });
 }
 
-void OnlineGame::endMatchWithDataScoresRemoveCompletion(const kit::Data& data, std::vector<kit::LeaderboardScore> scores,
+void OnlineGame::endMatchWithDataScoresRemoveCompletion(const kit::Data& data,
+                                                        std::vector<kit::LeaderboardScore> scores,
                                                         bool remove, ErrorCallback completion) {
     if (!context_.service) return call(completion, unavailable("Velmora Online"));
     auto weak = weakSelf();
     context_.service->endMatchInTurn(
         match_, data, scores,
-        [weak, remove, completion](std::optional<kit::TurnBasedMatch> match, std::optional<kit::Error> error) {
+        [weak, remove, completion](std::optional<kit::TurnBasedMatch> match,
+                                   std::optional<kit::Error> error) {
             auto self = weak.lock();
             if (!self) return;
             if (error || !match) return call(completion, error ? error : unavailable("The match"));
@@ -454,14 +473,16 @@ void OnlineGame::forfeit(ErrorCallback completion) {
 
 void OnlineGame::forfeitWithOutcomeRemoveUpdateCompletion(kit::MatchOutcome outcome, bool remove, bool update,
                                                           ErrorCallback completion) {
-    if (!update) return forfeitWithoutUpdateWithOutcomeRemoveCompletion(outcome, remove, std::move(completion));
+    if (!update)
+        return forfeitWithoutUpdateWithOutcomeRemoveCompletion(outcome, remove, std::move(completion));
     auto weak = weakSelf();
-    updateWithCompletion([weak, outcome, remove, completion](std::shared_ptr<OnlineGame>, std::optional<kit::Error> error) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (error) return call(completion, error);
-        self->forfeitWithoutUpdateWithOutcomeRemoveCompletion(outcome, remove, completion);
-    });
+    updateWithCompletion(
+        [weak, outcome, remove, completion](std::shared_ptr<OnlineGame>, std::optional<kit::Error> error) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (error) return call(completion, error);
+            self->forfeitWithoutUpdateWithOutcomeRemoveCompletion(outcome, remove, completion);
+        });
 }
 
 void OnlineGame::forfeitWithoutUpdateWithOutcomeRemoveCompletion(kit::MatchOutcome outcome, bool remove,
@@ -478,7 +499,8 @@ void OnlineGame::forfeitWithoutUpdateWithOutcomeRemoveCompletion(kit::MatchOutco
     auto weak = weakSelf();
     context_.service->participantQuitOutOfTurn(
         match_, outcome,
-        [weak, remove, completion](std::optional<kit::TurnBasedMatch> match, std::optional<kit::Error> error) {
+        [weak, remove, completion](std::optional<kit::TurnBasedMatch> match,
+                                   std::optional<kit::Error> error) {
             auto self = weak.lock();
             if (!self) return;
             if (error || !match) return call(completion, error ? error : unavailable("The match"));
@@ -546,7 +568,8 @@ void OnlineGame::remove(ErrorCallback completion) {
     if (removing_) return;
     if (!context_.service) {
         auto waiters = std::move(removeWaiters_);
-        for (const auto& waiter : waiters) waiter(unavailable("Velmora Online"));
+        for (const auto& waiter : waiters)
+            waiter(unavailable("Velmora Online"));
         return;
     }
     removing_ = true;
@@ -560,7 +583,8 @@ void OnlineGame::remove(ErrorCallback completion) {
             if (auto games = self->context_.games.lock()) games->deleteGame(self);
         }
         auto waiters = std::move(self->removeWaiters_);
-        for (const auto& waiter : waiters) waiter(error);
+        for (const auto& waiter : waiters)
+            waiter(error);
     });
 }
 
@@ -572,18 +596,19 @@ void OnlineGame::restartGame(const RestartCallback& callback) const {
         return;
     }
     auto games = context_.games;
-    context_.service->findMatch(VLMatchRequest::inviting(*opponentID),
-                                [games, callback](std::optional<kit::TurnBasedMatch> match, std::optional<kit::Error> error) {
-                                    auto list = games.lock();
-                                    if (error || !match || !list) {
-                                        if (callback) callback(nullptr, error ? error : unavailable("The games"));
-                                        return;
-                                    }
-                                    list->addGame(*match, [callback](std::shared_ptr<OnlineGame> game,
-                                                                     std::optional<kit::Error> error) {
-                                        if (callback) callback(game, error);
-                                    });
-                                });
+    context_.service->findMatch(
+        VLMatchRequest::inviting(*opponentID),
+        [games, callback](std::optional<kit::TurnBasedMatch> match, std::optional<kit::Error> error) {
+            auto list = games.lock();
+            if (error || !match || !list) {
+                if (callback) callback(nullptr, error ? error : unavailable("The games"));
+                return;
+            }
+            list->addGame(*match,
+                          [callback](std::shared_ptr<OnlineGame> game, std::optional<kit::Error> error) {
+                              if (callback) callback(game, error);
+                          });
+        });
 }
 
 void OnlineGame::notifyUpdate() {
@@ -644,6 +669,8 @@ bool OnlineGame::hasLocalPlayerWon() const {
     return local && local->matchOutcome == kit::MatchOutcome::Won;
 }
 
-bool OnlineGame::isCurrentPlayerCreator() const { return !creatorID_.empty() && creatorID_ == localPlayerID(); }
+bool OnlineGame::isCurrentPlayerCreator() const {
+    return !creatorID_.empty() && creatorID_ == localPlayerID();
+}
 
 } // namespace velmora

@@ -73,15 +73,18 @@ public:
     /// Ends the match with the current player as winner.
     void endWithCompletion(ErrorCallback completion) override;
     /// Ends the match with both players' new ratings; it ends only once the scores of both were read.
-    void endMatchWithWinnerIDLoserOutcomeRemoveCompletion(const std::string& winnerID, kit::MatchOutcome loserOutcome,
-                                                          bool remove, ErrorCallback completion);
+    void endMatchWithWinnerIDLoserOutcomeRemoveCompletion(const std::string& winnerID,
+                                                          kit::MatchOutcome loserOutcome, bool remove,
+                                                          ErrorCallback completion);
     void endMatchWithWinnerIDLoserOutcomeScoresRemoveCompletion(const std::string& winnerID,
                                                                 kit::MatchOutcome loserOutcome,
                                                                 std::vector<kit::LeaderboardScore> scores,
                                                                 bool remove, ErrorCallback completion);
-    void endMatchWithDataScoresRemoveCompletion(const kit::Data& data, std::vector<kit::LeaderboardScore> scores,
-                                                bool remove, ErrorCallback completion);
-    void refreshParticipantWinnerWithLoserOutcome(const std::string& winnerID, kit::MatchOutcome loserOutcome);
+    void endMatchWithDataScoresRemoveCompletion(const kit::Data& data,
+                                                std::vector<kit::LeaderboardScore> scores, bool remove,
+                                                ErrorCallback completion);
+    void refreshParticipantWinnerWithLoserOutcome(const std::string& winnerID,
+                                                  kit::MatchOutcome loserOutcome);
     kit::LeaderboardScore scoreFromScoresPlayerIDWon(const std::vector<std::shared_ptr<ELOScore>>& scores,
                                                      const std::string& playerID, bool won) const;
 

@@ -30,9 +30,9 @@ constexpr const char* kExportIdentifier = "export_identifier";
 constexpr const char* kLastPlayDate = "last_play_date";
 constexpr const char* kIncludeExport = "include_export";
 constexpr const char* kExportDictionary = "export_dictionary";
-constexpr std::array kKeys{kCreatorID,    kPlayer1,          kPlayer1Score, kPlayer2,         kPlayer2Score,
-                           kRuler,        kGameboardState,   kOpenedAt,     kExportIdentifier, kLastPlayDate,
-                           kIncludeExport, kExportDictionary};
+constexpr std::array kKeys{kCreatorID,        kPlayer1,      kPlayer1Score,   kPlayer2,
+                           kPlayer2Score,     kRuler,        kGameboardState, kOpenedAt,
+                           kExportIdentifier, kLastPlayDate, kIncludeExport,  kExportDictionary};
 
 // Far beyond any real game: a play count past these is damage, not play.
 constexpr std::uint64_t kMaxPlayCount = 100000;
@@ -46,7 +46,8 @@ public:
 
     std::string archiveClassName() const override { return std::string(kArchiveClassName); }
     void encodeWithCoder(kit::KeyedArchiver& coder) const override {
-        for (const auto& [key, value] : entries) coder.encodeValue(key, value);
+        for (const auto& [key, value] : entries)
+            coder.encodeValue(key, value);
     }
     static std::shared_ptr<MatchDataTable> initWithCoder(kit::KeyedUnarchiver& coder) {
         auto table = std::make_shared<MatchDataTable>();
@@ -73,7 +74,9 @@ std::vector<kit::ArchiveClass> matchDataClasses() {
     return classes;
 }
 
-kit::Error damaged(const std::string& why) { return kit::Error{"OnlineGameExport", 1, "damaged match data: " + why}; }
+kit::Error damaged(const std::string& why) {
+    return kit::Error{"OnlineGameExport", 1, "damaged match data: " + why};
+}
 
 /// What the data holds, decoded and checked, before any of it reaches the game.
 struct DecodedMatchData {
@@ -151,8 +154,8 @@ kit::Expected<DecodedMatchData> decode(const OnlineGame& game, const kit::Data& 
     DecodedMatchData decoded;
     std::optional<kit::Error> error;
 
-    decoded.creatorID = typedEntry<std::string>(entries, kCreatorID, &kit::Value::isString,
-                                                [](const kit::Value& v) { return v.asString(); }, error);
+    decoded.creatorID = typedEntry<std::string>(
+        entries, kCreatorID, &kit::Value::isString, [](const kit::Value& v) { return v.asString(); }, error);
     if (decoded.creatorID && !isParticipant(game.match(), *decoded.creatorID))
         return damaged("a creator who does not take part in the match");
 
@@ -186,18 +189,20 @@ kit::Expected<DecodedMatchData> decode(const OnlineGame& game, const kit::Data& 
     const auto date = [](const kit::Value& v) { return v.asDate(); };
     decoded.openedAt = typedEntry<kit::Date>(entries, kOpenedAt, &kit::Value::isDate, date, error);
     decoded.lastPlayDate = typedEntry<kit::Date>(entries, kLastPlayDate, &kit::Value::isDate, date, error);
-    decoded.exportIdentifier = typedEntry<std::string>(entries, kExportIdentifier, &kit::Value::isString,
-                                                       [](const kit::Value& v) { return v.asString(); }, error);
+    decoded.exportIdentifier = typedEntry<std::string>(
+        entries, kExportIdentifier, &kit::Value::isString, [](const kit::Value& v) { return v.asString(); },
+        error);
     if (decoded.exportIdentifier && !isReplayIdentifier(*decoded.exportIdentifier))
         return damaged("a replay identifier of another form");
     if (auto found = entries.find(kIncludeExport); found != entries.end()) {
         const kit::Value& flag = found->second;
-        if (!flag.isBool() && !flag.isInt() && !flag.isUInt()) return damaged("include_export is not a boolean");
+        if (!flag.isBool() && !flag.isInt() && !flag.isUInt())
+            return damaged("include_export is not a boolean");
         decoded.includeExport = flag.asBool();
     }
-    decoded.exportDictionary = typedEntry<kit::Dictionary>(entries, kExportDictionary, &kit::Value::isDictionary,
-                                                           [](const kit::Value& v) { return v.asDictionary(); },
-                                                           error);
+    decoded.exportDictionary = typedEntry<kit::Dictionary>(
+        entries, kExportDictionary, &kit::Value::isDictionary,
+        [](const kit::Value& v) { return v.asDictionary(); }, error);
     if (error) return *error;
     return decoded;
 }
@@ -225,7 +230,8 @@ kit::Data dataFromGameIncludeExport(const OnlineGame& game, bool includeExport) 
     for (int side = 0; side < 2; ++side) {
         if (!players[side]) continue;
         entries[playerKeys[side]] = kit::Value(archived(players[side]));
-        if (players[side]->eloScore()) entries[scoreKeys[side]] = kit::Value(archived(players[side]->eloScore()));
+        if (players[side]->eloScore())
+            entries[scoreKeys[side]] = kit::Value(archived(players[side]->eloScore()));
     }
     if (auto ruler = game.onlineRuler()) entries[kRuler] = kit::Value(archived(ruler));
     if (game.gameboard() && game.gameboard()->gameboardStateContainer())

@@ -25,7 +25,9 @@ void OnlineGames::addGame(const kit::TurnBasedMatch& match, GameCallback complet
     game->updateWithMatchDataErrorCompletion(match.matchData, std::nullopt, std::move(completion));
 }
 
-void OnlineGames::deleteGame(const std::shared_ptr<OnlineGame>& game) { store_->deleteGame(game); }
+void OnlineGames::deleteGame(const std::shared_ptr<OnlineGame>& game) {
+    store_->deleteGame(game);
+}
 
 void OnlineGames::addGameFromMatch(const kit::TurnBasedMatch& match, Completion completion) {
     addGame(match, [completion](std::shared_ptr<OnlineGame> game, std::optional<kit::Error> error) {
@@ -39,9 +41,10 @@ void OnlineGames::updateGameForMatchID(const std::string& matchID, Completion co
         if (completion) completion(std::nullopt, std::nullopt);
         return;
     }
-    game->updateWithCompletion([completion](std::shared_ptr<OnlineGame> game, std::optional<kit::Error> error) {
-        if (completion) completion(game ? std::optional(game->match()) : std::nullopt, error);
-    });
+    game->updateWithCompletion(
+        [completion](std::shared_ptr<OnlineGame> game, std::optional<kit::Error> error) {
+            if (completion) completion(game ? std::optional(game->match()) : std::nullopt, error);
+        });
 }
 
 void OnlineGames::removeGameForMatchID(const std::string& matchID) {
@@ -51,9 +54,11 @@ void OnlineGames::removeGameForMatchID(const std::string& matchID) {
 void OnlineGames::keepOnlyMatchIDs(const std::set<std::string>& matchIDs) {
     std::vector<std::shared_ptr<OnlineGame>> gone;
     for (const auto& game : store_->onlineGames())
-        if (auto online = std::dynamic_pointer_cast<OnlineGame>(game); online && !matchIDs.contains(online->matchID()))
+        if (auto online = std::dynamic_pointer_cast<OnlineGame>(game);
+            online && !matchIDs.contains(online->matchID()))
             gone.push_back(online);
-    for (const auto& game : gone) store_->removeGame(*game);
+    for (const auto& game : gone)
+        store_->removeGame(*game);
     if (!gone.empty()) kit::NotificationCenter::defaultCenter().post(GameStore::kValueChanged);
 }
 

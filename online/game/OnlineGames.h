@@ -28,7 +28,9 @@ public:
 
     // OnlineGameCatalog
     void addGameFromMatch(const kit::TurnBasedMatch& match, Completion completion) override;
-    bool hasGameForMatchID(const std::string& matchID) const override { return gameForMatchID(matchID) != nullptr; }
+    bool hasGameForMatchID(const std::string& matchID) const override {
+        return gameForMatchID(matchID) != nullptr;
+    }
     void updateGameForMatchID(const std::string& matchID, Completion completion) override;
     void removeGameForMatchID(const std::string& matchID) override;
     void keepOnlyMatchIDs(const std::set<std::string>& matchIDs) override;

@@ -34,12 +34,14 @@ std::string OnlinePlayer::shortTitleFromDisplayName() const {
     // Initials are whole UTF-8 characters, never half of one.
     auto firstCharacter = [](const std::string& text) {
         std::size_t length = 1;
-        while (length < text.size() && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) ++length;
+        while (length < text.size() && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+            ++length;
         return text.substr(0, length);
     };
     if (parts.size() >= 2) {
         std::string initials;
-        for (const auto& part : parts) initials += firstCharacter(part);
+        for (const auto& part : parts)
+            initials += firstCharacter(part);
         return initials;
     }
     return gkPlayer_->alias.empty() ? std::string() : firstCharacter(gkPlayer_->alias);
@@ -48,11 +50,16 @@ std::string OnlinePlayer::shortTitleFromDisplayName() const {
 unsigned OnlinePlayer::exportOutcome() const {
     if (!participant_) return GameOutcomeNone;
     switch (participant_->matchOutcome) {
-    case kit::MatchOutcome::Won: return GameOutcomeWon;
-    case kit::MatchOutcome::Lost: return GameOutcomeLost;
-    case kit::MatchOutcome::Quit: return GameOutcomeQuit;
-    case kit::MatchOutcome::TimeExpired: return GameOutcomeTimeExpired;
-    default: return GameOutcomeNone;
+    case kit::MatchOutcome::Won:
+        return GameOutcomeWon;
+    case kit::MatchOutcome::Lost:
+        return GameOutcomeLost;
+    case kit::MatchOutcome::Quit:
+        return GameOutcomeQuit;
+    case kit::MatchOutcome::TimeExpired:
+        return GameOutcomeTimeExpired;
+    default:
+        return GameOutcomeNone;
     }
 }
 
@@ -89,13 +96,13 @@ void OnlinePlayer::setParticipantsForPlayers(const std::vector<kit::Participant>
         if (completion) completion(std::nullopt);
         return;
     }
-    service->loadPlayers(toLoad, [players, completion](std::vector<kit::GamePlayer> loaded,
-                                                       std::optional<kit::Error> error) {
-        for (auto& gamePlayer : loaded)
-            for (const auto& player : players)
-                if (player && player->playerID() == gamePlayer.playerID) player->setGkPlayer(gamePlayer);
-        if (completion) completion(error);
-    });
+    service->loadPlayers(
+        toLoad, [players, completion](std::vector<kit::GamePlayer> loaded, std::optional<kit::Error> error) {
+            for (auto& gamePlayer : loaded)
+                for (const auto& player : players)
+                    if (player && player->playerID() == gamePlayer.playerID) player->setGkPlayer(gamePlayer);
+            if (completion) completion(error);
+        });
 }
 
 } // namespace velmora

@@ -55,7 +55,8 @@ public:
     /// still unknown; the callback (optional) gets the load's error.
     static void setParticipantsForPlayers(const std::vector<kit::Participant>& participants,
                                           const std::vector<std::shared_ptr<OnlinePlayer>>& players,
-                                          const std::shared_ptr<kit::MatchService>& service, ErrorCallback completion);
+                                          const std::shared_ptr<kit::MatchService>& service,
+                                          ErrorCallback completion);
 
 private:
     std::optional<kit::Participant> participant_;

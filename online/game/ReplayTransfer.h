@@ -25,7 +25,8 @@ public:
 
     virtual ~ReplayTransfer() = default;
     /// Uploads the document under the identifier, cancelling `previous` first.
-    virtual std::shared_ptr<Request> uploadDictionary(const kit::Dictionary& document, const std::string& identifier,
+    virtual std::shared_ptr<Request> uploadDictionary(const kit::Dictionary& document,
+                                                      const std::string& identifier,
                                                       const std::shared_ptr<Request>& previous,
                                                       UploadCompletion completion) = 0;
     virtual void downloadDictionary(const std::string& identifier, DownloadCompletion completion) = 0;

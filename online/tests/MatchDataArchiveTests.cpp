@@ -5,10 +5,10 @@
 #include "kit/formats/KeyedArchiver.h"
 #include "kit/formats/KeyedUnarchiver.h"
 #include "kit/formats/PropertyList.h"
-
-#include <cstring>
 #include "online/game/OnlineGameExport.h"
 #include "online/tests/OnlineGameTestSupport.h"
+
+#include <cstring>
 
 namespace velmora::test {
 namespace {
@@ -19,7 +19,8 @@ public:
     kit::Dictionary entries;
     std::string archiveClassName() const override { return "MatchData"; }
     void encodeWithCoder(kit::KeyedArchiver& coder) const override {
-        for (const auto& [key, value] : entries) coder.encodeValue(key, value);
+        for (const auto& [key, value] : entries)
+            coder.encodeValue(key, value);
     }
 };
 
@@ -63,11 +64,13 @@ protected:
 TEST_F(MatchDataArchive, RoundTripsWithAndWithoutTheDocument) {
     for (bool inside : {true, false}) {
         auto other = OnlineGame::make(game->match(), {ann.service, ann.center, replays, {}});
-        auto includes = OnlineGameExport::updateGameWithData(*other, OnlineGameExport::dataFromGameIncludeExport(*game, inside));
+        auto includes = OnlineGameExport::updateGameWithData(
+            *other, OnlineGameExport::dataFromGameIncludeExport(*game, inside));
         ASSERT_TRUE(includes);
         EXPECT_EQ(*includes, inside);
         EXPECT_EQ(std::memcmp(other->gameboard()->gameboardStateContainer()->gameboardState(),
-                              game->gameboard()->gameboardStateContainer()->gameboardState(), sizeof(GameboardState)),
+                              game->gameboard()->gameboardStateContainer()->gameboardState(),
+                              sizeof(GameboardState)),
                   0);
         EXPECT_EQ(other->ruler()->playerTurn(), game->ruler()->playerTurn());
         EXPECT_EQ(other->player1()->playsLeft(), game->player1()->playsLeft());
@@ -81,7 +84,9 @@ TEST_F(MatchDataArchive, EmptyDataKeepsTheDocumentInsideAndChangesNothing) {
     const auto before = *game->gameboard()->gameboardStateContainer()->gameboardState();
     EXPECT_FALSE(game->updateWithMatchData({}));
     EXPECT_TRUE(game->matchDataIncludeExport());
-    EXPECT_EQ(std::memcmp(&before, game->gameboard()->gameboardStateContainer()->gameboardState(), sizeof before), 0);
+    EXPECT_EQ(
+        std::memcmp(&before, game->gameboard()->gameboardStateContainer()->gameboardState(), sizeof before),
+        0);
 }
 
 TEST_F(MatchDataArchive, APlayerWithoutAScoreWritesNoneAndKeepsTheOneHeld) {
@@ -101,20 +106,65 @@ TEST_F(MatchDataArchive, DamagedTablesAreRefusedAndTheGameStaysAsItWas) {
         std::function<kit::Data(kit::Dictionary)> damage;
     };
     const std::vector<Case> cases{
-        {"not an archive", [](kit::Dictionary) { return kit::Data{1, 2, 3, 4}; }},
+        {"not an archive",
+         [](kit::Dictionary) {
+             return kit::Data{1, 2, 3, 4};
+         }},
         {"identifier that names a path",
-         [&](kit::Dictionary e) { e["export_identifier"] = kit::Value("../../escape"); return written(e); }},
-        {"identifier with letters", [&](kit::Dictionary e) { e["export_identifier"] = kit::Value("12ab"); return written(e); }},
+         [&](kit::Dictionary e) {
+             e["export_identifier"] = kit::Value("../../escape");
+             return written(e);
+         }},
+        {"identifier with letters",
+         [&](kit::Dictionary e) {
+             e["export_identifier"] = kit::Value("12ab");
+             return written(e);
+         }},
         {"creator from outside the match",
-         [&](kit::Dictionary e) { e["creator_id"] = kit::Value("stranger"); return written(e); }},
-        {"creator of the wrong type", [&](kit::Dictionary e) { e["creator_id"] = kit::Value(7); return written(e); }},
-        {"board of another side", [&](kit::Dictionary e) { e["gameboard_state"] = kit::Value(boardData(4, 0)); return written(e); }},
-        {"tile state out of range", [&](kit::Dictionary e) { e["gameboard_state"] = kit::Value(boardData(5, 9)); return written(e); }},
-        {"player archive that is garbage", [&](kit::Dictionary e) { e["player1"] = kit::Value(kit::Data{9, 9}); return written(e); }},
-        {"player on the wrong side", [&](kit::Dictionary e) { e["player1"] = e["player2"]; return written(e); }},
-        {"ruler where a player belongs", [&](kit::Dictionary e) { e["player2"] = e["ruler"]; return written(e); }},
-        {"include flag that is text", [&](kit::Dictionary e) { e["include_export"] = kit::Value("yes"); return written(e); }},
-        {"document that is a list", [&](kit::Dictionary e) { e["export_dictionary"] = kit::Value(kit::Array{}); return written(e); }},
+         [&](kit::Dictionary e) {
+             e["creator_id"] = kit::Value("stranger");
+             return written(e);
+         }},
+        {"creator of the wrong type",
+         [&](kit::Dictionary e) {
+             e["creator_id"] = kit::Value(7);
+             return written(e);
+         }},
+        {"board of another side",
+         [&](kit::Dictionary e) {
+             e["gameboard_state"] = kit::Value(boardData(4, 0));
+             return written(e);
+         }},
+        {"tile state out of range",
+         [&](kit::Dictionary e) {
+             e["gameboard_state"] = kit::Value(boardData(5, 9));
+             return written(e);
+         }},
+        {"player archive that is garbage",
+         [&](kit::Dictionary e) {
+             e["player1"] = kit::Value(kit::Data{9, 9});
+             return written(e);
+         }},
+        {"player on the wrong side",
+         [&](kit::Dictionary e) {
+             e["player1"] = e["player2"];
+             return written(e);
+         }},
+        {"ruler where a player belongs",
+         [&](kit::Dictionary e) {
+             e["player2"] = e["ruler"];
+             return written(e);
+         }},
+        {"include flag that is text",
+         [&](kit::Dictionary e) {
+             e["include_export"] = kit::Value("yes");
+             return written(e);
+         }},
+        {"document that is a list",
+         [&](kit::Dictionary e) {
+             e["export_dictionary"] = kit::Value(kit::Array{});
+             return written(e);
+         }},
     };
     for (const auto& c : cases) {
         const auto before = *game->gameboard()->gameboardStateContainer()->gameboardState();
@@ -122,7 +172,9 @@ TEST_F(MatchDataArchive, DamagedTablesAreRefusedAndTheGameStaysAsItWas) {
         const auto creator = game->creatorID();
         const auto playsLeft = game->player1()->playsLeft();
         EXPECT_TRUE(game->updateWithMatchData(c.damage(good))) << c.name;
-        EXPECT_EQ(std::memcmp(&before, game->gameboard()->gameboardStateContainer()->gameboardState(), sizeof before), 0)
+        EXPECT_EQ(std::memcmp(&before, game->gameboard()->gameboardStateContainer()->gameboardState(),
+                              sizeof before),
+                  0)
             << c.name;
         EXPECT_EQ(game->exportIdentifier(), identifier) << c.name;
         EXPECT_EQ(game->creatorID(), creator) << c.name;
@@ -143,8 +195,8 @@ TEST_F(MatchDataArchive, AnAnnouncedDocumentThatIsMissingComesFromTheReplayStore
     entries.erase("export_dictionary");
     auto reader = OnlineGame::make(game->match(), {ann.service, ann.center, replays, {}});
     std::optional<kit::Error> answer{kit::Error{"test", 0, "no answer"}};
-    reader->updateWithMatchDataErrorCompletion(written(entries), std::nullopt,
-                                               [&](auto, std::optional<kit::Error> error) { answer = error; });
+    reader->updateWithMatchDataErrorCompletion(
+        written(entries), std::nullopt, [&](auto, std::optional<kit::Error> error) { answer = error; });
     settle();
     EXPECT_FALSE(answer);
     EXPECT_FALSE(reader->matchDataIncludeExport());

@@ -43,9 +43,9 @@ protected:
     }
     std::vector<kit::LeaderboardScore> leaderboard(OnlineProfile& profile) {
         std::vector<kit::LeaderboardScore> scores;
-        profile.service->loadScores({"velmora.elo", {}, kit::LeaderboardPlayerScope::Global,
-                                     kit::LeaderboardTimeScope::AllTime},
-                                    [&](auto loaded, auto) { scores = loaded; });
+        profile.service->loadScores(
+            {"velmora.elo", {}, kit::LeaderboardPlayerScope::Global, kit::LeaderboardTimeScope::AllTime},
+            [&](auto loaded, auto) { scores = loaded; });
         settle();
         return scores;
     }
@@ -79,7 +79,8 @@ TEST_F(OnlineGameEnd, TheEndRatesBothPlayersAndBothSeeIt) {
     EXPECT_EQ(bobGame->exportDictionary().at("game_outcome"), annGame->exportDictionary().at("game_outcome"));
 
     std::map<std::string, std::int64_t> board;
-    for (const auto& score : leaderboard(bob)) board[score.playerID] = score.value;
+    for (const auto& score : leaderboard(bob))
+        board[score.playerID] = score.value;
     EXPECT_EQ(board[ann.playerID()], won);
     EXPECT_EQ(board[bob.playerID()], lost);
 }

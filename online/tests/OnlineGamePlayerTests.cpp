@@ -16,11 +16,10 @@ TEST(OnlineGamePlayer, TitlesFollowTheServicesPlayer) {
         const char* title;
         const char* shortTitle;
     };
-    for (const auto& c : {Case{"Anna Maria Berg", "anna", true, "Anna Maria Berg", "AMB"},
-                          Case{"Anna Maria Berg", "anna", false, "anna", "AMB"},
-                          Case{"Anna", "zed", true, "Anna", "z"},
-                          Case{"  Émile   Zola ", "ez", false, "ez", "ÉZ"},
-                          Case{"", "", false, "", ""}}) {
+    for (const auto& c :
+         {Case{"Anna Maria Berg", "anna", true, "Anna Maria Berg", "AMB"},
+          Case{"Anna Maria Berg", "anna", false, "anna", "AMB"}, Case{"Anna", "zed", true, "Anna", "z"},
+          Case{"  Émile   Zola ", "ez", false, "ez", "ÉZ"}, Case{"", "", false, "", ""}}) {
         auto player = Player::make<OnlinePlayer>(1);
         player->setLocalPlayerID(c.local ? "p1" : "someone-else");
         player->setGkPlayer({"p1", c.alias, c.displayName, false});

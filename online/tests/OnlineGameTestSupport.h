@@ -18,7 +18,6 @@
 #include "online/game/VLMatchRequest.h"
 
 #include <gtest/gtest.h>
-
 #include <map>
 #include <memory>
 #include <string>
@@ -32,9 +31,11 @@ public:
         void cancel() override {}
     };
     std::shared_ptr<Request> uploadDictionary(const kit::Dictionary& document, const std::string& identifier,
-                                              const std::shared_ptr<Request>&, UploadCompletion completion) override {
+                                              const std::shared_ptr<Request>&,
+                                              UploadCompletion completion) override {
         ++uploads;
-        std::optional<kit::Error> error = failUploads ? std::optional(kit::Error{"Replays", 1, "offline"}) : std::nullopt;
+        std::optional<kit::Error> error =
+            failUploads ? std::optional(kit::Error{"Replays", 1, "offline"}) : std::nullopt;
         if (!error) documents[identifier] = document;
         kit::dispatchMain([completion, error] { completion(error); });
         return std::make_shared<NoRequest>();
@@ -44,7 +45,8 @@ public:
         std::optional<kit::Dictionary> document;
         if (found != documents.end()) document = found->second;
         kit::dispatchMain([completion, document] {
-            completion(document, document ? std::nullopt : std::optional(kit::Error{"Replays", 2, "no such replay"}));
+            completion(document,
+                       document ? std::nullopt : std::optional(kit::Error{"Replays", 2, "no such replay"}));
         });
     }
     std::map<std::string, kit::Dictionary> documents;
@@ -59,7 +61,9 @@ struct OnlineProfile {
     std::shared_ptr<OnlineCenter> center;
 
     std::string playerID() const { return service->localPlayer().player.playerID; }
-    std::shared_ptr<OnlineGame> game(const std::string& matchID) const { return games->gameForMatchID(matchID); }
+    std::shared_ptr<OnlineGame> game(const std::string& matchID) const {
+        return games->gameForMatchID(matchID);
+    }
 };
 
 /// Players of one shared database file in a fresh temporary folder; the run loop must be on the
@@ -92,7 +96,8 @@ public:
         p.center = std::make_shared<OnlineCenter>(p.service, p.games, "velmora.elo");
         p.games->setCenter(p.center);
         p.center->setClock([this] { return now(); });
-        p.center->setSignInScreenFactory([](OnlineCenter&) { return std::make_shared<kit::ViewController>(); });
+        p.center->setSignInScreenFactory(
+            [](OnlineCenter&) { return std::make_shared<kit::ViewController>(); });
         p.center->setup();
         settle();
         p.service->signInWithPlayerName(name, nullptr);
@@ -133,7 +138,8 @@ public:
 
     /// Plays the positions for the profile's game; the turn ends after the last.
     static void play(const std::shared_ptr<OnlineGame>& game, std::initializer_list<TilePosition> positions) {
-        for (auto position : positions) ASSERT_TRUE(game->ruler()->applyPlay(Play{position, PlayKindRegular, 0}));
+        for (auto position : positions)
+            ASSERT_TRUE(game->ruler()->applyPlay(Play{position, PlayKindRegular, 0}));
     }
 
     std::filesystem::path folder;

@@ -14,7 +14,6 @@ std::uint8_t stateAt(const OnlineGame& game, int x, int y) {
     return state->states[y * state->tileNumberBySide + x];
 }
 
-
 using OnlineGameTurns = OnlineGameTest;
 
 TEST_F(OnlineGameTurns, ATurnTravelsAsMatchDataWithTheDocumentInside) {
