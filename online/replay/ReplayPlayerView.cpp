@@ -20,6 +20,7 @@ namespace velmora {
 namespace {
 
 constexpr double kControlGap = 8;
+constexpr double kControlMargin = 16;
 constexpr double kBoardToControls = 16;
 constexpr const char* kStepKey = "replayStep";
 
@@ -173,10 +174,12 @@ void ReplayPlayerView::layoutSubviews() {
         boardBottom = centreY + std::round(board.height / 2);
     }
     const double y = boardBottom + kBoardToControls;
-    const double width = std::floor((area.size.width - 2 * kControlGap) / 3);
-    backButton_->setFrame({0, y, width, buttonHeight});
-    playButton_->setFrame({width + kControlGap, y, width, buttonHeight});
-    forwardButton_->setFrame({2 * (width + kControlGap), y, area.size.width - 2 * (width + kControlGap), buttonHeight});
+    const double left = kControlMargin;
+    const double row = area.size.width - 2 * kControlMargin;
+    const double width = std::floor((row - 2 * kControlGap) / 3);
+    backButton_->setFrame({left, y, width, buttonHeight});
+    playButton_->setFrame({left + width + kControlGap, y, width, buttonHeight});
+    forwardButton_->setFrame({left + 2 * (width + kControlGap), y, row - 2 * (width + kControlGap), buttonHeight});
     positionLabel_->setFrame({0, y + buttonHeight + kControlGap, area.size.width, labelHeight});
 }
 
