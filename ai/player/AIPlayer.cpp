@@ -14,16 +14,16 @@
 #include "core/services/Services.h"
 #include "core/services/SoundManager.h"
 #include "core/store/Game.h"
+#include "kit/formats/KeyedArchiver.h"
+#include "kit/formats/KeyedUnarchiver.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/DispatchQueue.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Random.h"
 #include "kit/foundation/RunLoop.h"
-#include "kit/formats/KeyedArchiver.h"
-#include "kit/formats/KeyedUnarchiver.h"
+#include "kit/foundation/TextCase.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 namespace velmora {
@@ -32,12 +32,6 @@ namespace {
 
 constexpr const char* kStopEngineKey = "AIPlayer.stopEngine";
 constexpr const char* kPlayBackKey = "AIPlayer.playBack";
-
-std::string upperCased(std::string text) {
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x80) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 bool isGameFinished(const BaseGameRuler& ruler) {
     const auto* gameRuler = dynamic_cast<const GameRuler*>(&ruler);
@@ -77,17 +71,6 @@ AIPlayer::~AIPlayer() {
 }
 
 void AIPlayer::setup() {
-    auto& center = kit::NotificationCenter::defaultCenter();
-    const std::weak_ptr<AIPlayer> self = std::static_pointer_cast<AIPlayer>(shared_from_this());
-    turnObservation_ = center.addObserver(GameNotifications::playerTurnDidChange, nullptr,
-                                          [self](const kit::Notification& notification) {
-                                              if (auto player = self.lock()) player->playerTurnChanged(notification);
-                                          });
-    activenessObservation_ = center.addObserver(Game::kActivenessChanged, nullptr,
-                                                [self](const kit::Notification& notification) {
-                                                    if (auto player = self.lock())
-                                                        player->gameActivenessChanged(notification);
-                                                });
     delayBetweenMoves_ = kDelayBetweenMoves;
     setImageName("ai-face");
     if (!search_) search_ = runEngine;
@@ -106,7 +89,8 @@ void AIPlayer::resetOpeningStrategy() {
 
 void AIPlayer::setLevel(AILevel level) {
     level_ = level;
-    setTitle(upperCased(Localization::sharedInstance().localizedString("ai")) + " (" + levelDisplay() + ")");
+    setTitle(kit::uppercased(Localization::sharedInstance().localizedString("ai")) + " (" + levelDisplay() +
+             ")");
 }
 
 std::optional<std::string> AIPlayer::levelKey(AILevel level) {
@@ -147,16 +131,30 @@ bool AIPlayer::mayPlay(const Game& game) const {
     return ruler && game.isActive() && !isGameFinished(*ruler) && ruler->currentPlayer().get() == this;
 }
 
-void AIPlayer::playerTurnChanged(const kit::Notification& notification) {
-    auto game = this->game();
-    // Every ruler announces its turns; only this player's own game is its business.
-    if (!game || !game->ruler() || notification.sender != game->ruler().get()) return;
-    playIfNeeded(game->ruler());
+void AIPlayer::startListeningToGame(const BaseGame& game) {
+    Player::startListeningToGame(game);
+    auto& center = kit::NotificationCenter::defaultCenter();
+    const std::weak_ptr<AIPlayer> self = std::static_pointer_cast<AIPlayer>(shared_from_this());
+    const BaseGameRuler* ruler = game.ruler().get();
+    turnObservation_ = ruler ? center.addObserver(GameNotifications::playerTurnDidChange, ruler,
+                                                  [self](const kit::Notification&) {
+                                                      if (auto player = self.lock())
+                                                          player->playerTurnChanged();
+                                                  })
+                             : kit::Observation();
+    activenessObservation_ =
+        center.addObserver(Game::kActivenessChanged, &game, [self](const kit::Notification&) {
+            if (auto player = self.lock()) player->gameActivenessChanged();
+        });
 }
 
-void AIPlayer::gameActivenessChanged(const kit::Notification& notification) {
+void AIPlayer::playerTurnChanged() {
+    if (auto game = this->game()) playIfNeeded(game->ruler());
+}
+
+void AIPlayer::gameActivenessChanged() {
     auto game = this->game();
-    if (!game || notification.sender != static_cast<const BaseGame*>(game.get())) return;
+    if (!game) return;
     if (!game->isActive()) stopThinkingAndPlaying();
     playIfNeeded(game->ruler());
 }

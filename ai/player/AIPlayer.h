@@ -58,8 +58,10 @@ public:
              std::uint64_t maxPlayCountByTurn);
     ~AIPlayer() override;
 
-    /// Listens to its own game's turn and activeness; spaces its plays by 0.4 s; the computer's face.
+    /// Spaces its plays by 0.4 s; the computer's face.
     void setup();
+    /// Also observes its own game's turn switches and activeness (the ruler and the game are the senders).
+    void startListeningToGame(const BaseGame& game) override;
     /// A new game: the player's counts and a newly drawn opening.
     void reset() override;
     void resetOpeningStrategy();
@@ -103,8 +105,8 @@ public:
 private:
     std::shared_ptr<Game> game() const;
     bool mayPlay(const Game& game) const;
-    void playerTurnChanged(const kit::Notification& notification);
-    void gameActivenessChanged(const kit::Notification& notification);
+    void playerTurnChanged();
+    void gameActivenessChanged();
     /// Drops the search and any play-back under way; their late work finds an old generation.
     void stopThinkingAndPlaying();
     void startSearch(const std::shared_ptr<BaseGameRuler>& ruler);

@@ -4,18 +4,18 @@
 #include "core/board/BoardValues.h"
 #include "core/game/GameEventHandlerQueue.h"
 #include "core/game/GameRuler.h"
-#include "core/services/Services.h"
 #include "core/game/Gameboard.h"
 #include "core/services/Localization.h"
+#include "core/services/Services.h"
 #include "core/store/Game.h"
-#include "kit/foundation/Random.h"
-#include "kit/foundation/RunLoop.h"
+#include "core/tests/SoundRecorder.h"
 #include "kit/formats/KeyedArchiver.h"
 #include "kit/formats/KeyedUnarchiver.h"
-
-#include <gtest/gtest.h>
+#include "kit/foundation/Random.h"
+#include "kit/foundation/RunLoop.h"
 
 #include <atomic>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
@@ -273,6 +273,59 @@ TEST_F(AIPlayerTest, AnotherGamesNotificationsLeaveThePlayerAlone) {
     advance(3);
     EXPECT_EQ(plays(*mine), 2u);
     EXPECT_EQ(plays(*other), 0u);
+}
+
+TEST_F(AIPlayerTest, EachPlayOfTheTurnSoundsAndAGameEndingPlayCutsTheTurnShort) {
+    auto sounds = std::make_shared<test::SoundRecorder>();
+    Services::replace<SoundManager>(sounds);
+    const struct {
+        const char* name;
+        Node turn;
+        std::uint64_t applied;
+        std::vector<std::string> sounds;
+    } cases[] = {
+        // A tile, then a rampart on the computer's tile beside its king.
+        {"tile then rampart",
+         [] {
+             Node node = keptTurn();
+             node.plays[1] = Play{makeTilePosition(4, 1), PlayKindSpecial, TileSubStateRampartLeft};
+             return node;
+         }(),
+         2,
+         {"tile_ai", "fortify_b"}},
+        // Taking player 1's king ends the game: the second play is never tried, and makes no sound.
+        {"king first",
+         [] {
+             Node node;
+             node.playerTurn = 1;
+             node.append(regular(0, 4));
+             node.append(regular(2, 4));
+             return node;
+         }(),
+         1,
+         {"tile_ai"}},
+    };
+    for (const auto& c : cases) {
+        sounds->names.clear();
+        auto game = computerGame();
+        auto& board = *game->gameboard();
+        board.setTileStateAtPositionAnimatedDelayJustPlayed(TileStatePlayer2, makeTilePosition(4, 1), false,
+                                                            0, false);
+        board.setTileStateAtPositionAnimatedDelayJustPlayed(TileStatePlayer2, makeTilePosition(1, 4), false,
+                                                            0, false);
+        auto calls = std::make_shared<std::atomic<int>>(0);
+        computer(*game).setSearch(answersAtOnce(calls, c.turn));
+        game->setActive(true);
+        advance(2);
+        EXPECT_EQ(plays(*game), c.applied) << c.name;
+        EXPECT_EQ(sounds->names, c.sounds) << c.name;
+        EXPECT_EQ(ruler(*game).isGameFinished(), c.applied == 1) << c.name;
+        EXPECT_FALSE(computer(*game).isBusy()) << c.name;
+        advance(5);
+        EXPECT_EQ(*calls, 1) << c.name; // no search for the plays the ended game left over
+        game->setActive(false);
+    }
+    Services::replace<SoundManager>(nullptr);
 }
 
 TEST_F(AIPlayerTest, AFinishedGameStartsNoSearch) {

@@ -2,7 +2,7 @@
 
 #include "app/settings/TextHeight.h"
 #include "core/services/Services.h"
-#include "kit/text/TextCase.h"
+#include "kit/foundation/TextCase.h"
 #include "kit/views/Label.h"
 #include "kit/views/Switch.h"
 #include "ui/style/ScreenTraits.h"

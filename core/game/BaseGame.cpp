@@ -10,7 +10,7 @@ BaseGame::~BaseGame() = default;
 
 void BaseGame::initialize() {
     for (const auto& player : {player1_, player2_})
-        if (player) player->startListeningToTiles(gameboard_);
+        if (player) player->startListeningToGame(*this);
     if (gameboard_) gameboard_->setRuler(ruler_);
 }
 

@@ -18,7 +18,8 @@ public:
     BaseGame(const BaseGame&) = delete;
     BaseGame& operator=(const BaseGame&) = delete;
 
-    /// Once the parts are set: the players count this game's tiles and the board talks to the ruler.
+    /// Once the parts are set: the players start observing this game's objects (its tiles, and for
+    /// the computer its ruler and activeness) and the board talks to the ruler.
     virtual void initialize();
 
     bool isPlayer1Turn() const;

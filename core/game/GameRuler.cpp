@@ -22,9 +22,12 @@
 
 namespace velmora {
 
-GameRuler::GameRuler() : autoSaveGame_(true) { initialize(); }
+GameRuler::GameRuler(AutoSaving)
+    : autoSaveGame_(true) {
+    initialize();
+}
 
-GameRuler::GameRuler(std::uint64_t standardPlayCountByTurn, std::uint64_t maxPlayCountByTurn)
+GameRuler::GameRuler(NotSaving, std::uint64_t standardPlayCountByTurn, std::uint64_t maxPlayCountByTurn)
     : standardPlayCountByTurn_(standardPlayCountByTurn)
     , maxPlayCountByTurn_(std::max(maxPlayCountByTurn, standardPlayCountByTurn)) {
     initialize();
@@ -51,7 +54,8 @@ void GameRuler::encodeWithCoder(kit::KeyedArchiver& coder) const {
 }
 
 std::shared_ptr<GameRuler> GameRuler::initWithCoder(kit::KeyedUnarchiver& coder) {
-    auto ruler = std::make_shared<GameRuler>();
+    // Whether it saves is read back with the rest.
+    auto ruler = makeAutoSaving();
     ruler->decodeRulerWithCoder(coder);
     return ruler;
 }

@@ -17,10 +17,21 @@ class GameRuler : public BaseGameRuler, public kit::Archivable {
 public:
     static constexpr std::string_view kArchiveClassName = "GameRuler";
 
-    /// Saves automatically, 2 plays a turn, 4 at most.
-    GameRuler();
-    /// Does not save automatically.
-    GameRuler(std::uint64_t standardPlayCountByTurn, std::uint64_t maxPlayCountByTurn);
+    /// The two ways to make a ruler differ in whether it saves its game, so each has its own name.
+    /// A stored game's ruler: saves through the game store after every play and turn end; 2 plays a
+    /// turn, 4 at most.
+    struct AutoSaving {};
+    /// A ruler of other counts that saves nothing until `setAutoSaveGame(true)`.
+    struct NotSaving {};
+
+    static std::shared_ptr<GameRuler> makeAutoSaving() { return std::make_shared<GameRuler>(AutoSaving{}); }
+    static std::shared_ptr<GameRuler> makeNotSaving(std::uint64_t standardPlayCountByTurn,
+                                                    std::uint64_t maxPlayCountByTurn) {
+        return std::make_shared<GameRuler>(NotSaving{}, standardPlayCountByTurn, maxPlayCountByTurn);
+    }
+
+    explicit GameRuler(AutoSaving);
+    GameRuler(NotSaving, std::uint64_t standardPlayCountByTurn, std::uint64_t maxPlayCountByTurn);
     ~GameRuler() override;
 
     /// A new game's counters and start time. Pending events of the shared queue (another game's turn

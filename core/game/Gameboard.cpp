@@ -2,6 +2,7 @@
 
 #include "core/board/MapReader.h"
 #include "core/game/BaseGameRuler.h"
+#include "core/game/GameNotifications.h"
 #include "core/rules/PlayCheck.h"
 #include "kit/foundation/Log.h"
 
@@ -87,11 +88,14 @@ std::shared_ptr<Tile> Gameboard::tileAtPosition(TilePosition position) {
     return grid[x][y];
 }
 
-std::shared_ptr<Tile> Gameboard::tileForSender(const void* sender) const {
-    for (const auto& column : tiles_)
-        for (const auto& tile : column)
-            if (tile.get() == sender) return tile;
-    return nullptr;
+std::shared_ptr<Tile> Gameboard::tileOfNotification(const kit::Notification& notification) {
+    if (notification.sender != tileNotificationSender()) return nullptr;
+    const auto& info = notification.userInfo;
+    const auto x = info.find(GameNotifications::positionXKey);
+    const auto y = info.find(GameNotifications::positionYKey);
+    if (x == info.end() || y == info.end()) return nullptr;
+    return tileAtPosition(
+        makeTilePosition(static_cast<int>(x->second.asInt(-1)), static_cast<int>(y->second.asInt(-1))));
 }
 
 GameboardState* Gameboard::gameboardState() const { return container_->gameboardState(); }

@@ -5,6 +5,7 @@
 #include "core/game/TileModelDelegate.h"
 #include "kit/foundation/Bundle.h"
 #include "kit/foundation/Expected.h"
+#include "kit/foundation/NotificationCenter.h"
 
 #include <memory>
 #include <vector>
@@ -43,8 +44,10 @@ public:
     /// The tile of (x, y) is column x, entry y; rebuilt when the record's side changes.
     const TileColumns& tiles();
     std::shared_ptr<Tile> tileAtPosition(TilePosition position);
-    /// The tile behind a notification's sender, when it belongs to this grid.
-    std::shared_ptr<Tile> tileForSender(const void* sender) const;
+    /// The sender of this grid's tiles' "TileStateChanged" and "TileSubStateChanged".
+    const void* tileNotificationSender() const { return static_cast<const TileModelDelegate*>(this); }
+    /// The tile a "TileStateChanged" or "TileSubStateChanged" speaks of, when this grid sent it.
+    std::shared_ptr<Tile> tileOfNotification(const kit::Notification& notification);
 
     std::uint8_t tileStateAtPosition(TilePosition position) const;
     std::uint8_t tileTypeAtPosition(TilePosition position) const;

@@ -1,33 +1,19 @@
 #include "core/game/Player.h"
 
+#include "core/game/BaseGame.h"
 #include "core/game/GameNotifications.h"
 #include "core/game/Gameboard.h"
 #include "core/services/Localization.h"
 #include "kit/formats/KeyedArchiver.h"
 #include "kit/formats/KeyedUnarchiver.h"
+#include "kit/foundation/TextCase.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 namespace velmora {
 
 namespace {
-
-// Each word's first letter up, the rest down; letters outside ASCII are left as they are.
-std::string capitalizedWords(std::string text) {
-    bool wordStart = true;
-    for (char& c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (std::isspace(byte)) {
-            wordStart = true;
-            continue;
-        }
-        if (byte < 0x80) c = static_cast<char>(wordStart ? std::toupper(byte) : std::tolower(byte));
-        wordStart = false;
-    }
-    return text;
-}
 
 void decrement(std::uint64_t& counter) {
     if (counter > 0) --counter;
@@ -47,7 +33,8 @@ Player::~Player() { stopListeningToTiles(); }
 void Player::setPlayerTurn(std::uint64_t playerTurn) {
     playerTurn_ = playerTurn;
     if (lastNode_) lastNode_->setPlayerTurn(playerTurn);
-    title_ = capitalizedWords(Localization::sharedInstance().localizedString(playerTurn == 0 ? "player_1" : "player_2"));
+    title_ = kit::capitalizedWords(
+        Localization::sharedInstance().localizedString(playerTurn == 0 ? "player_1" : "player_2"));
     shortTitle_ = Localization::sharedInstance().localizedString(playerTurn == 0 ? "short_player_1" : "short_player_2");
 }
 
@@ -110,17 +97,26 @@ void Player::updateWithPlayer(Player& other) {
     capturedKings_ = other.capturedKings();
 }
 
+void Player::startListeningToGame(const BaseGame& game) {
+    startListeningToTiles(game.gameboard());
+}
+
 void Player::startListeningToTiles(const std::shared_ptr<Gameboard>& gameboard) {
+    stopListeningToTiles();
     listenedBoard_ = gameboard;
+    if (!gameboard) return;
     auto& center = kit::NotificationCenter::defaultCenter();
     const std::weak_ptr<Player> self = weak_from_this();
-    stateObservation_ = center.addObserver(GameNotifications::tileStateChanged, nullptr,
+    const void* grid = gameboard->tileNotificationSender();
+    stateObservation_ = center.addObserver(GameNotifications::tileStateChanged, grid,
                                            [self](const kit::Notification& notification) {
-                                               if (auto player = self.lock()) player->stateChanged(notification);
+                                               if (auto player = self.lock())
+                                                   player->stateChanged(notification);
                                            });
-    subStateObservation_ = center.addObserver(GameNotifications::tileSubStateChanged, nullptr,
+    subStateObservation_ = center.addObserver(GameNotifications::tileSubStateChanged, grid,
                                               [self](const kit::Notification& notification) {
-                                                  if (auto player = self.lock()) player->subStateChanged(notification);
+                                                  if (auto player = self.lock())
+                                                      player->subStateChanged(notification);
                                               });
 }
 
@@ -133,7 +129,7 @@ void Player::stopListeningToTiles() {
 // rampart (a steal reports the new owner before the rampart goes) moves a rampart between the players.
 void Player::stateChanged(const kit::Notification& notification) {
     auto board = listenedBoard_.lock();
-    auto tile = board ? board->tileForSender(notification.sender) : nullptr;
+    auto tile = board ? board->tileOfNotification(notification) : nullptr;
     if (!tile) return;
     const auto former = static_cast<std::uint8_t>(notification.userInfo.count(GameNotifications::formerStateKey)
                                                       ? notification.userInfo.at(GameNotifications::formerStateKey).asUInt()
@@ -148,7 +144,7 @@ void Player::stateChanged(const kit::Notification& notification) {
 
 void Player::subStateChanged(const kit::Notification& notification) {
     auto board = listenedBoard_.lock();
-    auto tile = board ? board->tileForSender(notification.sender) : nullptr;
+    auto tile = board ? board->tileOfNotification(notification) : nullptr;
     if (!tile || !ownState(tile->state())) return;
     const auto formerValue = notification.userInfo.count(GameNotifications::formerSubStateKey)
                                  ? notification.userInfo.at(GameNotifications::formerSubStateKey).asUInt()

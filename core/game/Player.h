@@ -14,6 +14,7 @@
 
 namespace velmora {
 
+class BaseGame;
 class Gameboard;
 
 /// One side of a game: its turn, names, plays left and extra plays, its current turn's plays, and the
@@ -94,6 +95,10 @@ public:
     /// Takes over another player's counts, plays, queue and last node (match data read back).
     void updateWithPlayer(Player& other);
 
+    /// Called by the game once its parts are set: the player observes that game's objects only (the
+    /// base player its board's tiles; the computer player also its ruler's turns and the game's
+    /// activeness).
+    virtual void startListeningToGame(const BaseGame& game);
     /// Counts the tiles of this board only; other games' tiles are none of this player's business.
     void startListeningToTiles(const std::shared_ptr<Gameboard>& gameboard);
     void stopListeningToTiles();

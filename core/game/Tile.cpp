@@ -44,8 +44,7 @@ void Tile::setStateAnimatedDelayJustPlayed(std::uint8_t state, bool animated, do
     if (auto view = viewDelegate()) view->stateWillChangeAnimatedDelay(state, animated, delay);
     state_ = state;
     if (auto model = modelDelegate()) model->setStateAtPosition(state, position_);
-    kit::NotificationCenter::defaultCenter().post(GameNotifications::tileStateChanged, this,
-                                                  {{GameNotifications::formerStateKey, former}});
+    postChange(GameNotifications::tileStateChanged, GameNotifications::formerStateKey, former);
 }
 
 void Tile::setSubStateAnimatedDelay(std::uint8_t subState, bool animated, double delay) {
@@ -54,9 +53,17 @@ void Tile::setSubStateAnimatedDelay(std::uint8_t subState, bool animated, double
     subState_ = subState;
     if (isSolid(subState)) lastSolidSubState_ = subState;
     if (auto model = modelDelegate()) model->setSubStateAtPosition(subState, position_);
-    kit::NotificationCenter::defaultCenter().post(GameNotifications::tileSubStateChanged, this,
-                                                  {{GameNotifications::formerSubStateKey, former}});
+    postChange(GameNotifications::tileSubStateChanged, GameNotifications::formerSubStateKey, former);
     if (auto view = viewDelegate()) view->subStateChangedAnimatedDelay(subState, animated, delay);
+}
+
+// The grid is the sender, so that a player or a board view hears the tiles of its own game only.
+void Tile::postChange(const char* name, const char* formerKey, std::uint8_t former) const {
+    const TileModelDelegate* grid = modelDelegate().get();
+    kit::NotificationCenter::defaultCenter().post(name, grid,
+                                                  {{formerKey, former},
+                                                   {GameNotifications::positionXKey, position_.x},
+                                                   {GameNotifications::positionYKey, position_.y}});
 }
 
 void Tile::setJustPlayed(bool justPlayed) {

@@ -26,7 +26,7 @@ public:
     std::uint8_t state() const { return state_; }
     void setState(std::uint8_t state) { setStateAnimatedDelayJustPlayed(state, false, 0, false); }
     /// Only a different state does anything: the view hears of it first, then the board record, then
-    /// "TileStateChanged" with the former state.
+    /// "TileStateChanged" with the former state, sent in the name of the tile's grid.
     void setStateAnimatedDelayJustPlayed(std::uint8_t state, bool animated, double delay, bool justPlayed);
 
     std::uint8_t subState() const { return subState_; }
@@ -60,6 +60,7 @@ public:
 
 private:
     bool currentPlayerAcceptsTouches(const TileModelDelegate& model) const;
+    void postChange(const char* name, const char* formerKey, std::uint8_t former) const;
 
     TilePosition position_;
     std::uint8_t type_ = 0;

@@ -14,10 +14,12 @@ std::shared_ptr<ReplayEnvironment> ReplayEnvironment::shared() {
 }
 
 void ReplayEnvironment::install(std::shared_ptr<ReplayEnvironment> environment) {
+    if (environment && !environment->themeSource_) environment->themeSource_ = shared()->themeSource_;
     Services::replace<ReplayEnvironment>(std::move(environment));
 }
 
 std::optional<std::string> ReplayEnvironment::themeExportString() const {
+    if (themeSource_) return themeSource_();
     return defaultThemeExportString;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,11 +20,17 @@ public:
 
     // The one in the hub's slot, made with the defaults on first request.
     static std::shared_ptr<ReplayEnvironment> shared();
-    // Puts an environment in the hub's slot (null goes back to the defaults).
+    // Puts an environment in the hub's slot (null goes back to the defaults). A new environment
+    // without a theme source takes over the one in place, so that installing the online answers
+    // does not lose the theme.
     static void install(std::shared_ptr<ReplayEnvironment> environment);
 
-    // The current theme's name without its leading number ("green-orange-light" for the default);
-    // nothing while no theme is known.
+    // Where the theme's export name comes from: the theme handler, wired at start-up.
+    using ThemeSource = std::function<std::optional<std::string>()>;
+    void setThemeSource(ThemeSource source) { themeSource_ = std::move(source); }
+
+    // The current theme's name without its leading number: the theme source's answer, else
+    // "green-orange-light" (the default theme); nothing while the source knows no theme.
     virtual std::optional<std::string> themeExportString() const;
     // Whether an online game's match was made by the signed-in local player (its theme then travels).
     virtual bool isCreatedByLocalPlayer(const BaseGame& game) const;
@@ -31,6 +38,9 @@ public:
     virtual bool isOnlinePlayer(const Player& player) const;
     // The Game Center alias of an online player, once its player is loaded.
     virtual std::optional<std::string> onlineAlias(const Player& player) const;
+
+private:
+    ThemeSource themeSource_;
 };
 
 } // namespace velmora

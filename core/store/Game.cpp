@@ -5,15 +5,13 @@
 #include "core/game/Gameboard.h"
 #include "core/game/Player.h"
 #include "core/replay/GameExport.h"
+#include "kit/formats/KeyedArchiver.h"
+#include "kit/formats/KeyedUnarchiver.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/NotificationCenter.h"
-#include "kit/foundation/Random.h"
-#include "kit/formats/KeyedArchiver.h"
-#include "kit/formats/KeyedUnarchiver.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <typeinfo>
 
 namespace velmora {
@@ -62,7 +60,7 @@ std::shared_ptr<Game> Game::make(GameMode mode, bool aiFirst, std::uint64_t aiLe
     game->setOptions(mode, aiFirst, aiLevel, aiDelayBetweenMoves);
     game->createdAt_ = now();
     game->setGameboard(Gameboard::make());
-    auto ruler = std::make_shared<GameRuler>();
+    auto ruler = GameRuler::makeAutoSaving();
     game->setRuler(ruler);
     if (mode == GameModeAI) {
         if (aiFirst) ruler->setFirstPlayerTurn(1);
@@ -105,12 +103,15 @@ void Game::initialize() {
 std::shared_ptr<Game> Game::self() { return std::static_pointer_cast<Game>(shared_from_this()); }
 
 const std::string& Game::exportIdentifier() const {
-    if (exportIdentifier_.empty()) {
-        char digits[8];
-        std::snprintf(digits, sizeof digits, "%05u", unsigned(kit::Random::shared().below(100000)));
-        exportIdentifier_ = kit::formatDate(createdAt_.secondsSince1970, "yyyyMMddHHmmss") + digits;
-    }
+    if (exportIdentifier_.empty()) exportIdentifier_ = GameExport::exportIDFromGame(*this);
     return exportIdentifier_;
+}
+
+kit::Date Game::openedAt() const {
+    // A new game has never been opened: its first reader (the games list, a save) stamps it, so it
+    // does not sort as the oldest game.
+    if (openedAt_.secondsSince1970 == 0) openedAt_ = now();
+    return openedAt_;
 }
 
 void Game::setActive(bool active) {
@@ -158,7 +159,7 @@ void Game::encodeWithCoder(kit::KeyedArchiver& coder) const {
     coder.encodeString("exportIdentifier", exportIdentifier());
     coder.encodeBool("uploaded", uploaded_);
     coder.encodeDate("createdAt", createdAt_);
-    coder.encodeDate("openedAt", openedAt_);
+    coder.encodeDate("openedAt", openedAt());
     coder.encodeDate("lastPlayDate", lastPlayDate_);
     coder.encodeObject("player1", player1());
     coder.encodeObject("player2", player2());

@@ -23,7 +23,7 @@ namespace velmora {
 class Game : public BaseGame, public PlayerModelDelegate, public ExportingGame, public kit::Archivable {
 public:
     static constexpr std::string_view kArchiveClassName = "Game";
-    /// "GameActivenessChanged", sent by the game whose screen appeared or went away.
+    /// "GameActivenessChanged", sent by the game whose screen appeared or went away, as `BaseGame*`.
     static constexpr const char* kActivenessChanged = "GameActivenessChanged";
 
     /// Makes the computer opponent of a game against the computer (player turn, level, standard and
@@ -59,12 +59,13 @@ public:
     void setUploaded(bool uploaded) { uploaded_ = uploaded; }
     kit::Date createdAt() const override { return createdAt_; }
     void setCreatedAt(kit::Date date) { createdAt_ = date; }
-    kit::Date openedAt() const { return openedAt_; }
+    /// The last time the game was opened; a game never opened gets now on first read.
+    kit::Date openedAt() const;
     void setOpenedAt(kit::Date date) { openedAt_ = date; }
     kit::Date lastPlayDate() const { return lastPlayDate_; }
     void setLastPlayDate(kit::Date date) override { lastPlayDate_ = date; }
     /// The games list orders by it.
-    virtual kit::Date dateToSort() const { return openedAt_; }
+    virtual kit::Date dateToSort() const { return openedAt(); }
 
     bool isActive() const { return active_; }
     /// Stores it and posts "GameActivenessChanged" with this game as sender.
@@ -116,7 +117,7 @@ private:
     mutable std::string exportIdentifier_;
     bool uploaded_ = false;
     kit::Date createdAt_;
-    kit::Date openedAt_;
+    mutable kit::Date openedAt_;
     kit::Date lastPlayDate_;
     bool active_ = false;
     bool aiFirst_ = false;

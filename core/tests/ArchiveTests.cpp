@@ -87,7 +87,7 @@ TEST_F(ArchiveTest, PlayerKeepsCountsNamesQueueAndLastTurn) {
 }
 
 TEST_F(ArchiveTest, RulerComesBackWithItsTurnAndNoNotification) {
-    auto ruler = std::make_shared<GameRuler>();
+    auto ruler = GameRuler::makeAutoSaving();
     ruler->setPlayerTurnQuietly(1, true);
     ruler->setCurrentPlayerRegularPlays(1);
     ruler->setCurrentPlayerSpecialPlays(1);

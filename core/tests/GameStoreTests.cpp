@@ -1,18 +1,17 @@
 #include "GameTestSupport.h"
-
 #include "core/game/GameNotifications.h"
+#include "core/services/Services.h"
 #include "core/store/Game.h"
 #include "core/store/GameStore.h"
-#include "core/services/Services.h"
+#include "kit/formats/KeyedArchiver.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Paths.h"
-#include "kit/formats/KeyedArchiver.h"
-
-#include <gtest/gtest.h>
+#include "kit/foundation/RunLoop.h"
 
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 
 namespace velmora::test {
 namespace {
@@ -92,6 +91,31 @@ TEST_F(GameStoreTest, SavedGamesComeBackInTheirOwnListOldestFirst) {
     EXPECT_EQ(resumed.player1()->playsLeft(), 1u);
     EXPECT_EQ(resumed.exportIdentifier(), later->exportIdentifier());
     EXPECT_NE(resumed.openedAt().secondsSince1970, 0);
+}
+
+TEST_F(GameStoreTest, ANewGameIsStampedOpenedOnFirstReadAndKeepsItsIdentifiersThroughASave) {
+    auto store = freshStore();
+    auto game = Game::make(GameModeLocal);
+    kit::RunLoop::main().advance(90);
+    const kit::Date opened = game->openedAt();
+    EXPECT_GE(opened.secondsSince1970,
+              game->createdAt().secondsSince1970 + 90); // never the oldest of the list
+    EXPECT_EQ(game->dateToSort(), opened);
+    kit::RunLoop::main().advance(30);
+    EXPECT_EQ(game->openedAt(), opened); // stamped once
+
+    // The replay identifier is the document's: its creation minute and five digits.
+    const std::string id = game->exportIdentifier();
+    EXPECT_EQ(id.size(), 17u) << id;
+    EXPECT_EQ(id.substr(0, 12), kit::Value(game->exportDictionary())["timestamp"].asString()) << id;
+    EXPECT_EQ(id.find_first_not_of("0123456789"), std::string::npos) << id;
+
+    ASSERT_TRUE(store->saveOrUpdateGameEndOfTurn(game, false));
+    auto restarted = freshStore();
+    const auto& reloaded = restarted->localGames();
+    ASSERT_EQ(reloaded.size(), 1u);
+    EXPECT_EQ(reloaded[0]->openedAt(), opened);
+    EXPECT_EQ(reloaded[0]->exportIdentifier(), id);
 }
 
 TEST_F(GameStoreTest, DamagedAndForeignFilesAreSkippedWithALogLine) {

@@ -78,7 +78,7 @@ LocalGame LocalGame::make(std::shared_ptr<GameboardStateContainer> board, std::s
                           std::shared_ptr<GameRuler> ruler) {
     LocalGame local;
     local.game = std::make_shared<BaseGame>();
-    local.ruler = ruler ? std::move(ruler) : std::make_shared<GameRuler>();
+    local.ruler = ruler ? std::move(ruler) : GameRuler::makeAutoSaving();
     // The board is laid after the players listen, so that their counts start from it.
     local.gameboard = std::make_shared<Gameboard>();
     local.game->setRuler(local.ruler);

@@ -314,6 +314,25 @@ public:
     bool createdByLocalPlayer = false;
 };
 
+class AliasOnlyEnvironment : public ReplayEnvironment {
+public:
+    bool isOnlinePlayer(const Player&) const override { return true; }
+};
+
+TEST_F(ReplayDocument, TheThemeComesFromItsSourceAlsoAfterAnotherEnvironmentIsInstalled) {
+    std::optional<std::string> chosen = "purple-amber-dark";
+    ReplayEnvironment::shared()->setThemeSource([&chosen] { return chosen; });
+    ReplayEnvironment::install(std::make_shared<AliasOnlyEnvironment>());
+    EXPECT_EQ(ReplayEnvironment::shared()->themeExportString(), chosen);
+    auto recorded = RecordedGame::make();
+    EXPECT_EQ(recorded.document()["theme"].asString(), "purple-amber-dark");
+    chosen = std::nullopt;
+    recorded.game->document.erase("theme");
+    GameExport::addStateAtIndex(*recorded.game, 1);
+    EXPECT_FALSE(recorded.document().contains("theme")); // no theme known: no entry
+    ReplayEnvironment::install(nullptr);
+}
+
 TEST_F(ReplayDocument, OnlineGamesCarryTheCreatorsThemeAndAliases) {
     auto environment = std::make_shared<OnlineEnvironment>();
     ReplayEnvironment::install(environment);

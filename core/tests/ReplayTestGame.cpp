@@ -6,7 +6,7 @@ RecordedGame RecordedGame::make(std::shared_ptr<GameboardStateContainer> board,
                                 std::shared_ptr<Player> player2) {
     RecordedGame recorded;
     recorded.game = std::make_shared<ReplayTestGame>();
-    recorded.ruler = std::make_shared<GameRuler>();
+    recorded.ruler = GameRuler::makeAutoSaving();
     recorded.gameboard = std::make_shared<Gameboard>();
     recorded.game->setRuler(recorded.ruler);
     recorded.game->setGameboard(recorded.gameboard);

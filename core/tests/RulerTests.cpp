@@ -1,6 +1,7 @@
 #include "GameTestSupport.h"
 
 #include "core/board/BoardValues.h"
+#include "core/rules/PlayCheck.h"
 
 namespace velmora::test {
 namespace {
@@ -8,6 +9,8 @@ namespace {
 // Notes what the board showed when the game's end was called.
 class EndWatchingRuler : public GameRuler {
 public:
+    EndWatchingRuler()
+        : GameRuler(AutoSaving{}) {}
     std::function<void(double)> onEnd;
     void endOfGame(double delay) override {
         if (onEnd) onEnd(delay);
@@ -133,20 +136,31 @@ TEST_F(RulerTest, QuietTurnChangePostsNothing) {
 
 TEST_F(RulerTest, BaseRulerAllowsNoPlay) {
     BaseGameRuler base;
-    EXPECT_EQ(base.canRegularPlayAtPosition(makeTilePosition(1, 4)), 5u);
-    EXPECT_EQ(base.canSpecialPlayAtPosition(makeTilePosition(1, 4)), 5u);
+    EXPECT_EQ(base.canRegularPlayAtPosition(makeTilePosition(1, 4)), RegularPlayCheckNotAdjacent);
+    EXPECT_EQ(base.canSpecialPlayAtPosition(makeTilePosition(1, 4)), SpecialPlayCheckUnfortifiable);
     EXPECT_EQ(base.maxPlayCountByTurn(), 0u);
+}
+
+TEST_F(RulerTest, OnlyTheStoredGamesRulerSavesByItself) {
+    const auto saving = GameRuler::makeAutoSaving();
+    EXPECT_TRUE(saving->autoSaveGame());
+    EXPECT_EQ(saving->standardPlayCountByTurn(), 2u);
+    EXPECT_EQ(saving->maxPlayCountByTurn(), 4u);
+    const auto counted = GameRuler::makeNotSaving(3, 1);
+    EXPECT_FALSE(counted->autoSaveGame());
+    EXPECT_EQ(counted->standardPlayCountByTurn(), 3u);
+    EXPECT_EQ(counted->maxPlayCountByTurn(), 3u); // never below the standard count
 }
 
 TEST_F(RulerTest, GameWithoutPlayersAppliesNothing) {
     auto game = std::make_shared<BaseGame>();
-    auto ruler = std::make_shared<GameRuler>();
+    auto ruler = GameRuler::makeAutoSaving();
     game->setRuler(ruler);
     game->setGameboard(Gameboard::makeWithGameboard(kingsOnlyBoard()));
     game->initialize();
     ruler->setGame(game);
     EXPECT_FALSE(ruler->currentPlayer());
-    EXPECT_EQ(ruler->canRegularPlayAtPosition(makeTilePosition(1, 4)), 6u);
+    EXPECT_EQ(ruler->canRegularPlayAtPosition(makeTilePosition(1, 4)), RegularPlayCheckNoPlaysLeft);
     EXPECT_FALSE(ruler->applyPlay(Play{makeTilePosition(1, 4), PlayKindRegular, 0}));
     EXPECT_EQ(game->gameboard()->tileStateAtPosition(makeTilePosition(1, 4)), TileStateEmpty);
     drain();

@@ -86,8 +86,10 @@ TEST_F(TileTest, StateChangesOnlyWhenDifferentAndTheViewHearsFirst) {
     EXPECT_EQ(board->recordState, TileStatePlayer1);
     ASSERT_EQ(log.entries.size(), 1u);
     EXPECT_EQ(log.entries[0].name, "TileStateChanged");
-    EXPECT_EQ(log.entries[0].sender, &tile);
+    EXPECT_EQ(log.entries[0].sender, static_cast<const TileModelDelegate*>(board.get())); // the tile's grid
     EXPECT_EQ(log.entries[0].userInfo.at("former_state").asUInt(), 0u);
+    EXPECT_EQ(log.entries[0].userInfo.at("position_x").asInt(), tile.position().x);
+    EXPECT_EQ(log.entries[0].userInfo.at("position_y").asInt(), tile.position().y);
 }
 
 TEST_F(TileTest, SubStateReachesRecordThenNotificationThenView) {

@@ -187,7 +187,7 @@ TEST_F(TurnFlowTest, ATurnEndOfADestroyedGameDoesNothing) {
 TEST_F(TurnFlowTest, SetUpGameStoppedBeforeItsTurnEndEndsThatTurn) {
     // What a game saved between its last play and its turn end looks like once read back.
     auto local = LocalGame::make(boardFromPicture({". . . . B", ". . . . .", ". . . . .", ". . . . .", "A a a . ."}));
-    auto ruler = std::make_shared<GameRuler>();
+    auto ruler = GameRuler::makeAutoSaving();
     ruler->setCurrentPlayerRegularPlays(2);
     local.player1().lastNode()->addPlay(Play{makeTilePosition(1, 4), PlayKindRegular, 0});
     local.player1().lastNode()->addPlay(Play{makeTilePosition(2, 4), PlayKindRegular, 0});

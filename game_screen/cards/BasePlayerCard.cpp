@@ -4,7 +4,7 @@
 #include "kit/layers/AnimationGroup.h"
 #include "kit/layers/BasicAnimation.h"
 #include "kit/layers/Layer.h"
-#include "kit/text/TextCase.h"
+#include "kit/foundation/TextCase.h"
 #include "kit/views/Label.h"
 #include "ui/animation/VLAnimation.h"
 #include "ui/style/ScreenTraits.h"

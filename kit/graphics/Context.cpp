@@ -1,42 +1,65 @@
 #include "kit/graphics/Context.h"
 
+#include "kit/graphics/AlphaBlur.h"
+
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
-
-#include "kit/graphics/AlphaBlur.h"
 
 namespace kit {
 namespace {
 
 cairo_operator_t cairoOperator(BlendMode mode) {
     switch (mode) {
-    case BlendMode::Normal: return CAIRO_OPERATOR_OVER;
-    case BlendMode::Multiply: return CAIRO_OPERATOR_MULTIPLY;
-    case BlendMode::Screen: return CAIRO_OPERATOR_SCREEN;
-    case BlendMode::Overlay: return CAIRO_OPERATOR_OVERLAY;
-    case BlendMode::Darken: return CAIRO_OPERATOR_DARKEN;
-    case BlendMode::Lighten: return CAIRO_OPERATOR_LIGHTEN;
-    case BlendMode::Clear: return CAIRO_OPERATOR_CLEAR;
-    case BlendMode::Copy: return CAIRO_OPERATOR_SOURCE;
-    case BlendMode::SourceIn: return CAIRO_OPERATOR_IN;
-    case BlendMode::SourceOut: return CAIRO_OPERATOR_OUT;
-    case BlendMode::SourceAtop: return CAIRO_OPERATOR_ATOP;
-    case BlendMode::DestinationOver: return CAIRO_OPERATOR_DEST_OVER;
-    case BlendMode::DestinationIn: return CAIRO_OPERATOR_DEST_IN;
-    case BlendMode::DestinationOut: return CAIRO_OPERATOR_DEST_OUT;
-    case BlendMode::DestinationAtop: return CAIRO_OPERATOR_DEST_ATOP;
-    case BlendMode::Xor: return CAIRO_OPERATOR_XOR;
-    case BlendMode::PlusLighter: return CAIRO_OPERATOR_ADD;
+    case BlendMode::Normal:
+        return CAIRO_OPERATOR_OVER;
+    case BlendMode::Multiply:
+        return CAIRO_OPERATOR_MULTIPLY;
+    case BlendMode::Screen:
+        return CAIRO_OPERATOR_SCREEN;
+    case BlendMode::Overlay:
+        return CAIRO_OPERATOR_OVERLAY;
+    case BlendMode::Darken:
+        return CAIRO_OPERATOR_DARKEN;
+    case BlendMode::Lighten:
+        return CAIRO_OPERATOR_LIGHTEN;
+    case BlendMode::Clear:
+        return CAIRO_OPERATOR_CLEAR;
+    case BlendMode::Copy:
+        return CAIRO_OPERATOR_SOURCE;
+    case BlendMode::SourceIn:
+        return CAIRO_OPERATOR_IN;
+    case BlendMode::SourceOut:
+        return CAIRO_OPERATOR_OUT;
+    case BlendMode::SourceAtop:
+        return CAIRO_OPERATOR_ATOP;
+    case BlendMode::DestinationOver:
+        return CAIRO_OPERATOR_DEST_OVER;
+    case BlendMode::DestinationIn:
+        return CAIRO_OPERATOR_DEST_IN;
+    case BlendMode::DestinationOut:
+        return CAIRO_OPERATOR_DEST_OUT;
+    case BlendMode::DestinationAtop:
+        return CAIRO_OPERATOR_DEST_ATOP;
+    case BlendMode::Xor:
+        return CAIRO_OPERATOR_XOR;
+    case BlendMode::PlusLighter:
+        return CAIRO_OPERATOR_ADD;
     }
     return CAIRO_OPERATOR_OVER;
 }
 
-AffineTransform toTransform(const cairo_matrix_t& m) { return {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0}; }
+AffineTransform toTransform(const cairo_matrix_t& m) {
+    return {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0};
+}
 
-cairo_matrix_t toMatrix(const AffineTransform& t) { return {t.a, t.b, t.c, t.d, t.tx, t.ty}; }
+cairo_matrix_t toMatrix(const AffineTransform& t) {
+    return {t.a, t.b, t.c, t.d, t.tx, t.ty};
+}
 
-void setSourceColor(cairo_t* cr, const Color& c) { cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha); }
+void setSourceColor(cairo_t* cr, const Color& c) {
+    cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
+}
 
 void addStops(cairo_pattern_t* pattern, const Gradient& g) {
     for (const Gradient::Stop& s : g.stops)
@@ -54,14 +77,21 @@ void clipDeviceRect(cairo_t* cr, const Rect& r) {
 
 } // namespace
 
-Context::Context(Image& target) : Context(target.surface(), target.scale()) {}
+Context::Context(Image& target)
+    : Context(target.surface(), target.scale()) {}
 
-Context::Context(cairo_surface_t* target, double scale) : cr_(cairo_create(target)), scale_(scale) {
+Context::Context(cairo_surface_t* target, double scale)
+    : cr_(cairo_create(target))
+    , scale_(scale) {
     cairo_scale(cr_, scale, scale);
     setUpBase();
 }
 
-Context::Context(cairo_t* cr, double scale) : cr_(cairo_reference(cr)), scale_(scale) { setUpBase(); }
+Context::Context(cairo_t* cr, double scale)
+    : cr_(cairo_reference(cr))
+    , scale_(scale) {
+    setUpBase();
+}
 
 void Context::setUpBase() {
     cairo_save(cr_);
@@ -71,8 +101,10 @@ void Context::setUpBase() {
 }
 
 Context::~Context() {
-    while (!layers_.empty()) endTransparencyLayer();
-    while (!saved_.empty()) restore();
+    while (!layers_.empty())
+        endTransparencyLayer();
+    while (!saved_.empty())
+        restore();
     cairo_restore(cr_);
     cairo_surface_flush(cairo_get_target(cr_));
     cairo_destroy(cr_);
@@ -90,9 +122,15 @@ void Context::restore() {
     saved_.pop_back();
 }
 
-void Context::translate(double dx, double dy) { cairo_translate(cr_, dx, dy); }
-void Context::scaleBy(double sx, double sy) { cairo_scale(cr_, sx, sy); }
-void Context::rotate(double angle) { cairo_rotate(cr_, angle); }
+void Context::translate(double dx, double dy) {
+    cairo_translate(cr_, dx, dy);
+}
+void Context::scaleBy(double sx, double sy) {
+    cairo_scale(cr_, sx, sy);
+}
+void Context::rotate(double angle) {
+    cairo_rotate(cr_, angle);
+}
 
 void Context::concat(const AffineTransform& t) {
     cairo_matrix_t m = toMatrix(t);
@@ -113,7 +151,8 @@ void Context::setLineDash(double phase, std::vector<double> lengths) {
 
 void Context::applyLineStyle() const {
     cairo_set_line_width(cr_, state_.lineWidth);
-    static constexpr cairo_line_cap_t caps[] = {CAIRO_LINE_CAP_BUTT, CAIRO_LINE_CAP_ROUND, CAIRO_LINE_CAP_SQUARE};
+    static constexpr cairo_line_cap_t caps[] = {CAIRO_LINE_CAP_BUTT, CAIRO_LINE_CAP_ROUND,
+                                                CAIRO_LINE_CAP_SQUARE};
     static constexpr cairo_line_join_t joins[] = {CAIRO_LINE_JOIN_MITER, CAIRO_LINE_JOIN_ROUND,
                                                   CAIRO_LINE_JOIN_BEVEL};
     cairo_set_line_cap(cr_, caps[static_cast<int>(state_.cap)]);
@@ -135,7 +174,7 @@ void Context::fillPath(const Path& path) {
             cairo_new_path(cr_);
             path.addTo(cr_);
             cairo_set_fill_rule(cr_, state_.fillRule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
-                                                                           : CAIRO_FILL_RULE_WINDING);
+                                                                          : CAIRO_FILL_RULE_WINDING);
             setSourceColor(cr_, state_.fill);
             cairo_fill(cr_);
         },
@@ -144,7 +183,8 @@ void Context::fillPath(const Path& path) {
 
 void Context::strokePath(const Path& path) {
     if (path.isEmpty()) return;
-    double reach = state_.lineWidth / 2 * (state_.join == LineJoin::Miter ? std::max(1.0, state_.miterLimit) : 1.5);
+    double reach =
+        state_.lineWidth / 2 * (state_.join == LineJoin::Miter ? std::max(1.0, state_.miterLimit) : 1.5);
     composite(
         [&] {
             cairo_new_path(cr_);
@@ -156,11 +196,21 @@ void Context::strokePath(const Path& path) {
         deviceBoundsOf(path.bounds().insetBy(-reach, -reach)));
 }
 
-void Context::fillRect(const Rect& r) { fillPath(Path::rect(r)); }
-void Context::strokeRect(const Rect& r) { strokePath(Path::rect(r)); }
-void Context::fillRoundedRect(const Rect& r, const CornerRadii& radii) { fillPath(Path::roundedRect(r, radii)); }
-void Context::fillEllipse(const Rect& r) { fillPath(Path::ellipse(r)); }
-void Context::strokeEllipse(const Rect& r) { strokePath(Path::ellipse(r)); }
+void Context::fillRect(const Rect& r) {
+    fillPath(Path::rect(r));
+}
+void Context::strokeRect(const Rect& r) {
+    strokePath(Path::rect(r));
+}
+void Context::fillRoundedRect(const Rect& r, const CornerRadii& radii) {
+    fillPath(Path::roundedRect(r, radii));
+}
+void Context::fillEllipse(const Rect& r) {
+    fillPath(Path::ellipse(r));
+}
+void Context::strokeEllipse(const Rect& r) {
+    strokePath(Path::ellipse(r));
+}
 
 void Context::clearRect(const Rect& r) {
     cairo_save(cr_);
@@ -181,7 +231,8 @@ void Context::drawImage(const Image& image, const Rect& dest) {
             cairo_rectangle(cr_, dest.x(), dest.y(), dest.width(), dest.height());
             cairo_clip(cr_);
             cairo_translate(cr_, dest.x(), dest.y());
-            cairo_scale(cr_, dest.width() / size.width / image.scale(), dest.height() / size.height / image.scale());
+            cairo_scale(cr_, dest.width() / size.width / image.scale(),
+                        dest.height() / size.height / image.scale());
             cairo_set_source_surface(cr_, image.surface(), 0, 0);
             cairo_pattern_t* pattern = cairo_get_source(cr_);
             // Padding keeps stretched edges from fading into transparency.
@@ -195,32 +246,28 @@ void Context::drawImage(const Image& image, const Rect& dest) {
         deviceBoundsOf(dest));
 }
 
-void Context::drawImage(const Image& image, Point origin) { drawImage(image, Rect{origin, image.size()}); }
+void Context::drawImage(const Image& image, Point origin) {
+    drawImage(image, Rect{origin, image.size()});
+}
 
 void Context::drawLinearGradient(const Gradient& g, Point start, Point end) {
-    composite(
-        [&] {
-            cairo_pattern_t* pattern = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
-            addStops(pattern, g);
-            cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-            cairo_set_source(cr_, pattern);
-            cairo_paint(cr_);
-            cairo_pattern_destroy(pattern);
-        },
-        std::nullopt);
+    paintGradient(cairo_pattern_create_linear(start.x, start.y, end.x, end.y), g);
 }
 
 void Context::drawRadialGradient(const Gradient& g, Point c0, double r0, Point c1, double r1) {
+    paintGradient(cairo_pattern_create_radial(c0.x, c0.y, r0, c1.x, c1.y, r1), g);
+}
+
+void Context::paintGradient(cairo_pattern_t* pattern, const Gradient& g) {
+    addStops(pattern, g);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
     composite(
         [&] {
-            cairo_pattern_t* pattern = cairo_pattern_create_radial(c0.x, c0.y, r0, c1.x, c1.y, r1);
-            addStops(pattern, g);
-            cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
             cairo_set_source(cr_, pattern);
             cairo_paint(cr_);
-            cairo_pattern_destroy(pattern);
         },
         std::nullopt);
+    cairo_pattern_destroy(pattern);
 }
 
 void Context::drawCustom(const std::function<void(cairo_t*)>& draw, std::optional<Rect> userBounds) {
@@ -236,11 +283,14 @@ void Context::drawCustom(const std::function<void(cairo_t*)>& draw, std::optiona
 void Context::clip(const Path& path) {
     cairo_new_path(cr_);
     path.addTo(cr_);
-    cairo_set_fill_rule(cr_, state_.fillRule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_set_fill_rule(cr_, state_.fillRule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
+                                                                  : CAIRO_FILL_RULE_WINDING);
     cairo_clip(cr_);
 }
 
-void Context::clipToRect(const Rect& r) { clip(Path::rect(r)); }
+void Context::clipToRect(const Rect& r) {
+    clip(Path::rect(r));
+}
 
 Rect Context::clipBoundingBox() const {
     double x0, y0, x1, y1;

@@ -1,9 +1,5 @@
 #pragma once
 
-#include <functional>
-#include <optional>
-#include <vector>
-
 #include "kit/graphics/AffineTransform.h"
 #include "kit/graphics/BlendMode.h"
 #include "kit/graphics/Color.h"
@@ -14,8 +10,13 @@
 #include "kit/graphics/Rect.h"
 #include "kit/graphics/Shadow.h"
 
+#include <functional>
+#include <optional>
+#include <vector>
+
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo_pattern cairo_pattern_t;
 
 namespace kit {
 
@@ -126,6 +127,7 @@ private:
     void setUpBase();
     void applyLineStyle() const;
     void composite(const std::function<void()>& draw, std::optional<Rect> deviceBounds);
+    void paintGradient(cairo_pattern_t* pattern, const Gradient& g);
     void paintShadow(cairo_surface_t* group, const Shadow& shadow);
     std::optional<Rect> deviceBoundsOfFill() const;
     std::optional<Rect> deviceBoundsOfStroke() const;
@@ -142,7 +144,10 @@ private:
 /// Saves a context's state for the lifetime of the guard.
 class ContextStateGuard {
 public:
-    explicit ContextStateGuard(Context& c) : context_(c) { context_.save(); }
+    explicit ContextStateGuard(Context& c)
+        : context_(c) {
+        context_.save();
+    }
     ~ContextStateGuard() { context_.restore(); }
     ContextStateGuard(const ContextStateGuard&) = delete;
     ContextStateGuard& operator=(const ContextStateGuard&) = delete;

@@ -2,24 +2,28 @@
 
 #include "kit/graphics/Image.h"
 #include "kit/graphics/Rect.h"
+#include "kit/layers/ContentCache.h"
+#include "kit/layers/DamageTracker.h"
+#include "kit/layers/ImageOutlines.h"
 #include "kit/layers/Layer.h"
+#include "kit/layers/LayerPainter.h"
+#include "kit/layers/PreparedTree.h"
+#include "kit/layers/ShadowCache.h"
 
 #include <filesystem>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
-typedef struct _cairo cairo_t;
-
 namespace kit {
-
-class LayerRenderCache;
-class ShadowMask;
 
 /// Draws a layer tree as it is shown at a media time (presentation values) with Cairo at a device
 /// scale: the root's bounds fill the frame. A layer's drawn content and its blurred shadow are
 /// kept between frames and made again only when they change; a frame redraws only the regions
 /// whose layers moved or changed since the previous frame. Main thread only.
+///
+/// A frame runs in passes, each its own class: `PreparedTree` takes the shown values,
+/// `DamageTracker` finds what changed, `LayerPainter` draws it with the pictures of
+/// `ContentCache` and `ShadowCache`; every cache is keyed by `Layer::id()`.
 class Compositor {
 public:
     struct Statistics {
@@ -51,35 +55,22 @@ public:
     const Statistics& statistics() const { return stats_; }
 
 private:
-    struct DrawState;
-    struct Record {
-        std::weak_ptr<Layer> layer;
-        uint64_t signature = 0;
-        Rect box;
-        uint64_t frame = 0;
-    };
-
-    void prepare(Layer& layer, const AffineTransform& parentToDevice, double mediaTime, bool isRoot);
-    void collectDamage(Layer& layer);
-    void draw(cairo_t* cr, Layer& layer, const AffineTransform& parentToDevice, DrawState& state);
-    void drawBody(cairo_t* cr, Layer& layer, const AffineTransform& toDevice, DrawState& state, double alpha);
-    void drawShadow(cairo_t* cr, Layer& layer, const AffineTransform& toDevice, double alpha);
-    void drawContents(cairo_t* cr, Layer& layer, double alpha);
-    void drawContent(cairo_t* cr, Layer& layer, double alpha);
-    void ensureShadowMask(Layer& layer);
-    void ensureContent(Layer& layer);
-    LayerRenderCache& cacheOf(Layer& layer);
-    uint64_t outlineOf(const ImagePtr& image);
-    void dropUnusedCaches();
-    void renderTree(cairo_t* cr, Layer& root, const std::vector<Rect>& clip);
     AffineTransform rootToDevice(const Layer& root) const;
+    void startFrame(Layer& root);
+    void sweepCaches();
+    bool frameFits(Size size) const;
+    void paint(Image& target, Layer& root, const std::vector<Rect>& clip);
+    void takeCounts();
 
     double scale_;
     ImagePtr frame_;
     std::vector<Rect> damage_;
-    std::unordered_map<const Layer*, Record> records_;
-    std::unordered_map<uint64_t, std::shared_ptr<ShadowMask>> shadows_;
-    std::unordered_map<const Image*, std::pair<std::weak_ptr<Image>, uint64_t>> outlines_;
+    ImageOutlines outlines_;
+    PreparedTree tree_;
+    DamageTracker damageTracker_;
+    ContentCache contents_;
+    ShadowCache shadows_;
+    LayerPainter painter_;
     uint64_t frameNumber_ = 0;
     Statistics stats_;
 };

@@ -8,6 +8,7 @@
 #include "kit/layers/TransactionGroup.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace kit {
@@ -26,9 +27,16 @@ struct Layer::AnimationEntry {
 
 namespace {
 const std::string kEndTimer = "end";
-}
 
-Layer::Layer() = default;
+LayerId nextLayerId() {
+    // Counted, never an address: a layer made where a freed one was gets a new id.
+    static std::atomic<uint64_t> last{0};
+    return LayerId{++last};
+}
+} // namespace
+
+Layer::Layer()
+    : id_(nextLayerId()) {}
 
 Layer::~Layer() {
     for (auto& entry : animations_) {
@@ -330,6 +338,14 @@ void Layer::setNeedsDisplay() {
 
 void Layer::drawInContext(Context& context) {
     if (auto d = delegate_.lock()) d->drawLayer(*this, context);
+}
+
+void Layer::drawShownContent(Context& context, const LayerProperties&) {
+    drawInContext(context);
+}
+
+uint64_t Layer::shownContentKey(const LayerProperties&) const {
+    return 0;
 }
 
 void Layer::setNeedsLayout() {

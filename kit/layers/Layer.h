@@ -6,6 +6,7 @@
 #include "kit/graphics/Rect.h"
 #include "kit/layers/Animation.h"
 #include "kit/layers/LayerDelegate.h"
+#include "kit/layers/LayerId.h"
 #include "kit/layers/LayerProperties.h"
 #include "kit/layers/ResolvedValues.h"
 
@@ -19,7 +20,6 @@
 namespace kit {
 
 class Context;
-class LayerRenderCache;
 class TransactionGroup;
 
 /// A node of the layer tree: model values (geometry, look, contents), sublayers in drawing order,
@@ -88,6 +88,8 @@ public:
     void setContentsScale(double s);
     ContentsGravity contentsGravity() const { return model_.contentsGravity; }
     void setContentsGravity(ContentsGravity g);
+    /// Names this layer for its whole life; no other layer of the run gets it.
+    LayerId id() const { return id_; }
     /// A free name for finding layers in tests and logs.
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
@@ -138,6 +140,14 @@ public:
     virtual bool drawsContent() const { return displayRequested_; }
     /// Draws the content in bounds coordinates; the base asks the delegate.
     virtual void drawInContext(Context& context);
+    /// Draws the content of a frame in bounds coordinates from the values `shown` in it: the
+    /// compositor's one way into a layer kind's drawing. The base draws through `drawInContext`;
+    /// a kind that draws animated values (a shape's colours) draws them from `shown` and gives
+    /// them to `shownContentKey`.
+    virtual void drawShownContent(Context& context, const LayerProperties& shown);
+    /// A fingerprint of the shown values `drawShownContent` reads beyond what `contentVersion`
+    /// counts (0, the base, for none): the content is drawn again when it changes.
+    virtual uint64_t shownContentKey(const LayerProperties& shown) const;
     /// Marks the drawn content as current (the compositor calls it after drawing).
     void didDisplay() { needsDisplay_ = false; }
     /// Bumped by every change that alters what the layer draws itself (not geometry or opacity).
@@ -193,7 +203,6 @@ protected:
 
 private:
     friend class AnimationScheduler;
-    friend class Compositor;
     struct AnimationEntry;
 
     void attach(const std::shared_ptr<Layer>& layer, std::size_t index);
@@ -224,7 +233,7 @@ private:
     double timeOffset_ = 0;
     double beginTime_ = 0;
     uint64_t contentVersion_ = 0;
-    std::shared_ptr<LayerRenderCache> renderCache_;
+    const LayerId id_;
 };
 
 using LayerPtr = std::shared_ptr<Layer>;

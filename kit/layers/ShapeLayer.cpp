@@ -1,5 +1,7 @@
 #include "kit/layers/ShapeLayer.h"
 
+#include "kit/layers/Fingerprint.h"
+
 namespace kit {
 
 void ShapeLayer::setPath(Path path) {
@@ -26,9 +28,17 @@ void ShapeLayer::drawInContext(Context& context) {
     drawShape(context, model());
 }
 
+void ShapeLayer::drawShownContent(Context& context, const LayerProperties& shown) {
+    drawShape(context, shown);
+}
+
+uint64_t ShapeLayer::shownContentKey(const LayerProperties& shown) const {
+    return Fingerprint().add(shown.fillColor).add(shown.strokeColor).add(shown.lineWidth).value();
+}
+
 void ShapeLayer::drawShape(Context& context, const LayerProperties& shown) const {
     if (path_.isEmpty()) return;
-    context.save();
+    ContextStateGuard guard(context);
     if (shown.fillColor.alpha > 0) {
         context.setFillRule(fillRule_);
         context.setFillColor(shown.fillColor);
@@ -41,7 +51,6 @@ void ShapeLayer::drawShape(Context& context, const LayerProperties& shown) const
         context.setLineJoin(lineJoin_);
         context.strokePath(path_);
     }
-    context.restore();
 }
 
 } // namespace kit

@@ -32,6 +32,9 @@ public:
 
     bool drawsContent() const override { return true; }
     void drawInContext(Context& context) override;
+    void drawShownContent(Context& context, const LayerProperties& shown) override;
+    /// The fill, stroke and line width shown, which the path is drawn with.
+    uint64_t shownContentKey(const LayerProperties& shown) const override;
     /// Draws with presentation values (animated colours and line width).
     void drawShape(Context& context, const LayerProperties& shown) const;
 

@@ -80,10 +80,9 @@ Size TextLayer::preferredSize() const {
 void TextLayer::drawInContext(Context& context) {
     if (text_.empty()) return;
     TextLayout layout(text_, layoutOptions());
-    context.save();
+    ContextStateGuard guard(context);
     context.clipToRect(bounds());
     layout.draw(context, bounds().origin);
-    context.restore();
 }
 
 } // namespace kit

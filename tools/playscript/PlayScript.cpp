@@ -116,6 +116,9 @@ public:
 /// One local game: two players, the grid and the standard ruler, the way a stored game wires them.
 struct Session {
     explicit Session(const Script& script) {
+        // The first turn goes to the ruler before it meets its game, as in a new stored game: only
+        // the player who begins is then handed its plays.
+        if (script.firstPlayerTurn != 0) ruler->setFirstPlayerTurn(script.firstPlayerTurn);
         game->setRuler(ruler);
         game->setGameboard(gameboard);
         game->setPlayer1(Player::make(0, 2, 4));
@@ -128,7 +131,6 @@ struct Session {
                 for (const auto& player : {game->player1(), game->player2()})
                     if (player.get() == notification.sender) winner = player->playerTurn();
             });
-        if (script.firstPlayerTurn != 0) ruler->setFirstPlayerTurn(script.firstPlayerTurn);
         game->document = GameExport::initialExportWithGame(*game);
         GameExport::addStateAtIndex(*game, 0);
         settle();
@@ -164,7 +166,7 @@ struct Session {
     }
 
     std::shared_ptr<RecordedGame> game = std::make_shared<RecordedGame>();
-    std::shared_ptr<GameRuler> ruler = std::make_shared<GameRuler>();
+    std::shared_ptr<GameRuler> ruler = GameRuler::makeAutoSaving();
     std::shared_ptr<Gameboard> gameboard = std::make_shared<Gameboard>();
     std::optional<std::uint64_t> winner;
     kit::Observation endObservation;

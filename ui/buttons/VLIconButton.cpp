@@ -1,8 +1,8 @@
 #include "ui/buttons/VLIconButton.h"
 
 #include "core/services/Services.h"
+#include "kit/foundation/TextCase.h"
 #include "kit/telemetry/CrashReporter.h"
-#include "kit/text/TextCase.h"
 #include "kit/text/TextLayout.h"
 #include "kit/views/ActivityIndicatorView.h"
 #include "kit/views/ImageView.h"

@@ -1,7 +1,7 @@
 #include "ui/lists/VLCollectionHeaderView.h"
 
 #include "core/services/Services.h"
-#include "kit/text/TextCase.h"
+#include "kit/foundation/TextCase.h"
 #include "ui/style/ScreenTraits.h"
 #include "ui/style/StyleSheet.h"
 #include "ui/text/Fonts.h"

@@ -5,7 +5,7 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/graphics/Context.h"
 #include "kit/layers/Layer.h"
-#include "kit/text/TextCase.h"
+#include "kit/foundation/TextCase.h"
 #include "kit/views/ImageView.h"
 #include "kit/views/Label.h"
 #include "kit/views/TapGestureRecognizer.h"

@@ -2,8 +2,8 @@
 
 #include "core/services/Services.h"
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/foundation/TextCase.h"
 #include "kit/layers/Layer.h"
-#include "kit/text/TextCase.h"
 #include "kit/text/TextLayout.h"
 #include "kit/views/Button.h"
 #include "kit/views/Label.h"

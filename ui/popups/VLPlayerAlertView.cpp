@@ -2,7 +2,7 @@
 
 #include "core/game/Player.h"
 #include "core/services/Services.h"
-#include "kit/text/TextCase.h"
+#include "kit/foundation/TextCase.h"
 #include "kit/views/Label.h"
 #include "ui/buttons/VLIconButton.h"
 #include "ui/players/PlayerImage.h"

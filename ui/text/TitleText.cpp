@@ -1,7 +1,7 @@
 #include "ui/text/TitleText.h"
 
 #include "core/services/Services.h"
-#include "kit/text/TextCase.h"
+#include "kit/foundation/TextCase.h"
 #include "kit/text/TextLayout.h"
 #include "ui/style/StyleSheet.h"
 #include "ui/text/Fonts.h"

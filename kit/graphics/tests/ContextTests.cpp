@@ -1,9 +1,9 @@
+#include "Probe.h"
+#include "kit/graphics/Context.h"
+
 #include <cairo.h>
 #include <cmath>
 #include <gtest/gtest.h>
-
-#include "Probe.h"
-#include "kit/graphics/Context.h"
 
 using namespace kit;
 
@@ -58,9 +58,11 @@ TEST(Context, BlendModes) {
     };
     const Case cases[] = {
         {"normal", BlendMode::Normal, red, blue.withAlpha(0.5), Color::rgba(0.5, 0, 0.5)},
-        {"multiply", BlendMode::Multiply, Color::rgba(1, 0.5, 1), Color::rgba(0.5, 1, 0), Color::rgba(0.5, 0.5, 0)},
+        {"multiply", BlendMode::Multiply, Color::rgba(1, 0.5, 1), Color::rgba(0.5, 1, 0),
+         Color::rgba(0.5, 0.5, 0)},
         {"multiply white keeps", BlendMode::Multiply, Color::white(), blue, blue},
-        {"destination-in keeps alpha", BlendMode::DestinationIn, red, blue.withAlpha(0.5), red.withAlpha(0.5)},
+        {"destination-in keeps alpha", BlendMode::DestinationIn, red, blue.withAlpha(0.5),
+         red.withAlpha(0.5)},
         {"destination-in clears", BlendMode::DestinationIn, red, Color::clear(), Color::clear()},
         {"copy", BlendMode::Copy, red, blue.withAlpha(0.5), blue.withAlpha(0.5)},
         {"clear", BlendMode::Clear, red, blue, Color::clear()},
@@ -156,7 +158,8 @@ TEST(Context, ShadowFallsAtItsOffsetAndIsBlurred) {
     });
     writeSnapshot(*image, "shadow");
     EXPECT_TRUE(colorNear(image->colorAt({20, 20}), Color::white())) << "the shape stays on top";
-    EXPECT_TRUE(colorNear(image->colorAt({30, 44.5}), Color::black().withAlpha(0.5), 0.05)) << "inside the shadow";
+    EXPECT_TRUE(colorNear(image->colorAt({30, 44.5}), Color::black().withAlpha(0.5), 0.05))
+        << "inside the shadow";
     EXPECT_TRUE(colorNear(image->colorAt({8, 8}), Color::clear())) << "nothing up-left of the shape";
     Color edge = image->colorAt({46, 30});
     EXPECT_GT(edge.alpha, 0.05);
@@ -189,4 +192,46 @@ TEST(Context, WrapsAnExistingCairoContext) {
     cairo_destroy(cr);
     EXPECT_TRUE(colorNear(image->pixel(2, 2), red));
     EXPECT_TRUE(colorNear(image->pixel(1, 1), Color::clear()));
+}
+
+TEST(Context, GradientsRunFromTheirFirstStopToTheirLastAndPadBeyond) {
+    const Gradient redToBlue{{{0, red}, {1, blue}}};
+    const Color half = Color::rgba(0.5, 0, 0.5);
+    struct Case {
+        const char* name;
+        std::function<void(Context&)> draw;
+        Point start, middle, end, beyond;
+    };
+    const Case cases[] = {
+        {"linear",
+         [&](Context& c) {
+             c.drawLinearGradient(redToBlue, {10, 0}, {30, 0});
+         },
+         {10, 5},
+         {20, 5},
+         {30, 5},
+         {39, 5}},
+        {"radial",
+         [&](Context& c) {
+             c.drawRadialGradient(redToBlue, {20, 5}, 0, {20, 5}, 10);
+         },
+         {20, 5},
+         {25, 5},
+         {30, 5},
+         {39, 5}},
+    };
+    for (const Case& k : cases) {
+        for (double alpha : {1.0, 0.5}) {
+            SCOPED_TRACE(std::string(k.name) + " at alpha " + std::to_string(alpha));
+            auto image = Image::render({40, 10}, 2, [&](Context& c) {
+                c.setAlpha(alpha);
+                k.draw(c);
+            });
+            ASSERT_TRUE(image);
+            EXPECT_TRUE(colorNear(image->colorAt(k.start), red.withAlpha(alpha), 0.05));
+            EXPECT_TRUE(colorNear(image->colorAt(k.middle), half.withAlpha(alpha), 0.05));
+            EXPECT_TRUE(colorNear(image->colorAt(k.end), blue.withAlpha(alpha), 0.05));
+            EXPECT_TRUE(colorNear(image->colorAt(k.beyond), blue.withAlpha(alpha), 0.05));
+        }
+    }
 }

@@ -3,13 +3,17 @@
 #include "kit/graphics/Context.h"
 #include "kit/layers/BasicAnimation.h"
 #include "kit/layers/Compositor.h"
+#include "kit/layers/Fingerprint.h"
 #include "kit/layers/KeyframeAnimation.h"
 #include "kit/layers/ShapeLayer.h"
 #include "kit/layers/TextLayer.h"
 
 #include <cmath>
+#include <cstddef>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
+#include <new>
 
 namespace kit {
 namespace {
@@ -29,6 +33,46 @@ void snapshot(const Image& image, const std::string& name) {
     auto folder = std::filesystem::path(VELMORA_SNAPSHOT_DIR) / "layers";
     std::filesystem::create_directories(folder);
     image.writePNG(folder / (name + ".png"));
+}
+
+// A layer kind the compositor knows nothing of: a bar as long as the shown line width.
+class MeterLayer : public Layer {
+public:
+    bool drawsContent() const override { return true; }
+    void drawShownContent(Context& context, const LayerProperties& shown) override {
+        context.setFillColor(kBlue);
+        context.fillRect({0, 0, shown.lineWidth, bounds().size.height});
+    }
+    uint64_t shownContentKey(const LayerProperties& shown) const override {
+        return Fingerprint().add(shown.lineWidth).value();
+    }
+};
+
+Path triangle(Point a, Point b, Point c) {
+    Path path;
+    path.moveTo(a);
+    path.lineTo(b);
+    path.lineTo(c);
+    path.closePath();
+    return path;
+}
+
+// A layer made here takes the address of the one made before, as the heap may do with any layer.
+alignas(ShapeLayer) unsigned char reusedBlock[sizeof(ShapeLayer)];
+
+std::shared_ptr<ShapeLayer> shapeInTheReusedBlock(const Path& path) {
+    std::shared_ptr<ShapeLayer> shape(new (reusedBlock) ShapeLayer, [](ShapeLayer* s) { s->~ShapeLayer(); });
+    shape->setFrame({0, 0, 100, 100});
+    shape->setPath(path);
+    return shape;
+}
+
+int pixelsDiffering(const Image& a, const Image& b) {
+    int differing = 0;
+    for (int y = 0; y < a.pixelHeight(); ++y)
+        for (int x = 0; x < a.pixelWidth(); ++x)
+            differing += !(a.pixel(x, y) == b.pixel(x, y));
+    return differing;
 }
 
 class CompositorTest : public testing::Test {
@@ -292,6 +336,44 @@ TEST_F(CompositorTest, RestackingRedrawsTheOverlap) {
     root_->insertSublayer(b, 0); // nothing moves or changes colour: only the order
     const Image& frame = compositor_.renderFrame(*root_);
     expectColor(frame, {40, 40}, kRed);
+}
+
+TEST_F(CompositorTest, ALayerKindDrawsItsShownValuesThroughItsOwnHook) {
+    auto meter = std::make_shared<MeterLayer>();
+    meter->setFrame({0, 0, 100, 20});
+    meter->setValueForKeyPath("lineWidth", 20.0);
+    root_->addSublayer(meter);
+    meter->addAnimation(BasicAnimation::make("lineWidth", 20.0, 80.0, 1.0));
+    double now = Clock::mediaTime();
+
+    const Image& start = compositor_.renderFrame(*root_, now);
+    expectColor(start, {15, 10}, kBlue);
+    expectColor(start, {45, 10}, Color::white());
+    const Image& halfway = compositor_.renderFrame(*root_, now + 0.5);
+    EXPECT_EQ(compositor_.statistics().contentDraws, 1);
+    expectColor(halfway, {45, 10}, kBlue);
+    expectColor(halfway, {55, 10}, Color::white());
+    compositor_.renderFrame(*root_, now + 0.5);
+    EXPECT_EQ(compositor_.statistics().contentDraws, 0) << "the same shown values draw nothing again";
+    EXPECT_TRUE(compositor_.lastDamage().empty());
+}
+
+TEST_F(CompositorTest, ALayerMadeWhereADestroyedOneWasShowsItsOwnDrawing) {
+    // Alike in all but the path (one path set each), and at one address.
+    auto first = shapeInTheReusedBlock(triangle({0, 0}, {100, 0}, {0, 100}));
+    root_->addSublayer(first);
+    compositor_.renderFrame(*root_);
+    first->removeFromSuperlayer();
+    std::weak_ptr<Layer> destroyed = first;
+    first.reset();
+    ASSERT_TRUE(destroyed.expired());
+    auto second = shapeInTheReusedBlock(triangle({100, 100}, {100, 0}, {0, 100}));
+    root_->addSublayer(second);
+
+    const Image& frame = compositor_.renderFrame(*root_);
+    expectColor(frame, {20, 20}, Color::white());
+    expectColor(frame, {80, 80}, Color::black());
+    EXPECT_EQ(pixelsDiffering(frame, *compositor_.renderImage(*root_)), 0);
 }
 
 } // namespace

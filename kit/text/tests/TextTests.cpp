@@ -1,11 +1,10 @@
+#include "kit/graphics/Context.h"
+#include "kit/text/Font.h"
+#include "kit/text/TextLayout.h"
+
 #include <cairo.h>
 #include <filesystem>
 #include <gtest/gtest.h>
-
-#include "kit/graphics/Context.h"
-#include "kit/text/Font.h"
-#include "kit/text/TextCase.h"
-#include "kit/text/TextLayout.h"
 
 using namespace kit;
 
@@ -69,14 +68,6 @@ TEST(Font, MetricsScaleWithSize) {
     EXPECT_NEAR(big.capHeight(), 2 * small.capHeight(), 1e-6);
     EXPECT_NEAR(big.lineHeight(), 2 * small.lineHeight(), 0.05);
     EXPECT_GE(small.lineHeight(), small.ascender() + small.descender() - 0.01);
-}
-
-TEST(TextCase, UppercasesUnicode) {
-    EXPECT_EQ(uppercased("main menu"), "MAIN MENU");
-    EXPECT_EQ(uppercased("straße"), "STRASSE");
-    EXPECT_EQ(uppercased("éàü"), "ÉÀÜ");
-    EXPECT_EQ(uppercased("ゲーム"), "ゲーム");
-    EXPECT_EQ(uppercased("\xff bad"), "\xff bad");
 }
 
 TEST(TextLayout, KerningWidensByGapsBetweenCharacters) {

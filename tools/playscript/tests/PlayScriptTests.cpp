@@ -57,8 +57,9 @@ TEST(PlayScript, SecondPlayerBeginsAndAWallEndsTheGame) {
                   {"x": 4, "y": 1, "kind": "S", "side": "u"}, {"x": 0, "y": 3, "kind": "R"}]})");
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0]["playerTurn"].asInt(), 1);
-    EXPECT_EQ(lines[0]["playsLeft"].at(1).asInt(), 1);
+    EXPECT_EQ(lines[0]["playsLeft"], kit::Value(kit::Array{0, 1})); // player 1 waits with no plays
     EXPECT_EQ(lines[1]["playerTurn"].asInt(), 0);
+    EXPECT_EQ(lines[1]["playsLeft"], kit::Value(kit::Array{2, 0}));
     EXPECT_FALSE(lines[1]["finished"].asBool());
 
     EXPECT_TRUE(lines[2]["applied"].asBool());

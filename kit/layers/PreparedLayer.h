@@ -1,0 +1,24 @@
+#pragma once
+
+#include "kit/graphics/AffineTransform.h"
+#include "kit/graphics/Rect.h"
+#include "kit/layers/LayerProperties.h"
+
+#include <cstdint>
+
+namespace kit {
+
+/// What one layer shows in the frame being drawn, and the fingerprints that the damage tracker and
+/// the shadow cache compare with earlier frames.
+struct PreparedLayer {
+    LayerProperties shown;
+    bool visible = false;
+    uint64_t ownHash = 0;     // the layer's own look, without placement
+    uint64_t subtreeHash = 0; // own outline and every visible sublayer's placement and outline
+    AffineTransform toDevice; // layer points to frame pixels
+    Rect silhouette;          // layer points covered by the layer and its sublayers
+    Rect subtreeBox;          // frame pixels the layer and its sublayers may touch
+    uint64_t frame = 0;       // the last frame that prepared it
+};
+
+} // namespace kit
