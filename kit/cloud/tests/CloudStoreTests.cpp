@@ -171,3 +171,31 @@ TEST(ObjectStoreNames, BucketsAndKeys) {
 
 } // namespace
 } // namespace kit
+
+#include "kit/cloud/ObjectStoreFactory.h"
+#include "kit/foundation/Log.h"
+
+namespace kit {
+namespace {
+
+TEST(ObjectStoreFactory, EndpointSettingChoosesTheStoreAndNeverLogsTheCredentials) {
+    std::vector<std::string> lines;
+    Log::setCaptureHook([&](LogLevel, const std::string& message) { lines.push_back(message); });
+    auto local = ObjectStoreFactory::make(DeploymentSettings::fromJson(R"({"storageEndpoint":""})"));
+    EXPECT_NE(dynamic_cast<LocalFolderStore*>(local.get()), nullptr);
+    auto s3 = ObjectStoreFactory::make(DeploymentSettings::fromJson(
+        R"({"storageEndpoint":"https://objects.example","storageAccessKeyId":"AKIDSECRETID",
+            "storageSecretAccessKey":"very-secret-value"})"));
+    Log::setCaptureHook(nullptr);
+    EXPECT_NE(dynamic_cast<S3ObjectStore*>(s3.get()), nullptr);
+    ASSERT_FALSE(lines.empty());
+    for (const auto& line : lines) {
+        EXPECT_EQ(line.find("very-secret-value"), std::string::npos) << line;
+        EXPECT_EQ(line.find("AKIDSECRETID"), std::string::npos) << line;
+    }
+    EXPECT_TRUE(DeploymentSettings::isSecret("storageSecretAccessKey"));
+    EXPECT_TRUE(DeploymentSettings::isSecret("storageAccessKeyId"));
+}
+
+} // namespace
+} // namespace kit
