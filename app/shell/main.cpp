@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AppDelegate.h"
+#include "app/shell/AppDelegate.h"
 #include "kit/host/HostOptions.h"
 #include "kit/host/SdlHost.h"
 
