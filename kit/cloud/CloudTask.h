@@ -15,8 +15,7 @@ namespace kit {
 /// The result of a transfer, delivered once. `complete` may be called from any thread; the
 /// continuations always run on the main thread, in the order they were added, each exactly once,
 /// also when added after completion.
-template <class T>
-class CloudTask : public std::enable_shared_from_this<CloudTask<T>> {
+template <class T> class CloudTask : public std::enable_shared_from_this<CloudTask<T>> {
 public:
     using Result = Expected<T>;
     using Continuation = std::function<void(const Result&)>;
@@ -41,7 +40,8 @@ public:
             result_.emplace(std::move(result));
             waiting.swap(continuations_);
         }
-        for (auto& continuation : waiting) postToMain(std::move(continuation), *result_);
+        for (auto& continuation : waiting)
+            postToMain(std::move(continuation), *result_);
     }
 
     bool isCompleted() const {

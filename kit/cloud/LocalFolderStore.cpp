@@ -17,7 +17,8 @@ namespace {
 Expected<void> createExclusively(const std::filesystem::path& target, const Data& bytes) {
     auto staging = target;
     staging += ".upload";
-    if (auto written = writeFileAtomically(staging, std::span<const uint8_t>(bytes.data(), bytes.size())); !written) {
+    if (auto written = writeFileAtomically(staging, std::span<const uint8_t>(bytes.data(), bytes.size()));
+        !written) {
         return cloudError(CloudErrorCode::LocalFile, written.error().message);
     }
     int linked = ::link(staging.c_str(), target.c_str());
@@ -31,7 +32,9 @@ Expected<void> createExclusively(const std::filesystem::path& target, const Data
 
 Expected<std::monostate> store(const UploadRequest& request, const std::filesystem::path& target) {
     auto bytes = readFile(request.body());
-    if (!bytes) return cloudError(CloudErrorCode::LocalFile, "cannot read the upload's file: " + bytes.error().message);
+    if (!bytes)
+        return cloudError(CloudErrorCode::LocalFile,
+                          "cannot read the upload's file: " + bytes.error().message);
     if (request.policy() == WritePolicy::CreateOnly) {
         std::error_code ec;
         std::filesystem::create_directories(target.parent_path(), ec);
@@ -43,9 +46,11 @@ Expected<std::monostate> store(const UploadRequest& request, const std::filesyst
     return std::monostate{};
 }
 
-Expected<std::filesystem::path> fetch(const std::filesystem::path& source, const std::filesystem::path& downloads) {
+Expected<std::filesystem::path> fetch(const std::filesystem::path& source,
+                                      const std::filesystem::path& downloads) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(source, ec)) return cloudError(CloudErrorCode::NotFound, "no such object");
+    if (!std::filesystem::is_regular_file(source, ec))
+        return cloudError(CloudErrorCode::NotFound, "no such object");
     auto file = TransferQueue::makeDownloadFile(downloads);
     if (!file) return file.error();
     std::filesystem::copy_file(source, *file, std::filesystem::copy_options::overwrite_existing, ec);
@@ -56,7 +61,8 @@ Expected<std::filesystem::path> fetch(const std::filesystem::path& source, const
 } // namespace
 
 LocalFolderStore::LocalFolderStore(std::filesystem::path root, std::filesystem::path downloads)
-    : root_(std::move(root)), downloads_(std::move(downloads)) {}
+    : root_(std::move(root))
+    , downloads_(std::move(downloads)) {}
 
 std::shared_ptr<UploadTask> LocalFolderStore::upload(std::shared_ptr<UploadRequest> request) {
     auto task = UploadTask::make();

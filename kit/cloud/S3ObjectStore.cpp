@@ -12,7 +12,8 @@ namespace kit {
 
 namespace {
 
-constexpr const char* kEmptyPayloadSha256 = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+constexpr const char* kEmptyPayloadSha256 =
+    "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
 
 struct Reply {
     long status = 0;
@@ -65,7 +66,8 @@ Reply perform(const Exchange& exchange) {
     }
     Transfer transfer{exchange.cancelled, exchange.sink, &reply.body};
     curl_slist* headerList = nullptr;
-    for (const auto& [name, value] : exchange.headers) headerList = curl_slist_append(headerList, (name + ": " + value).c_str());
+    for (const auto& [name, value] : exchange.headers)
+        headerList = curl_slist_append(headerList, (name + ": " + value).c_str());
     headerList = curl_slist_append(headerList, "Expect:");
 
     curl_easy_setopt(curl, CURLOPT_URL, exchange.url.c_str());
@@ -95,14 +97,20 @@ Reply perform(const Exchange& exchange) {
 
 // What a reply means when it is not a success. The endpoint's error body names its S3 code only.
 Error errorOf(const Reply& reply, bool cancelled) {
-    if (cancelled || reply.code == CURLE_ABORTED_BY_CALLBACK) return cloudError(CloudErrorCode::Cancelled, "cancelled");
+    if (cancelled || reply.code == CURLE_ABORTED_BY_CALLBACK)
+        return cloudError(CloudErrorCode::Cancelled, "cancelled");
     if (reply.code != CURLE_OK) return cloudError(CloudErrorCode::Network, curl_easy_strerror(reply.code));
     switch (reply.status) {
-    case 404: return cloudError(CloudErrorCode::NotFound, "no such object");
-    case 412: return cloudError(CloudErrorCode::AlreadyExists, "the object already exists");
+    case 404:
+        return cloudError(CloudErrorCode::NotFound, "no such object");
+    case 412:
+        return cloudError(CloudErrorCode::AlreadyExists, "the object already exists");
     case 401:
-    case 403: return cloudError(CloudErrorCode::AccessDenied, "access denied (HTTP " + std::to_string(reply.status) + ")");
-    default: return cloudError(CloudErrorCode::Server, "HTTP " + std::to_string(reply.status));
+    case 403:
+        return cloudError(CloudErrorCode::AccessDenied,
+                          "access denied (HTTP " + std::to_string(reply.status) + ")");
+    default:
+        return cloudError(CloudErrorCode::Server, "HTTP " + std::to_string(reply.status));
     }
 }
 
@@ -126,7 +134,8 @@ EndpointParts splitEndpoint(const std::string& endpoint) {
 
 } // namespace
 
-S3ObjectStore::S3ObjectStore(S3Settings settings) : settings_(std::move(settings)) {}
+S3ObjectStore::S3ObjectStore(S3Settings settings)
+    : settings_(std::move(settings)) {}
 
 S3ObjectStore::Target S3ObjectStore::targetFor(const std::string& bucket, const std::string& key) const {
     auto endpoint = splitEndpoint(settings_.endpoint);
@@ -163,16 +172,18 @@ std::shared_ptr<UploadTask> S3ObjectStore::upload(std::shared_ptr<UploadRequest>
                                  const std::map<std::string, std::string>& extra) {
             std::map<std::string, std::string> headers = extra;
             if (settings.credentials.isAnonymous()) return headers;
-            auto signature = signer.sign(method, target.host, target.path, payload, std::time(nullptr), extra);
+            auto signature =
+                signer.sign(method, target.host, target.path, payload, std::time(nullptr), extra);
             headers.insert(signature.begin(), signature.end());
             return headers;
         };
 
         std::map<std::string, std::string> conditions;
         if (request->policy() == WritePolicy::CreateOnly) {
-            Reply head = perform({"HEAD", target.url, signedHeaders("HEAD", kEmptyPayloadSha256, {}), nullptr, 0,
-                                  nullptr, &request->cancelFlag(), settings.timeoutSeconds});
-            if (succeeded(head)) return task->complete(cloudError(CloudErrorCode::AlreadyExists, "the object already exists"));
+            Reply head = perform({"HEAD", target.url, signedHeaders("HEAD", kEmptyPayloadSha256, {}), nullptr,
+                                  0, nullptr, &request->cancelFlag(), settings.timeoutSeconds});
+            if (succeeded(head))
+                return task->complete(cloudError(CloudErrorCode::AlreadyExists, "the object already exists"));
             if (head.status != 404) return task->complete(errorOf(head, request->isCancelled()));
             conditions["if-none-match"] = "*";
         }
@@ -187,7 +198,8 @@ std::shared_ptr<UploadTask> S3ObjectStore::upload(std::shared_ptr<UploadRequest>
         std::fseek(body, 0, SEEK_SET);
         auto headers = signedHeaders("PUT", payloadHash, conditions);
         headers["Content-Type"] = "application/json";
-        Reply put = perform({"PUT", target.url, headers, body, size, nullptr, &request->cancelFlag(), settings.timeoutSeconds});
+        Reply put = perform({"PUT", target.url, headers, body, size, nullptr, &request->cancelFlag(),
+                             settings.timeoutSeconds});
         std::fclose(body);
         if (request->isCancelled()) return task->complete(cancelledError());
         if (!succeeded(put)) return task->complete(errorOf(put, false));
@@ -205,8 +217,8 @@ std::shared_ptr<DownloadTask> S3ObjectStore::download(const std::string& bucket,
     Target target = targetFor(bucket, key);
     S3Settings settings = settings_;
     TransferQueue::run([task, target, settings] {
-        auto file = TransferQueue::makeDownloadFile(settings.downloads.empty() ? Paths::temp() / "cloud-downloads"
-                                                                               : settings.downloads);
+        auto file = TransferQueue::makeDownloadFile(
+            settings.downloads.empty() ? Paths::temp() / "cloud-downloads" : settings.downloads);
         if (!file) return task->complete(file.error());
         FILE* sink = std::fopen(file->c_str(), "wb");
         if (!sink) return task->complete(cloudError(CloudErrorCode::LocalFile, "cannot write the download"));
@@ -216,7 +228,8 @@ std::shared_ptr<DownloadTask> S3ObjectStore::download(const std::string& bucket,
             headers = signer.sign("GET", target.host, target.path, kEmptyPayloadSha256, std::time(nullptr));
         }
         // Error bodies must not pass for the object: only a success keeps what was written.
-        Reply reply = perform({"GET", target.url, headers, nullptr, 0, sink, nullptr, settings.timeoutSeconds});
+        Reply reply =
+            perform({"GET", target.url, headers, nullptr, 0, sink, nullptr, settings.timeoutSeconds});
         bool flushed = std::fclose(sink) == 0;
         std::error_code ignored;
         if (!succeeded(reply)) {

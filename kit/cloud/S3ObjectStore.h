@@ -7,7 +7,7 @@
 namespace kit {
 
 struct S3Settings {
-    std::string endpoint;            // "https://host[:port]"
+    std::string endpoint; // "https://host[:port]"
     std::string region = "us-east-1";
     bool pathStyle = true;           // host/bucket/key, else bucket.host/key
     StorageCredentials credentials;  // empty: unsigned requests

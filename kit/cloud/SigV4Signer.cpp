@@ -47,7 +47,9 @@ std::string utcStamp(std::time_t when, const char* format) {
 } // namespace
 
 SigV4Signer::SigV4Signer(StorageCredentials credentials, std::string region, std::string service)
-    : credentials_(std::move(credentials)), region_(std::move(region)), service_(std::move(service)) {}
+    : credentials_(std::move(credentials))
+    , region_(std::move(region))
+    , service_(std::move(service)) {}
 
 std::string SigV4Signer::sha256Hex(std::string_view bytes) {
     unsigned char digest[SHA256_DIGEST_LENGTH];
@@ -87,10 +89,10 @@ std::string SigV4Signer::uriEncode(std::string_view text, bool keepSlash) {
     return out;
 }
 
-std::map<std::string, std::string> SigV4Signer::sign(std::string_view method, std::string_view host,
-                                                     std::string_view canonicalPath, std::string_view payloadSha256,
-                                                     std::time_t when,
-                                                     const std::map<std::string, std::string>& headers) const {
+std::map<std::string, std::string>
+SigV4Signer::sign(std::string_view method, std::string_view host, std::string_view canonicalPath,
+                  std::string_view payloadSha256, std::time_t when,
+                  const std::map<std::string, std::string>& headers) const {
     std::string amzDate = utcStamp(when, "%Y%m%dT%H%M%SZ");
     std::string day = amzDate.substr(0, 8);
 
@@ -108,7 +110,8 @@ std::map<std::string, std::string> SigV4Signer::sign(std::string_view method, st
                                    canonicalHeaders + "\n" + headerNames + "\n" + std::string(payloadSha256);
 
     std::string scope = day + "/" + region_ + "/" + service_ + "/aws4_request";
-    std::string stringToSign = "AWS4-HMAC-SHA256\n" + amzDate + "\n" + scope + "\n" + sha256Hex(canonicalRequest);
+    std::string stringToSign =
+        "AWS4-HMAC-SHA256\n" + amzDate + "\n" + scope + "\n" + sha256Hex(canonicalRequest);
 
     Digest key = hmac("AWS4" + credentials_.secretAccessKey, day);
     key = hmac(asText(key), region_);
@@ -120,7 +123,8 @@ std::map<std::string, std::string> SigV4Signer::sign(std::string_view method, st
     out["x-amz-date"] = amzDate;
     out["x-amz-content-sha256"] = std::string(payloadSha256);
     out["Authorization"] = "AWS4-HMAC-SHA256 Credential=" + credentials_.accessKeyId + "/" + scope +
-                           ", SignedHeaders=" + headerNames + ", Signature=" + hex(signature.data(), signature.size());
+                           ", SignedHeaders=" + headerNames +
+                           ", Signature=" + hex(signature.data(), signature.size());
     return out;
 }
 

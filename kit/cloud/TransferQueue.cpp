@@ -19,7 +19,9 @@ Expected<std::filesystem::path> makeDownloadFile(const std::filesystem::path& fo
     std::filesystem::create_directories(folder, ec);
     std::string pattern = (folder / "download-XXXXXX").string();
     int fd = ::mkstemp(pattern.data());
-    if (fd < 0) return cloudError(CloudErrorCode::LocalFile, std::string("no download file: ") + std::strerror(errno));
+    if (fd < 0)
+        return cloudError(CloudErrorCode::LocalFile,
+                          std::string("no download file: ") + std::strerror(errno));
     ::close(fd);
     return std::filesystem::path(pattern);
 }

@@ -14,7 +14,10 @@ class UploadRequest {
 public:
     UploadRequest(std::string bucket, std::string key, std::filesystem::path body,
                   WritePolicy policy = WritePolicy::Replace)
-        : bucket_(std::move(bucket)), key_(std::move(key)), body_(std::move(body)), policy_(policy) {}
+        : bucket_(std::move(bucket))
+        , key_(std::move(key))
+        , body_(std::move(body))
+        , policy_(policy) {}
 
     const std::string& bucket() const { return bucket_; }
     const std::string& key() const { return key_; }

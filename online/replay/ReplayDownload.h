@@ -28,7 +28,8 @@ public:
 
 private:
     template <class T>
-    explicit ReplayDownload(T answer) : answer_(std::move(answer)) {}
+    explicit ReplayDownload(T answer)
+        : answer_(std::move(answer)) {}
 
     std::variant<kit::Dictionary, NoDocument, kit::Error> answer_;
 };

@@ -14,10 +14,11 @@ kit::Error malformed(const std::string& what) {
 }
 
 // A list of exactly `count` unsigned numbers, each at most `max`.
-std::optional<std::vector<std::uint64_t>> numbers(const kit::Dictionary& object, const char* key, size_t count,
-                                                  std::uint64_t max) {
+std::optional<std::vector<std::uint64_t>> numbers(const kit::Dictionary& object, const char* key,
+                                                  size_t count, std::uint64_t max) {
     auto it = object.find(key);
-    if (it == object.end() || !it->second.isArray() || it->second.asArray().size() != count) return std::nullopt;
+    if (it == object.end() || !it->second.isArray() || it->second.asArray().size() != count)
+        return std::nullopt;
     std::vector<std::uint64_t> out;
     out.reserve(count);
     for (const auto& value : it->second.asArray()) {
@@ -33,11 +34,16 @@ std::optional<std::vector<std::uint64_t>> numbers(const kit::Dictionary& object,
 
 std::uint8_t ReplayFrames::subStateOfRampartCode(std::uint64_t code) {
     switch (code) {
-    case 1: return TileSubStateRampartUp;
-    case 2: return TileSubStateRampartRight;
-    case 3: return TileSubStateRampartDown;
-    case 4: return TileSubStateRampartLeft;
-    default: return TileSubStateNone;
+    case 1:
+        return TileSubStateRampartUp;
+    case 2:
+        return TileSubStateRampartRight;
+    case 3:
+        return TileSubStateRampartDown;
+    case 4:
+        return TileSubStateRampartLeft;
+    default:
+        return TileSubStateNone;
     }
 }
 
@@ -70,8 +76,10 @@ kit::Expected<ReplayFrames> ReplayFrames::fromDocument(const kit::Dictionary& do
         if (!tiles || !ramparts || !marks) return malformed("a board's squares");
         Frame frame;
         frame.states.assign(tiles->begin(), tiles->end());
-        for (auto code : *ramparts) frame.subStates.push_back(subStateOfRampartCode(code));
-        for (auto mark : *marks) frame.justPlayed.push_back(mark == 1);
+        for (auto code : *ramparts)
+            frame.subStates.push_back(subStateOfRampartCode(code));
+        for (auto mark : *marks)
+            frame.justPlayed.push_back(mark == 1);
         replay.frames_.push_back(std::move(frame));
     }
     return replay;

@@ -25,12 +25,14 @@ std::string percentEncoded(const std::string& text) {
 
 std::optional<ReplayLink> ReplayLink::fromSettings() {
     std::string host = kit::DeploymentSettings::shared().string("replayHost");
-    while (!host.empty() && host.back() == '/') host.pop_back();
+    while (!host.empty() && host.back() == '/')
+        host.pop_back();
     if (host.empty()) return std::nullopt;
     return ReplayLink(host);
 }
 
-std::string ReplayLink::urlWithParams(const std::string& identifier, bool inGame, const std::string& theme) const {
+std::string ReplayLink::urlWithParams(const std::string& identifier, bool inGame,
+                                      const std::string& theme) const {
     std::string base = host_.find("://") == std::string::npos ? "https://" + host_ : host_;
     std::string query = inGame ? "?ingame=1&theme=" + percentEncoded(theme) : "";
     return base + "/" + query + "#" + percentEncoded(identifier);

@@ -10,7 +10,8 @@ class ReplayLink {
 public:
     /// The host from the deployment settings ("replayHost"); none when no host is configured.
     static std::optional<ReplayLink> fromSettings();
-    explicit ReplayLink(std::string host) : host_(std::move(host)) {}
+    explicit ReplayLink(std::string host)
+        : host_(std::move(host)) {}
 
     /// "https://<host>/<query>#<identifier>": the query is "?ingame=1&theme=<theme>" for the page
     /// shown inside the program and empty for a shared link. A host written with its scheme

@@ -52,9 +52,10 @@ ReplayPlayerView::ReplayPlayerView() {
     positionLabel_ = std::make_shared<kit::Label>();
     positionLabel_->setTextAlignment(kit::TextAlignment::Center);
     if (auto font = Fonts::textFontWithSize(14)) positionLabel_->setFont(*font);
-    for (const auto& view : {std::static_pointer_cast<kit::View>(backButton_), std::static_pointer_cast<kit::View>(playButton_),
-                             std::static_pointer_cast<kit::View>(forwardButton_),
-                             std::static_pointer_cast<kit::View>(positionLabel_)}) {
+    for (const auto& view :
+         {std::static_pointer_cast<kit::View>(backButton_), std::static_pointer_cast<kit::View>(playButton_),
+          std::static_pointer_cast<kit::View>(forwardButton_),
+          std::static_pointer_cast<kit::View>(positionLabel_)}) {
         addSubview(view);
     }
     refreshTexts();
@@ -94,7 +95,8 @@ void ReplayPlayerView::showFrame(std::size_t index) {
     const auto& frame = replay_.frames()[index_];
     const unsigned side = replay_.side();
     for (unsigned i = 0; i < side * side; ++i) {
-        auto tile = gameboard_->tileAtPosition(makeTilePosition(static_cast<int>(i % side), static_cast<int>(i / side)));
+        auto tile = gameboard_->tileAtPosition(
+            makeTilePosition(static_cast<int>(i % side), static_cast<int>(i / side)));
         if (!tile) continue;
         tile->setState(frame.states[i]);
         tile->setSubState(frame.subStates[i]);
@@ -141,7 +143,8 @@ void ReplayPlayerView::scheduleNextStep() {
 
 void ReplayPlayerView::refreshControls() {
     const std::size_t count = replay_.count();
-    positionLabel_->setText(count == 0 ? std::string() : std::to_string(index_ + 1) + " / " + std::to_string(count));
+    positionLabel_->setText(count == 0 ? std::string()
+                                       : std::to_string(index_ + 1) + " / " + std::to_string(count));
     backButton_->setEnabled(index_ > 0);
     forwardButton_->setEnabled(index_ + 1 < count);
     playButton_->setEnabled(count > 1);
@@ -156,7 +159,8 @@ void ReplayPlayerView::refreshTexts() {
 void ReplayPlayerView::refreshColors() {
     auto sheet = Services::styleSheet();
     positionLabel_->setTextColor(sheet->secondaryTextColor().value_or(kit::Color::black()));
-    for (const auto& button : {backButton_, playButton_, forwardButton_}) button->refreshColors();
+    for (const auto& button : {backButton_, playButton_, forwardButton_})
+        button->refreshColors();
     if (boardView_) boardView_->refreshColors();
 }
 
@@ -179,7 +183,8 @@ void ReplayPlayerView::layoutSubviews() {
     const double width = std::floor((row - 2 * kControlGap) / 3);
     backButton_->setFrame({left, y, width, buttonHeight});
     playButton_->setFrame({left + width + kControlGap, y, width, buttonHeight});
-    forwardButton_->setFrame({left + 2 * (width + kControlGap), y, row - 2 * (width + kControlGap), buttonHeight});
+    forwardButton_->setFrame(
+        {left + 2 * (width + kControlGap), y, row - 2 * (width + kControlGap), buttonHeight});
     positionLabel_->setFrame({0, y + buttonHeight + kControlGap, area.size.width, labelHeight});
 }
 

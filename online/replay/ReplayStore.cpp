@@ -3,11 +3,11 @@
 #include "core/services/Services.h"
 #include "kit/cloud/CloudError.h"
 #include "kit/cloud/ObjectStoreFactory.h"
+#include "kit/formats/Json.h"
 #include "kit/foundation/DeploymentSettings.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Paths.h"
-#include "kit/formats/Json.h"
 
 #include <algorithm>
 #include <cctype>
@@ -61,9 +61,11 @@ const kit::Value* entry(const kit::Dictionary& dictionary, const std::string& ke
 
 } // namespace
 
-ReplayStore::ReplayStore() : ReplayStore(kit::ObjectStoreFactory::make(kit::DeploymentSettings::shared())) {}
+ReplayStore::ReplayStore()
+    : ReplayStore(kit::ObjectStoreFactory::make(kit::DeploymentSettings::shared())) {}
 
-ReplayStore::ReplayStore(std::shared_ptr<kit::ObjectStore> objectStore) : objectStore_(std::move(objectStore)) {}
+ReplayStore::ReplayStore(std::shared_ptr<kit::ObjectStore> objectStore)
+    : objectStore_(std::move(objectStore)) {}
 
 bool ReplayStore::isValidIdentifier(const std::string& identifier) {
     std::string_view digits = identifier;
@@ -81,9 +83,11 @@ kit::Error ReplayStore::bodyNotAURLError() {
     return kit::Error{prefix + ".VelmoraErrorDomain", 1, "body not a URL"};
 }
 
-std::shared_ptr<kit::UploadRequest> ReplayStore::uploadRequestWithURLFilename(const std::filesystem::path& file,
-                                                                              const std::string& filename) const {
-    return std::make_shared<kit::UploadRequest>(kBucket, keyForFilename(filename), file, kit::WritePolicy::CreateOnly);
+std::shared_ptr<kit::UploadRequest>
+ReplayStore::uploadRequestWithURLFilename(const std::filesystem::path& file,
+                                          const std::string& filename) const {
+    return std::make_shared<kit::UploadRequest>(kBucket, keyForFilename(filename), file,
+                                                kit::WritePolicy::CreateOnly);
 }
 
 bool ReplayStore::isEarlierRecordOfSameGame(const kit::Dictionary& stored, const kit::Dictionary& document) {
@@ -111,12 +115,13 @@ bool ReplayStore::isEarlierRecordOfSameGame(const kit::Dictionary& stored, const
 }
 
 std::shared_ptr<kit::UploadRequest> ReplayStore::uploadDictionaryIdentifierPreviousRequestCompletion(
-    const kit::Dictionary& document, const std::string& identifier, std::shared_ptr<kit::UploadRequest> previous,
-    UploadCompletion completion) {
+    const kit::Dictionary& document, const std::string& identifier,
+    std::shared_ptr<kit::UploadRequest> previous, UploadCompletion completion) {
     if (document.empty() || identifier.empty()) return nullptr;
     if (!isValidIdentifier(identifier)) {
         kit::logWarning("Replay upload refused: not a replay identifier");
-        answerOnMain(std::move(completion), kit::cloudError(kit::CloudErrorCode::InvalidName, "not a replay identifier"));
+        answerOnMain(std::move(completion),
+                     kit::cloudError(kit::CloudErrorCode::InvalidName, "not a replay identifier"));
         return nullptr;
     }
     auto file = freshUploadFile(identifier);
@@ -132,9 +137,11 @@ std::shared_ptr<kit::UploadRequest> ReplayStore::uploadDictionaryIdentifierPrevi
     auto request = uploadRequestWithURLFilename(file, identifier + ".json");
     auto cleanup = removeWhenDone(file);
     auto task = objectStore_->upload(request);
-    task->continueOnMain([objectStore = objectStore_, document, request, cleanup, completion](const kit::UploadTask::Result& result) {
+    task->continueOnMain([objectStore = objectStore_, document, request, cleanup,
+                          completion](const kit::UploadTask::Result& result) {
         if (result.ok() || !kit::isCloudError(result.error(), kit::CloudErrorCode::AlreadyExists)) {
-            if (completion) completion(result.ok() ? std::nullopt : std::optional<kit::Error>(result.error()));
+            if (completion)
+                completion(result.ok() ? std::nullopt : std::optional<kit::Error>(result.error()));
             return;
         }
         replaceIfSameGame(objectStore, document, request, cleanup, completion);
@@ -142,30 +149,34 @@ std::shared_ptr<kit::UploadRequest> ReplayStore::uploadDictionaryIdentifierPrevi
     return request;
 }
 
-void ReplayStore::replaceIfSameGame(std::shared_ptr<kit::ObjectStore> objectStore, const kit::Dictionary& document,
-                                    std::shared_ptr<kit::UploadRequest> request, std::shared_ptr<void> cleanup,
-                                    UploadCompletion completion) {
+void ReplayStore::replaceIfSameGame(std::shared_ptr<kit::ObjectStore> objectStore,
+                                    const kit::Dictionary& document,
+                                    std::shared_ptr<kit::UploadRequest> request,
+                                    std::shared_ptr<void> cleanup, UploadCompletion completion) {
     auto finish = [completion](std::optional<kit::Error> error) {
         if (completion) completion(error);
     };
     objectStore->download(request->bucket(), request->key())
-        ->continueOnMain([objectStore, document, request, cleanup, finish](const kit::DownloadTask::Result& stored) {
+        ->continueOnMain([objectStore, document, request, cleanup,
+                          finish](const kit::DownloadTask::Result& stored) {
             if (request->isCancelled()) return finish(cancelled());
             if (!stored) return finish(stored.error());
             auto storedDocument = readDocument(*stored);
             std::error_code ignored;
             std::filesystem::remove(*stored, ignored);
             if (!storedDocument || !isEarlierRecordOfSameGame(*storedDocument, document)) {
-                kit::logWarning("Replay upload refused: another game's replay is stored under its identifier");
+                kit::logWarning(
+                    "Replay upload refused: another game's replay is stored under its identifier");
                 return finish(kit::cloudError(kit::CloudErrorCode::AlreadyExists,
                                               "another game's replay is stored under this identifier"));
             }
-            auto replace = std::make_shared<kit::UploadRequest>(request->bucket(), request->key(), request->body(),
-                                                                kit::WritePolicy::Replace);
-            objectStore->upload(replace)->continueOnMain([request, cleanup, finish](const kit::UploadTask::Result& r) {
-                if (request->isCancelled()) return finish(cancelled());
-                finish(r.ok() ? std::nullopt : std::optional<kit::Error>(r.error()));
-            });
+            auto replace = std::make_shared<kit::UploadRequest>(request->bucket(), request->key(),
+                                                                request->body(), kit::WritePolicy::Replace);
+            objectStore->upload(replace)->continueOnMain(
+                [request, cleanup, finish](const kit::UploadTask::Result& r) {
+                    if (request->isCancelled()) return finish(cancelled());
+                    finish(r.ok() ? std::nullopt : std::optional<kit::Error>(r.error()));
+                });
         });
 }
 
@@ -179,7 +190,8 @@ void ReplayStore::downloadDictionaryWithIdentifierCompletion(const std::string& 
     if (!isValidIdentifier(identifier)) {
         kit::logWarning("Replay download refused: not a replay identifier");
         kit::dispatchMain([completion] {
-            completion(ReplayDownload::failure(kit::cloudError(kit::CloudErrorCode::InvalidName, "not a replay identifier")));
+            completion(ReplayDownload::failure(
+                kit::cloudError(kit::CloudErrorCode::InvalidName, "not a replay identifier")));
         });
         return;
     }

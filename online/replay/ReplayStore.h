@@ -41,7 +41,8 @@ public:
 
     /// Fetches the document stored under the identifier. No identifier, a cancelled download or
     /// a stored object that is not a JSON object: noDocument. Without a completion nothing happens.
-    void downloadDictionaryWithIdentifierCompletion(const std::string& identifier, DownloadCompletion completion);
+    void downloadDictionaryWithIdentifierCompletion(const std::string& identifier,
+                                                    DownloadCompletion completion);
 
     /// The request for a local file: key "replays/" + `filename`, created only where no object is.
     std::shared_ptr<kit::UploadRequest> uploadRequestWithURLFilename(const std::filesystem::path& file,
@@ -64,7 +65,8 @@ public:
     const std::shared_ptr<kit::ObjectStore>& objectStore() const { return objectStore_; }
 
 private:
-    static void replaceIfSameGame(std::shared_ptr<kit::ObjectStore> objectStore, const kit::Dictionary& document,
+    static void replaceIfSameGame(std::shared_ptr<kit::ObjectStore> objectStore,
+                                  const kit::Dictionary& document,
                                   std::shared_ptr<kit::UploadRequest> request, std::shared_ptr<void> cleanup,
                                   UploadCompletion completion);
 

@@ -1,5 +1,6 @@
 #include "online/replay/ReplayViewController.h"
 
+#include "core/game/Player.h"
 #include "core/replay/GameExport.h"
 #include "core/replay/ReplayEnvironment.h"
 #include "core/services/Analytics.h"
@@ -7,11 +8,11 @@
 #include "core/services/Services.h"
 #include "core/services/TextFormat.h"
 #include "core/store/GameStore.h"
-#include "core/game/Player.h"
+#include "game_screen/gameover/GameOverHelper.h"
 #include "kit/foundation/Log.h"
 #include "kit/host/Application.h"
-#include "kit/layers/TextLayer.h"
 #include "kit/host/Pasteboard.h"
+#include "kit/layers/TextLayer.h"
 #include "kit/telemetry/CrashReporter.h"
 #include "kit/views/ActivityIndicatorView.h"
 #include "kit/views/Label.h"
@@ -44,8 +45,12 @@ kit::Error noReplayError() {
 
 } // namespace
 
-ReplayViewController::ReplayViewController(std::weak_ptr<VLAlertView> alertView, std::shared_ptr<Game> game, bool invert)
-    : alertView_(std::move(alertView)), game_(std::move(game)), invert_(invert), link_(ReplayLink::fromSettings()) {
+ReplayViewController::ReplayViewController(std::weak_ptr<VLAlertView> alertView, std::shared_ptr<Game> game,
+                                           bool invert)
+    : alertView_(std::move(alertView))
+    , game_(std::move(game))
+    , invert_(invert)
+    , link_(ReplayLink::fromSettings()) {
     replayUploaded_ = game_ && game_->isUploaded();
     // A copy: the stored document keeps its own players and theme.
     if (game_) {
@@ -57,6 +62,13 @@ ReplayViewController::ReplayViewController(std::weak_ptr<VLAlertView> alertView,
 }
 
 ReplayViewController::~ReplayViewController() = default;
+
+void ReplayViewController::install() {
+    GameOverHelper::setReplayScreenFactory([](std::weak_ptr<VLAlertView> alert, std::shared_ptr<Game> game,
+                                              bool invert) -> kit::ViewControllerPtr {
+        return std::make_shared<ReplayViewController>(std::move(alert), std::move(game), invert);
+    });
+}
 
 std::shared_ptr<VLIconButton> ReplayViewController::makeShareButton(void (ReplayViewController::*action)()) {
     auto button = std::make_shared<VLIconButton>();
@@ -80,7 +92,8 @@ void ReplayViewController::viewDidLoad() {
     copyLinkButton_ = makeShareButton(&ReplayViewController::copyLinkTapped);
     openInBrowserButton_ = makeShareButton(&ReplayViewController::openInBrowserTapped);
     mailButton_ = makeShareButton(&ReplayViewController::mailTapped);
-    for (const auto& button : shareButtons()) view()->addSubview(button);
+    for (const auto& button : shareButtons())
+        view()->addSubview(button);
 
     errorLabel_ = std::make_shared<kit::Label>();
     errorLabel_->setNumberOfLines(0);
@@ -120,7 +133,8 @@ void ReplayViewController::refreshColors() {
     openInBrowserButton_->setIconImage(Icons::shareLogo());
     mailButton_->setIconImage(Icons::tintedIconNamed("mail-icon"));
     retryButton_->setIconImage(Icons::tintedIconNamed("replay-large-icon"));
-    for (const auto& button : shareButtons()) button->refreshColors();
+    for (const auto& button : shareButtons())
+        button->refreshColors();
     retryButton_->refreshColors();
     playerView_->refreshColors();
 }
@@ -135,8 +149,8 @@ void ReplayViewController::viewDidLayoutSubviews() {
     const double h = VLIconButton::defaultHeight(VLIconButtonSizeMedium);
 
     const kit::Size spinner = activityView_->bounds().size;
-    activityView_->setFrame({std::round((width - spinner.width) / 2), std::round((height - spinner.height) / 2),
-                             spinner.width, spinner.height});
+    activityView_->setFrame({std::round((width - spinner.width) / 2),
+                             std::round((height - spinner.height) / 2), spinner.width, spinner.height});
     playerView_->setFrame({0, t + 16, width, height - (t + 16) - h - 32});
     const kit::Rect shareRow{16, height - 16 - h, width - 32, h};
     const double third = std::floor((shareRow.size.width - 2 * kShareGap) / 3);
@@ -150,8 +164,10 @@ void ReplayViewController::viewDidLayoutSubviews() {
 
 void ReplayViewController::viewWillAppear(bool animated) {
     VLViewController::viewWillAppear(animated);
-    if (!replayUploaded_) uploadWithGame();
-    else refreshViews();
+    if (!replayUploaded_)
+        uploadWithGame();
+    else
+        refreshViews();
 }
 
 void ReplayViewController::dismiss() {
@@ -170,7 +186,8 @@ std::string ReplayViewController::replayIdentifier() const {
 
 std::optional<std::string> ReplayViewController::urlWithParams(bool inGame) const {
     if (!link_) return std::nullopt;
-    std::string url = link_->urlWithParams(replayIdentifier(), inGame, Services::themeHandler()->themeExportString());
+    std::string url =
+        link_->urlWithParams(replayIdentifier(), inGame, Services::themeHandler()->themeExportString());
     if (inGame) kit::CrashReporter::shared().setValue("replay_url", url);
     return url;
 }
@@ -190,7 +207,8 @@ void ReplayViewController::uploadWithGame() {
     std::weak_ptr<bool> alive = alive_;
     auto game = game_;
     Services::replayStore()->uploadDictionaryIdentifierPreviousRequestCompletion(
-        replayDocument(), replayIdentifier(), nullptr, [this, alive, game](const std::optional<kit::Error>& error) {
+        replayDocument(), replayIdentifier(), nullptr,
+        [this, alive, game](const std::optional<kit::Error>& error) {
             if (!error) {
                 game->setUploaded(true);
                 if (game->mode() != GameModeOnline) {
@@ -239,7 +257,8 @@ void ReplayViewController::refreshViews() {
     const bool shareable = link_.has_value();
     if (error_) {
         playerView_->setHidden(true);
-        for (const auto& button : shareButtons()) button->setHidden(true);
+        for (const auto& button : shareButtons())
+            button->setHidden(true);
         retryButton_->setHidden(false);
         retryButton_->setEnabled(true);
         errorLabel_->setHidden(false);
@@ -259,8 +278,10 @@ void ReplayViewController::retryTapped() {
     retryButton_->setEnabled(false);
     errorLabel_->setHidden(true);
     error_.reset();
-    if (replayUploaded_) loadReplay();
-    else uploadWithGame();
+    if (replayUploaded_)
+        loadReplay();
+    else
+        uploadWithGame();
 }
 
 std::string ReplayViewController::sharingText() const {
@@ -288,7 +309,8 @@ void ReplayViewController::copyLinkTapped() {
 void ReplayViewController::openInBrowserTapped() {
     auto url = urlWithParams(false);
     if (!url) return;
-    if (kit::Application::shared().openURL(*url)) Services::analytics()->shareWithActivityType("open_in_browser");
+    if (kit::Application::shared().openURL(*url))
+        Services::analytics()->shareWithActivityType("open_in_browser");
 }
 
 void ReplayViewController::mailTapped() {
@@ -297,8 +319,8 @@ void ReplayViewController::mailTapped() {
     mailComposer_ = std::make_shared<kit::MailComposer>();
     mailComposer_->setSubject(sharingText());
     mailComposer_->setMessageBody(*url);
-    mailComposer_->setMailComposeDelegate(
-        std::shared_ptr<kit::MailComposerDelegate>(shared_from_this(), static_cast<kit::MailComposerDelegate*>(this)));
+    mailComposer_->setMailComposeDelegate(std::shared_ptr<kit::MailComposerDelegate>(
+        shared_from_this(), static_cast<kit::MailComposerDelegate*>(this)));
     auto composer = mailComposer_;
     composer->present();
 }

@@ -31,6 +31,9 @@ public:
     ReplayViewController(std::weak_ptr<VLAlertView> alertView, std::shared_ptr<Game> game, bool invert);
     ~ReplayViewController() override;
 
+    /// Lets the game-over screen and popup open this screen (at start-up, once).
+    static void install();
+
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
@@ -70,7 +73,8 @@ public:
     const std::shared_ptr<kit::Label>& errorLabel() const { return errorLabel_; }
     const std::shared_ptr<VLIconButton>& retryButton() const { return retryButton_; }
 
-    void mailComposeControllerDidFinishWithResultError(kit::MailComposer& composer, kit::MailComposeResult result,
+    void mailComposeControllerDidFinishWithResultError(kit::MailComposer& composer,
+                                                       kit::MailComposeResult result,
                                                        const std::optional<std::string>& error) override;
 
 private:

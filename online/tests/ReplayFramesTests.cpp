@@ -38,17 +38,18 @@ TEST(ReplayFrames, ReadsBoardsAndTurnsRampartCodesIntoSubStates) {
 TEST(ReplayFrames, DocumentsOutOfShapeAreRefused) {
     const std::vector<std::string> cases = {
         "{}",
-        twoByTwo("[0,3,4]"),                              // a square missing
-        twoByTwo("[0,3,4,9]"),                            // no such tile state
-        twoByTwo("[0,3,4,-1]"),                           // negative
-        twoByTwo("[0,3,4,\"1\"]"),                        // text
-        twoByTwo("[0,0,0,0]", "[0,0,0,7]"),               // no such rampart code
-        twoByTwo("[0,0,0,0]", kZeros4, "[0,0,0,2]"),      // no such tile type
-        twoByTwo("[0,0,0,0]", kZeros4, kZeros4, "6"),     // larger than the board record
+        twoByTwo("[0,3,4]"),                          // a square missing
+        twoByTwo("[0,3,4,9]"),                        // no such tile state
+        twoByTwo("[0,3,4,-1]"),                       // negative
+        twoByTwo("[0,3,4,\"1\"]"),                    // text
+        twoByTwo("[0,0,0,0]", "[0,0,0,7]"),           // no such rampart code
+        twoByTwo("[0,0,0,0]", kZeros4, "[0,0,0,2]"),  // no such tile type
+        twoByTwo("[0,0,0,0]", kZeros4, kZeros4, "6"), // larger than the board record
         twoByTwo("[0,0,0,0]", kZeros4, kZeros4, "0"),
         R"({"gameboard":{"tile_count_by_side":2,"tile_types":[0,0,0,0]},"gameboard_states":[]})",
     };
-    for (const auto& json : cases) EXPECT_FALSE(ReplayFrames::fromDocument(parse(json)).ok()) << json;
+    for (const auto& json : cases)
+        EXPECT_FALSE(ReplayFrames::fromDocument(parse(json)).ok()) << json;
 }
 
 } // namespace

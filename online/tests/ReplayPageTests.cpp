@@ -25,8 +25,8 @@ TEST(ReplayPage, ShowsTheStoredBoardAfterEachStepInTheThemeOfItsLink) {
     std::filesystem::remove(screenshot);
 
     kit::testing::TestProcess driver({"node", std::string(VELMORA_NODE_TOOLS_DIR) + "/replay-page-driver.js",
-                                      VELMORA_REPLAY_PAGE_DIR, documentFile.string(), game->exportIdentifier(),
-                                      screenshot});
+                                      VELMORA_REPLAY_PAGE_DIR, documentFile.string(),
+                                      game->exportIdentifier(), screenshot});
     ASSERT_TRUE(driver.started()) << "node is missing: run scripts/setup";
     std::map<std::string, std::vector<std::string>> lines;
     while (auto line = driver.readLine()) {
@@ -43,8 +43,10 @@ TEST(ReplayPage, ShowsTheStoredBoardAfterEachStepInTheThemeOfItsLink) {
         SCOPED_TRACE(i);
         EXPECT_EQ(lines["FRAME"][i], std::to_string(i) + " " + kit::Json::write(states.at(i)["states"]));
     }
-    EXPECT_EQ(lines["THEME"], std::vector<std::string>{"rgb(244, 246, 250)"}) << "blue-red-light's background";
-    EXPECT_EQ(lines["HEADER"], std::vector<std::string>{"none"}) << "inside the program the page shows no header";
+    EXPECT_EQ(lines["THEME"], std::vector<std::string>{"rgb(244, 246, 250)"})
+        << "blue-red-light's background";
+    EXPECT_EQ(lines["HEADER"], std::vector<std::string>{"none"})
+        << "inside the program the page shows no header";
     EXPECT_EQ(lines["FILE"], std::vector<std::string>{kit::Json::write(states.at(0)["states"])});
     EXPECT_TRUE(std::filesystem::exists(screenshot));
 }

@@ -17,7 +17,8 @@ namespace velmora::test {
 /// Forwards to a real store; uploads can be held until released, or refused with an error.
 class GatedObjectStore : public kit::ObjectStore {
 public:
-    explicit GatedObjectStore(std::shared_ptr<kit::ObjectStore> inner) : inner_(std::move(inner)) {}
+    explicit GatedObjectStore(std::shared_ptr<kit::ObjectStore> inner)
+        : inner_(std::move(inner)) {}
 
     std::shared_ptr<kit::UploadTask> upload(std::shared_ptr<kit::UploadRequest> request) override {
         ++uploads;
@@ -29,8 +30,10 @@ public:
         auto forward = [inner = inner_, request, task] {
             inner->upload(request)->continueOnMain([task](const auto& result) { task->complete(result); });
         };
-        if (holdUploads) held_.push_back(forward);
-        else forward();
+        if (holdUploads)
+            held_.push_back(forward);
+        else
+            forward();
         return task;
     }
     std::shared_ptr<kit::DownloadTask> download(const std::string& bucket, const std::string& key) override {
@@ -40,7 +43,8 @@ public:
     void release() {
         holdUploads = false;
         auto held = std::move(held_);
-        for (auto& forward : held) forward();
+        for (auto& forward : held)
+            forward();
     }
 
     bool holdUploads = false;
@@ -87,7 +91,8 @@ protected:
     }
 
     std::shared_ptr<ReplayViewController> open(std::shared_ptr<Game> game, bool invert = false) {
-        screen = std::make_shared<ReplayViewController>(std::weak_ptr<VLAlertView>(), std::move(game), invert);
+        screen =
+            std::make_shared<ReplayViewController>(std::weak_ptr<VLAlertView>(), std::move(game), invert);
         stack->pushViewController(screen, true);
         advance(1);
         window->layoutIfNeeded();

@@ -1,10 +1,10 @@
 #include "core/game/Player.h"
 #include "core/game/Tile.h"
-#include "kit/foundation/FileIO.h"
-#include "kit/formats/Json.h"
 #include "core/replay/GameExport.h"
 #include "game_screen/board/GameboardView.h"
 #include "game_screen/board/TileView.h"
+#include "kit/formats/Json.h"
+#include "kit/foundation/FileIO.h"
 #include "kit/views/ActivityIndicatorView.h"
 #include "kit/views/Label.h"
 #include "online/replay/ReplayPlayerView.h"
@@ -60,7 +60,8 @@ TEST_F(ReplayScreenTest, NewReplayIsUploadedThenDownloadedAndPlayedWithSharingOf
     auto saved = std::make_shared<GameStore>(local.folder / "games")->localGames();
     ASSERT_EQ(saved.size(), 1u) << "a local game is saved again with its uploaded mark";
     EXPECT_TRUE(saved.front()->isUploaded());
-    for (const auto& button : {screen->copyLinkButton(), screen->openInBrowserButton(), screen->mailButton()}) {
+    for (const auto& button :
+         {screen->copyLinkButton(), screen->openInBrowserButton(), screen->mailButton()}) {
         EXPECT_FALSE(button->isHidden());
         EXPECT_TRUE(button->isEnabled());
     }
@@ -73,8 +74,8 @@ TEST_F(ReplayScreenTest, PlayPauseAndStepsShowEachStoredBoard) {
     auto game = playedGame();
     game->setUploaded(true);
     ASSERT_FALSE(local.store
-                     ->uploadDictionaryIdentifierPreviousRequestCompletion(game->exportDictionary(),
-                                                                           game->exportIdentifier(), nullptr, nullptr)
+                     ->uploadDictionaryIdentifierPreviousRequestCompletion(
+                         game->exportDictionary(), game->exportIdentifier(), nullptr, nullptr)
                      ->isCancelled());
     kit::RunLoop::main().runUntilIdle();
     open(game);
@@ -142,7 +143,8 @@ TEST_F(ReplayScreenTest, InvertedReplayIsUploadedTurnedUnderItsOwnIdentifierAndT
     auto last = (*document)["gameboard_states"].size() - 1;
     EXPECT_EQ((*document)["gameboard_states"].at(last)["states"].at(4), kit::Value(2));
     EXPECT_EQ((*document)["gameboard_states"].at(last)["states"].at(20), kit::Value(1));
-    EXPECT_EQ(kit::Value(game->exportDictionary()), kit::Value(before)) << "the game's own document is untouched";
+    EXPECT_EQ(kit::Value(game->exportDictionary()), kit::Value(before))
+        << "the game's own document is untouched";
     EXPECT_FALSE(std::filesystem::exists(local.objectPath(game->exportIdentifier())));
 }
 
@@ -151,7 +153,8 @@ TEST_F(ReplayScreenTest, SharedLinksCarryNoQueryAndTheInGamePageCarriesTheTheme)
     open(game);
     const std::string id = game->exportIdentifier();
     const std::string theme = Services::themeHandler()->themeExportString();
-    EXPECT_EQ(screen->urlWithParams(true), "https://replays.velmora.example/?ingame=1&theme=" + theme + "#" + id);
+    EXPECT_EQ(screen->urlWithParams(true),
+              "https://replays.velmora.example/?ingame=1&theme=" + theme + "#" + id);
     const std::string shared = "https://replays.velmora.example/#" + id;
     EXPECT_EQ(screen->urlWithParams(false), shared);
 
@@ -174,7 +177,8 @@ TEST_F(ReplayScreenTest, WithoutAReplayHostNoShareChoiceIsOffered) {
     open(playedGame());
     EXPECT_TRUE(screen->isReplayLoaded()) << "the replay still plays from the local store";
     EXPECT_FALSE(screen->urlWithParams(false).has_value());
-    for (const auto& button : {screen->copyLinkButton(), screen->openInBrowserButton(), screen->mailButton()}) {
+    for (const auto& button :
+         {screen->copyLinkButton(), screen->openInBrowserButton(), screen->mailButton()}) {
         EXPECT_TRUE(button->isHidden());
     }
     snapshotAs("no-host");
@@ -183,7 +187,9 @@ TEST_F(ReplayScreenTest, WithoutAReplayHostNoShareChoiceIsOffered) {
 TEST_F(ReplayScreenTest, StoredObjectThatIsNotAReplayShowsTheErrorNotABoard) {
     auto game = playedGame();
     game->setUploaded(true);
-    ASSERT_TRUE(kit::writeFileAtomically(local.objectPath(game->exportIdentifier()), std::string_view("{garbage")).ok());
+    ASSERT_TRUE(
+        kit::writeFileAtomically(local.objectPath(game->exportIdentifier()), std::string_view("{garbage"))
+            .ok());
     open(game);
     EXPECT_FALSE(screen->isReplayLoaded());
     EXPECT_TRUE(screen->error().has_value());

@@ -1,7 +1,7 @@
 #include "core/replay/GameExport.h"
 #include "kit/cloud/CloudError.h"
-#include "kit/foundation/FileIO.h"
 #include "kit/formats/Json.h"
+#include "kit/foundation/FileIO.h"
 #include "online/tests/ReplayTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -97,7 +97,8 @@ TEST_P(ObjectStoreContract, CancelledUploadAnswersCancelledAndTheNextOneLands) {
     auto firstTask = store_->upload(first);
     first->cancel();
     auto secondBody = writeBody(folder_, "second.json", "second");
-    auto secondTask = store_->upload(std::make_shared<UploadRequest>("velmoragame", k("replays/c.json"), secondBody));
+    auto secondTask =
+        store_->upload(std::make_shared<UploadRequest>("velmoragame", k("replays/c.json"), secondBody));
 
     auto firstResult = awaitTask(firstTask);
     ASSERT_FALSE(firstResult.ok());
@@ -107,7 +108,8 @@ TEST_P(ObjectStoreContract, CancelledUploadAnswersCancelledAndTheNextOneLands) {
 }
 
 TEST_P(ObjectStoreContract, NamesThatCouldLeaveTheBucketAreRefusedBeforeAnyTransfer) {
-    for (std::string key : {"../escape.json", "replays/../../x", "/abs.json", "replays//x.json", "a b.json", ""}) {
+    for (std::string key :
+         {"../escape.json", "replays/../../x", "/abs.json", "replays//x.json", "a b.json", ""}) {
         auto result = put(key, "x");
         ASSERT_FALSE(result.ok()) << key;
         EXPECT_TRUE(isCloudError(result.error(), CloudErrorCode::InvalidName)) << key;
@@ -118,7 +120,8 @@ TEST_P(ObjectStoreContract, NamesThatCouldLeaveTheBucketAreRefusedBeforeAnyTrans
 }
 
 TEST_P(ObjectStoreContract, UnreadableBodyIsALocalFileError) {
-    auto request = std::make_shared<UploadRequest>("velmoragame", k("replays/x.json"), folder_ / "missing.json");
+    auto request =
+        std::make_shared<UploadRequest>("velmoragame", k("replays/x.json"), folder_ / "missing.json");
     auto result = awaitTask(store_->upload(request));
     ASSERT_FALSE(result.ok());
     EXPECT_TRUE(isCloudError(result.error(), CloudErrorCode::LocalFile));
@@ -134,7 +137,8 @@ class S3ObjectStoreTests : public ObjectStoreContract {};
 TEST_P(S3ObjectStoreTests, UnknownCredentialsAreRefusedAndStoreNothing) {
     S3ObjectStore wrong(signedSettings("NOT-AN-ACCOUNT"));
     auto body = writeBody(folder_, "body.json", "x");
-    auto result = awaitTask(wrong.upload(std::make_shared<UploadRequest>("velmoragame", k("replays/w.json"), body)));
+    auto result =
+        awaitTask(wrong.upload(std::make_shared<UploadRequest>("velmoragame", k("replays/w.json"), body)));
     ASSERT_FALSE(result.ok());
     EXPECT_TRUE(isCloudError(result.error(), CloudErrorCode::AccessDenied)) << result.error().message;
     EXPECT_TRUE(isCloudError(awaitTask(store_->download("velmoragame", k("replays/w.json"))).error(),

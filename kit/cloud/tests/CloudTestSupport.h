@@ -10,8 +10,7 @@
 
 namespace kit::testing {
 
-template <class T>
-Expected<T> awaitTask(const std::shared_ptr<CloudTask<T>>& task) {
+template <class T> Expected<T> awaitTask(const std::shared_ptr<CloudTask<T>>& task) {
     std::optional<Expected<T>> result;
     bool onMain = false;
     task->continueOnMain([&](const Expected<T>& answer) {

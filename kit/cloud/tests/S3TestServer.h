@@ -21,7 +21,8 @@ public:
         process_ = std::make_unique<TestProcess>(std::vector<std::string>{
             "node", toolsFolder + "/start-s3rver.js", dataFolder.string(), "velmoragame"});
         if (!process_->started()) return;
-        if (auto line = process_->readLine(); line && line->rfind("PORT ", 0) == 0) port_ = std::stoi(line->substr(5));
+        if (auto line = process_->readLine(); line && line->rfind("PORT ", 0) == 0)
+            port_ = std::stoi(line->substr(5));
     }
 
     /// Zero when the server did not start (node or the package missing: run scripts/setup).

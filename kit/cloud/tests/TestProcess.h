@@ -27,7 +27,8 @@ public:
         posix_spawn_file_actions_addclose(&actions, toChild[1]);
         posix_spawn_file_actions_addclose(&actions, fromChild[0]);
         std::vector<char*> argv;
-        for (auto& argument : arguments) argv.push_back(argument.data());
+        for (auto& argument : arguments)
+            argv.push_back(argument.data());
         argv.push_back(nullptr);
         if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
@@ -57,7 +58,8 @@ public:
         if (!output_) return std::nullopt;
         std::string line;
         int c;
-        while ((c = std::fgetc(output_)) != EOF && c != '\n') line += static_cast<char>(c);
+        while ((c = std::fgetc(output_)) != EOF && c != '\n')
+            line += static_cast<char>(c);
         if (c == EOF && line.empty()) return std::nullopt;
         return line;
     }
