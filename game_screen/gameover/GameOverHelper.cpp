@@ -1,9 +1,8 @@
 #include "game_screen/gameover/GameOverHelper.h"
 
-#include "core/replay/ReplayEnvironment.h"
-
 #include "core/game/GameRuler.h"
 #include "core/game/Player.h"
+#include "core/replay/ReplayEnvironment.h"
 #include "core/services/Localization.h"
 #include "core/services/TextFormat.h"
 #include "core/store/Game.h"
@@ -120,7 +119,8 @@ std::shared_ptr<kit::ViewController> GameOverHelper::replayScreenForGame(std::we
                                                                          std::shared_ptr<Game> game) {
     if (!game || !replayScreenFactory()) return nullptr;
     // The player who did not create an online match sees it from the other side.
-    const bool invert = game->mode() == GameModeOnline && !ReplayEnvironment::shared()->isCreatedByLocalPlayer(*game);
+    const bool invert =
+        game->mode() == GameModeOnline && !ReplayEnvironment::shared()->isCreatedByLocalPlayer(*game);
     return replayScreenFactory()(std::move(alert), std::move(game), invert);
 }
 
