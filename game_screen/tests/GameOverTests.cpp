@@ -1,10 +1,9 @@
 #include "GameScreenTestSupport.h"
-
 #include "core/game/Player.h"
 #include "core/services/Localization.h"
+#include "game_screen/gameover/ELOLabel.h"
 #include "game_screen/gameover/GameOverAlertView.h"
 #include "game_screen/gameover/GameOverHelper.h"
-#include "game_screen/gameover/ELOLabel.h"
 #include "game_screen/gameover/GameOverPlayerCard.h"
 #include "ui/buttons/VLIconButton.h"
 #include "ui/style/StyleSheet.h"
@@ -98,8 +97,12 @@ TEST_F(GameOver, ScreenButtonsKeepTheActionsTheyWereMadeWith) {
 }
 
 struct PopupAnswers : GameOverAlertViewDelegate {
-    void playAgainTappedAtIndex(GameOverAlertView&, std::size_t i) override { calls.push_back("again " + std::to_string(i)); }
-    void sendFriendRequestTappedAtIndex(GameOverAlertView&, std::size_t) override { calls.push_back("friend"); }
+    void playAgainTappedAtIndex(GameOverAlertView&, std::size_t i) override {
+        calls.push_back("again " + std::to_string(i));
+    }
+    void sendFriendRequestTappedAtIndex(GameOverAlertView&, std::size_t) override {
+        calls.push_back("friend");
+    }
     void replayButtonTappedAtIndex(GameOverAlertView&, std::size_t) override { calls.push_back("replay"); }
     void backToMenuButtonTappedAtIndex(GameOverAlertView&, std::size_t) override { calls.push_back("menu"); }
     std::vector<std::string> calls;

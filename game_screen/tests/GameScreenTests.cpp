@@ -1,16 +1,15 @@
 #include "GameScreenTestSupport.h"
-
 #include "core/game/ExtraPlayQueue.h"
 #include "core/game/GameNotifications.h"
 #include "core/game/Gameboard.h"
-#include "game_screen/gameover/GameOverAlertView.h"
-#include "ui/buttons/VLIconButton.h"
 #include "core/game/Player.h"
 #include "core/game/ScheduledGameEventHandler.h"
 #include "core/store/GameStore.h"
 #include "game_screen/cards/BasePlayerCard.h"
+#include "game_screen/gameover/GameOverAlertView.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "ui/banner/NotificationView.h"
+#include "ui/buttons/VLIconButton.h"
 
 namespace velmora::test {
 namespace {
@@ -130,7 +129,8 @@ TEST_F(GameScreen, AResumedGameIsSavedOnArrivalFromItsSecondTurnPairUnlessFinish
         const auto startSounds = sounds->names.size();
         open(GameViewController::initWithGame(game));
         EXPECT_EQ(!game->identifier().empty(), c.saved);
-        EXPECT_NE(std::find(sounds->names.begin() + startSounds, sounds->names.end(), "start"), sounds->names.end());
+        EXPECT_NE(std::find(sounds->names.begin() + startSounds, sounds->names.end(), "start"),
+                  sounds->names.end());
         stack->popViewControllerAnimated(false);
         advance(1);
     }

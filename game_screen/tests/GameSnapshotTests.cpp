@@ -1,5 +1,4 @@
 #include "GameScreenTestSupport.h"
-
 #include "game_screen/gameover/GameOverAlertView.h"
 
 namespace velmora::test {
@@ -46,7 +45,8 @@ TEST_P(GameSnapshot, ALocalGameMidPlay) {
 }
 
 TEST_P(GameSnapshot, TheComputerThinking) {
-    auto screen = GameViewController::initWithGameModeAiFirstAiLevelAiDelayBetweenMoves(GameModeAI, true, 1, 0.4);
+    auto screen =
+        GameViewController::initWithGameModeAiFirstAiLevelAiDelayBetweenMoves(GameModeAI, true, 1, 0.4);
     stack->pushViewController(screen, true);
     advance(1.2);
     shoot("computer-thinking");
@@ -73,16 +73,17 @@ TEST_P(GameSnapshot, TheGameOverPopup) {
     shoot("popup");
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, GameSnapshot,
-                         ::testing::Values(Look{"phone-light", kit::DeviceProfile::phone(), "1-green-orange-light"},
-                                           Look{"phone-dark", kit::DeviceProfile::phone(), "3-purple-amber-dark"},
-                                           Look{"tablet-light", kit::DeviceProfile::tablet(), "1-green-orange-light"},
-                                           Look{"tablet-dark", kit::DeviceProfile::tablet(), "4-blue-green-dark"}),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Looks, GameSnapshot,
+    ::testing::Values(Look{"phone-light", kit::DeviceProfile::phone(), "1-green-orange-light"},
+                      Look{"phone-dark", kit::DeviceProfile::phone(), "3-purple-amber-dark"},
+                      Look{"tablet-light", kit::DeviceProfile::tablet(), "1-green-orange-light"},
+                      Look{"tablet-dark", kit::DeviceProfile::tablet(), "4-blue-green-dark"}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
 
 } // namespace
 } // namespace velmora::test
