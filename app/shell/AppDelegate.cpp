@@ -14,6 +14,7 @@
 #include "kit/views/Screen.h"
 #include "kit/views/Window.h"
 #include "online/center/OnlineCenter.h"
+#include "online/replay/ReplayViewController.h"
 #include "ui/navigation/VLNavigationViewController.h"
 #include "ui/style/ThemeHandler.h"
 
@@ -45,6 +46,8 @@ bool AppDelegate::didFinishLaunching(kit::Application& application) {
     });
     // Games against the computer need their opponent's maker before any game is made or read.
     AIPlayer::install();
+    // The game-over screen and popup open replays through the online layer.
+    ReplayViewController::install();
     // Replay documents name the theme the player chose.
     ReplayEnvironment::shared()->setThemeSource([]() -> std::optional<std::string> {
         std::string name = Services::themeHandler()->themeExportString();
