@@ -8,10 +8,11 @@ void AIBasicChooser::evaluateNodesForPlayerTurnCurrentSnapshotPlaysCountOpponent
     SearchBuffers& buffers, unsigned playerTurn, Snapshot& snapshot, unsigned playsCount, unsigned opponentCount,
     const GameboardState& gameboardState, unsigned maxEvalDepth, unsigned evalDepthIndex, BoardArea boardArea) {
     if (buffers.referenceSearch || boardArea != BoardAreaAll) {
-        RulesAI::nodesForPlayerTurnGameboardStateCountOpponentCountLastOpponentNodeShouldEvaluateMaxEvalDepthEvalDepthIndexBoardAreaBlock(
-            buffers, playerTurn, gameboardState, playsCount, opponentCount, &snapshot.node, true, maxEvalDepth,
-            evalDepthIndex + 1, boardArea,
-            [&snapshot](Snapshot& reply, bool, bool&) { foldReply(snapshot.evals, reply.evals); });
+        RulesAI::
+            nodesForPlayerTurnGameboardStateCountOpponentCountLastOpponentNodeShouldEvaluateMaxEvalDepthEvalDepthIndexBoardAreaBlock(
+                buffers, playerTurn, gameboardState, playsCount, opponentCount, &snapshot.node, true,
+                maxEvalDepth, evalDepthIndex + 1, boardArea,
+                [&snapshot](Snapshot& reply, bool, bool&) { foldReply(snapshot.evals, reply.evals); });
         return;
     }
 
@@ -25,12 +26,13 @@ void AIBasicChooser::evaluateNodesForPlayerTurnCurrentSnapshotPlaysCountOpponent
     }
     // Once a reply wins, the turn is judged by that alone (AIChoice::lookForWorstEval): later replies
     // cannot change how it compares.
-    RulesAI::nodesForPlayerTurnGameboardStateCountOpponentCountLastOpponentNodeShouldEvaluateMaxEvalDepthEvalDepthIndexBoardAreaBlock(
-        buffers, playerTurn, gameboardState, playsCount, opponentCount, &snapshot.node, true, maxEvalDepth,
-        evalDepthIndex + 1, boardArea, [&snapshot](Snapshot& reply, bool, bool& stop) {
-            foldReply(snapshot.evals, reply.evals);
-            if (reply.evals.a[1] == kWinningEval) stop = true;
-        });
+    RulesAI::
+        nodesForPlayerTurnGameboardStateCountOpponentCountLastOpponentNodeShouldEvaluateMaxEvalDepthEvalDepthIndexBoardAreaBlock(
+            buffers, playerTurn, gameboardState, playsCount, opponentCount, &snapshot.node, true,
+            maxEvalDepth, evalDepthIndex + 1, boardArea, [&snapshot](Snapshot& reply, bool, bool& stop) {
+                foldReply(snapshot.evals, reply.evals);
+                if (reply.evals.a[1] == kWinningEval) stop = true;
+            });
     memo.store(key, hash, snapshot.evals);
 }
 

@@ -17,8 +17,9 @@ constexpr std::uint32_t orderOfPlay(const Play& play) {
 
 } // namespace
 
-ReplyKey ReplyKey::of(const GameboardState& board, const Node& answered, unsigned playerTurn, unsigned playsCount,
-                      unsigned opponentCount, unsigned evalDepthIndex, unsigned maxEvalDepth, const Evals& start) {
+ReplyKey ReplyKey::of(const GameboardState& board, const Node& answered, unsigned playerTurn,
+                      unsigned playsCount, unsigned opponentCount, unsigned evalDepthIndex,
+                      unsigned maxEvalDepth, const Evals& start) {
     ReplyKey key{};
     key.board = board;
     const unsigned count = answered.playCount();
@@ -54,11 +55,14 @@ ReplyMemo::ReplyMemo()
     if (entries_ == nullptr) throw std::bad_alloc();
 }
 
-ReplyMemo::~ReplyMemo() { std::free(entries_); }
+ReplyMemo::~ReplyMemo() {
+    std::free(entries_);
+}
 
 std::uint32_t ReplyMemo::slotOf(const ReplyKey& key, std::uint64_t hash) const {
     std::uint32_t slot = static_cast<std::uint32_t>(hash >> (64 - kBits));
-    while (slots_[slot] != 0 && !(entries_[slots_[slot] - 1].key == key)) slot = (slot + 1) & (kSlots - 1);
+    while (slots_[slot] != 0 && !(entries_[slots_[slot] - 1].key == key))
+        slot = (slot + 1) & (kSlots - 1);
     return slot;
 }
 

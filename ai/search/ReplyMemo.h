@@ -31,8 +31,9 @@ struct ReplyKey {
     bool operator==(const ReplyKey&) const = default;
 
     // The key with the answered turn's plays in a fixed order and every unused byte zero.
-    static ReplyKey of(const GameboardState& board, const Node& answered, unsigned playerTurn, unsigned playsCount,
-                       unsigned opponentCount, unsigned evalDepthIndex, unsigned maxEvalDepth, const Evals& start);
+    static ReplyKey of(const GameboardState& board, const Node& answered, unsigned playerTurn,
+                       unsigned playsCount, unsigned opponentCount, unsigned evalDepthIndex,
+                       unsigned maxEvalDepth, const Evals& start);
     std::uint64_t hash() const;
 };
 

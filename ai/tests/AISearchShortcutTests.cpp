@@ -1,14 +1,12 @@
+#include "TurnText.h"
 #include "ai/search/AIEngine.h"
 #include "ai/search/PlayList.h"
-
-#include "TurnText.h"
 #include "core/board/BoardValues.h"
 #include "core/rules/Rules.h"
 #include "kit/foundation/Random.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 
@@ -40,22 +38,24 @@ struct RandomGame {
             PlayList tiles;
             list.clear();
             tiles.clear();
-            Rules::possiblePlaysForPlayerTurnGameboardStateAiPlayerLastNodeOnlyRegularPlaysOnlyUsefulSpecialPlaysBoardAreaBlock(
-                player, board, true, &turn, false, false, BoardAreaAll, [&](const Play& play) {
-                    list.append(play);
-                    if (play.kind == PlayKindRegular) tiles.append(play);
-                });
+            Rules::
+                possiblePlaysForPlayerTurnGameboardStateAiPlayerLastNodeOnlyRegularPlaysOnlyUsefulSpecialPlaysBoardAreaBlock(
+                    player, board, true, &turn, false, false, BoardAreaAll, [&](const Play& play) {
+                        list.append(play);
+                        if (play.kind == PlayKindRegular) tiles.append(play);
+                    });
             if (list.count == 0) break;
             const PlayList& from = tiles.count > 0 && random.below(100) < 80 ? tiles : list;
             const Play play = from.items[random.below(static_cast<std::uint32_t>(from.count))];
-            Rules::applyPlayLastPlayCurrentNodeLastOpponentNodePlayerTurnGameboardStateMaxBonusMovesForCurrentTurnChangesBonusMovesFinishedPlayCaptureKingBlockingSituation(
-                play, i + 1 == plays, &turn, &lastTurn[1 - player], player, board, 2,
-                [this](const TileChanges& changes) { board.applyChanges(changes); },
-                [&](unsigned groups, unsigned, bool repeats, unsigned) {
-                    extra[player] = std::min(extra[player] + groups, kMaxPlays - 2);
-                    if (repeats) extra[1 - player] = std::min(extra[1 - player] + 1, kMaxPlays - 2);
-                },
-                nullptr, [this] { over = true; }, [this] { over = true; });
+            Rules::
+                applyPlayLastPlayCurrentNodeLastOpponentNodePlayerTurnGameboardStateMaxBonusMovesForCurrentTurnChangesBonusMovesFinishedPlayCaptureKingBlockingSituation(
+                    play, i + 1 == plays, &turn, &lastTurn[1 - player], player, board, 2,
+                    [this](const TileChanges& changes) { board.applyChanges(changes); },
+                    [&](unsigned groups, unsigned, bool repeats, unsigned) {
+                        extra[player] = std::min(extra[player] + groups, kMaxPlays - 2);
+                        if (repeats) extra[1 - player] = std::min(extra[1 - player] + 1, kMaxPlays - 2);
+                    },
+                    nullptr, [this] { over = true; }, [this] { over = true; });
         }
         lastTurn[player] = turn;
     }

@@ -3,7 +3,6 @@
 #include "kit/host/FrameUpload.h"
 
 #include <cairo.h>
-
 #include <cstring>
 
 namespace kit {

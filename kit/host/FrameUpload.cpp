@@ -5,7 +5,8 @@
 
 namespace kit {
 
-std::vector<PixelRect> FrameUpload::rects(const std::vector<Rect>& damage, int width, int height, bool whole) {
+std::vector<PixelRect> FrameUpload::rects(const std::vector<Rect>& damage, int width, int height,
+                                          bool whole) {
     if (whole) return {PixelRect{0, 0, width, height}};
     std::vector<PixelRect> result;
     result.reserve(damage.size());

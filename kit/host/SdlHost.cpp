@@ -1,10 +1,5 @@
 #include "kit/host/SdlHost.h"
 
-#include <SDL.h>
-#include <cairo.h>
-
-#include <cmath>
-
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/RunLoop.h"
@@ -15,6 +10,10 @@
 #include "kit/layers/Layer.h"
 #include "kit/views/Screen.h"
 #include "kit/views/Window.h"
+
+#include <SDL.h>
+#include <cairo.h>
+#include <cmath>
 
 namespace kit {
 
@@ -109,7 +108,9 @@ struct SdlHost::Impl {
             break;
         case SDL_WINDOWEVENT: handleWindowEvent(event.window); break;
         // The texture may have lost the frame: the next one goes up whole.
-        case SDL_RENDER_TARGETS_RESET: windowExposed = true; break;
+        case SDL_RENDER_TARGETS_RESET:
+            windowExposed = true;
+            break;
         default: break;
         }
     }
@@ -151,7 +152,8 @@ struct SdlHost::Impl {
         keyWindow->updateIfNeeded();
         const Image& frame = compositor.renderFrame(*keyWindow->layer(), Clock::mediaTime());
         if (compositor.lastDamage().empty() && !windowExposed) return;
-        const bool newTexture = !texture || frame.pixelWidth() != textureWidth || frame.pixelHeight() != textureHeight;
+        const bool newTexture =
+            !texture || frame.pixelWidth() != textureWidth || frame.pixelHeight() != textureHeight;
         if (!ensureTexture(frame.pixelWidth(), frame.pixelHeight())) return;
         cairo_surface_flush(frame.surface());
         // The texture keeps the last frame: only what the compositor redrew goes up again.
@@ -160,7 +162,8 @@ struct SdlHost::Impl {
         for (const PixelRect& r : FrameUpload::rects(compositor.lastDamage(), frame.pixelWidth(),
                                                      frame.pixelHeight(), newTexture || windowExposed)) {
             const SDL_Rect area{r.x, r.y, r.width, r.height};
-            SDL_UpdateTexture(texture, &area, pixels + static_cast<std::ptrdiff_t>(r.y) * stride + r.x * 4, stride);
+            SDL_UpdateTexture(texture, &area, pixels + static_cast<std::ptrdiff_t>(r.y) * stride + r.x * 4,
+                              stride);
         }
         SDL_RenderClear(renderer);
         SDL_RenderCopy(renderer, texture, nullptr, nullptr);

@@ -8,9 +8,9 @@
 #include "kit/layers/ShadowCache.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cairo.h>
 #include <cmath>
+#include <cstdint>
 
 namespace kit {
 namespace {
@@ -132,7 +132,8 @@ void mixImages(const Image& from, const Image& to, double f, Image& out) {
         const auto* ra = reinterpret_cast<const uint32_t*>(a + y * strideA);
         const auto* rb = reinterpret_cast<const uint32_t*>(b + y * strideB);
         auto* ro = reinterpret_cast<uint32_t*>(o + y * strideO);
-        for (int x = 0; x < width; ++x) ro[x] = mixPixel(ra[x], rb[x], kMixSteps - k, k);
+        for (int x = 0; x < width; ++x)
+            ro[x] = mixPixel(ra[x], rb[x], kMixSteps - k, k);
     }
     cairo_surface_mark_dirty(out.surface());
 }

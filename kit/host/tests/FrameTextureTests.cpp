@@ -1,6 +1,5 @@
-#include "kit/host/FrameTexture.h"
-
 #include "kit/graphics/Context.h"
+#include "kit/host/FrameTexture.h"
 
 #include <gtest/gtest.h>
 

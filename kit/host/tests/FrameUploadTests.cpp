@@ -19,7 +19,8 @@ TEST(FrameUpload, SendsTheDamageInWholePixelsWithinTheFrame) {
         {{Rect{-4, 40, 20, 30}}, false, {{0, 40, 16, 10}}},
         {{Rect{120, 10, 5, 5}, Rect{10, 10, 0, 0}}, false, {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(FrameUpload::rects(c.damage, 100, 50, c.whole), c.expected);
+    for (const Case& c : cases)
+        EXPECT_EQ(FrameUpload::rects(c.damage, 100, 50, c.whole), c.expected);
 }
 
 } // namespace

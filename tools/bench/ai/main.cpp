@@ -141,11 +141,12 @@ int main(int argc, char** argv) {
         decisions += results.size();
         worstMs = std::max(worstMs, ms.back());
     }
-    std::printf("total: plays_per_second=%.0f candidates_per_second=%.0f worst_ms=%.0f peak_mib=%.0f plays=%llu "
-                "decisions=%llu candidates=%llu plays_per_decision=%.0f\n",
-                total.plays / total.seconds, total.candidates / total.seconds, worstMs, peakMiB(),
-                static_cast<unsigned long long>(total.plays), static_cast<unsigned long long>(decisions),
-                static_cast<unsigned long long>(total.candidates),
-                static_cast<double>(total.plays) / static_cast<double>(decisions));
+    std::printf(
+        "total: plays_per_second=%.0f candidates_per_second=%.0f worst_ms=%.0f peak_mib=%.0f plays=%llu "
+        "decisions=%llu candidates=%llu plays_per_decision=%.0f\n",
+        total.plays / total.seconds, total.candidates / total.seconds, worstMs, peakMiB(),
+        static_cast<unsigned long long>(total.plays), static_cast<unsigned long long>(decisions),
+        static_cast<unsigned long long>(total.candidates),
+        static_cast<double>(total.plays) / static_cast<double>(decisions));
     return 0;
 }

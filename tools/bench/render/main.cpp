@@ -313,7 +313,7 @@ int main(int argc, char** argv) {
     std::printf("wall clock (includes waiting for the core): median_ms=%.2f worst_ms=%.2f\n", wall.median,
                 wall.worst);
     std::printf("frame times below are the rendering thread's CPU time\n");
-    std::printf("frame: median_ms=%.2f worst_ms=%.2f frames=%d present_ms=%.2f\n", cpu.median, cpu.worst, frames,
-                present.median);
+    std::printf("frame: median_ms=%.2f worst_ms=%.2f frames=%d present_ms=%.2f\n", cpu.median, cpu.worst,
+                frames, present.median);
     return 0;
 }
