@@ -17,7 +17,6 @@ LeaderboardViewController::LeaderboardViewController(std::shared_ptr<kit::MatchS
     : service_(std::move(service))
     , leaderboardID_(std::move(leaderboardID)) {
     setTitleKey("online_leaderboard");
-    setScrollViewTopAligned(true);
 }
 
 std::weak_ptr<LeaderboardViewController> LeaderboardViewController::weakSelf() {
@@ -25,6 +24,8 @@ std::weak_ptr<LeaderboardViewController> LeaderboardViewController::weakSelf() {
 }
 
 void LeaderboardViewController::buildColumn() {
+    // The table grows downwards from under the title.
+    setScrollViewTopAligned(true);
     requestsTitle_ = makeLabel(18, false);
     ratingsTitle_ = makeLabel(18, false);
     messageLabel_ = makeLabel(14, true);

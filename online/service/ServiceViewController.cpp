@@ -102,6 +102,8 @@ void ServiceViewController::relayoutColumn() {
         if (view->isHidden()) continue;
         const double height = heightOf(*view);
         view->setFrame({std::round((width - columnWidth_) / 2), y, columnWidth_, height});
+        // Rows place their own parts at once, so they can be tapped before the next frame is drawn.
+        view->layoutIfNeeded();
         y += height + spaceAfter;
     }
     const double oldHeight = columnView_->contentSize().height;

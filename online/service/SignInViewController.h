@@ -2,6 +2,7 @@
 // Closing the screen cancels the sign-in.
 #pragma once
 
+#include "kit/foundation/Expected.h"
 #include "online/service/ServiceViewController.h"
 
 #include <memory>

@@ -3,6 +3,7 @@
 
 #include "core/services/Localization.h"
 #include "kit/views/Label.h"
+#include "kit/views/ScrollView.h"
 #include "online/service/FriendRequestComposeViewController.h"
 #include "online/service/FriendRequestRowView.h"
 #include "online/service/LeaderboardRowView.h"

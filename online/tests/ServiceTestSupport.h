@@ -6,6 +6,7 @@
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Paths.h"
 #include "kit/gamekit/EmbeddedMatchService.h"
+#include "kit/views/Button.h"
 #include "kit/views/Window.h"
 #include "online/center/MatchCatalog.h"
 #include "online/center/OnlineCenter.h"
