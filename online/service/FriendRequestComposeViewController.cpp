@@ -5,6 +5,7 @@
 #include "kit/views/Label.h"
 #include "online/service/ServiceErrorText.h"
 #include "ui/buttons/VLIconButton.h"
+#include "ui/images/Icons.h"
 
 namespace velmora {
 
@@ -36,6 +37,7 @@ void FriendRequestComposeViewController::buildColumn() {
     sendButton_ = makeButton([weak] {
         if (auto self = weak.lock()) self->send();
     });
+    sendButton_->setIconImage(Icons::tintedIconNamed("friend-request-icon"));
     service_->loadPlayers({recipientID_}, [weak](std::vector<kit::GamePlayer> players, std::optional<kit::Error>) {
         auto self = weak.lock();
         if (!self || players.empty()) return;

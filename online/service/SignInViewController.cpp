@@ -7,6 +7,8 @@
 #include "online/service/ServiceErrorText.h"
 #include "ui/buttons/VLIconButton.h"
 
+#include <filesystem>
+
 namespace velmora {
 
 SignInViewController::SignInViewController(std::shared_ptr<kit::MatchService> service)
@@ -49,7 +51,10 @@ void SignInViewController::refreshTexts() {
     messageLabel_->setText(localized("online_choose_name"));
     nameKeyboard_->setPlaceholder(localized("online_name_placeholder"));
     signInButton_->setTitle(localized("online_sign_in"));
-    locationLabel_->setText(TextFormat::fill(localized("online_location"), {service_->location()}));
+    // The file's name tells local profiles apart without the noise of its whole path.
+    const auto location = std::filesystem::path(service_->location()).filename().string();
+    locationLabel_->setText(location.empty() ? std::string()
+                                             : TextFormat::fill(localized("online_location"), {location}));
     relayoutColumn();
 }
 
