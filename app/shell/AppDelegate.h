@@ -19,6 +19,9 @@ public:
     const std::shared_ptr<kit::Window>& window() const { return window_; }
 
 private:
+    /// The first screen the player sees.
+    void showFirstScreen();
+
     std::shared_ptr<kit::Window> window_;
     std::shared_ptr<kit::View> container_;
 };

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/AppDelegate.h"
 #include "app/ProfileGuard.h"
+#include "app/shell/AppDelegate.h"
 #include "kit/host/HostOptions.h"
 #include "kit/host/SdlHost.h"
 

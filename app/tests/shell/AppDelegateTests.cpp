@@ -1,5 +1,5 @@
 #include "ai/player/AIPlayer.h"
-#include "app/AppDelegate.h"
+#include "app/shell/AppDelegate.h"
 #include "core/replay/ReplayEnvironment.h"
 #include "core/services/Services.h"
 #include "core/store/Game.h"

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/store/GameMode.h"
+#include "game_screen/gameover/GameOverButtonType.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Image.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+class Game;
+
+/// What decides a finished or running game's actions.
+struct GameOverFacts {
+    GameMode mode = GameModeLocal;
+    bool finished = false;
+    /// Only an online game has an opponent who may not be a friend yet.
+    bool opponentIsFriend = true;
+    /// A finished game whose replay can be watched.
+    bool replayAvailable = false;
+};
+
+/// Which actions a game offers at its end, in which order, with which titles and icons; shared by the
+/// game-over screen and popup.
+class GameOverHelper {
+public:
+    static GameOverFacts factsForGame(const Game& game);
+    static std::vector<GameOverButtonType> typesForFacts(const GameOverFacts& facts, bool fromGameList);
+    static std::vector<GameOverButtonType> typesForGameFromGameList(const Game& game, bool fromGameList);
+    static std::vector<std::string> titlesForGameFromGameList(const Game& game, bool fromGameList);
+    /// Play again past the end of the list.
+    static GameOverButtonType buttonTypeAtIndexForGameFromGameList(std::size_t index, const Game& game,
+                                                                   bool fromGameList);
+    /// None for an unknown type.
+    static std::optional<std::string> titleForType(std::uint64_t type);
+    static std::optional<std::string> titleKeyForType(std::uint64_t type);
+    static std::string iconNameForType(GameOverButtonType type);
+    static kit::ImagePtr iconForButtonTypeColor(GameOverButtonType type,
+                                                const std::optional<kit::Color>& color);
+    /// Whether a finished game's replay can be watched in this build.
+    static bool canWatchReplay(const Game& game);
+};
+
+namespace GameEndTitle {
+/// The game's title line at its end (or while it runs).
+std::string endTitle(const Game& game);
+/// The localization key of that line (a format for a local game's winner).
+std::string endTitleKey(const Game& game);
+} // namespace GameEndTitle
+
+} // namespace velmora

@@ -1,0 +1,288 @@
+#include "game_screen/gameover/GameOverViewController.h"
+
+#include "core/services/Services.h"
+#include "core/services/SoundManager.h"
+#include "core/store/Game.h"
+#include "core/store/GameStore.h"
+#include "game_screen/board/GameboardView.h"
+#include "game_screen/gameover/GameOverHelper.h"
+#include "game_screen/gameover/GameOverPlayerCard.h"
+#include "game_screen/gameover/OnlineGameOverQuestions.h"
+#include "game_screen/screens/GameViewController.h"
+#include "game_screen/screens/ScreenRounding.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/views/Button.h"
+#include "kit/views/NavigationController.h"
+#include "kit/views/Screen.h"
+#include "kit/views/TapGestureRecognizer.h"
+#include "ui/animation/VLAnimation.h"
+#include "ui/buttons/VLIconButton.h"
+#include "ui/popups/ErrorAlertView.h"
+#include "ui/style/ScreenTraits.h"
+#include "ui/style/StyleSheet.h"
+
+#include <algorithm>
+
+namespace velmora {
+
+namespace {
+
+constexpr double kButtonPopScale = 0.96;
+
+bool isLandscape() {
+    const auto orientation = kit::Screen::main().orientation();
+    return orientation == kit::Orientation::LandscapeLeft || orientation == kit::Orientation::LandscapeRight;
+}
+
+} // namespace
+
+std::shared_ptr<GameOverViewController> GameOverViewController::initWithGame(std::shared_ptr<Game> game) {
+    auto screen = std::make_shared<GameOverViewController>();
+    screen->setGame(std::move(game));
+    return screen;
+}
+
+std::shared_ptr<Game> GameOverViewController::game() const {
+    return std::static_pointer_cast<Game>(baseGame());
+}
+
+void GameOverViewController::setGame(std::shared_ptr<Game> game) {
+    setBaseGame(std::move(game));
+    refreshTexts();
+}
+
+void GameOverViewController::refreshTexts() {
+    VLPlayersViewController::refreshTexts();
+    if (auto finished = game()) setTitle(GameEndTitle::endTitle(*finished));
+}
+
+bool GameOverViewController::isCurrentPlayerCreator() const {
+    auto finished = game();
+    const auto* online = finished ? dynamic_cast<const OnlineGameOverQuestions*>(finished.get()) : nullptr;
+    return !online || online->isCurrentPlayerCreator();
+}
+
+std::shared_ptr<BasePlayerCard> GameOverViewController::makePlayerCard() const {
+    return std::make_shared<GameOverPlayerCard>();
+}
+
+GameOverPlayerCard* GameOverViewController::card(int number) const {
+    return static_cast<GameOverPlayerCard*>(number == 1 ? player1Card().get() : player2Card().get());
+}
+
+void GameOverViewController::viewDidLoad() {
+    VLPlayersViewController::viewDidLoad();
+    // Left only through its buttons.
+    if (backButton()) backButton()->removeFromSuperview();
+    setBackButton(nullptr);
+
+    buttonsContainer_ = std::make_shared<kit::View>();
+    setCenterView(buttonsContainer_);
+    view()->addSubview(buttonsContainer_);
+
+    auto finished = game();
+    // The actions are fixed now: a later change of what decides the list never changes a button's action.
+    buttonTypes_ = finished ? GameOverHelper::typesForGameFromGameList(*finished, false)
+                            : std::vector<GameOverButtonType>{};
+    auto style = Services::styleSheet();
+    std::weak_ptr<GameOverViewController> weak =
+        std::static_pointer_cast<GameOverViewController>(shared_from_this());
+    for (std::size_t index = 0; index < buttonTypes_.size(); ++index) {
+        auto button = std::make_shared<VLIconButton>();
+        button->setTitle(GameOverHelper::titleForType(buttonTypes_[index]).value_or(std::string()));
+        button->setTextColor(style->textColor());
+        button->setSize(VLIconButtonSizeMedium);
+        button->setIconImage(
+            GameOverHelper::iconForButtonTypeColor(buttonTypes_[index], style->player1Color()));
+        button->addAction(kit::ControlEventTouchUpInside, [weak, index](kit::Control&) {
+            if (auto screen = weak.lock()) screen->buttonTappedAtIndex(index);
+        });
+        buttonsContainer_->addSubview(button);
+        buttons_.push_back(button);
+    }
+    for (const auto& playerCard : {player1Card(), player2Card()}) {
+        playerCard->setUserInteractionEnabled(true);
+        playerCard->container()->addGestureRecognizer(
+            std::make_shared<kit::TapGestureRecognizer>([weak](auto&) {
+                if (auto screen = weak.lock()) screen->tap();
+            }));
+    }
+}
+
+void GameOverViewController::refreshLayout() {
+    refreshButtons();
+    VLPlayersViewController::refreshLayout();
+}
+
+void GameOverViewController::refreshButtons() {
+    if (!buttonsContainer_) return;
+    const double height = VLIconButton::defaultHeight(VLIconButtonSizeMedium);
+    const double count = static_cast<double>(buttons_.size());
+    const double column = count * height + std::max(0.0, count - 1) * kButtonSpacing;
+    double width = 0;
+    double x = 0;
+    double y = 0;
+    if (ScreenTraits::isTablet()) {
+        auto controller = gameController();
+        double side = 0;
+        if (controller && controller->gameboardView()) side = controller->gameboardView()->bounds().width();
+        if (side <= 0) side = std::min(ScreenTraits::size().width, ScreenTraits::size().height) - 2 * 20;
+        buttonsContainer_->setBounds({0, 0, side, side});
+        width = kTabletButtonWidth;
+        x = roundPoints((side - width) / 2);
+        y = roundPoints((side - column) / 2);
+    } else {
+        const kit::Size screen = ScreenTraits::size();
+        width = std::min(screen.width, screen.height) - 32;
+        buttonsContainer_->setBounds({0, 0, width, column});
+    }
+    for (const auto& button : buttons_) {
+        button->setFrame({x, y, width, height});
+        y += height + kButtonSpacing;
+    }
+}
+
+void GameOverViewController::refreshCenterView() {
+    if (ScreenTraits::isTablet() || isLandscape() || !buttonsContainer_) {
+        VLPlayersViewController::refreshCenterView();
+        return;
+    }
+    const kit::Size own = buttonsContainer_->bounds().size;
+    const kit::Size whole = view()->bounds().size;
+    const double titleHeight = title() ? kTitledCardsTop : 0;
+    const double gap =
+        roundPoints((whole.height - titleHeight - BasePlayerCard::playerImageSize() - own.height) / 3);
+    buttonsContainer_->setFrame(
+        {{roundPoints((whole.width - own.width) / 2), whole.height - own.height - gap}, own});
+}
+
+std::optional<TransitionInfo> GameOverViewController::viewControllerWillTransitionForwardWithDurationInfo(
+    bool incoming, double duration, const std::optional<TransitionInfo>& info) {
+    if (!incoming) return std::nullopt;
+    refreshLayout();
+    for (int number : {1, 2})
+        card(number)->layoutIfNeeded();
+    view()->setBackgroundColor(kit::Color::clear());
+    prepareButtonsForAnimation();
+    for (int number : {1, 2}) {
+        card(number)->hideScoreAnimated(false);
+        card(number)->hidePlaysLeftViewAnimated(true);
+    }
+    if (info && info->playerImage1Position && info->playerImage2Position) {
+        auto ringed = info->isPlayerImage1Highlighted.value_or(false) ? card(1) : card(2);
+        ringed->setHighlightImageAnimated(true, false);
+        for (int number : {1, 2})
+            card(number)->setHighlightImage(false);
+        card(1)->animateContentFromImagePositionWithDuration(*info->playerImage1Position, duration);
+        card(2)->animateContentFromImagePositionWithDuration(*info->playerImage2Position, duration);
+    } else {
+        for (int number : {1, 2})
+            card(number)->animateImageWithBounce();
+    }
+    return std::nullopt;
+}
+
+void GameOverViewController::viewControllerDidTransitionForward(bool incoming) {
+    if (!incoming) return;
+    if (auto background = Services::styleSheet()->backgroundColor()) view()->setBackgroundColor(*background);
+    animateButtons();
+    for (int number : {1, 2})
+        card(number)->showScoreAnimated(true);
+    std::weak_ptr<GameOverViewController> weak =
+        std::static_pointer_cast<GameOverViewController>(shared_from_this());
+    kit::dispatchAfter(kToggleDelay, [weak] {
+        if (auto screen = weak.lock()) {
+            for (int number : {1, 2})
+                screen->card(number)->toggleContent();
+        }
+    });
+}
+
+std::optional<TransitionInfo> GameOverViewController::viewControllerWillTransitionBackWithDurationInfo(
+    bool incoming, double duration, const std::optional<TransitionInfo>& /*info*/) {
+    if (incoming) return std::nullopt;
+    kit::View::animate(duration / 2, [this] {
+        for (const auto& view : {static_cast<std::shared_ptr<kit::View>>(player1Card()),
+                                 static_cast<std::shared_ptr<kit::View>>(player2Card()), buttonsContainer_})
+            if (view) view->setAlpha(0);
+    });
+    return std::nullopt;
+}
+
+void GameOverViewController::prepareButtonsForAnimation() {
+    for (const auto& button : buttons_)
+        button->layer()->setOpacity(0);
+}
+
+void GameOverViewController::animateButtons() {
+    for (std::size_t index = 0; index < buttons_.size(); ++index) {
+        buttons_[index]->layer()->setOpacity(1);
+        buttons_[index]->layer()->addAnimation(VLAnimation::standardAppearanceAnimationAfterDelayScaleRatio(
+            index * kButtonPopDelay, kButtonPopScale));
+    }
+}
+
+void GameOverViewController::tap() {
+    for (int number : {1, 2})
+        card(number)->toggleContent();
+}
+
+void GameOverViewController::buttonTappedAtIndex(std::size_t index) {
+    if (index >= buttonTypes_.size() || index >= buttons_.size()) return;
+    switch (buttonTypes_[index]) {
+    case GameOverButtonTypePlayAgain:
+        playAgain(*buttons_[index]);
+        break;
+    case GameOverButtonTypeBackToMenu:
+        dismiss();
+        break;
+    case GameOverButtonTypeRemove:
+        removeGame();
+        break;
+    case GameOverButtonTypeSendFriendRequest:
+    case GameOverButtonTypeWatchReplay:
+    case GameOverButtonTypeForfeit:
+        // Online and replay actions: only online and replay games offer them, with their own screens.
+        break;
+    }
+}
+
+void GameOverViewController::playAgain(VLIconButton& button) {
+    auto controller = gameController();
+    if (!controller) return;
+    Services::soundManager()->playStart();
+    button.setLoading(true);
+    std::weak_ptr<GameOverViewController> weak =
+        std::static_pointer_cast<GameOverViewController>(shared_from_this());
+    std::weak_ptr<VLIconButton> weakButton =
+        std::static_pointer_cast<VLIconButton>(button.shared_from_this());
+    controller->restart([weak, weakButton](std::optional<kit::Error> error) {
+        auto screen = weak.lock();
+        if (screen && screen->navigationController())
+            screen->navigationController()->popViewControllerAnimated(true);
+        if (auto spinning = weakButton.lock()) spinning->setLoading(false);
+        ErrorAlertView::show(error);
+    });
+}
+
+void GameOverViewController::removeGame() {
+    if (auto finished = game()) Services::gameStore()->deleteGame(finished);
+    dismiss();
+}
+
+void GameOverViewController::dismiss() {
+    Services::soundManager()->playBack();
+    auto navigation = navigationController();
+    if (!navigation) return;
+    // Back to the screen the game was opened from: the nearest one below that is not a game's.
+    const auto& stack = navigation->viewControllers();
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        auto* screen = dynamic_cast<VLViewController*>(it->get());
+        if (screen && (screen->isGameScreen() || screen->isGameOverScreen())) continue;
+        navigation->popToViewController(*it, true);
+        return;
+    }
+    navigation->popViewControllerAnimated(true);
+}
+
+} // namespace velmora
