@@ -70,7 +70,8 @@ public:
     void setFriendRequestComposerFactory(ComposerFactory factory) { composerFactory_ = std::move(factory); }
     // A composer addressed to the player; none without a player, for the local player itself, or
     // while signed out. The caller presents it only when there is one.
-    std::shared_ptr<kit::ViewController> sendFriendRequestWithIdentifier(const std::optional<std::string>& playerID);
+    std::shared_ptr<kit::ViewController>
+    sendFriendRequestWithIdentifier(const std::optional<std::string>& playerID);
 
     // Loads every match; `callback` (optional) once per match that answered, or once with the error.
     void loadExistingGames(GameCallback callback);

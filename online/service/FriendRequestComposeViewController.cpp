@@ -9,15 +9,16 @@
 
 namespace velmora {
 
-FriendRequestComposeViewController::FriendRequestComposeViewController(std::shared_ptr<kit::MatchService> service,
-                                                                       std::string recipientID)
+FriendRequestComposeViewController::FriendRequestComposeViewController(
+    std::shared_ptr<kit::MatchService> service, std::string recipientID)
     : service_(std::move(service))
     , recipientID_(std::move(recipientID)) {
     setTitleKey("online_friend_request");
 }
 
 bool FriendRequestComposeViewController::presentFrom(
-    const std::shared_ptr<kit::ViewController>& presenter, const std::shared_ptr<kit::ViewController>& composer,
+    const std::shared_ptr<kit::ViewController>& presenter,
+    const std::shared_ptr<kit::ViewController>& composer,
     std::weak_ptr<FriendRequestComposeViewControllerDelegate> delegate) {
     if (!presenter || !composer) return false;
     if (auto ours = std::dynamic_pointer_cast<FriendRequestComposeViewController>(composer))
@@ -38,12 +39,13 @@ void FriendRequestComposeViewController::buildColumn() {
         if (auto self = weak.lock()) self->send();
     });
     sendButton_->setIconImage(Icons::tintedIconNamed("friend-request-icon"));
-    service_->loadPlayers({recipientID_}, [weak](std::vector<kit::GamePlayer> players, std::optional<kit::Error>) {
-        auto self = weak.lock();
-        if (!self || players.empty()) return;
-        self->recipientName_ = players.front().alias;
-        self->refreshTexts();
-    });
+    service_->loadPlayers({recipientID_},
+                          [weak](std::vector<kit::GamePlayer> players, std::optional<kit::Error>) {
+                              auto self = weak.lock();
+                              if (!self || players.empty()) return;
+                              self->recipientName_ = players.front().alias;
+                              self->refreshTexts();
+                          });
 }
 
 std::vector<ServiceViewController::ColumnItem> FriendRequestComposeViewController::column() const {
@@ -53,8 +55,9 @@ std::vector<ServiceViewController::ColumnItem> FriendRequestComposeViewControlle
 void FriendRequestComposeViewController::refreshTexts() {
     ServiceViewController::refreshTexts();
     if (!messageLabel_) return;
-    messageLabel_->setText(sent_ ? TextFormat::fill(localized("online_friend_request_sent"), {recipientName_})
-                                 : TextFormat::fill(localized("online_friend_request_message"), {recipientName_}));
+    messageLabel_->setText(
+        sent_ ? TextFormat::fill(localized("online_friend_request_sent"), {recipientName_})
+              : TextFormat::fill(localized("online_friend_request_message"), {recipientName_}));
     sendButton_->setTitle(localized(sent_ ? "online_done" : "online_send"));
     relayoutColumn();
 }

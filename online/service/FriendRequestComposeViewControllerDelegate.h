@@ -8,7 +8,8 @@ class FriendRequestComposeViewController;
 class FriendRequestComposeViewControllerDelegate {
 public:
     virtual ~FriendRequestComposeViewControllerDelegate() = default;
-    virtual void friendRequestComposeViewControllerDidFinish(FriendRequestComposeViewController& composer) = 0;
+    virtual void
+    friendRequestComposeViewControllerDidFinish(FriendRequestComposeViewController& composer) = 0;
 };
 
 } // namespace velmora

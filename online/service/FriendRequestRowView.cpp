@@ -35,7 +35,8 @@ double FriendRequestRowView::height() {
 
 void FriendRequestRowView::refreshTexts() {
     auto& localization = Localization::sharedInstance();
-    nameLabel_->setText(TextFormat::fill(localization.localizedString("online_friend_request_from"), {senderAlias_}));
+    nameLabel_->setText(
+        TextFormat::fill(localization.localizedString("online_friend_request_from"), {senderAlias_}));
     acceptButton_->setTitle(localization.localizedString("online_accept"));
 }
 
@@ -48,7 +49,8 @@ void FriendRequestRowView::layoutSubviews() {
     const auto box = bounds().size;
     const double buttonHeight = VLIconButton::defaultHeight(VLIconButtonSizeSmall);
     nameLabel_->setFrame({4, 0, box.width - kAcceptWidth - 12, box.height});
-    acceptButton_->setFrame({box.width - kAcceptWidth, (box.height - buttonHeight) / 2, kAcceptWidth, buttonHeight});
+    acceptButton_->setFrame(
+        {box.width - kAcceptWidth, (box.height - buttonHeight) / 2, kAcceptWidth, buttonHeight});
 }
 
 } // namespace velmora

@@ -15,7 +15,8 @@ std::shared_ptr<kit::Label> rowLabel(const std::string& text, kit::TextAlignment
     label->setText(text);
     label->setTextAlignment(alignment);
     label->setLineBreakMode(kit::LineBreakMode::TruncateTail);
-    if (auto font = bold ? Fonts::boldTextFontWithSize(16) : Fonts::textFontWithSize(16)) label->setFont(*font);
+    if (auto font = bold ? Fonts::boldTextFontWithSize(16) : Fonts::textFontWithSize(16))
+        label->setFont(*font);
     return label;
 }
 

@@ -69,9 +69,12 @@ void LeaderboardViewController::refreshColors() {
 
 void LeaderboardViewController::refreshMessage() {
     std::string text;
-    if (isLoading() && rows_.empty()) text = localized("online_loading");
-    else if (loadError_) text = ServiceErrorText::textForError(*loadError_);
-    else if (rows_.empty()) text = localized("online_no_ratings");
+    if (isLoading() && rows_.empty())
+        text = localized("online_loading");
+    else if (loadError_)
+        text = ServiceErrorText::textForError(*loadError_);
+    else if (rows_.empty())
+        text = localized("online_no_ratings");
     messageLabel_->setText(text);
     messageLabel_->setHidden(text.empty());
     relayoutColumn();
@@ -83,13 +86,15 @@ void LeaderboardViewController::reload() {
     loadError_.reset();
     refreshMessage();
     auto weak = weakSelf();
-    service_->loadScores({leaderboardID_, {}, kit::LeaderboardPlayerScope::Global, kit::LeaderboardTimeScope::AllTime},
-                         [weak](std::vector<kit::LeaderboardScore> scores, std::optional<kit::Error> error) {
-                             if (auto self = weak.lock()) self->scoresLoaded(std::move(scores), error);
-                         });
-    service_->loadFriendRequests([weak](std::vector<kit::FriendRequest> requests, std::optional<kit::Error> error) {
-        if (auto self = weak.lock()) self->requestsLoaded(std::move(requests), error);
-    });
+    service_->loadScores(
+        {leaderboardID_, {}, kit::LeaderboardPlayerScope::Global, kit::LeaderboardTimeScope::AllTime},
+        [weak](std::vector<kit::LeaderboardScore> scores, std::optional<kit::Error> error) {
+            if (auto self = weak.lock()) self->scoresLoaded(std::move(scores), error);
+        });
+    service_->loadFriendRequests(
+        [weak](std::vector<kit::FriendRequest> requests, std::optional<kit::Error> error) {
+            if (auto self = weak.lock()) self->requestsLoaded(std::move(requests), error);
+        });
 }
 
 void LeaderboardViewController::scoresLoaded(std::vector<kit::LeaderboardScore> scores,
@@ -102,13 +107,16 @@ void LeaderboardViewController::scoresLoaded(std::vector<kit::LeaderboardScore> 
     for (const auto& score : scores)
         ids.push_back(score.playerID);
     auto weak = weakSelf();
-    service_->loadPlayers(ids, [weak, scores](std::vector<kit::GamePlayer> players, std::optional<kit::Error> error) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (error) self->loadError_ = error;
-        else self->playersLoaded(scores, players);
-        self->loadFinished();
-    });
+    service_->loadPlayers(
+        ids, [weak, scores](std::vector<kit::GamePlayer> players, std::optional<kit::Error> error) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (error)
+                self->loadError_ = error;
+            else
+                self->playersLoaded(scores, players);
+            self->loadFinished();
+        });
 }
 
 void LeaderboardViewController::playersLoaded(const std::vector<kit::LeaderboardScore>& scores,
@@ -138,10 +146,11 @@ void LeaderboardViewController::requestsLoaded(std::vector<kit::FriendRequest> r
     requestRows_.clear();
     auto weak = weakSelf();
     for (const auto& request : requests) {
-        requestRows_.push_back(std::make_shared<FriendRequestRowView>(
-            request.senderID, request.senderAlias, [weak, id = request.senderID] {
-                if (auto self = weak.lock()) self->acceptFriendRequest(id);
-            }));
+        requestRows_.push_back(std::make_shared<FriendRequestRowView>(request.senderID, request.senderAlias,
+                                                                      [weak, id = request.senderID] {
+                                                                          if (auto self = weak.lock())
+                                                                              self->acceptFriendRequest(id);
+                                                                      }));
     }
     requestsTitle_->setHidden(requestRows_.empty());
     replaceRows(std::move(old), {requestRows_.begin(), requestRows_.end()});

@@ -54,10 +54,12 @@ protected:
 private:
     std::weak_ptr<LeaderboardViewController> weakSelf();
     void scoresLoaded(std::vector<kit::LeaderboardScore> scores, std::optional<kit::Error> error);
-    void playersLoaded(const std::vector<kit::LeaderboardScore>& scores, const std::vector<kit::GamePlayer>& players);
+    void playersLoaded(const std::vector<kit::LeaderboardScore>& scores,
+                       const std::vector<kit::GamePlayer>& players);
     void requestsLoaded(std::vector<kit::FriendRequest> requests, std::optional<kit::Error> error);
     void loadFinished();
-    void replaceRows(std::vector<std::shared_ptr<kit::View>> old, const std::vector<std::shared_ptr<kit::View>>& fresh);
+    void replaceRows(std::vector<std::shared_ptr<kit::View>> old,
+                     const std::vector<std::shared_ptr<kit::View>>& fresh);
     void refreshMessage();
 
     std::shared_ptr<kit::MatchService> service_;

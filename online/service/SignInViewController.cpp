@@ -37,7 +37,11 @@ void SignInViewController::buildColumn() {
 }
 
 std::vector<ServiceViewController::ColumnItem> SignInViewController::column() const {
-    return {{messageLabel_, 16}, {nameKeyboard_, 12}, {errorLabel_, 12}, {signInButton_, 24}, {locationLabel_, 8}};
+    return {{messageLabel_, 16},
+            {nameKeyboard_, 12},
+            {errorLabel_, 12},
+            {signInButton_, 24},
+            {locationLabel_, 8}};
 }
 
 double SignInViewController::heightOfViewInWidth(const kit::View& view, double width) const {

@@ -13,7 +13,8 @@ namespace velmora {
 VLMatchmakerViewController::VLMatchmakerViewController(std::shared_ptr<kit::MatchService> service,
                                                        const std::optional<kit::LeaderboardScore>& score)
     : service_(std::move(service)) {
-    request_.playerGroup = ELOEngine::playerGroupFromRating(score ? score->value : ELOEngine::defaultRating());
+    request_.playerGroup =
+        ELOEngine::playerGroupFromRating(score ? score->value : ELOEngine::defaultRating());
     setTitleKey("online_new_match");
 }
 
@@ -95,32 +96,34 @@ void VLMatchmakerViewController::invitePlayer() {
     if (busy_ || finished_ || alias.empty()) return;
     setBusy(true, inviteButton_);
     auto weak = weakSelf();
-    service_->loadPlayerWithAlias(alias, [weak](std::vector<kit::GamePlayer> players,
-                                                std::optional<kit::Error> error) {
-        auto self = weak.lock();
-        if (!self || self->finished_) return;
-        self->setBusy(false, self->inviteButton_);
-        if (error || players.empty())
-            return self->showError(
-                error.value_or(kit::matchServiceError(kit::MatchServiceErrorCode::NotFound, "no such player")));
-        if (players.front().playerID == self->service_->localPlayer().player.playerID)
-            return self->errorLabel_->setText(localized("online_error_invite_yourself")), self->relayoutColumn();
-        kit::MatchRequest request = self->request_;
-        request.playersToInvite = {players.front().playerID};
-        self->startMatch(request, self->inviteButton_);
-    });
+    service_->loadPlayerWithAlias(
+        alias, [weak](std::vector<kit::GamePlayer> players, std::optional<kit::Error> error) {
+            auto self = weak.lock();
+            if (!self || self->finished_) return;
+            self->setBusy(false, self->inviteButton_);
+            if (error || players.empty())
+                return self->showError(error.value_or(
+                    kit::matchServiceError(kit::MatchServiceErrorCode::NotFound, "no such player")));
+            if (players.front().playerID == self->service_->localPlayer().player.playerID)
+                return self->errorLabel_->setText(localized("online_error_invite_yourself")),
+                       self->relayoutColumn();
+            kit::MatchRequest request = self->request_;
+            request.playersToInvite = {players.front().playerID};
+            self->startMatch(request, self->inviteButton_);
+        });
 }
 
-void VLMatchmakerViewController::startMatch(kit::MatchRequest request, const std::shared_ptr<VLIconButton>& button) {
+void VLMatchmakerViewController::startMatch(kit::MatchRequest request,
+                                            const std::shared_ptr<VLIconButton>& button) {
     setBusy(true, button);
     auto weak = weakSelf();
-    service_->findMatch(request, [weak, button](std::optional<kit::TurnBasedMatch> match,
-                                                std::optional<kit::Error> error) {
-        auto self = weak.lock();
-        if (!self || self->finished_) return;
-        self->setBusy(false, button);
-        self->matchAnswered(match, error);
-    });
+    service_->findMatch(
+        request, [weak, button](std::optional<kit::TurnBasedMatch> match, std::optional<kit::Error> error) {
+            auto self = weak.lock();
+            if (!self || self->finished_) return;
+            self->setBusy(false, button);
+            self->matchAnswered(match, error);
+        });
 }
 
 void VLMatchmakerViewController::showError(const kit::Error& error) {
@@ -134,7 +137,8 @@ void VLMatchmakerViewController::matchAnswered(const std::optional<kit::TurnBase
         const auto failure =
             error.value_or(kit::matchServiceError(kit::MatchServiceErrorCode::Unknown, "no match"));
         // A player's own mistake stays on the screen to be put right; anything else ends it.
-        if (kit::isMatchServiceError(failure, kit::MatchServiceErrorCode::NotFound)) return showError(failure);
+        if (kit::isMatchServiceError(failure, kit::MatchServiceErrorCode::NotFound))
+            return showError(failure);
         finished_ = true;
         if (auto delegate = delegate_.lock())
             return delegate->turnBasedMatchmakerViewControllerDidFailWithError(*this, failure);
@@ -142,14 +146,16 @@ void VLMatchmakerViewController::matchAnswered(const std::optional<kit::TurnBase
         return;
     }
     finished_ = true;
-    if (auto delegate = delegate_.lock()) return delegate->turnBasedMatchmakerViewControllerDidFindMatch(*this, *match);
+    if (auto delegate = delegate_.lock())
+        return delegate->turnBasedMatchmakerViewControllerDidFindMatch(*this, *match);
     VLViewController::dismiss();
 }
 
 void VLMatchmakerViewController::dismiss() {
     if (finished_) return VLViewController::dismiss();
     finished_ = true;
-    if (auto delegate = delegate_.lock()) return delegate->turnBasedMatchmakerViewControllerWasCancelled(*this);
+    if (auto delegate = delegate_.lock())
+        return delegate->turnBasedMatchmakerViewControllerWasCancelled(*this);
     VLViewController::dismiss();
 }
 

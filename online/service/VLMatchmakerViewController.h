@@ -52,7 +52,8 @@ protected:
 private:
     std::weak_ptr<VLMatchmakerViewController> weakSelf();
     void startMatch(kit::MatchRequest request, const std::shared_ptr<VLIconButton>& button);
-    void matchAnswered(const std::optional<kit::TurnBasedMatch>& match, const std::optional<kit::Error>& error);
+    void matchAnswered(const std::optional<kit::TurnBasedMatch>& match,
+                       const std::optional<kit::Error>& error);
     void showError(const kit::Error& error);
     void setBusy(bool busy, const std::shared_ptr<VLIconButton>& button);
     void refreshButtons();

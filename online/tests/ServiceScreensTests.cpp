@@ -1,6 +1,5 @@
 // The Velmora Online screens driven with taps against the real embedded service.
 #include "ServiceTestSupport.h"
-
 #include "core/services/Localization.h"
 #include "kit/views/Label.h"
 #include "kit/views/ScrollView.h"
@@ -210,14 +209,15 @@ protected:
         };
         ann.service->findMatch({2, 2, 0, {bob.playerID()}}, keep);
         advance(0.1);
-        ann.service->endTurn(*match, {match->participants[1]}, OnlineCenter::defaultTurnTimeout(), Bytes{1}, keep);
+        ann.service->endTurn(*match, {match->participants[1]}, OnlineCenter::defaultTurnTimeout(), Bytes{1},
+                             keep);
         advance(0.1);
         bob.service->acceptInvite(*match, keep);
         advance(0.1);
         match->participants[0].matchOutcome = kit::MatchOutcome::Lost;
         match->participants[1].matchOutcome = kit::MatchOutcome::Won;
-        bob.service->endMatchInTurn(*match, {}, {{"velmora.elo", bob.playerID(), 1016}, {"velmora.elo", ann.playerID(), 984}},
-                                    keep);
+        bob.service->endMatchInTurn(
+            *match, {}, {{"velmora.elo", bob.playerID(), 1016}, {"velmora.elo", ann.playerID(), 984}}, keep);
         advance(0.1);
     }
     std::shared_ptr<LeaderboardViewController> open(test::ServiceProfile& who) {

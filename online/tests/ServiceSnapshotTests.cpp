@@ -1,6 +1,5 @@
 // Pictures of each Velmora Online screen on phone and tablet, for people to look at.
 #include "ServiceTestSupport.h"
-
 #include "online/service/FriendRequestComposeViewController.h"
 #include "online/service/LeaderboardViewController.h"
 #include "online/service/SignInViewController.h"
@@ -22,14 +21,15 @@ protected:
         auto keep = [&](std::optional<kit::TurnBasedMatch> m, std::optional<kit::Error>) { match = m; };
         ann.service->findMatch({2, 2, 0, {bob.playerID()}}, keep);
         advance(0.1);
-        ann.service->endTurn(*match, {match->participants[1]}, OnlineCenter::defaultTurnTimeout(), Bytes{1}, keep);
+        ann.service->endTurn(*match, {match->participants[1]}, OnlineCenter::defaultTurnTimeout(), Bytes{1},
+                             keep);
         advance(0.1);
         bob.service->acceptInvite(*match, keep);
         advance(0.1);
         match->participants[0].matchOutcome = kit::MatchOutcome::Lost;
         match->participants[1].matchOutcome = kit::MatchOutcome::Won;
-        bob.service->endMatchInTurn(*match, {},
-                                    {{"velmora.elo", bob.playerID(), 1016}, {"velmora.elo", ann.playerID(), 984}}, keep);
+        bob.service->endMatchInTurn(
+            *match, {}, {{"velmora.elo", bob.playerID(), 1016}, {"velmora.elo", ann.playerID(), 984}}, keep);
         cid.service->sendFriendRequest({ann.playerID()}, {}, nullptr);
         advance(0.1);
     }

@@ -33,7 +33,8 @@ protected:
     void SetUp() override {
         WidgetTest::SetUp();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = kit::Paths::temp() / "online-service-tests" / (std::string(info->test_suite_name()) + "." + info->name());
+        folder = kit::Paths::temp() / "online-service-tests" /
+                 (std::string(info->test_suite_name()) + "." + info->name());
         std::filesystem::remove_all(folder);
         showHome();
     }
@@ -60,7 +61,8 @@ protected:
         options.rules.eloLeaderboardID = "velmora.elo";
         ServiceProfile p;
         p.service = std::make_shared<kit::EmbeddedMatchService>(options);
-        p.center = std::make_shared<OnlineCenter>(p.service, std::make_shared<MatchCatalog>(p.service), "velmora.elo");
+        p.center = std::make_shared<OnlineCenter>(p.service, std::make_shared<MatchCatalog>(p.service),
+                                                  "velmora.elo");
         OnlineServiceScreens::install(*p.center);
         return p;
     }
