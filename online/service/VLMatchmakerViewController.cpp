@@ -105,8 +105,7 @@ void VLMatchmakerViewController::invitePlayer() {
                 return self->showError(error.value_or(
                     kit::matchServiceError(kit::MatchServiceErrorCode::NotFound, "no such player")));
             if (players.front().playerID == self->service_->localPlayer().player.playerID)
-                return self->errorLabel_->setText(localized("online_error_invite_yourself")),
-                       self->relayoutColumn();
+                return self->showText(localized("online_error_invite_yourself"));
             kit::MatchRequest request = self->request_;
             request.playersToInvite = {players.front().playerID};
             self->startMatch(request, self->inviteButton_);
@@ -127,7 +126,11 @@ void VLMatchmakerViewController::startMatch(kit::MatchRequest request,
 }
 
 void VLMatchmakerViewController::showError(const kit::Error& error) {
-    errorLabel_->setText(ServiceErrorText::textForError(error));
+    showText(ServiceErrorText::textForError(error));
+}
+
+void VLMatchmakerViewController::showText(const std::string& text) {
+    errorLabel_->setText(text);
     relayoutColumn();
 }
 

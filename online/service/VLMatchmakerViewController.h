@@ -55,6 +55,7 @@ private:
     void matchAnswered(const std::optional<kit::TurnBasedMatch>& match,
                        const std::optional<kit::Error>& error);
     void showError(const kit::Error& error);
+    void showText(const std::string& text);
     void setBusy(bool busy, const std::shared_ptr<VLIconButton>& button);
     void refreshButtons();
 
