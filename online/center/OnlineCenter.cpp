@@ -10,6 +10,7 @@
 #include "kit/gamekit/MatchServiceFactory.h"
 #include "kit/views/ViewController.h"
 #include "online/center/MatchCatalog.h"
+#include "online/service/OnlineServiceScreens.h"
 #include "ui/popups/ErrorAlertView.h"
 
 #include <set>
@@ -41,7 +42,10 @@ std::shared_ptr<OnlineCenter> Services::onlineCenter() {
         rules.defaultRating = ELOEngine::defaultRating();
         rules.rating = ELOEngine::ratingFromCurrentRatingOpponentCurrentRatingWon;
         auto service = kit::MatchServiceFactory::makeFromEnvironment(rules);
-        return std::make_shared<OnlineCenter>(service, std::make_shared<MatchCatalog>(service), leaderboard);
+        auto center =
+            std::make_shared<OnlineCenter>(service, std::make_shared<MatchCatalog>(service), leaderboard);
+        OnlineServiceScreens::install(*center);
+        return center;
     });
 }
 
@@ -145,6 +149,13 @@ void OnlineCenter::setAuthenticationViewController(std::shared_ptr<kit::ViewCont
 void OnlineCenter::setPresentingViewController(const std::shared_ptr<kit::ViewController>& controller) {
     presentingViewController_ = controller;
     presentAuthenticationViewController();
+}
+
+std::shared_ptr<kit::ViewController>
+OnlineCenter::sendFriendRequestWithIdentifier(const std::optional<std::string>& playerID) {
+    if (!playerID || playerID->empty() || !composerFactory_ || !isAuthenticated() || isLocalPlayer(playerID))
+        return nullptr;
+    return composerFactory_(*this, *playerID);
 }
 
 void OnlineCenter::presentAuthenticationViewController() {
