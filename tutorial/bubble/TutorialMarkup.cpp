@@ -27,23 +27,32 @@ struct Parsed {
 
 std::optional<Mark> openingMark(char c) {
     switch (c) {
-    case '[': return Mark::Bold;
-    case '(': return Mark::Player1;
-    case '{': return Mark::Player2;
-    default: return std::nullopt;
+    case '[':
+        return Mark::Bold;
+    case '(':
+        return Mark::Player1;
+    case '{':
+        return Mark::Player2;
+    default:
+        return std::nullopt;
     }
 }
 
 char closingMark(Mark mark) {
     switch (mark) {
-    case Mark::Bold: return ']';
-    case Mark::Player1: return ')';
-    case Mark::Player2: return '}';
+    case Mark::Bold:
+        return ']';
+    case Mark::Player1:
+        return ')';
+    case Mark::Player2:
+        return '}';
     }
     return ']';
 }
 
-bool isMarkCharacter(char c) { return std::string_view("[](){}").find(c) != std::string_view::npos; }
+bool isMarkCharacter(char c) {
+    return std::string_view("[](){}").find(c) != std::string_view::npos;
+}
 
 // One pass from the left: each opening mark takes the first matching closing mark after it, so a
 // range is measured on the final text and can never reach past it.
@@ -80,7 +89,8 @@ Parsed parse(const std::string& source) {
 
 } // namespace
 
-std::optional<kit::AttributedString> attributedStringWithTutorialText(const std::string& text, double fontSize) {
+std::optional<kit::AttributedString> attributedStringWithTutorialText(const std::string& text,
+                                                                      double fontSize) {
     if (text.empty()) return std::nullopt;
     const Parsed parsed = parse(text);
     auto styleSheet = Services::styleSheet();
@@ -100,6 +110,8 @@ std::optional<kit::AttributedString> attributedStringWithTutorialText(const std:
     return attributedStringWithTutorialText(text, ScreenTraits::isTablet() ? 16 : 14);
 }
 
-bool isWellFormed(const std::string& text) { return parse(text).wellFormed; }
+bool isWellFormed(const std::string& text) {
+    return parse(text).wellFormed;
+}
 
 } // namespace velmora::TutorialMarkup

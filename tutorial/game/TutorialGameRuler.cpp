@@ -12,15 +12,24 @@ namespace {
 // A drag side and the rampart of the same side; anything else has no counterpart.
 std::optional<std::uint8_t> counterpart(std::uint8_t subState) {
     switch (subState) {
-    case TileSubStateDragUp: return TileSubStateRampartUp;
-    case TileSubStateDragDown: return TileSubStateRampartDown;
-    case TileSubStateDragLeft: return TileSubStateRampartLeft;
-    case TileSubStateDragRight: return TileSubStateRampartRight;
-    case TileSubStateRampartUp: return TileSubStateDragUp;
-    case TileSubStateRampartDown: return TileSubStateDragDown;
-    case TileSubStateRampartLeft: return TileSubStateDragLeft;
-    case TileSubStateRampartRight: return TileSubStateDragRight;
-    default: return std::nullopt;
+    case TileSubStateDragUp:
+        return TileSubStateRampartUp;
+    case TileSubStateDragDown:
+        return TileSubStateRampartDown;
+    case TileSubStateDragLeft:
+        return TileSubStateRampartLeft;
+    case TileSubStateDragRight:
+        return TileSubStateRampartRight;
+    case TileSubStateRampartUp:
+        return TileSubStateDragUp;
+    case TileSubStateRampartDown:
+        return TileSubStateDragDown;
+    case TileSubStateRampartLeft:
+        return TileSubStateDragLeft;
+    case TileSubStateRampartRight:
+        return TileSubStateDragRight;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -34,7 +43,8 @@ std::optional<Play> TutorialGameRuler::expectedPlayAt(TilePosition position) con
 
 unsigned TutorialGameRuler::canRegularPlayAtPosition(TilePosition position) const {
     const auto expected = expectedPlayAt(position);
-    return expected && expected->kind == PlayKindRegular ? RegularPlayCheckAllowed : RegularPlayCheckNotAdjacent;
+    return expected && expected->kind == PlayKindRegular ? RegularPlayCheckAllowed
+                                                         : RegularPlayCheckNotAdjacent;
 }
 
 unsigned TutorialGameRuler::canSpecialPlayAtPosition(TilePosition position) const {
@@ -54,7 +64,8 @@ bool TutorialGameRuler::isSubStateAllowedAtPosition(std::uint8_t subState, TileP
 
 bool TutorialGameRuler::applyPlay(const Play& play) {
     auto game = this->game();
-    const auto keepBoardAlive = game && game->gameboard() ? game->gameboard()->gameboardStateContainer() : nullptr;
+    const auto keepBoardAlive =
+        game && game->gameboard() ? game->gameboard()->gameboardStateContainer() : nullptr;
     return BaseGameRuler::applyPlay(play);
 }
 

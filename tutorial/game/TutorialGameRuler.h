@@ -16,7 +16,9 @@ class TutorialGameRuler : public BaseGameRuler, public TileViewDelegate {
 public:
     std::uint64_t standardPlayCountByTurn() const override { return 2; }
     std::uint64_t maxPlayCountByTurn() const override { return 4; }
-    std::uint64_t extraPlayCountByTurn() const override { return maxPlayCountByTurn() - standardPlayCountByTurn(); }
+    std::uint64_t extraPlayCountByTurn() const override {
+        return maxPlayCountByTurn() - standardPlayCountByTurn();
+    }
 
     /// Allowed only on the square of an expected regular play.
     unsigned canRegularPlayAtPosition(TilePosition position) const override;
@@ -33,7 +35,9 @@ public:
     std::shared_ptr<TutorialSubStep> subStep() const { return subStep_.lock(); }
     void setSubStep(std::weak_ptr<TutorialSubStep> subStep) { subStep_ = std::move(subStep); }
     std::shared_ptr<TutorialGameRulerDelegate> tutoDelegate() const { return tutoDelegate_.lock(); }
-    void setTutoDelegate(std::weak_ptr<TutorialGameRulerDelegate> delegate) { tutoDelegate_ = std::move(delegate); }
+    void setTutoDelegate(std::weak_ptr<TutorialGameRulerDelegate> delegate) {
+        tutoDelegate_ = std::move(delegate);
+    }
 
 private:
     std::optional<Play> expectedPlayAt(TilePosition position) const;

@@ -10,7 +10,8 @@ namespace {
 
 std::int8_t integerValue(std::string_view part) {
     std::size_t i = 0;
-    while (i < part.size() && std::isspace(static_cast<unsigned char>(part[i]))) ++i;
+    while (i < part.size() && std::isspace(static_cast<unsigned char>(part[i])))
+        ++i;
     bool negative = false;
     if (i < part.size() && (part[i] == '+' || part[i] == '-')) negative = part[i++] == '-';
     std::uint32_t value = 0;
@@ -31,7 +32,8 @@ TilePosition tilePosition(std::string_view text) {
 std::vector<TilePosition> tilePositions(const kit::Value& array) {
     std::vector<TilePosition> positions;
     if (!array.isArray()) return positions;
-    for (const auto& element : array.asArray()) positions.push_back(tilePosition(element.asString()));
+    for (const auto& element : array.asArray())
+        positions.push_back(tilePosition(element.asString()));
     return positions;
 }
 

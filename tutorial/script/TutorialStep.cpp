@@ -26,7 +26,8 @@ TutorialStep::TutorialStep(const kit::Value& dictionary, std::uint64_t index, bo
     player2CurrentCount_ = player2["current_count"].asUInt();
     const auto& subSteps = dictionary["sub_steps"];
     if (subSteps.isArray())
-        for (const auto& subStep : subSteps.asArray()) subSteps_.push_back(std::make_shared<TutorialSubStep>(subStep));
+        for (const auto& subStep : subSteps.asArray())
+            subSteps_.push_back(std::make_shared<TutorialSubStep>(subStep));
 }
 
 } // namespace velmora

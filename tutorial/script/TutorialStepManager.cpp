@@ -32,8 +32,9 @@ TutorialStepManager::TutorialStepManager(bool fromSettings, const kit::Bundle& b
 
 void TutorialStepManager::setCurrentStepIndex(std::uint64_t index) {
     currentStepIndex_ = index;
-    currentStep_ = index < steps_.size() ? std::make_shared<TutorialStep>(steps_[index], index, fromSettings_, bundle_)
-                                         : nullptr;
+    currentStep_ = index < steps_.size()
+                       ? std::make_shared<TutorialStep>(steps_[index], index, fromSettings_, bundle_)
+                       : nullptr;
     setCurrentSubStepIndex(0);
 }
 

@@ -28,7 +28,9 @@ public:
     const std::optional<Play>& play() const { return play_; }
     const std::optional<Play>& animatePlay() const { return animatePlay_; }
     double delay() const { return delay_; }
-    const std::optional<std::vector<TilePosition>>& justPlayedPositions() const { return justPlayedPositions_; }
+    const std::optional<std::vector<TilePosition>>& justPlayedPositions() const {
+        return justPlayedPositions_;
+    }
     std::optional<double> player1PlaysLeftOpacity() const { return player1PlaysLeftOpacity_; }
     std::optional<double> player2PlaysLeftOpacity() const { return player2PlaysLeftOpacity_; }
 
