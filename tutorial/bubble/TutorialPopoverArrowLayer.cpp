@@ -18,7 +18,8 @@ constexpr double tipRadius = 2;
 
 TutorialPopoverArrowLayer::TutorialPopoverArrowLayer() {
     auto styleSheet = Services::styleSheet();
-    setFillColor(styleSheet && styleSheet->backgroundColor() ? *styleSheet->backgroundColor() : kit::Color::white());
+    setFillColor(styleSheet && styleSheet->backgroundColor() ? *styleSheet->backgroundColor()
+                                                             : kit::Color::white());
     setBackgroundColor(kit::Color::clear());
     setAnchorPoint({0.5, 1});
 }

@@ -23,7 +23,9 @@ constexpr double textTop = 12;
 constexpr double fadeDuration = 0.25;
 const kit::Size arrowSize{16, 12};
 
-double whole(double value) { return std::round(value); }
+double whole(double value) {
+    return std::round(value);
+}
 
 double heightOfText(const kit::AttributedString& text, double width) {
     if (text.empty()) return 0;
@@ -61,9 +63,9 @@ void TutorialPopoverView::build() {
     tapTextLayer_->setAlignment(kit::TextAlignment::Center);
     tapTextLayer_->setWrapped(true);
     tapTextLayer_->setContentsScale(ScreenTraits::scale());
-    tapTextLayer_->setAttributedString(kit::AttributedString(
-        Localization::sharedInstance().localizedString("tap_to_continue"),
-        {Fonts::textFontWithSize(tablet ? 12 : 11), styleSheet->secondaryTextColor()}));
+    tapTextLayer_->setAttributedString(
+        kit::AttributedString(Localization::sharedInstance().localizedString("tap_to_continue"),
+                              {Fonts::textFontWithSize(tablet ? 12 : 11), styleSheet->secondaryTextColor()}));
     tapTextLayer_->setOpacity(0);
     backgroundView_->layer()->addSublayer(tapTextLayer_);
 
@@ -77,11 +79,13 @@ void TutorialPopoverView::build() {
 void TutorialPopoverView::setHint(std::shared_ptr<TutorialHint> hint) {
     hint_ = std::move(hint);
     kit::Transaction::withoutActions([&] {
-        textLayer_->setAttributedString(hint_ && hint_->message() ? *hint_->message() : kit::AttributedString());
+        textLayer_->setAttributedString(hint_ && hint_->message() ? *hint_->message()
+                                                                  : kit::AttributedString());
     });
 }
 
-void TutorialPopoverView::setHintAnimatedDelay(std::shared_ptr<TutorialHint> hint, bool animated, double delay) {
+void TutorialPopoverView::setHintAnimatedDelay(std::shared_ptr<TutorialHint> hint, bool animated,
+                                               double delay) {
     setHint(std::move(hint));
     hideArrows();
     const std::uint64_t generation = ++generation_;
@@ -97,14 +101,16 @@ void TutorialPopoverView::setHintAnimatedDelay(std::shared_ptr<TutorialHint> hin
         view->setupArrowsAtPositionsHintPosition(view->targetPoints_, view->hint_->position());
     };
     if (animated && backgroundView_->alpha() > 0) {
-        kit::View::animate({fadeDuration, delay}, [this] { refreshLayout(); }, makeArrows);
+        kit::View::animate(
+            {fadeDuration, delay}, [this] { refreshLayout(); }, makeArrows);
         return;
     }
     kit::View::performWithoutAnimation([this] {
         backgroundView_->setAlpha(0);
         refreshLayout();
     });
-    kit::View::animate({fadeDuration, delay}, [this] { backgroundView_->setAlpha(1); }, makeArrows);
+    kit::View::animate(
+        {fadeDuration, delay}, [this] { backgroundView_->setAlpha(1); }, makeArrows);
 }
 
 void TutorialPopoverView::hide(double delay) {
@@ -116,12 +122,15 @@ void TutorialPopoverView::hide(double delay) {
 double TutorialPopoverView::anchorForPoints(const std::vector<kit::Point>& points,
                                             TutorialHintPosition position) const {
     if (points.empty()) return whole(bounds().size.height / 2);
-    const auto [low, high] = std::minmax_element(points.begin(), points.end(),
-                                                 [](const kit::Point& a, const kit::Point& b) { return a.y < b.y; });
+    const auto [low, high] = std::minmax_element(
+        points.begin(), points.end(), [](const kit::Point& a, const kit::Point& b) { return a.y < b.y; });
     switch (position) {
-    case TutorialHintPositionBelow: return high->y;
-    case TutorialHintPositionMiddle: return low->y + whole((high->y - low->y) / 2);
-    case TutorialHintPositionAbove: break;
+    case TutorialHintPositionBelow:
+        return high->y;
+    case TutorialHintPositionMiddle:
+        return low->y + whole((high->y - low->y) / 2);
+    case TutorialHintPositionAbove:
+        break;
     }
     return low->y;
 }
@@ -133,7 +142,8 @@ void TutorialPopoverView::refreshLayout() {
     const double height = textHeight + 2 * textTop + (isUserInteractionEnabled() ? tapHeight : 0);
     double top = backgroundYPosition_ - height;
     if (hint_ && hint_->position() == TutorialHintPositionBelow) top = backgroundYPosition_;
-    if (hint_ && hint_->position() == TutorialHintPositionMiddle) top = backgroundYPosition_ - whole(height / 2);
+    if (hint_ && hint_->position() == TutorialHintPositionMiddle)
+        top = backgroundYPosition_ - whole(height / 2);
     auto delegate = this->delegate();
     double x = delegate ? delegate->gameboardOriginX() : 0;
     for (const auto& point : targetPoints_)
@@ -146,13 +156,14 @@ void TutorialPopoverView::refreshLayout() {
 }
 
 void TutorialPopoverView::setupArrowsAtPositionsHintPosition(const std::vector<kit::Point>& points,
-                                                            TutorialHintPosition position) {
+                                                             TutorialHintPosition position) {
     for (const auto& point : points) {
         auto arrow = std::make_shared<TutorialPopoverArrowLayer>();
-        TutorialPopoverArrowType type = position == TutorialHintPositionBelow ? TutorialPopoverArrowTypeUp
-                                                                              : TutorialPopoverArrowTypeDown;
+        TutorialPopoverArrowType type =
+            position == TutorialHintPositionBelow ? TutorialPopoverArrowTypeUp : TutorialPopoverArrowTypeDown;
         if (position == TutorialHintPositionMiddle)
-            type = point.y >= backgroundYPosition_ ? TutorialPopoverArrowTypeDown : TutorialPopoverArrowTypeUp;
+            type =
+                point.y >= backgroundYPosition_ ? TutorialPopoverArrowTypeDown : TutorialPopoverArrowTypeUp;
         kit::Transaction::withoutActions([&] {
             arrow->setType(type);
             arrow->setPosition(backgroundView_->convertPointFrom(point, superview()));
@@ -165,7 +176,8 @@ void TutorialPopoverView::setupArrowsAtPositionsHintPosition(const std::vector<k
 }
 
 void TutorialPopoverView::hideArrows() {
-    for (const auto& arrow : arrows_) arrow->hide();
+    for (const auto& arrow : arrows_)
+        arrow->hide();
     arrows_.clear();
 }
 
@@ -177,7 +189,8 @@ void TutorialPopoverView::setUserInteractionEnabled(bool enabled) {
 void TutorialPopoverView::setFrame(const kit::Rect& frame) {
     const bool changed = frame != this->frame();
     View::setFrame(frame);
-    if (changed && hint_ && backgroundView_ && backgroundView_->alpha() > 0) setHintAnimatedDelay(hint_, true, 0);
+    if (changed && hint_ && backgroundView_ && backgroundView_->alpha() > 0)
+        setHintAnimatedDelay(hint_, true, 0);
 }
 
 void TutorialPopoverView::tapped() {

@@ -28,7 +28,8 @@ public:
     /// Stops taking touches and fades out after the delay.
     void hide(double delay);
     void refreshLayout();
-    void setupArrowsAtPositionsHintPosition(const std::vector<kit::Point>& points, TutorialHintPosition position);
+    void setupArrowsAtPositionsHintPosition(const std::vector<kit::Point>& points,
+                                            TutorialHintPosition position);
 
     void setUserInteractionEnabled(bool enabled) override;
     /// A new frame (layout, rotation) places the current hint again; the same frame changes nothing.

@@ -4,9 +4,10 @@
 
 namespace velmora {
 
-std::shared_ptr<TutorialGame> TutorialGame::initWithStep(const TutorialStep& step) {
+std::shared_ptr<TutorialGame> TutorialGame::initWithStep(const TutorialStep* step) {
     auto game = std::make_shared<TutorialGame>();
-    game->setGameboard(Gameboard::makeWithGameboard(step.gameboardState()));
+    game->setGameboard(Gameboard::makeWithGameboard(step ? step->gameboardState()
+                                                         : std::make_shared<GameboardStateContainer>()));
     auto ruler = std::make_shared<TutorialGameRuler>();
     game->setRuler(ruler);
     ruler->setGame(game);

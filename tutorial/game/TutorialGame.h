@@ -13,7 +13,8 @@ namespace velmora {
 /// is saved, rated or counted; the script decides whose turn it is.
 class TutorialGame : public BaseGame {
 public:
-    static std::shared_ptr<TutorialGame> initWithStep(const TutorialStep& step);
+    /// Without a step (an empty script) the game plays on an empty board.
+    static std::shared_ptr<TutorialGame> initWithStep(const TutorialStep* step);
 
     /// The step's turn (with the turn notifications) and its board, without animation. Called for every
     /// sub-step shown.

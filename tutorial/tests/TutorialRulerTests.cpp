@@ -30,7 +30,7 @@ struct Recorder : TutorialGameRulerDelegate {
 class TutorialRuler : public ::testing::Test {
 protected:
     TutorialStepManager manager{false};
-    std::shared_ptr<TutorialGame> game = TutorialGame::initWithStep(*manager.currentStep());
+    std::shared_ptr<TutorialGame> game = TutorialGame::initWithStep(manager.currentStep().get());
     std::shared_ptr<TutorialGameRuler> ruler = game->tutorialRuler();
 };
 

@@ -17,7 +17,9 @@ namespace {
 
 constexpr double gap = 16;
 
-double whole(double value) { return std::round(value); }
+double whole(double value) {
+    return std::round(value);
+}
 
 } // namespace
 
@@ -80,7 +82,8 @@ void TutorialWelcomeViewController::viewDidLayoutSubviews() {
     skipButton_->setFrame({x, tutorialButton_->frame().maxY() + gap, width, buttonHeight});
 }
 
-std::optional<TransitionInfo> TutorialWelcomeViewController::viewControllerWillTransitionForwardWithDurationInfo(
+std::optional<TransitionInfo>
+TutorialWelcomeViewController::viewControllerWillTransitionForwardWithDurationInfo(
     bool incoming, double duration, const std::optional<TransitionInfo>&) {
     const auto& root = view();
     if (incoming) kit::View::performWithoutAnimation([&] { root->setAlpha(0); });
@@ -91,8 +94,10 @@ std::optional<TransitionInfo> TutorialWelcomeViewController::viewControllerWillT
 void TutorialWelcomeViewController::buttonTapped(const kit::Control& sender) {
     auto delegate = this->delegate();
     if (!delegate) return;
-    if (&sender == tutorialButton_.get()) delegate->showTutorial();
-    else if (&sender == skipButton_.get()) delegate->showMenu();
+    if (&sender == tutorialButton_.get())
+        delegate->showTutorial();
+    else if (&sender == skipButton_.get())
+        delegate->showMenu();
 }
 
 } // namespace velmora
