@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ProfileGuard.h"
 #include "app/shell/AppDelegate.h"
 #include "kit/host/HostOptions.h"
 #include "kit/host/SdlHost.h"
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
                      kit::HostOptions::usage(program).c_str());
         return 2;
     }
+    const auto profileLock = velmora::lockProfileForThisRun();
+    if (!profileLock) return 1;
     kit::SdlHost host(options.value());
     return host.run(std::make_shared<velmora::AppDelegate>());
 }

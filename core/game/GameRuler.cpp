@@ -11,6 +11,7 @@
 #include "core/replay/GameExport.h"
 #include "core/rules/Rules.h"
 #include "core/services/Analytics.h"
+#include "core/services/Localization.h"
 #include "core/services/Services.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/NotificationCenter.h"
@@ -149,8 +150,21 @@ void GameRuler::saveOrUpdate(bool endOfTurn) {
     if (!autoSaveGame_) return;
     if (auto game = this->game()) {
         if (auto stored = std::dynamic_pointer_cast<Game>(game))
-            (void)Services::gameStore()->saveOrUpdateGameEndOfTurn(stored, endOfTurn);
+            reportSaveResult(Services::gameStore()->saveOrUpdateGameEndOfTurn(stored, endOfTurn).ok());
     }
+}
+
+// Play goes on after a failed save and the next play saves again; the player hears of it once per
+// run of failures, through the banner that shows refused plays.
+void GameRuler::reportSaveResult(bool saved) {
+    if (saved || saveFailureReported_) {
+        saveFailureReported_ = !saved;
+        return;
+    }
+    saveFailureReported_ = true;
+    kit::NotificationCenter::defaultCenter().post(
+        GameNotifications::gameNotification, nullptr,
+        {{GameNotifications::messageKey, Localization::sharedInstance().localizedString("game_not_saved")}});
 }
 
 void GameRuler::updatePlayerStats() {

@@ -97,6 +97,7 @@ protected:
     void decodeRulerWithCoder(kit::KeyedUnarchiver& coder);
 
 private:
+    void reportSaveResult(bool saved);
     bool isOnlineGame() const;
     bool hasPlaysLeft() const;
     /// Records a finished play: the screen hears of it, and the replay keeps the board.
@@ -116,6 +117,7 @@ private:
     std::uint64_t totalPlayCount_ = 0;
     std::uint64_t firstPlayerTurn_ = 0;
     bool gameFinished_ = false;
+    bool saveFailureReported_ = false;
     std::uint64_t currentPlayerRegularPlays_ = 0;
     std::uint64_t currentPlayerSpecialPlays_ = 0;
     double startingTime_ = 0;

@@ -3,6 +3,7 @@
 #include "core/board/BoardValues.h"
 #include "core/board/GameboardState.h"
 #include "core/board/PlayHelper.h"
+#include "core/board/RampartCode.h"
 #include "core/game/BaseGame.h"
 #include "core/game/BaseGameRuler.h"
 #include "core/game/Gameboard.h"
@@ -43,21 +44,6 @@ kit::Array boardList(Gameboard& gameboard, const std::function<std::uint64_t(Til
         for (unsigned x = 0; x < side; ++x)
             list.emplace_back(valueAt(makeTilePosition(int(x), int(y))));
     return list;
-}
-
-std::uint64_t rampartCode(std::uint8_t subState) {
-    switch (subState) {
-    case TileSubStateRampartUp:
-        return 1;
-    case TileSubStateRampartRight:
-        return 2;
-    case TileSubStateRampartDown:
-        return 3;
-    case TileSubStateRampartLeft:
-        return 4;
-    default:
-        return 0;
-    }
 }
 
 const char* playerKey(const BaseGame& game, const Player& player) {
@@ -253,8 +239,9 @@ kit::Array exportStates(Gameboard& gameboard) {
 }
 
 kit::Array exportSubStates(Gameboard& gameboard) {
-    return boardList(gameboard,
-                     [&](TilePosition p) { return rampartCode(gameboard.tileSubStateAtPosition(p)); });
+    return boardList(gameboard, [&](TilePosition p) {
+        return std::uint64_t{rampartSideCode(gameboard.tileSubStateAtPosition(p))};
+    });
 }
 
 kit::Array exportJustPlayed(Gameboard& gameboard) {

@@ -2,9 +2,10 @@
 
 namespace velmora {
 
-// Boards the bit sets do not cover (only from bad input) take the change lists.
-PlayOutcome Rules::outcomeWithChangeLists(const Play& play, unsigned playerTurn, const GameboardState& gameboardState,
-                                          GameboardState* after) {
+// Boards the bit sets do not cover (only from bad input) take the change lists. The reference road of
+// outcomeWithMasks, bound to it by RulesInPlace.AgreesWithTheChangeLists.
+PlayOutcome Rules::outcomeWithChangeLists(const Play& play, unsigned playerTurn,
+                                          const GameboardState& gameboardState, GameboardState* after) {
     PlayOutcome outcome;
     applyPlayLastPlayCurrentNodeLastOpponentNodePlayerTurnGameboardStateMaxBonusMovesForCurrentTurnChangesBonusMovesFinishedPlayCaptureKingBlockingSituation(
         play, false, nullptr, nullptr, playerTurn, gameboardState, 2,

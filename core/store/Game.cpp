@@ -191,9 +191,9 @@ std::shared_ptr<Game> Game::initWithCoder(kit::KeyedUnarchiver& coder) {
     if (level < 0 || level > 2) coder.failWithError("a computer level other than 0, 1 or 2");
     game->aiLevel_ = static_cast<std::uint64_t>(level < 0 ? 0 : level);
     game->aiDelayBetweenMoves_ = coder.decodeDouble("aiDelayBetweenMoves");
-    const kit::Value document = coder.decodeValue("export");
+    kit::Value document = coder.decodeValue("export");
     if (!document.isNull() && !document.isDictionary()) coder.failWithError("a replay document that is not a dictionary");
-    game->exportDictionary_ = document.asDictionary();
+    if (auto* entries = document.mutableDictionary()) game->exportDictionary_ = std::move(*entries);
     if (!container || !ruler) coder.failWithError("a stored game without its board or ruler");
     if (game->mode_ != GameModeOnline && (!player1 || !player2)) coder.failWithError("a stored game without its players");
     if (player1 && player2 && (player1->playerTurn() != 0 || player2->playerTurn() != 1))

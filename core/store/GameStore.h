@@ -39,6 +39,8 @@ public:
     /// oldest first. A file that cannot be read, is not a stored game of that mode or is damaged is
     /// skipped with a log line.
     void fillGamesForMode(Games& games, GameMode mode) const;
+    /// One stored game of the mode, or why the file is not one (unreadable, damaged, another mode).
+    static kit::Expected<std::shared_ptr<Game>> readGameAtPath(const std::filesystem::path& path, GameMode mode);
 
     /// After a play, a turn, or a screen showing the game: a local or computer game gets its
     /// identifier on its first save and is written to its file, replacing the earlier one. The
@@ -62,6 +64,8 @@ public:
 
 private:
     Games* mutableGamesForMode(GameMode mode);
+    /// The identifier with its file made empty and exclusively, so that no other writer can take it.
+    std::string reservedIdentifierForGame(const Game& game);
     bool identifierIsTaken(const std::string& identifier, const Game& game);
     static void postChange();
 

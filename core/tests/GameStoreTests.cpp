@@ -7,11 +7,13 @@
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Paths.h"
+#include "kit/formats/PropertyList.h"
 #include "kit/foundation/RunLoop.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace velmora::test {
 namespace {
@@ -235,6 +237,64 @@ TEST_F(GameStoreTest, TheRulerSavesAStoredGameAfterEveryPlay) {
     const fs::path file = kit::Paths::data() / GameStore::kFolderName / GameStore::fileNameForGame(*game);
     EXPECT_TRUE(fs::exists(file));
     Services::gameStore()->deleteGame(game);
+}
+
+TEST_F(GameStoreTest, AFailedSaveIsToldOnceAndRetriedAtTheNextPlay) {
+    fs::create_directories(folder.parent_path());
+    std::ofstream(folder) << "a file where the folder should be";
+    Services::replace(freshStore());
+    auto game = Game::make(GameModeLocal);
+    NotificationLog log;
+    ASSERT_TRUE(play(*game, 1, 4));
+    ASSERT_TRUE(play(*game, 2, 4));
+    drain();
+    std::vector<std::string> messages;
+    for (const auto& entry : log.entries)
+        if (entry.name == GameNotifications::gameNotification)
+            messages.push_back(entry.userInfo.at(GameNotifications::messageKey).asString());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_FALSE(messages[0].empty());
+    EXPECT_NE(messages[0], "game_not_saved");
+
+    fs::remove(folder);
+    ASSERT_TRUE(play(*game, 3, 0));
+    EXPECT_TRUE(fs::exists(folder / GameStore::fileNameForGame(*game)));
+    Services::replace(std::shared_ptr<GameStore>());
+}
+
+TEST_F(GameStoreTest, AFolderThatCannotBeListedIsLogged) {
+    fs::create_directories(folder.parent_path());
+    std::ofstream(folder) << "a file where the folder should be";
+    EXPECT_TRUE(freshStore()->localGames().empty());
+    EXPECT_EQ(logLines.size(), 1u);
+    logLines.clear();
+    fs::remove(folder);
+    EXPECT_TRUE(freshStore()->localGames().empty()); // no folder yet: a first run, nothing to say
+    EXPECT_TRUE(logLines.empty());
+}
+
+// A date no calendar shows is damage: the game is skipped, never turned into a 24-digit identifier.
+TEST_F(GameStoreTest, GamesWithDatesOutsideTheCalendarAreDamaged) {
+    auto store = freshStore();
+    auto game = gameCreatedAt(GameModeLocal, 1700000000);
+    ASSERT_TRUE(store->saveOrUpdateGameEndOfTurn(game, false));
+    const kit::Data archive = kit::archivedData(*game);
+    for (const char* key : {"createdAt", "openedAt", "lastPlayDate"}) {
+        for (double bad : {1e300, -1e300, std::numeric_limits<double>::quiet_NaN()}) {
+            kit::Value root = *kit::PropertyList::read(archive);
+            (*(*root.mutableDictionary())["$top"].mutableDictionary())[key] = kit::Value(kit::Date{bad});
+            ASSERT_TRUE(kit::writeFileAtomically(folder / "bad.local_game", kit::PropertyList::writeBinary(root)));
+            EXPECT_EQ(identifiersOf(freshStore()->localGames()), std::vector<std::string>{game->identifier()})
+                << key << " " << bad;
+        }
+    }
+    fs::remove(folder / "bad.local_game");
+
+    // Written out of range, a date is kept at the calendar's end, so the game stays readable.
+    auto farFuture = gameCreatedAt(GameModeLocal, 1e300);
+    ASSERT_TRUE(store->saveOrUpdateGameEndOfTurn(farFuture, false));
+    EXPECT_EQ(farFuture->identifier(), kit::formatDate(kit::Date::kLatest, "yyyyMMddHHmmss"));
+    EXPECT_EQ(freshStore()->localGames().size(), 2u);
 }
 
 TEST_F(GameStoreTest, AStoredGameKeepsItsReplayFromTheStartingPositionOn) {

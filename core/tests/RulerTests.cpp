@@ -1,6 +1,7 @@
 #include "GameTestSupport.h"
 
 #include "core/board/BoardValues.h"
+#include "core/rules/PlayCheck.h"
 
 namespace velmora::test {
 namespace {
@@ -135,8 +136,8 @@ TEST_F(RulerTest, QuietTurnChangePostsNothing) {
 
 TEST_F(RulerTest, BaseRulerAllowsNoPlay) {
     BaseGameRuler base;
-    EXPECT_EQ(base.canRegularPlayAtPosition(makeTilePosition(1, 4)), 5u);
-    EXPECT_EQ(base.canSpecialPlayAtPosition(makeTilePosition(1, 4)), 5u);
+    EXPECT_EQ(base.canRegularPlayAtPosition(makeTilePosition(1, 4)), RegularPlayCheckNotAdjacent);
+    EXPECT_EQ(base.canSpecialPlayAtPosition(makeTilePosition(1, 4)), SpecialPlayCheckUnfortifiable);
     EXPECT_EQ(base.maxPlayCountByTurn(), 0u);
 }
 
@@ -159,7 +160,7 @@ TEST_F(RulerTest, GameWithoutPlayersAppliesNothing) {
     game->initialize();
     ruler->setGame(game);
     EXPECT_FALSE(ruler->currentPlayer());
-    EXPECT_EQ(ruler->canRegularPlayAtPosition(makeTilePosition(1, 4)), 6u);
+    EXPECT_EQ(ruler->canRegularPlayAtPosition(makeTilePosition(1, 4)), RegularPlayCheckNoPlaysLeft);
     EXPECT_FALSE(ruler->applyPlay(Play{makeTilePosition(1, 4), PlayKindRegular, 0}));
     EXPECT_EQ(game->gameboard()->tileStateAtPosition(makeTilePosition(1, 4)), TileStateEmpty);
     drain();

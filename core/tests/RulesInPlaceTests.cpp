@@ -1,7 +1,7 @@
+#include "core/rules/BoardConsistency.h"
 #include "core/rules/Rules.h"
 
 #include <gtest/gtest.h>
-
 #include <random>
 #include <vector>
 
@@ -28,14 +28,15 @@ struct ChangeListResult {
 
 ChangeListResult applyWithChangeLists(const Play& play, unsigned player, const GameboardState& board) {
     ChangeListResult result{board, {}};
-    Rules::applyPlayLastPlayCurrentNodeLastOpponentNodePlayerTurnGameboardStateMaxBonusMovesForCurrentTurnChangesBonusMovesFinishedPlayCaptureKingBlockingSituation(
-        play, true, nullptr, nullptr, player, board, 2,
-        [&](const TileChanges& changes) { result.board.applyChanges(changes); },
-        [&](unsigned groups, unsigned, bool, unsigned captured) {
-            result.outcome.groupCount = groups;
-            result.outcome.capturedCount = captured;
-        },
-        nullptr, [&] { result.outcome.capturesKing = true; }, [&] { result.outcome.closesWall = true; });
+    Rules::
+        applyPlayLastPlayCurrentNodeLastOpponentNodePlayerTurnGameboardStateMaxBonusMovesForCurrentTurnChangesBonusMovesFinishedPlayCaptureKingBlockingSituation(
+            play, true, nullptr, nullptr, player, board, 2,
+            [&](const TileChanges& changes) { result.board.applyChanges(changes); },
+            [&](unsigned groups, unsigned, bool, unsigned captured) {
+                result.outcome.groupCount = groups;
+                result.outcome.capturedCount = captured;
+            },
+            nullptr, [&] { result.outcome.capturesKing = true; }, [&] { result.outcome.closesWall = true; });
     return result;
 }
 
@@ -47,7 +48,8 @@ void expectSameOutcome(const PlayOutcome& actual, const PlayOutcome& expected, c
 }
 
 // The search applies plays without change lists; the board and counts must be exactly those the
-// change lists give, for every offered play, also on small boards and with odd sub-states.
+// change lists give, for every offered play, also on small boards and with odd sub-states. Every
+// board must also be one the play can have made (debug builds check the in-place road themselves).
 TEST(RulesInPlace, AgreesWithTheChangeLists) {
     std::mt19937 random(21);
     for (unsigned round = 0; round < 600; ++round) {
@@ -55,16 +57,20 @@ TEST(RulesInPlace, AgreesWithTheChangeLists) {
         const GameboardState board = randomBoard(side, random);
         for (unsigned player : {0u, 1u}) {
             std::vector<Play> plays;
-            Rules::possiblePlaysForPlayerTurnGameboardStateBlock(player, board,
-                                                                 [&](const Play& play) { plays.push_back(play); });
+            Rules::possiblePlaysForPlayerTurnGameboardStateBlock(
+                player, board, [&](const Play& play) { plays.push_back(play); });
             for (const Play& play : plays) {
                 const ChangeListResult expected = applyWithChangeLists(play, player, board);
                 GameboardState inPlace = board;
                 expectSameOutcome(Rules::applyPlayInPlacePlayerTurnGameboardState(play, player, inPlace),
                                   expected.outcome, "in place");
                 EXPECT_EQ(inPlace, expected.board) << "round " << round;
-                expectSameOutcome(Rules::outcomeOfPlayPlayerTurnGameboardState(play, player, board), expected.outcome,
-                                  "read only");
+                EXPECT_EQ(
+                    BoardConsistency::faultAfterPlay(board, play, player, expected.outcome, expected.board),
+                    "")
+                    << "round " << round;
+                expectSameOutcome(Rules::outcomeOfPlayPlayerTurnGameboardState(play, player, board),
+                                  expected.outcome, "read only");
             }
         }
     }
@@ -88,16 +94,16 @@ TEST(RulesInPlace, ReportsWinsAndCaptures) {
 
     // Stealing (2, 2) cuts (2, 1) and (2, 3) off from a king they never reached: two groups.
     GameboardState afterSteal = board;
-    const PlayOutcome steal =
-        Rules::applyPlayInPlacePlayerTurnGameboardState(Play{makeTilePosition(2, 2), PlayKindRegular, 0}, 0, afterSteal);
+    const PlayOutcome steal = Rules::applyPlayInPlacePlayerTurnGameboardState(
+        Play{makeTilePosition(2, 2), PlayKindRegular, 0}, 0, afterSteal);
     EXPECT_EQ(steal.groupCount, 2u);
     EXPECT_EQ(steal.capturedCount, 2u);
     EXPECT_EQ(afterSteal.stateAtPosition(makeTilePosition(2, 1)), TileStatePlayer1);
     EXPECT_EQ(afterSteal.subStateAtPosition(makeTilePosition(2, 1)), TileSubStateNone);
     EXPECT_EQ(afterSteal.stateAtPosition(makeTilePosition(2, 3)), TileStatePlayer1);
 
-    const PlayOutcome king =
-        Rules::outcomeOfPlayPlayerTurnGameboardState(Play{makeTilePosition(4, 0), PlayKindRegular, 0}, 0, board);
+    const PlayOutcome king = Rules::outcomeOfPlayPlayerTurnGameboardState(
+        Play{makeTilePosition(4, 0), PlayKindRegular, 0}, 0, board);
     EXPECT_TRUE(king.capturesKing);
     EXPECT_EQ(king.groupCount, 0u);
 }

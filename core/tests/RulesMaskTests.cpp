@@ -1,8 +1,7 @@
 #include "core/rules/Rules.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <random>
 #include <utility>
 #include <vector>
@@ -32,20 +31,23 @@ TEST(RulesMasks, EnumerationAgreesWithTheSquareTests) {
         const GameboardState board = randomBoard(side, random);
         for (unsigned player : {0u, 1u}) {
             std::vector<Play> offered;
-            Rules::possiblePlaysForPlayerTurnGameboardStateBlock(player, board,
-                                                                 [&](const Play& play) { offered.push_back(play); });
+            Rules::possiblePlaysForPlayerTurnGameboardStateBlock(
+                player, board, [&](const Play& play) { offered.push_back(play); });
             std::vector<Play> expected;
             for (int x = 0; x < static_cast<int>(side); ++x) {
                 for (int y = 0; y < static_cast<int>(side); ++y) {
                     const TilePosition p = makeTilePosition(x, y);
-                    if (Rules::canRegularPlayAtPositionPlayerTurnGameboardState(p, player, board) == 0) {
+                    if (Rules::canRegularPlayAtPositionPlayerTurnGameboardState(p, player, board) ==
+                        RegularPlayCheckAllowed) {
                         expected.push_back(Play{p, PlayKindRegular, 0});
                     }
-                    if (!isOwnTileAnswer(Rules::canSpecialPlayAtPositionPlayerTurnGameboardState(p, player, board))) {
+                    if (!isOwnTileAnswer(
+                            Rules::canSpecialPlayAtPositionPlayerTurnGameboardState(p, player, board))) {
                         continue;
                     }
                     for (std::uint8_t side : {10, 13, 11, 12}) {
-                        if (board.subStateAtPosition(p) != side) expected.push_back(Play{p, PlayKindSpecial, side});
+                        if (board.subStateAtPosition(p) != side)
+                            expected.push_back(Play{p, PlayKindSpecial, side});
                     }
                 }
             }
@@ -61,7 +63,8 @@ TEST(RulesMasks, CapturesAgreeWithTheFloodSearch) {
         const GameboardState board = randomBoard(side, random);
         for (unsigned player : {0u, 1u}) {
             for (int i = 0; i < static_cast<int>(side * side); ++i) {
-                const TilePosition s = makeTilePosition(i % static_cast<int>(side), i / static_cast<int>(side));
+                const TilePosition s =
+                    makeTilePosition(i % static_cast<int>(side), i / static_cast<int>(side));
                 if (board.stateAtPosition(s) != opponentTileForPlayerTurn(player)) continue;
                 GameboardState afterSteal = board;
                 afterSteal.setStateAtPosition(ownTileForPlayerTurn(player), s);
@@ -69,19 +72,21 @@ TEST(RulesMasks, CapturesAgreeWithTheFloodSearch) {
                 CaptureInfo info;
                 std::vector<TilePosition> changed;
                 Rules::captureTilesSplitAwayFromKingPlayerTurnGameboardStateTileChangeCaptureInfo(
-                    s, player, afterSteal, [&](const TileChange& change) { changed.push_back(change.position); }, info);
+                    s, player, afterSteal,
+                    [&](const TileChange& change) { changed.push_back(change.position); }, info);
 
                 unsigned captured = 0;
-                for (const auto& offset : {std::pair{-1, 0}, std::pair{0, -1}, std::pair{1, 0}, std::pair{0, 1}}) {
+                for (const auto& offset :
+                     {std::pair{-1, 0}, std::pair{0, -1}, std::pair{1, 0}, std::pair{0, 1}}) {
                     const TilePosition n = makeTilePosition(s.x + offset.first, s.y + offset.second);
-                    if (!afterSteal.isOnBoard(n) || afterSteal.stateAtPosition(n) != opponentTileForPlayerTurn(player)) {
+                    if (!afterSteal.isOnBoard(n) ||
+                        afterSteal.stateAtPosition(n) != opponentTileForPlayerTurn(player)) {
                         continue;
                     }
                     VLPathFinder finder(afterSteal);
                     bool cutOff = false;
                     finder.findFromPositionOpenList(n, [&](const AStarOpenList&) { cutOff = true; });
-                    const bool changedHere =
-                        std::find(changed.begin(), changed.end(), n) != changed.end();
+                    const bool changedHere = std::find(changed.begin(), changed.end(), n) != changed.end();
                     EXPECT_EQ(cutOff, changedHere) << "round " << round;
                     captured += cutOff;
                 }
@@ -102,18 +107,21 @@ TEST(RulesMasks, BoardAreasFilterTheEnumeration) {
         for (unsigned player : {0u, 1u}) {
             for (bool onlyRegular : {false, true}) {
                 std::vector<Play> all;
-                Rules::possiblePlaysForPlayerTurnGameboardStateAiPlayerLastNodeOnlyRegularPlaysOnlyUsefulSpecialPlaysBoardAreaBlock(
-                    player, board, true, nullptr, onlyRegular, true, BoardAreaAll,
-                    [&](const Play& play) { all.push_back(play); });
+                Rules::
+                    possiblePlaysForPlayerTurnGameboardStateAiPlayerLastNodeOnlyRegularPlaysOnlyUsefulSpecialPlaysBoardAreaBlock(
+                        player, board, true, nullptr, onlyRegular, true, BoardAreaAll,
+                        [&](const Play& play) { all.push_back(play); });
                 for (BoardArea area : areas) {
                     std::vector<Play> expected;
                     for (const Play& play : all) {
-                        if ((boardAreaOfPosition(play.position, player, side) & area) != 0) expected.push_back(play);
+                        if ((boardAreaOfPosition(play.position, player, side) & area) != 0)
+                            expected.push_back(play);
                     }
                     std::vector<Play> offered;
-                    Rules::possiblePlaysForPlayerTurnGameboardStateAiPlayerLastNodeOnlyRegularPlaysOnlyUsefulSpecialPlaysBoardAreaBlock(
-                        player, board, true, nullptr, onlyRegular, true, area,
-                        [&](const Play& play) { offered.push_back(play); });
+                    Rules::
+                        possiblePlaysForPlayerTurnGameboardStateAiPlayerLastNodeOnlyRegularPlaysOnlyUsefulSpecialPlaysBoardAreaBlock(
+                            player, board, true, nullptr, onlyRegular, true, area,
+                            [&](const Play& play) { offered.push_back(play); });
                     EXPECT_EQ(offered, expected) << "round " << round << " area " << area;
                 }
             }

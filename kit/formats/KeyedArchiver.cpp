@@ -5,6 +5,7 @@
 #include "kit/foundation/Log.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kit {
 
@@ -29,6 +30,16 @@ void KeyedArchiver::put(const std::string& key, Value value) {
 
 void KeyedArchiver::encodeObject(const std::string& key, const Archivable* object) {
     if (object) put(key, encoded(object));
+}
+
+void KeyedArchiver::encodeDate(const std::string& key, Date value) {
+    if (!value.isWithinCalendar()) {
+        logError("Keyed archive: date " + std::to_string(value.secondsSince1970) + " outside the calendar for '" + key + "'");
+        value.secondsSince1970 = std::isnan(value.secondsSince1970)
+                                     ? 0
+                                     : std::clamp(value.secondsSince1970, Date::kEarliest, Date::kLatest);
+    }
+    put(key, Value(value));
 }
 
 Value KeyedArchiver::encoded(const Archivable* object) {

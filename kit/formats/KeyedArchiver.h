@@ -28,7 +28,9 @@ public:
     void encodeBool(const std::string& key, bool value) { put(key, Value(value)); }
     void encodeString(const std::string& key, const std::string& value) { put(key, Value(value)); }
     void encodeData(const std::string& key, const Data& value) { put(key, Value(value)); }
-    void encodeDate(const std::string& key, Date value) { put(key, Value(value)); }
+    // A date outside the calendar (or NaN) is written at the calendar's nearest end, so the archive
+    // stays readable.
+    void encodeDate(const std::string& key, Date value);
     // A plain value: numbers, strings, data, dates and arrays or dictionaries of them.
     void encodeValue(const std::string& key, const Value& value) { put(key, value); }
 

@@ -145,7 +145,12 @@ Data KeyedUnarchiver::decodeData(const std::string& key) {
 
 Date KeyedUnarchiver::decodeDate(const std::string& key) {
     const Value* stored = lookupTyped(key, Value::Type::Date);
-    return stored ? stored->asDate() : Date();
+    if (!stored) return Date();
+    if (!stored->asDate().isWithinCalendar()) {
+        failWithError("a date outside the calendar");
+        return Date();
+    }
+    return stored->asDate();
 }
 
 Value KeyedUnarchiver::decodeValue(const std::string& key) {

@@ -20,7 +20,8 @@ public:
     static Expected<Value> read(std::string_view text);
     static Expected<Value> readFile(const std::filesystem::path& path);
 
-    // Null values cannot be stored: they are left out of arrays and dictionaries.
+    // Binary keeps every value the reader gives back unchanged; XML cannot store nulls (they are
+    // left out of arrays and dictionaries).
     static Data writeBinary(const Value& value);
     static std::string writeXml(const Value& value);
 };

@@ -4,6 +4,8 @@
 #include <utility>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,6 +50,53 @@ bool writeAll(int fd, const uint8_t* bytes, size_t size) {
     return true;
 }
 
+// Temporary files being written by this process; any other file of their pattern was left by a
+// writer that died (one process per profile holds its folders).
+std::mutex& liveTemporariesMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+
+std::set<std::string>& liveTemporaries() {
+    static auto* names = new std::set<std::string>;
+    return *names;
+}
+
+class LiveTemporary {
+public:
+    explicit LiveTemporary(std::string path)
+        : path_(std::move(path)) {
+        std::lock_guard lock(liveTemporariesMutex());
+        liveTemporaries().insert(path_);
+    }
+    ~LiveTemporary() {
+        std::lock_guard lock(liveTemporariesMutex());
+        liveTemporaries().erase(path_);
+    }
+    LiveTemporary(const LiveTemporary&) = delete;
+    LiveTemporary& operator=(const LiveTemporary&) = delete;
+
+private:
+    std::string path_;
+};
+
+// ".NAME.tmp-XXXXXX", as mkstemp fills it in below.
+bool isTemporaryName(const std::string& name) {
+    const size_t marker = name.rfind(".tmp-");
+    return name.size() > 1 && name.front() == '.' && marker != std::string::npos && marker > 0 &&
+           name.size() - marker == 5 + 6;
+}
+
+void removeStaleTemporaries(const fs::path& folder) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (!isTemporaryName(name) || !entry.is_regular_file(error)) continue;
+        std::lock_guard lock(liveTemporariesMutex());
+        if (!liveTemporaries().contains(entry.path().string())) ::unlink(entry.path().c_str());
+    }
+}
+
 void syncFolder(const fs::path& folder) {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
@@ -67,6 +116,7 @@ Expected<void> writeFileAtomically(const fs::path& path, std::span<const uint8_t
     std::string tempName = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
     FileDescriptor fd(::mkstemp(tempName.data()));
     if (fd.get() < 0) return systemError("Cannot create a temporary file in", folder);
+    LiveTemporary live(tempName);
     ::fcntl(fd.get(), F_SETFD, FD_CLOEXEC);
 
     auto fail = [&](const std::string& what) {
@@ -79,6 +129,7 @@ Expected<void> writeFileAtomically(const fs::path& path, std::span<const uint8_t
     if (::close(fd.release()) != 0) return fail("Cannot close");
     if (::rename(tempName.c_str(), path.c_str()) != 0) return fail("Cannot replace");
     syncFolder(folder);
+    removeStaleTemporaries(folder);
     return {};
 }
 
@@ -87,11 +138,13 @@ Expected<void> writeFileAtomically(const fs::path& path, std::string_view text) 
 }
 
 Expected<Data> readFile(const fs::path& path, size_t maxBytes) {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so that opening a FIFO or a device returns at once and is refused below.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) return systemError("Cannot open", path);
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) return systemError("Cannot read", path);
     if (!S_ISREG(info.st_mode)) return Error{kDomain, EISDIR, "Not a file: " + path.string()};
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
     if (static_cast<uint64_t>(info.st_size) > maxBytes)
         return Error{kDomain, EFBIG, "File too large: " + path.string()};
 

@@ -13,11 +13,13 @@
 namespace kit {
 
 // Writes `bytes` to a temporary file beside `path`, flushes it to disk and renames it over `path`,
-// so readers see the old contents or the new, never a mix. Creates missing parent folders.
+// so readers see the old contents or the new, never a mix. Creates missing parent folders. Temporary
+// files of this pattern left in the folder by a writer that was killed are removed.
 Expected<void> writeFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 Expected<void> writeFileAtomically(const std::filesystem::path& path, std::string_view text);
 
-// Reads a whole file; fails on a missing file, a folder, or more than `maxBytes`.
+// Reads a whole file; fails at once on a missing file, a folder, a FIFO or device, or more than
+// `maxBytes`.
 Expected<Data> readFile(const std::filesystem::path& path, size_t maxBytes = 256u << 20);
 Expected<std::string> readTextFile(const std::filesystem::path& path, size_t maxBytes = 256u << 20);
 

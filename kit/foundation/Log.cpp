@@ -1,5 +1,8 @@
 #include "kit/foundation/Log.h"
 
+#include "kit/foundation/Value.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -62,18 +65,39 @@ std::string field(char letter, size_t count, const std::tm& tm, double fraction)
     }
 }
 
+std::string escapedControlCharacters(std::string_view message) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(message.size());
+    for (char c : message) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else if (byte < 0x20 || byte == 0x7F)
+            out += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 15];
+        else
+            out += c;
+    }
+    return out;
+}
+
 } // namespace
 
 void log(LogLevel level, std::string_view message) {
+    // Names from outside (files, peers) reach messages: a control character must not forge a line.
+    const std::string line = escapedControlCharacters(message);
     std::lock_guard lock(logMutex());
     if (auto& hook = captureHook()) {
-        hook(level, std::string(message));
+        hook(level, line);
         return;
     }
     if (level < minimumLevel) return;
     std::string stamp = formatDate(std::time(nullptr), "yyyy-MM-dd HH:mm:ss");
-    std::fprintf(stderr, "%s velmora [%s] %.*s\n", stamp.c_str(), Log::levelName(level),
-                 static_cast<int>(message.size()), message.data());
+    std::fprintf(stderr, "%s velmora [%s] %s\n", stamp.c_str(), Log::levelName(level), line.c_str());
 }
 
 void Log::setCaptureHook(CaptureHook hook) {
@@ -97,6 +121,9 @@ const char* Log::levelName(LogLevel level) {
 }
 
 std::string formatDate(double secondsSince1970, std::string_view pattern) {
+    // Outside the calendar's years 1...9999 a date is damaged; it is shown at the nearest end.
+    if (std::isnan(secondsSince1970)) secondsSince1970 = 0;
+    secondsSince1970 = std::clamp(secondsSince1970, Date::kEarliest, Date::kLatest);
     double whole = std::floor(secondsSince1970);
     double fraction = secondsSince1970 - whole;
     std::time_t time = static_cast<std::time_t>(whole);

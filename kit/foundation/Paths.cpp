@@ -20,9 +20,24 @@ std::string environment(const char* name) {
     return value ? value : "";
 }
 
+// Without HOME there is no safe shared place: a folder of our own, made once per run with mkdtemp,
+// so nothing pre-placed in the shared temporary folder is ever followed.
+fs::path privateHomeFolder() {
+    static const fs::path folder = [] {
+        std::string pattern = (fs::temp_directory_path() / "velmora-home-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            logError("HOME is not set and no private folder could be made: nothing will be saved");
+            return fs::path("/nonexistent/velmora");
+        }
+        logWarning("HOME is not set: this run keeps its files in " + pattern);
+        return fs::path(pattern);
+    }();
+    return folder;
+}
+
 fs::path homeFolder() {
     std::string home = environment("HOME");
-    return home.empty() ? fs::temp_directory_path() : fs::path(home);
+    return home.empty() ? privateHomeFolder() : fs::path(home);
 }
 
 // XDG says a relative value is invalid and must be ignored.

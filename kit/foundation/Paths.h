@@ -8,7 +8,8 @@ namespace kit {
 class Paths {
 public:
     // Each folder is created (owner-only) on demand. With VELMORA_HOME set they are
-    // $VELMORA_HOME/{config,data,caches,tmp}; otherwise the XDG base folders plus "velmora".
+    // $VELMORA_HOME/{config,data,caches,tmp}; otherwise the XDG base folders plus "velmora". Without
+    // HOME the base folders fall back into a private folder made for this run.
     static std::filesystem::path config();
     static std::filesystem::path data();
     static std::filesystem::path caches();

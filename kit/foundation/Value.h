@@ -22,7 +22,13 @@ using Dictionary = std::map<std::string, Value>;
 
 // A point in time as seconds since 1970-01-01 00:00:00 UTC.
 struct Date {
+    // 0001-01-01 00:00:00 and 9999-12-31 23:59:59 UTC: the dates a calendar shows.
+    static constexpr double kEarliest = -62135596800.0;
+    static constexpr double kLatest = 253402300799.0;
+
     double secondsSince1970 = 0;
+    // Finite and within the calendar's years; anything else in a stored file is damage.
+    bool isWithinCalendar() const { return secondsSince1970 >= kEarliest && secondsSince1970 <= kLatest; }
     friend bool operator==(const Date&, const Date&) = default;
     friend auto operator<=>(const Date&, const Date&) = default;
 };

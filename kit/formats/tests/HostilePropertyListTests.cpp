@@ -1,4 +1,5 @@
 #include "kit/formats/PropertyList.h"
+#include "kit/foundation/detail/PlistCodec.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -98,6 +99,58 @@ TEST(HostilePropertyList, DeepXmlIsRefusedBeforeParsing) {
     std::string xml = "<plist>";
     for (int i = 0; i < 100000; ++i) xml += "<array>";
     EXPECT_FALSE(PropertyList::read(xml).ok());
+}
+
+std::string repeated(std::string_view text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+// End tags hidden in comments, CDATA sections or processing instructions must not make deep
+// nesting look shallow.
+TEST(HostilePropertyList, DeepXmlCannotHideBehindMarkup) {
+    for (std::string_view hideout : {"<!--%-->", "<![CDATA[%]]>", "<?x %?>"}) {
+        SCOPED_TRACE(hideout);
+        std::string hidden(hideout);
+        hidden.replace(hidden.find('%'), 1, repeated("</dict", 100));
+        std::string xml = "<plist>" + repeated(repeated("<array>", 100) + hidden, 2500);
+        EXPECT_FALSE(PropertyList::read(xml).ok());
+    }
+}
+
+TEST(HostilePropertyList, NulCharactersInXmlTextAreErrors) {
+    using namespace std::string_literals;
+    for (const std::string& text :
+         {"<plist><string>a\0b</string></plist>"s, "<plist><string>a&#0;b</string></plist>"s,
+          "<plist><dict><key>a\0b</key><true/></dict></plist>"s}) {
+        EXPECT_FALSE(PropertyList::read(text).ok()) << text;
+    }
+}
+
+TEST(HostilePropertyList, XmlMarkupAroundValuesIsRead) {
+    auto read = PropertyList::read(R"(<?xml version="1.0"?><!DOCTYPE plist [<!ENTITY e "x">]>
+<!-- a comment --><plist version="1.0"><dict><key>a&amp;b</key><string><![CDATA[<not a tag>]]>&#x41;&lt;</string>
+<!-- between --><key>big</key><integer>18446744073709551615</integer><key>when</key><date>2024-01-01T12:00:00Z</date>
+<key>bytes</key><data>AAH/</data><key>none</key><array/></dict></plist>)");
+    ASSERT_TRUE(read.ok()) << read.error().message;
+    EXPECT_EQ((*read)["a&b"].asString(), "<not a tag>A<");
+    EXPECT_EQ((*read)["big"], Value(UINT64_MAX));
+    EXPECT_EQ((*read)["when"].asDate().secondsSince1970, 1704110400);
+    EXPECT_EQ((*read)["bytes"], Value(Data{0, 1, 255}));
+    EXPECT_EQ((*read)["none"], Value(Array{}));
+}
+
+TEST(HostilePropertyList, SharedStringsCannotExpandPastTheCap) {
+    // One 1 kB string referenced 63 times from an array: 63 kB once copied out.
+    Data string = {0x5F, 0x11, 0x04, 0x00};
+    string.insert(string.end(), 1024, 'x');
+    Data array = {0xAF, 0x10, 63};
+    array.insert(array.end(), 63, 1);
+    Data bytes = binaryPlist({array, string});
+    EXPECT_TRUE(detail::readPlist(bytes, {.maxBytes = 64u << 10}).ok());
+    EXPECT_FALSE(detail::readPlist(bytes, {.maxBytes = 16u << 10}).ok());
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 #include "kit/formats/PropertyList.h"
 
+#include <bit>
+#include <functional>
 #include <gtest/gtest.h>
+#include <limits>
+#include <random>
 
 namespace kit {
 namespace {
@@ -33,6 +37,102 @@ TEST(PropertyList, BinaryAndXmlRoundTripEveryKindIncludingNegatives) {
         EXPECT_EQ(*read, original);
         EXPECT_TRUE((*read)["negative"].isInt());
         EXPECT_EQ((*read)["negative"].asInt(), -5);
+    }
+}
+
+// Values a loaded file may hold that an earlier writer cut, shifted, wrapped or flipped.
+TEST(PropertyList, BinaryWritesBackWhatItReadsUnchanged) {
+    using namespace std::string_literals;
+    const Value cases[] = {
+        Value("a\0b"s),
+        Value("\xff\xfe not UTF-8 \xc3"s),
+        Value("é ✓ 𝄞"),
+        Value(Array{Value(1), Value(), Value(3)}),
+        Value(uint64_t(1) << 63),
+        Value(UINT64_MAX),
+        Value(INT64_MIN),
+        Value(Date{1e12}),
+        Value(Date{-1e12}),
+        Value(Date{1704110400.5}),
+        Value(std::numeric_limits<double>::infinity()),
+        Value(Dictionary{{"", Value()}, {"k\0"s, Value(Data{})}}),
+    };
+    for (const Value& value : cases) {
+        SCOPED_TRACE(value.debugDescription());
+        auto read = PropertyList::read(PropertyList::writeBinary(value));
+        ASSERT_TRUE(read.ok()) << read.error().message;
+        EXPECT_EQ(*read, value);
+        EXPECT_EQ(read->type(), value.type() == Value::Type::UInt && value.asUInt() <= INT64_MAX
+                                    ? Value::Type::Int
+                                    : value.type());
+    }
+}
+
+// Random values of every kind: reading what was written gives the same value, and writing it again
+// gives the same bytes.
+TEST(PropertyList, BinaryRoundTripOfGeneratedValues) {
+    std::mt19937_64 random(17);
+    auto pick = [&](uint64_t bound) { return random() % bound; };
+    std::function<Value(int)> generate = [&](int depth) -> Value {
+        switch (pick(depth > 3 ? 9 : 11)) {
+        case 0:
+            return Value();
+        case 1:
+            return Value(pick(2) == 0);
+        case 2:
+            return Value(static_cast<int64_t>(random()) >> pick(64));
+        case 3:
+            return Value(random() | (uint64_t(1) << 63));
+        case 4:
+            return Value(
+                std::bit_cast<double>((random() & ~(uint64_t(0x7FF) << 52)) | (uint64_t(0x3FF) << 52)));
+        case 5: {
+            std::string text;
+            for (uint64_t i = pick(40); i > 0; --i)
+                text += static_cast<char>(pick(256));
+            return Value(std::move(text));
+        }
+        case 6: {
+            Data bytes(pick(40));
+            for (auto& byte : bytes)
+                byte = static_cast<uint8_t>(pick(256));
+            return Value(std::move(bytes));
+        }
+        case 7:
+            return Value(Date{static_cast<double>(static_cast<int64_t>(random() >> 24) - (int64_t(1) << 39)) +
+                              pick(4) / 4.0});
+        case 8:
+            return Value(std::string(pick(3) == 0 ? "ü" : "plain") + std::to_string(pick(1000)));
+        case 9: {
+            Array items;
+            for (uint64_t i = pick(20); i > 0; --i)
+                items.push_back(generate(depth + 1));
+            return Value(std::move(items));
+        }
+        default: {
+            Dictionary entries;
+            for (uint64_t i = pick(20); i > 0; --i)
+                entries[generate(5).asString("k" + std::to_string(i))] = generate(depth + 1);
+            return Value(std::move(entries));
+        }
+        }
+    };
+    for (int round = 0; round < 300; ++round) {
+        const Value value(Dictionary{{"root", generate(0)}});
+        const Data written = PropertyList::writeBinary(value);
+        auto read = PropertyList::read(written);
+        ASSERT_TRUE(read.ok()) << read.error().message << " for " << value.debugDescription();
+        ASSERT_EQ(*read, value);
+        ASSERT_EQ(PropertyList::writeBinary(*read), written);
+    }
+}
+
+TEST(PropertyList, XmlDatesKeepEveryYear) {
+    for (double seconds : {1e12, -62135596800.0, 253402300800.0, 1704110400.25, -0.5}) {
+        SCOPED_TRACE(seconds);
+        auto read = PropertyList::read(PropertyList::writeXml(Value(Array{Value(Date{seconds})})));
+        ASSERT_TRUE(read.ok()) << read.error().message;
+        EXPECT_EQ(read->at(0).asDate().secondsSince1970, seconds);
     }
 }
 

@@ -99,10 +99,11 @@ private:
         if (++elements_ > limits_.maxObjects) fail("too many elements");
     }
 
-    // Shared objects are copied where they are used, so the copies are what must stay bounded.
+    // Shared objects are copied where they are used, so the copies are what must stay bounded: by the
+    // same cap as the caller's file.
     void countContentBytes(size_t length) {
         contentBytes_ += length;
-        if (contentBytes_ > 4 * limits_.maxBytes) fail("expands too much");
+        if (contentBytes_ > limits_.maxBytes) fail("expands too much");
     }
 
     Value object(size_t index, size_t depth) {

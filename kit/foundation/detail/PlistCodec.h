@@ -18,8 +18,10 @@ struct PlistLimits {
 
 // Reads an XML or binary property list. Untrusted input gives an error, never a crash or a hang.
 Expected<Value> readPlist(std::span<const uint8_t> bytes, const PlistLimits& limits = {});
-// Null values cannot be stored in a property list: they are left out of dictionaries and arrays.
+// What readPlist gives, writeBinaryPlist writes back unchanged (nulls, NUL bytes, every integer and
+// date included), so re-saving never loses data.
 Data writeBinaryPlist(const Value& value);
+// XML holds no null and no NUL character: nulls are left out of dictionaries and arrays.
 std::string writeXmlPlist(const Value& value);
 
 } // namespace kit::detail

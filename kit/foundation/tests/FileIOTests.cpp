@@ -1,7 +1,14 @@
 #include "TempFolder.h"
 #include "kit/foundation/FileIO.h"
 
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace kit {
 namespace {
@@ -48,6 +55,44 @@ TEST(FileIO, ReadErrors) {
     ASSERT_TRUE(writeFileAtomically(temp / "big", std::string(100, 'x')).ok());
     EXPECT_FALSE(readFile(temp / "big", 99).ok());
     EXPECT_TRUE(readFile(temp / "big", 100).ok());
+}
+
+TEST(FileIO, FifosAndDevicesAreRefusedWithoutWaiting) {
+    TempFolder temp;
+    const fs::path fifo = temp / "pipe.local_game";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink(fifo, temp / "link.local_game");
+    // Before a reader refused them, opening waited for a writer for ever; this one frees it late.
+    std::atomic<bool> done = false;
+    std::thread rescue([&] {
+        for (int i = 0; i < 300 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 2 && !done; ++i)
+            ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+    });
+    for (const fs::path& path : {fifo, temp / "link.local_game", fs::path("/dev/zero")})
+        EXPECT_FALSE(readFile(path).ok()) << path;
+    const bool rescued = !done.exchange(true);
+    rescue.join();
+    EXPECT_TRUE(rescued);
+}
+
+TEST(FileIO, TemporariesLeftByAKilledWriterGoAtTheNextWrite) {
+    TempFolder temp;
+    const char* leftovers[] = {".game.local_game.tmp-a1B2c3", ".settings.plist.tmp-ZZZZZZ"};
+    const char* kept[] = {".hidden", "notes.tmp-abcdef", ".short.tmp-abc", "game.local_game"};
+    for (const char* name : leftovers)
+        ASSERT_TRUE(writeFileAtomically(temp / name, "partial").ok());
+    for (const char* name : kept)
+        ASSERT_TRUE(writeFileAtomically(temp / name, "mine").ok());
+    // The writes above swept each other's names too; leave the leftovers the way a kill would.
+    for (const char* name : leftovers)
+        std::ofstream(temp / name) << "partial";
+    ASSERT_TRUE(writeFileAtomically(temp / "game.local_game", "saved").ok());
+    for (const char* name : leftovers)
+        EXPECT_FALSE(fs::exists(temp / name)) << name;
+    for (const char* name : kept)
+        EXPECT_TRUE(fs::exists(temp / name)) << name;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <gtest/gtest.h>
+#include <limits>
 #include <vector>
 
 namespace kit {
@@ -18,6 +19,14 @@ TEST(Log, CaptureHookReceivesEveryLevel) {
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0], std::make_pair(LogLevel::Debug, std::string("d")));
     EXPECT_EQ(seen[1].first, LogLevel::Error);
+}
+
+TEST(Log, ControlCharactersCannotForgeLines) {
+    std::string seen;
+    Log::setCaptureHook([&](LogLevel, const std::string& message) { seen = message; });
+    logWarning("skipping a\n2026-01-01 velmora [error] forged\r\t\x1b[31m\x7f.local_game");
+    Log::setCaptureHook(nullptr);
+    EXPECT_EQ(seen, "skipping a\\n2026-01-01 velmora [error] forged\\r\\t\\x1b[31m\\x7f.local_game");
 }
 
 class FormatDate : public ::testing::Test {
@@ -53,6 +62,18 @@ TEST_F(FormatDate, FixedLocalePatterns) {
         {"'at' HH 'o''clock' Z", "at 05 o'clock +0000"},
     };
     for (auto [pattern, expected] : cases) EXPECT_EQ(formatDate(date, pattern), expected) << pattern;
+}
+
+TEST_F(FormatDate, DatesOutsideTheCalendarAreClampedNotUndefined) {
+    useZone("UTC");
+    const std::pair<double, const char*> cases[] = {
+        {1e300, "99991231235959"},
+        {-1e300, "00010101000000"},
+        {std::numeric_limits<double>::infinity(), "99991231235959"},
+        {std::numeric_limits<double>::quiet_NaN(), "19700101000000"},
+    };
+    for (auto [date, expected] : cases)
+        EXPECT_EQ(formatDate(date, "yyyyMMddHHmmss"), expected) << date;
 }
 
 TEST_F(FormatDate, UsesTheLocalTimeZone) {

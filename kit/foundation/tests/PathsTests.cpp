@@ -53,5 +53,20 @@ TEST(Paths, XdgFoldersWithoutVelmoraHome) {
     EXPECT_EQ(fs::status(Paths::config()).permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
+TEST(Paths, WithoutHomeAPrivateFolderIsMadeAndNothingPrePlacedIsFollowed) {
+    ScopedEnvironment env;
+    env.set("VELMORA_HOME", nullptr);
+    env.set("HOME", nullptr);
+    env.set("XDG_DATA_HOME", nullptr);
+    const fs::path data = Paths::data();
+    const fs::path privateHome = data.parent_path().parent_path().parent_path();
+    EXPECT_NE(privateHome, fs::temp_directory_path());
+    EXPECT_EQ(privateHome.parent_path(), fs::temp_directory_path());
+    EXPECT_EQ(fs::symlink_status(privateHome).type(), fs::file_type::directory);
+    EXPECT_EQ(fs::status(privateHome).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(data, privateHome / ".local/share/velmora");
+    fs::remove_all(privateHome);
+}
+
 } // namespace
 } // namespace kit

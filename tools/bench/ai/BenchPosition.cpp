@@ -1,40 +1,22 @@
 #include "BenchPosition.h"
 
+#include "core/board/BoardFileImport.h"
 #include "core/board/BoardValues.h"
-
-#include <nlohmann/json.hpp>
+#include "core/board/RampartCode.h"
 
 #include <cmath>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace velmora::bench {
 
 namespace {
 
-// Board files give ramparts clockwise from up: 1 up, 2 right, 3 down, 4 left, 5 no side.
+// Board files write the side-less rampart as 5, after the four sides.
 std::uint8_t rampartCodeOfSubState(std::uint8_t subState) {
-    switch (subState) {
-    case TileSubStateRampartUp:
-        return 1;
-    case TileSubStateRampartRight:
-        return 2;
-    case TileSubStateRampartDown:
-        return 3;
-    case TileSubStateRampartLeft:
-        return 4;
-    case TileSubStateRampartNoSide:
-        return 5;
-    default:
-        return 0;
-    }
-}
-
-std::uint8_t subStateOfRampartCode(unsigned code) {
-    constexpr std::uint8_t subStates[] = {TileSubStateNone, TileSubStateRampartUp, TileSubStateRampartRight,
-                                          TileSubStateRampartDown, TileSubStateRampartLeft,
-                                          TileSubStateRampartNoSide};
-    return code < 6 ? subStates[code] : std::uint8_t{TileSubStateNone};
+    constexpr std::uint8_t sideLessRampartCode = 5;
+    return subState == TileSubStateRampartNoSide ? sideLessRampartCode : rampartSideCode(subState);
 }
 
 } // namespace
@@ -57,8 +39,10 @@ std::optional<BenchPosition> readPosition(const std::filesystem::path& file) {
         if (json.contains("board") && json["board"].size() > i && json["board"][i] == 1) {
             position.board.types[i] = TileTypeUnfortifiable;
         }
-        if (json.contains("ramparts") && json["ramparts"].size() > i && json["ramparts"][i].is_number_unsigned()) {
-            position.board.subStates[i] = subStateOfRampartCode(json["ramparts"][i].get<unsigned>());
+        if (json.contains("ramparts") && json["ramparts"].size() > i &&
+            json["ramparts"][i].is_number_unsigned()) {
+            position.board.subStates[i] =
+                BoardFileImport::subStateForNumber(json["ramparts"][i].get<unsigned>());
         }
     }
     position.playerTurn = json.value("playerTurn", 0u);
@@ -88,7 +72,8 @@ bool writePosition(const BenchPosition& position, const std::filesystem::path& f
     };
     std::ostringstream text;
     text << "{\n  \"board\": [\n    " << matrix([&](unsigned i) { return position.board.types[i]; }).substr(1)
-         << ",\n  \"tiles\": [\n    " << matrix([&](unsigned i) { return position.board.states[i]; }).substr(1)
+         << ",\n  \"tiles\": [\n    "
+         << matrix([&](unsigned i) { return position.board.states[i]; }).substr(1)
          << ",\n  \"ramparts\": [\n    "
          << matrix([&](unsigned i) { return rampartCodeOfSubState(position.board.subStates[i]); }).substr(1)
          << ",\n  \"playerTurn\": " << position.playerTurn << ",\n  \"count\": " << position.count

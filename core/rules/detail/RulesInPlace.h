@@ -1,0 +1,119 @@
+#pragma once
+
+#include "core/rules/BlockingSituation.h"
+#include "core/rules/BoardConsistency.h"
+#include "core/rules/Rules.h"
+
+// Plays applied in place with bit sets: the road the search takes millions of times.
+// Part of Rules.h, which includes it at its end; include Rules.h rather than this file.
+namespace velmora {
+
+// Debug builds check the board after every play; release builds neither copy nor check anything.
+inline PlayOutcome Rules::applyPlayInPlacePlayerTurnGameboardState(const Play& play, unsigned playerTurn,
+                                                                   GameboardState& gameboardState) {
+#ifdef NDEBUG
+    return applyPlayInPlaceUnchecked(play, playerTurn, gameboardState);
+#else
+    const GameboardState before = gameboardState;
+    const PlayOutcome outcome = applyPlayInPlaceUnchecked(play, playerTurn, gameboardState);
+    BoardConsistency::requireConsistentAfterPlay(before, play, playerTurn, outcome, gameboardState);
+    return outcome;
+#endif
+}
+
+inline PlayOutcome Rules::applyPlayInPlaceUnchecked(const Play& play, unsigned playerTurn,
+                                                    GameboardState& gameboardState) {
+    if (suitsMasks(play, gameboardState))
+        return outcomeWithMasks(play, playerTurn, gameboardState, &gameboardState);
+    return outcomeWithChangeLists(play, playerTurn, gameboardState, &gameboardState);
+}
+
+inline PlayOutcome Rules::outcomeOfPlayPlayerTurnGameboardState(const Play& play, unsigned playerTurn,
+                                                                const GameboardState& gameboardState) {
+    if (suitsMasks(play, gameboardState)) return outcomeWithMasks(play, playerTurn, gameboardState, nullptr);
+    return outcomeWithChangeLists(play, playerTurn, gameboardState, nullptr);
+}
+
+inline bool Rules::suitsMasks(const Play& play, const GameboardState& gameboardState) {
+    return gameboardState.tileNumberBySide > 0 && BoardMask::fits(gameboardState.tileNumberBySide) &&
+           gameboardState.isOnBoard(play.position);
+}
+
+// Each opponent group next to the square is flooded until it touches its king; the groups that
+// never do are captured.
+inline BoardMask::Mask Rules::capturedBySteal(TilePosition position, unsigned playerTurn,
+                                              const GameboardState& gameboardState, unsigned& groupCount) {
+    groupCount = 0;
+    const unsigned side = gameboardState.tileNumberBySide;
+    const BoardMask::Mask stolen = BoardMask::bit(position, side);
+    const BoardMask::Mask opponentTiles =
+        BoardMask::ofState(gameboardState, opponentTileForPlayerTurn(playerTurn)) & ~stolen;
+    BoardMask::Mask unknownNeighbours = BoardMask::neighbours(stolen, side) & opponentTiles;
+    if (unknownNeighbours == 0) return 0;
+
+    const BoardMask::Mask besideKing = BoardMask::neighbours(
+        BoardMask::ofState(gameboardState, opponentKingForPlayerTurn(playerTurn)), side);
+    BoardMask::Mask captured = 0;
+    while (unknownNeighbours != 0) {
+        BoardMask::Mask group = unknownNeighbours & (~unknownNeighbours + 1);
+        bool reachesKing = false;
+        for (;;) {
+            if ((group & besideKing) != 0) {
+                reachesKing = true;
+                break;
+            }
+            const BoardMask::Mask grown = (group | BoardMask::neighbours(group, side)) & opponentTiles;
+            if (grown == group) break;
+            group = grown;
+        }
+        unknownNeighbours &= ~group;
+        if (reachesKing) continue;
+        captured |= group;
+        ++groupCount;
+    }
+    return captured;
+}
+
+inline void Rules::takeOverSquares(BoardMask::Mask squares, std::uint8_t ownTile,
+                                   GameboardState& gameboardState) {
+    while (squares != 0) {
+        const int index = __builtin_ctz(squares);
+        squares &= squares - 1;
+        if (isRampart(gameboardState.subStates[index])) gameboardState.subStates[index] = TileSubStateNone;
+        gameboardState.states[index] = ownTile;
+    }
+}
+
+// Fast road of the plays applied in place; the reference road is outcomeWithChangeLists
+// (RulesInPlace.cpp), the change lists the game shows. Both must leave the same board and counts for
+// every offered play: bound by RulesInPlace.AgreesWithTheChangeLists.
+// Everything is read before anything is written, so after may be the board itself.
+inline PlayOutcome Rules::outcomeWithMasks(const Play& play, unsigned playerTurn,
+                                           const GameboardState& gameboardState, GameboardState* after) {
+    PlayOutcome outcome;
+    const int index = play.position.y * gameboardState.tileNumberBySide + play.position.x;
+    if (play.kind == PlayKindRegular) {
+        const std::uint8_t state = gameboardState.states[index];
+        outcome.capturesKing = state == opponentKingForPlayerTurn(playerTurn);
+        const bool steal = state == opponentTileForPlayerTurn(playerTurn);
+        BoardMask::Mask captured = 0;
+        if (steal) {
+            captured = capturedBySteal(play.position, playerTurn, gameboardState, outcome.groupCount);
+            for (BoardMask::Mask rest = captured; rest != 0; rest &= rest - 1)
+                ++outcome.capturedCount;
+        }
+        if (after != nullptr) {
+            const std::uint8_t ownTile = ownTileForPlayerTurn(playerTurn);
+            after->states[index] = ownTile;
+            takeOverSquares(captured, ownTile, *after);
+            // A stolen tile always loses its rampart.
+            if (steal) after->subStates[index] = TileSubStateNone;
+        }
+    } else if (play.kind == PlayKindSpecial) {
+        if (after != nullptr && isRampart(play.subState)) after->subStates[index] = play.subState;
+        outcome.closesWall = closesBlockingWall(play, playerTurn, after != nullptr ? *after : gameboardState);
+    }
+    return outcome;
+}
+
+} // namespace velmora

@@ -1,0 +1,333 @@
+#include "kit/gamekit/EmbeddedMatchService.h"
+
+#include "kit/foundation/FileIO.h"
+#include "kit/foundation/Log.h"
+#include "kit/foundation/NotificationCenter.h"
+#include "kit/foundation/Random.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/gamekit/MatchServiceError.h"
+#include "kit/gamekit/SqliteMatchStore.h"
+
+#include <nlohmann/json.hpp>
+
+namespace kit {
+
+namespace {
+
+constexpr const char* kPollKey = "poll";
+// Time-outs of matches nobody opens are applied every this many polls.
+constexpr int kPollsPerSweep = 30;
+constexpr std::size_t kMaximumProfileBytes = 4096;
+
+std::optional<Error> errorOf(const Expected<void>& result) {
+    return result ? std::nullopt : std::optional<Error>(result.error());
+}
+
+template <class T> std::optional<Error> errorOf(const Expected<T>& result) {
+    return result ? std::nullopt : std::optional<Error>(result.error());
+}
+
+std::string randomPlayerID() {
+    char text[40];
+    std::snprintf(text, sizeof text, "P:%016llx%016llx",
+                  static_cast<unsigned long long>(Random::shared().next64()),
+                  static_cast<unsigned long long>(Random::shared().next64()));
+    return text;
+}
+
+std::optional<GamePlayer> readProfile(const std::filesystem::path& path) {
+    auto text = readTextFile(path, kMaximumProfileBytes);
+    if (!text) return std::nullopt;
+    try {
+        auto json = nlohmann::json::parse(*text);
+        GamePlayer player{
+            json.at("playerID").get<std::string>(), json.at("alias").get<std::string>(), {}, false};
+        player.displayName = player.alias;
+        if (player.playerID.empty() || player.alias.empty()) return std::nullopt;
+        return player;
+    } catch (const std::exception&) {
+        logWarning("The online profile is damaged; the player signs in again");
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+EmbeddedMatchService::EmbeddedMatchService(EmbeddedMatchServiceOptions options)
+    : options_(std::move(options)) {}
+
+EmbeddedMatchService::~EmbeddedMatchService() {
+    cancelAllPerforms(this);
+}
+
+std::string EmbeddedMatchService::location() const {
+    return options_.databasePath.string();
+}
+
+Expected<void> EmbeddedMatchService::openStore() {
+    if (store_) return {};
+    auto opened = SqliteMatchStore::open(options_.databasePath);
+    if (!opened) return opened.error();
+    store_ = std::move(*opened);
+    rules_ = std::make_unique<MatchRules>(*store_, options_.rules);
+    return {};
+}
+
+Expected<void> EmbeddedMatchService::requireSignIn() {
+    if (!local_.isAuthenticated || !rules_)
+        return matchServiceError(MatchServiceErrorCode::NotAuthenticated, "Sign in to Velmora Online first");
+    return {};
+}
+
+void EmbeddedMatchService::answerHandler(std::optional<SignInRequest> request, std::optional<Error> error) {
+    if (!handler_) return;
+    dispatchMain([handler = handler_, request, error] { handler(request, error); });
+}
+
+void EmbeddedMatchService::authenticate(AuthenticateHandler handler) {
+    handler_ = std::move(handler);
+    if (auto opened = openStore(); !opened) return answerHandler(std::nullopt, opened.error());
+    if (local_.isAuthenticated) return answerHandler(std::nullopt, std::nullopt);
+    if (auto profile = readProfile(options_.profilePath)) {
+        auto known = store_->player(profile->playerID);
+        if (!known) return answerHandler(std::nullopt, known.error());
+        if (*known) return becomeSignedIn(**known);
+        // A database this profile has not used yet: the player keeps its name there when it is free.
+        if (auto registered = rules_->registerPlayer(profile->playerID, profile->alias))
+            return becomeSignedIn(*registered);
+    }
+    signInRequested_ = true;
+    answerHandler(SignInRequest{SignInKind::ChoosePlayerName}, std::nullopt);
+}
+
+void EmbeddedMatchService::signInWithPlayerName(const std::string& name, ErrorCompletion completion) {
+    auto answer = [completion](std::optional<Error> error) {
+        if (completion) dispatchMain([completion, error] { completion(error); });
+    };
+    if (auto opened = openStore(); !opened) return answer(opened.error());
+    auto registered = rules_->registerPlayer(randomPlayerID(), name);
+    if (!registered) return answer(registered.error());
+    nlohmann::json profile{{"playerID", registered->playerID}, {"alias", registered->alias}};
+    if (auto saved = writeFileAtomically(options_.profilePath, profile.dump()); !saved)
+        return answer(saved.error());
+    becomeSignedIn(*registered);
+    answer(std::nullopt);
+}
+
+void EmbeddedMatchService::cancelSignIn() {
+    if (!signInRequested_) return;
+    signInRequested_ = false;
+    answerHandler(std::nullopt, matchServiceError(MatchServiceErrorCode::Cancelled, "Sign-in was cancelled"));
+}
+
+void EmbeddedMatchService::becomeSignedIn(GamePlayer player) {
+    signInRequested_ = false;
+    local_ = {std::move(player), true};
+    answerHandler(std::nullopt, std::nullopt);
+    NotificationCenter::defaultCenter().post(kAuthenticationDidChangeNotification, this);
+    auto version = store_->dataVersion();
+    lastDataVersion_ = version ? *version : -1;
+    // Events that waited while the program was closed.
+    pollEvents();
+    schedulePoll();
+}
+
+void EmbeddedMatchService::registerListener(std::weak_ptr<MatchServiceListener> listener) {
+    listeners_.push_back(std::move(listener));
+}
+
+// Events -----------------------------------------------------------------------------------------------
+
+void EmbeddedMatchService::schedulePoll() {
+    cancelPerforms(this, kPollKey);
+    performAfter(this, kPollKey, options_.pollInterval, [this] {
+        auto version = store_->dataVersion();
+        if (version && *version != lastDataVersion_) {
+            lastDataVersion_ = *version;
+            pollEvents();
+        }
+        if (++pollsSinceSweep_ >= kPollsPerSweep) {
+            pollsSinceSweep_ = 0;
+            (void)rules_->sweepTimeouts();
+            pollEvents();
+        }
+        schedulePoll();
+    });
+}
+
+void EmbeddedMatchService::pollEvents() {
+    if (!requireSignIn()) return;
+    auto events = store_->takeEvents(local_.player.playerID);
+    if (!events) return logWarning("Velmora Online: " + events.error().message);
+    deliver(*events);
+}
+
+void EmbeddedMatchService::deliver(const std::vector<MatchEvent>& events) {
+    for (const auto& event : events) {
+        auto match = rules_->loadMatch(local_.player.playerID, event.matchID);
+        if (!match) continue; // removed meanwhile
+        for (const auto& weak : std::vector(listeners_)) {
+            auto listener = weak.lock();
+            if (!listener) continue;
+            // The program is already in front when it polls: no event brings it there.
+            if (event.kind == MatchEventKind::Ended)
+                listener->matchEnded(local_.player.playerID, *match);
+            else
+                listener->receivedTurnEventForMatch(local_.player.playerID, *match, false);
+        }
+    }
+}
+
+// Calls -----------------------------------------------------------------------------------------------
+
+void EmbeddedMatchService::answerMatch(MatchCompletion completion,
+                                       const std::function<Expected<TurnBasedMatch>()>& work) {
+    std::optional<TurnBasedMatch> match;
+    std::optional<Error> error;
+    if (auto signedIn = requireSignIn(); !signedIn) {
+        error = signedIn.error();
+    } else if (auto result = work()) {
+        match = std::move(*result);
+    } else {
+        error = result.error();
+    }
+    if (completion)
+        dispatchMain([completion = std::move(completion), match, error] { completion(match, error); });
+}
+
+template <class T, class Completion, class Work>
+static void answerList(EmbeddedMatchService&, Expected<void> signedIn, Completion completion, Work work) {
+    T values{};
+    std::optional<Error> error;
+    if (!signedIn) {
+        error = signedIn.error();
+    } else if (auto result = work()) {
+        values = std::move(*result);
+    } else {
+        error = result.error();
+    }
+    if (completion)
+        dispatchMain([completion = std::move(completion), values, error] { completion(values, error); });
+}
+
+static void answerError(Expected<void> result, MatchService::ErrorCompletion completion) {
+    auto error = errorOf(result);
+    if (completion) dispatchMain([completion = std::move(completion), error] { completion(error); });
+}
+
+void EmbeddedMatchService::loadPlayers(const std::vector<std::string>& playerIDs,
+                                       PlayersCompletion completion) {
+    answerList<std::vector<GamePlayer>>(*this, requireSignIn(), std::move(completion), [&] {
+        return rules_->loadPlayers(local_.player.playerID, playerIDs);
+    });
+}
+
+void EmbeddedMatchService::loadPlayerWithAlias(const std::string& alias, PlayersCompletion completion) {
+    answerList<std::vector<GamePlayer>>(*this, requireSignIn(), std::move(completion), [&] {
+        return rules_->loadPlayerWithAlias(local_.player.playerID, alias);
+    });
+}
+
+void EmbeddedMatchService::loadMatches(MatchesCompletion completion) {
+    answerList<std::vector<TurnBasedMatch>>(*this, requireSignIn(), std::move(completion),
+                                            [&] { return rules_->matchesForPlayer(local_.player.playerID); });
+}
+
+void EmbeddedMatchService::loadMatch(const std::string& matchID, MatchCompletion completion) {
+    answerMatch(std::move(completion), [&] { return rules_->loadMatch(local_.player.playerID, matchID); });
+}
+
+void EmbeddedMatchService::findMatch(const MatchRequest& request, MatchCompletion completion) {
+    answerMatch(std::move(completion), [&] { return rules_->findMatch(local_.player.playerID, request); });
+}
+
+void EmbeddedMatchService::matchForInvite(const MatchInvite& invite, MatchCompletion completion) {
+    loadMatch(invite.matchID, std::move(completion));
+}
+
+void EmbeddedMatchService::loadMatchData(const TurnBasedMatch& match, DataCompletion completion) {
+    answerList<std::vector<std::uint8_t>>(
+        *this, requireSignIn(), std::move(completion), [&]() -> Expected<std::vector<std::uint8_t>> {
+            auto loaded = rules_->loadMatch(local_.player.playerID, match.matchID);
+            if (!loaded) return loaded.error();
+            return loaded->matchData;
+        });
+}
+
+void EmbeddedMatchService::saveCurrentTurn(const TurnBasedMatch& match, const std::vector<std::uint8_t>& data,
+                                           MatchCompletion completion) {
+    answerMatch(std::move(completion),
+                [&] { return rules_->saveCurrentTurn(local_.player.playerID, match, data); });
+}
+
+void EmbeddedMatchService::endTurn(const TurnBasedMatch& match,
+                                   const std::vector<Participant>& nextParticipants, double turnTimeout,
+                                   const std::vector<std::uint8_t>& data, MatchCompletion completion) {
+    answerMatch(std::move(completion), [&] {
+        return rules_->endTurn(local_.player.playerID, match, nextParticipants, turnTimeout, data);
+    });
+}
+
+void EmbeddedMatchService::participantQuitInTurn(const TurnBasedMatch& match, MatchOutcome outcome,
+                                                 const std::vector<Participant>& nextParticipants,
+                                                 double turnTimeout, const std::vector<std::uint8_t>& data,
+                                                 MatchCompletion completion) {
+    answerMatch(std::move(completion), [&] {
+        return rules_->participantQuitInTurn(local_.player.playerID, match, outcome, nextParticipants,
+                                             turnTimeout, data);
+    });
+}
+
+void EmbeddedMatchService::participantQuitOutOfTurn(const TurnBasedMatch& match, MatchOutcome outcome,
+                                                    MatchCompletion completion) {
+    answerMatch(std::move(completion),
+                [&] { return rules_->participantQuitOutOfTurn(local_.player.playerID, match, outcome); });
+}
+
+void EmbeddedMatchService::endMatchInTurn(const TurnBasedMatch& match, const std::vector<std::uint8_t>& data,
+                                          const std::vector<LeaderboardScore>& scores,
+                                          MatchCompletion completion) {
+    answerMatch(std::move(completion),
+                [&] { return rules_->endMatchInTurn(local_.player.playerID, match, data, scores); });
+}
+
+void EmbeddedMatchService::acceptInvite(const TurnBasedMatch& match, MatchCompletion completion) {
+    answerMatch(std::move(completion), [&] { return rules_->acceptInvite(local_.player.playerID, match); });
+}
+
+void EmbeddedMatchService::declineInvite(const TurnBasedMatch& match, MatchCompletion completion) {
+    answerMatch(std::move(completion), [&] { return rules_->declineInvite(local_.player.playerID, match); });
+}
+
+void EmbeddedMatchService::remove(const TurnBasedMatch& match, ErrorCompletion completion) {
+    auto signedIn = requireSignIn();
+    answerError(signedIn ? rules_->remove(local_.player.playerID, match.matchID) : signedIn,
+                std::move(completion));
+}
+
+void EmbeddedMatchService::loadScores(const LeaderboardQuery& query, ScoresCompletion completion) {
+    answerList<std::vector<LeaderboardScore>>(*this, requireSignIn(), std::move(completion), [&] {
+        return rules_->loadScores(local_.player.playerID, query);
+    });
+}
+
+void EmbeddedMatchService::sendFriendRequest(const std::vector<std::string>& recipientIDs,
+                                             const std::string& message, ErrorCompletion completion) {
+    auto signedIn = requireSignIn();
+    answerError(signedIn ? rules_->sendFriendRequest(local_.player.playerID, recipientIDs, message)
+                         : signedIn,
+                std::move(completion));
+}
+
+void EmbeddedMatchService::loadFriendRequests(FriendRequestsCompletion completion) {
+    answerList<std::vector<FriendRequest>>(*this, requireSignIn(), std::move(completion),
+                                           [&] { return rules_->friendRequests(local_.player.playerID); });
+}
+
+void EmbeddedMatchService::acceptFriendRequest(const std::string& senderID, ErrorCompletion completion) {
+    auto signedIn = requireSignIn();
+    answerError(signedIn ? rules_->acceptFriendRequest(local_.player.playerID, senderID) : signedIn,
+                std::move(completion));
+}
+
+} // namespace kit

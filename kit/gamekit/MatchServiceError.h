@@ -1,0 +1,38 @@
+// The errors of the match service, in one domain shared by every backend.
+#pragma once
+
+#include "kit/foundation/Expected.h"
+
+#include <string>
+
+namespace kit {
+
+inline constexpr const char* kMatchServiceErrorDomain = "VelmoraOnline";
+
+// Stable numbers: remote answers carry them. Cancelled is 2, as callers test for it.
+enum class MatchServiceErrorCode : int {
+    Unknown = 1,
+    Cancelled = 2,
+    NotAuthenticated = 3,
+    NotAvailable = 4,
+    NotFound = 5,
+    NotParticipant = 6,
+    NotYourTurn = 7,
+    StaleVersion = 8,
+    MatchDataTooLarge = 9,
+    InvalidState = 10,
+    InvalidScores = 11,
+    InvalidName = 12,
+    NameTaken = 13,
+    Storage = 14,
+};
+
+inline Error matchServiceError(MatchServiceErrorCode code, std::string message) {
+    return Error{kMatchServiceErrorDomain, static_cast<int>(code), std::move(message)};
+}
+
+inline bool isMatchServiceError(const Error& error, MatchServiceErrorCode code) {
+    return error.domain == kMatchServiceErrorDomain && error.code == static_cast<int>(code);
+}
+
+} // namespace kit

@@ -1,0 +1,79 @@
+// The storage under the match rules: matches, players, scores, friends and events. Backends give
+// one transaction at a time per store; writes inside `transaction` all land or none do.
+#pragma once
+
+#include "kit/foundation/Expected.h"
+#include "kit/gamekit/GamePlayer.h"
+#include "kit/gamekit/LeaderboardScore.h"
+#include "kit/gamekit/MatchRequest.h"
+#include "kit/gamekit/TurnBasedMatch.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kit {
+
+// A match with what only the service keeps about it.
+struct StoredMatch {
+    TurnBasedMatch match;
+    int playerGroup = 0;
+    // The turn time-out the last turn was given, so a timed-out turn can hand on a fresh one.
+    double turnTimeout = 0;
+    // Players who removed the match from their list; the row goes once all have.
+    std::vector<std::string> removedBy;
+    bool scoresPosted = false;
+};
+
+enum class MatchEventKind : int { Turn = 1, Ended = 2, Invitation = 3 };
+
+struct MatchEvent {
+    std::string recipientID;
+    MatchEventKind kind = MatchEventKind::Turn;
+    std::string matchID;
+    // The event gave the recipient the turn (it is now theirs to play).
+    bool becameActive = false;
+
+    bool operator==(const MatchEvent&) const = default;
+};
+
+class MatchStore {
+public:
+    virtual ~MatchStore() = default;
+
+    virtual Expected<void> transaction(const std::function<Expected<void>()>& work) = 0;
+
+    virtual Expected<std::optional<StoredMatch>> match(const std::string& matchID) = 0;
+    virtual Expected<std::vector<StoredMatch>> allMatches() = 0;
+    virtual Expected<void> insertMatch(const StoredMatch& match) = 0;
+    // Writes only when the stored version is `expectedVersion`; answers false (nothing written) otherwise.
+    virtual Expected<bool> updateMatch(const StoredMatch& match, std::int64_t expectedVersion) = 0;
+    virtual Expected<void> deleteMatch(const std::string& matchID) = 0;
+
+    virtual Expected<std::optional<GamePlayer>> player(const std::string& playerID) = 0;
+    // Aliases compare without regard to case.
+    virtual Expected<std::optional<GamePlayer>> playerWithAlias(const std::string& alias) = 0;
+    virtual Expected<void> insertPlayer(const GamePlayer& player) = 0;
+
+    virtual Expected<std::optional<std::int64_t>> score(const std::string& leaderboardID,
+                                                        const std::string& playerID) = 0;
+    virtual Expected<void> setScore(const std::string& leaderboardID, const std::string& playerID,
+                                    std::int64_t value) = 0;
+    // Best first.
+    virtual Expected<std::vector<LeaderboardScore>> scores(const std::string& leaderboardID) = 0;
+
+    virtual Expected<std::vector<std::string>> friendsOf(const std::string& playerID) = 0;
+    virtual Expected<void> addFriendship(const std::string& a, const std::string& b) = 0;
+    virtual Expected<void> addFriendRequest(const FriendRequest& request) = 0;
+    virtual Expected<std::vector<FriendRequest>> friendRequestsFor(const std::string& recipientID) = 0;
+    virtual Expected<void> deleteFriendRequest(const std::string& senderID,
+                                               const std::string& recipientID) = 0;
+
+    virtual Expected<void> addEvent(const MatchEvent& event) = 0;
+    // The recipient's events in the order they were added, taken out of the store.
+    virtual Expected<std::vector<MatchEvent>> takeEvents(const std::string& recipientID) = 0;
+};
+
+} // namespace kit

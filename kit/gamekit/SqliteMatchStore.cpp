@@ -1,0 +1,404 @@
+#include "kit/gamekit/SqliteMatchStore.h"
+
+#include "kit/gamekit/MatchServiceError.h"
+
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+namespace kit {
+
+namespace {
+
+constexpr int kBusyTimeoutMilliseconds = 10000;
+// A match row's record is ours, but a damaged file must not make us read without end.
+constexpr std::size_t kMaximumRecordBytes = 1 << 20;
+
+const char* kSchema = R"(
+CREATE TABLE IF NOT EXISTS players (id TEXT PRIMARY KEY, alias TEXT NOT NULL UNIQUE COLLATE NOCASE,
+                                    display_name TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS matches (id TEXT PRIMARY KEY, version INTEGER NOT NULL, record TEXT NOT NULL,
+                                    data BLOB);
+CREATE TABLE IF NOT EXISTS scores (leaderboard TEXT NOT NULL, player_id TEXT NOT NULL, value INTEGER NOT NULL,
+                                   PRIMARY KEY (leaderboard, player_id));
+CREATE TABLE IF NOT EXISTS friends (a TEXT NOT NULL, b TEXT NOT NULL, PRIMARY KEY (a, b));
+CREATE TABLE IF NOT EXISTS friend_requests (sender TEXT NOT NULL, sender_alias TEXT NOT NULL,
+                                            recipient TEXT NOT NULL, message TEXT NOT NULL,
+                                            PRIMARY KEY (sender, recipient));
+CREATE TABLE IF NOT EXISTS events (id INTEGER PRIMARY KEY AUTOINCREMENT, recipient TEXT NOT NULL,
+                                   kind INTEGER NOT NULL, match_id TEXT NOT NULL, became_active INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS events_by_recipient ON events (recipient, id);
+)";
+
+nlohmann::json participantToJson(const Participant& p) {
+    nlohmann::json json{{"status", static_cast<int>(p.status)},
+                        {"outcome", static_cast<int>(p.matchOutcome)}};
+    if (p.playerID) json["player"] = *p.playerID;
+    if (p.lastTurnDate) json["lastTurn"] = *p.lastTurnDate;
+    return json;
+}
+
+Participant participantFromJson(const nlohmann::json& json) {
+    Participant p;
+    if (json.contains("player")) p.playerID = json.at("player").get<std::string>();
+    p.status = static_cast<ParticipantStatus>(json.at("status").get<int>());
+    p.matchOutcome = static_cast<MatchOutcome>(json.at("outcome").get<int>());
+    if (json.contains("lastTurn")) p.lastTurnDate = json.at("lastTurn").get<double>();
+    return p;
+}
+
+std::string recordOf(const StoredMatch& stored) {
+    const auto& m = stored.match;
+    nlohmann::json json{{"created", m.creationDate},          {"status", static_cast<int>(m.status)},
+                        {"maxData", m.matchDataMaximumSize},  {"group", stored.playerGroup},
+                        {"turnTimeout", stored.turnTimeout},  {"removedBy", stored.removedBy},
+                        {"scoresPosted", stored.scoresPosted}};
+    auto& participants = json["participants"] = nlohmann::json::array();
+    for (const auto& p : m.participants)
+        participants.push_back(participantToJson(p));
+    if (m.currentParticipantIndex) json["current"] = *m.currentParticipantIndex;
+    if (m.turnDeadline) json["deadline"] = *m.turnDeadline;
+    return json.dump();
+}
+
+StoredMatch matchFromRecord(std::string id, std::int64_t version, const std::string& record) {
+    const auto json = nlohmann::json::parse(record);
+    StoredMatch stored;
+    auto& m = stored.match;
+    m.matchID = std::move(id);
+    m.version = version;
+    m.creationDate = json.at("created").get<double>();
+    m.status = static_cast<MatchStatus>(json.at("status").get<int>());
+    m.matchDataMaximumSize = json.at("maxData").get<std::size_t>();
+    for (const auto& p : json.at("participants"))
+        m.participants.push_back(participantFromJson(p));
+    if (json.contains("current")) m.currentParticipantIndex = json.at("current").get<std::size_t>();
+    if (json.contains("deadline")) m.turnDeadline = json.at("deadline").get<double>();
+    stored.playerGroup = json.at("group").get<int>();
+    stored.turnTimeout = json.at("turnTimeout").get<double>();
+    stored.removedBy = json.at("removedBy").get<std::vector<std::string>>();
+    stored.scoresPosted = json.at("scoresPosted").get<bool>();
+    return stored;
+}
+
+} // namespace
+
+// A prepared statement with its parameters bound in order; finalised on destruction.
+class SqliteMatchStore::Statement {
+public:
+    Statement(sqlite3* db, const char* sql)
+        : db_(db) {
+        ok_ = sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) == SQLITE_OK;
+    }
+    ~Statement() { sqlite3_finalize(statement_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& bind(const std::string& text) {
+        if (ok_)
+            ok_ = sqlite3_bind_text(statement_, ++index_, text.data(), static_cast<int>(text.size()),
+                                    SQLITE_TRANSIENT) == SQLITE_OK;
+        return *this;
+    }
+    Statement& bind(std::int64_t value) {
+        if (ok_) ok_ = sqlite3_bind_int64(statement_, ++index_, value) == SQLITE_OK;
+        return *this;
+    }
+    Statement& bindBlob(const std::vector<std::uint8_t>& data) {
+        if (ok_)
+            ok_ = sqlite3_bind_blob(statement_, ++index_, data.data(), static_cast<int>(data.size()),
+                                    SQLITE_TRANSIENT) == SQLITE_OK;
+        return *this;
+    }
+    // SQLITE_ROW, SQLITE_DONE or an error code.
+    int step() { return ok_ ? sqlite3_step(statement_) : SQLITE_ERROR; }
+    bool run() { return step() == SQLITE_DONE; }
+
+    std::string text(int column) const {
+        auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+        return bytes ? std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)))
+                     : std::string();
+    }
+    std::int64_t integer(int column) const { return sqlite3_column_int64(statement_, column); }
+    std::vector<std::uint8_t> blob(int column) const {
+        auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement_, column));
+        return bytes ? std::vector<std::uint8_t>(bytes, bytes + sqlite3_column_bytes(statement_, column))
+                     : std::vector<std::uint8_t>();
+    }
+    int changes() const { return sqlite3_changes(db_); }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* statement_ = nullptr;
+    int index_ = 0;
+    bool ok_ = false;
+};
+
+Expected<std::unique_ptr<SqliteMatchStore>> SqliteMatchStore::open(const std::filesystem::path& path) {
+    std::error_code ignored;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ignored);
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        std::string message = db ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
+        return matchServiceError(MatchServiceErrorCode::Storage,
+                                 "Cannot open the match database: " + message);
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMilliseconds);
+    std::unique_ptr<SqliteMatchStore> store(new SqliteMatchStore(db));
+    if (auto wal = store->execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"); !wal)
+        return wal.error();
+    if (auto schema = store->transaction([&] { return store->execute(kSchema); }); !schema)
+        return schema.error();
+    return store;
+}
+
+SqliteMatchStore::SqliteMatchStore(sqlite3* db)
+    : db_(db) {}
+
+SqliteMatchStore::~SqliteMatchStore() {
+    sqlite3_close(db_);
+}
+
+Error SqliteMatchStore::failure(const char* what) const {
+    return matchServiceError(MatchServiceErrorCode::Storage, std::string(what) + ": " + sqlite3_errmsg(db_));
+}
+
+Expected<void> SqliteMatchStore::execute(const char* sql) {
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) return failure("Match database");
+    return {};
+}
+
+Expected<std::int64_t> SqliteMatchStore::dataVersion() {
+    Statement statement(db_, "PRAGMA data_version");
+    if (statement.step() != SQLITE_ROW) return failure("Reading the data version");
+    return statement.integer(0);
+}
+
+Expected<void> SqliteMatchStore::transaction(const std::function<Expected<void>()>& work) {
+    if (transactionDepth_ > 0) return work();
+    if (auto begun = execute("BEGIN IMMEDIATE"); !begun) return begun;
+    ++transactionDepth_;
+    Expected<void> result = Error{};
+    try {
+        result = work();
+    } catch (const std::exception& error) {
+        result = matchServiceError(MatchServiceErrorCode::Storage,
+                                   std::string("Damaged match record: ") + error.what());
+    }
+    --transactionDepth_;
+    if (!result) {
+        (void)execute("ROLLBACK");
+        return result;
+    }
+    if (auto committed = execute("COMMIT"); !committed) {
+        (void)execute("ROLLBACK");
+        return committed;
+    }
+    return {};
+}
+
+Expected<std::optional<StoredMatch>> SqliteMatchStore::match(const std::string& matchID) {
+    Statement statement(db_, "SELECT version, record, data FROM matches WHERE id = ?");
+    statement.bind(matchID);
+    const int step = statement.step();
+    if (step == SQLITE_DONE) return std::optional<StoredMatch>();
+    if (step != SQLITE_ROW) return failure("Reading a match");
+    const auto record = statement.text(1);
+    if (record.size() > kMaximumRecordBytes) return failure("A match record is too large");
+    try {
+        StoredMatch stored = matchFromRecord(matchID, statement.integer(0), record);
+        stored.match.matchData = statement.blob(2);
+        return std::optional<StoredMatch>(std::move(stored));
+    } catch (const std::exception&) {
+        return matchServiceError(MatchServiceErrorCode::Storage, "A match record is damaged");
+    }
+}
+
+Expected<std::vector<StoredMatch>> SqliteMatchStore::allMatches() {
+    Statement statement(db_, "SELECT id FROM matches ORDER BY rowid");
+    std::vector<std::string> ids;
+    int step;
+    while ((step = statement.step()) == SQLITE_ROW)
+        ids.push_back(statement.text(0));
+    if (step != SQLITE_DONE) return failure("Listing matches");
+    std::vector<StoredMatch> matches;
+    for (const auto& id : ids) {
+        auto found = match(id);
+        // A damaged row is skipped; it stays unreadable for everyone rather than blocking every list.
+        if (found && *found) matches.push_back(std::move(**found));
+    }
+    return matches;
+}
+
+Expected<void> SqliteMatchStore::insertMatch(const StoredMatch& stored) {
+    Statement statement(db_, "INSERT INTO matches (id, version, record, data) VALUES (?, ?, ?, ?)");
+    statement.bind(stored.match.matchID)
+        .bind(stored.match.version)
+        .bind(recordOf(stored))
+        .bindBlob(stored.match.matchData);
+    if (!statement.run()) return failure("Adding a match");
+    return {};
+}
+
+Expected<bool> SqliteMatchStore::updateMatch(const StoredMatch& stored, std::int64_t expectedVersion) {
+    Statement statement(db_,
+                        "UPDATE matches SET version = ?, record = ?, data = ? WHERE id = ? AND version = ?");
+    statement.bind(stored.match.version)
+        .bind(recordOf(stored))
+        .bindBlob(stored.match.matchData)
+        .bind(stored.match.matchID)
+        .bind(expectedVersion);
+    if (!statement.run()) return failure("Writing a match");
+    return statement.changes() == 1;
+}
+
+Expected<void> SqliteMatchStore::deleteMatch(const std::string& matchID) {
+    Statement statement(db_, "DELETE FROM matches WHERE id = ?");
+    statement.bind(matchID);
+    if (!statement.run()) return failure("Deleting a match");
+    return {};
+}
+
+Expected<std::optional<GamePlayer>> SqliteMatchStore::player(const std::string& playerID) {
+    Statement statement(db_, "SELECT id, alias, display_name FROM players WHERE id = ?");
+    statement.bind(playerID);
+    const int step = statement.step();
+    if (step == SQLITE_DONE) return std::optional<GamePlayer>();
+    if (step != SQLITE_ROW) return failure("Reading a player");
+    return std::optional<GamePlayer>(
+        GamePlayer{statement.text(0), statement.text(1), statement.text(2), false});
+}
+
+Expected<std::optional<GamePlayer>> SqliteMatchStore::playerWithAlias(const std::string& alias) {
+    Statement statement(db_, "SELECT id, alias, display_name FROM players WHERE alias = ? COLLATE NOCASE");
+    statement.bind(alias);
+    const int step = statement.step();
+    if (step == SQLITE_DONE) return std::optional<GamePlayer>();
+    if (step != SQLITE_ROW) return failure("Reading a player");
+    return std::optional<GamePlayer>(
+        GamePlayer{statement.text(0), statement.text(1), statement.text(2), false});
+}
+
+Expected<void> SqliteMatchStore::insertPlayer(const GamePlayer& player) {
+    Statement statement(db_, "INSERT INTO players (id, alias, display_name) VALUES (?, ?, ?)");
+    statement.bind(player.playerID).bind(player.alias).bind(player.displayName);
+    if (!statement.run()) return failure("Adding a player");
+    return {};
+}
+
+Expected<std::optional<std::int64_t>> SqliteMatchStore::score(const std::string& leaderboardID,
+                                                              const std::string& playerID) {
+    Statement statement(db_, "SELECT value FROM scores WHERE leaderboard = ? AND player_id = ?");
+    statement.bind(leaderboardID).bind(playerID);
+    const int step = statement.step();
+    if (step == SQLITE_DONE) return std::optional<std::int64_t>();
+    if (step != SQLITE_ROW) return failure("Reading a score");
+    return std::optional<std::int64_t>(statement.integer(0));
+}
+
+Expected<void> SqliteMatchStore::setScore(const std::string& leaderboardID, const std::string& playerID,
+                                          std::int64_t value) {
+    Statement statement(db_, "INSERT INTO scores (leaderboard, player_id, value) VALUES (?, ?, ?) "
+                             "ON CONFLICT (leaderboard, player_id) DO UPDATE SET value = excluded.value");
+    statement.bind(leaderboardID).bind(playerID).bind(value);
+    if (!statement.run()) return failure("Writing a score");
+    return {};
+}
+
+Expected<std::vector<LeaderboardScore>> SqliteMatchStore::scores(const std::string& leaderboardID) {
+    Statement statement(
+        db_, "SELECT player_id, value FROM scores WHERE leaderboard = ? ORDER BY value DESC, player_id");
+    statement.bind(leaderboardID);
+    std::vector<LeaderboardScore> scores;
+    int step;
+    while ((step = statement.step()) == SQLITE_ROW)
+        scores.push_back({leaderboardID, statement.text(0), statement.integer(1), scores.size() + 1});
+    if (step != SQLITE_DONE) return failure("Reading scores");
+    return scores;
+}
+
+Expected<std::vector<std::string>> SqliteMatchStore::friendsOf(const std::string& playerID) {
+    Statement statement(db_, "SELECT b FROM friends WHERE a = ? ORDER BY b");
+    statement.bind(playerID);
+    std::vector<std::string> friends;
+    int step;
+    while ((step = statement.step()) == SQLITE_ROW)
+        friends.push_back(statement.text(0));
+    if (step != SQLITE_DONE) return failure("Reading friends");
+    return friends;
+}
+
+Expected<void> SqliteMatchStore::addFriendship(const std::string& a, const std::string& b) {
+    for (const auto& [from, to] : {std::pair{a, b}, std::pair{b, a}}) {
+        Statement statement(db_, "INSERT OR IGNORE INTO friends (a, b) VALUES (?, ?)");
+        statement.bind(from).bind(to);
+        if (!statement.run()) return failure("Adding a friend");
+    }
+    return {};
+}
+
+Expected<void> SqliteMatchStore::addFriendRequest(const FriendRequest& request) {
+    Statement statement(db_,
+                        "INSERT OR REPLACE INTO friend_requests (sender, sender_alias, recipient, message) "
+                        "VALUES (?, ?, ?, ?)");
+    statement.bind(request.senderID)
+        .bind(request.senderAlias)
+        .bind(request.recipientID)
+        .bind(request.message);
+    if (!statement.run()) return failure("Adding a friend request");
+    return {};
+}
+
+Expected<std::vector<FriendRequest>> SqliteMatchStore::friendRequestsFor(const std::string& recipientID) {
+    Statement statement(db_, "SELECT sender, sender_alias, message FROM friend_requests WHERE recipient = ? "
+                             "ORDER BY rowid");
+    statement.bind(recipientID);
+    std::vector<FriendRequest> requests;
+    int step;
+    while ((step = statement.step()) == SQLITE_ROW)
+        requests.push_back({statement.text(0), statement.text(1), recipientID, statement.text(2)});
+    if (step != SQLITE_DONE) return failure("Reading friend requests");
+    return requests;
+}
+
+Expected<void> SqliteMatchStore::deleteFriendRequest(const std::string& senderID,
+                                                     const std::string& recipientID) {
+    Statement statement(db_, "DELETE FROM friend_requests WHERE sender = ? AND recipient = ?");
+    statement.bind(senderID).bind(recipientID);
+    if (!statement.run()) return failure("Removing a friend request");
+    return {};
+}
+
+Expected<void> SqliteMatchStore::addEvent(const MatchEvent& event) {
+    Statement statement(db_,
+                        "INSERT INTO events (recipient, kind, match_id, became_active) VALUES (?, ?, ?, ?)");
+    statement.bind(event.recipientID)
+        .bind(static_cast<std::int64_t>(event.kind))
+        .bind(event.matchID)
+        .bind(static_cast<std::int64_t>(event.becameActive));
+    if (!statement.run()) return failure("Adding an event");
+    return {};
+}
+
+Expected<std::vector<MatchEvent>> SqliteMatchStore::takeEvents(const std::string& recipientID) {
+    std::vector<MatchEvent> events;
+    auto done = transaction([&]() -> Expected<void> {
+        Statement select(db_,
+                         "SELECT kind, match_id, became_active FROM events WHERE recipient = ? ORDER BY id");
+        select.bind(recipientID);
+        int step;
+        while ((step = select.step()) == SQLITE_ROW)
+            events.push_back({recipientID, static_cast<MatchEventKind>(select.integer(0)), select.text(1),
+                              select.integer(2) != 0});
+        if (step != SQLITE_DONE) return failure("Reading events");
+        Statement remove(db_, "DELETE FROM events WHERE recipient = ?");
+        remove.bind(recipientID);
+        if (!remove.run()) return failure("Taking events");
+        return {};
+    });
+    if (!done) return done.error();
+    return events;
+}
+
+} // namespace kit

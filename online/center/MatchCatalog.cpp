@@ -1,0 +1,40 @@
+#include "online/center/MatchCatalog.h"
+
+#include "core/store/GameStore.h"
+#include "kit/foundation/NotificationCenter.h"
+#include "kit/foundation/RunLoop.h"
+
+namespace velmora {
+
+namespace {
+void postStoreChange() {
+    kit::NotificationCenter::defaultCenter().post(GameStore::kValueChanged);
+}
+} // namespace
+
+void MatchCatalog::addGameFromMatch(const kit::TurnBasedMatch& match, Completion completion) {
+    const bool added = !matches_.contains(match.matchID);
+    matches_[match.matchID] = match;
+    if (added) postStoreChange();
+    if (completion) kit::dispatchMain([completion, match] { completion(match, std::nullopt); });
+}
+
+void MatchCatalog::updateGameForMatchID(const std::string& matchID, Completion completion) {
+    service_->loadMatch(matchID, [this, completion](std::optional<kit::TurnBasedMatch> match,
+                                                    std::optional<kit::Error> error) {
+        if (match) matches_[match->matchID] = *match;
+        if (completion) completion(match, error);
+    });
+}
+
+void MatchCatalog::removeGameForMatchID(const std::string& matchID) {
+    if (matches_.erase(matchID)) postStoreChange();
+}
+
+void MatchCatalog::keepOnlyMatchIDs(const std::set<std::string>& matchIDs) {
+    const auto before = matches_.size();
+    std::erase_if(matches_, [&](const auto& entry) { return !matchIDs.contains(entry.first); });
+    if (matches_.size() != before) postStoreChange();
+}
+
+} // namespace velmora

@@ -1,0 +1,65 @@
+// velmora_savecheck FOLDER: one line per file ("NAME: ok" or "NAME: damaged (why)") and a summary.
+#include "ai/player/AIPlayer.h"
+#include "core/store/GameStore.h"
+#include "kit/foundation/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<velmora::GameMode> modeOfExtension(const fs::path& path) {
+    for (auto mode : {velmora::GameModeLocal, velmora::GameModeAI})
+        if (path.extension() == "." + velmora::GameStore::extensionForMode(mode)) return mode;
+    return std::nullopt;
+}
+
+// Nothing but the tool's own lines on the output: the store's log goes nowhere.
+void silenceLog() {
+    kit::Log::setCaptureHook([](kit::LogLevel, const std::string&) {});
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: velmora_savecheck FOLDER\n");
+        return 2;
+    }
+    const fs::path folder = argv[1];
+    std::error_code error;
+    std::vector<fs::path> files;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        files.push_back(it->path());
+    if (error) {
+        std::fprintf(stderr, "savecheck: cannot list %s: %s\n", folder.c_str(), error.message().c_str());
+        return 1;
+    }
+    std::sort(files.begin(), files.end());
+    silenceLog();
+    velmora::AIPlayer::install();
+
+    size_t ok = 0;
+    for (const auto& file : files) {
+        const std::string name = file.filename().string();
+        const auto mode = modeOfExtension(file);
+        auto game = mode ? velmora::GameStore::readGameAtPath(file, *mode)
+                         : kit::Expected<std::shared_ptr<velmora::Game>>(
+                               kit::Error{"savecheck", 1, "not a saved game"});
+        if (game) {
+            ++ok;
+            std::printf("%s: ok\n", name.c_str());
+        } else {
+            std::printf("%s: damaged (%s)\n", name.c_str(), game.error().message.c_str());
+        }
+    }
+    std::printf("savecheck: files=%zu ok=%zu damaged=%zu\n", files.size(), ok, files.size() - ok);
+    return 0;
+}
