@@ -1,8 +1,8 @@
 #pragma once
 
-#include "kit/host/ApplicationDelegate.h"
-
 #include <memory>
+
+#include "kit/host/ApplicationDelegate.h"
 
 namespace kit {
 class View;

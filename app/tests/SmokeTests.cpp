@@ -39,7 +39,8 @@ TEST(VelmoraSmokeTest, StartsUnderXvfbTakesClicksAndEndsOnEscape) {
     ASSERT_TRUE(image) << "no screenshot at " << shot;
     EXPECT_EQ(image->pixelWidth(), 375);
     EXPECT_EQ(image->pixelHeight(), 667);
-    EXPECT_EQ(image->pixel(187, 333), kit::Color::black());
+    // The window shows the game, not the bare black window.
+    EXPECT_NE(image->pixel(187, 333), kit::Color::black());
 }
 
 } // namespace

@@ -25,8 +25,9 @@ std::unique_ptr<AudioSink> openSink() {
 } // namespace
 
 AudioOutput& AudioOutput::shared() {
-    static AudioOutput output;
-    return output;
+    // Never destroyed: players owned by other program-wide objects stop their voices during exit.
+    static AudioOutput* output = new AudioOutput;
+    return *output;
 }
 
 AudioSink& AudioOutput::sink() {
