@@ -1,19 +1,48 @@
 #include "app/shell/AppDelegate.h"
 
 #include "ai/player/AIPlayer.h"
+#include "app/home/GamesMenuViewController.h"
+#include "app/splash/SplashViewController.h"
 #include "core/replay/ReplayEnvironment.h"
+#include "core/services/Analytics.h"
 #include "core/services/Services.h"
-#include "core/store/GameMode.h"
-#include "game_screen/screens/GameViewController.h"
+#include "core/store/GameStore.h"
+#include "kit/foundation/DeploymentSettings.h"
+#include "kit/foundation/RunLoop.h"
 #include "kit/host/Application.h"
+#include "kit/telemetry/CrashReporter.h"
 #include "kit/views/Screen.h"
 #include "kit/views/Window.h"
+#include "online/center/OnlineCenter.h"
 #include "ui/navigation/VLNavigationViewController.h"
 #include "ui/style/ThemeHandler.h"
 
 namespace velmora {
 
+namespace {
+constexpr const char* kTransitionKey = "transitionTerminated";
+constexpr const char* kCrashReporterKeySetting = "crashReporterApiKey";
+} // namespace
+
+AppDelegate::~AppDelegate() {
+    kit::cancelAllPerforms(this);
+}
+
 bool AppDelegate::didFinishLaunching(kit::Application& application) {
+    auto& crashReporter = kit::CrashReporter::shared();
+    if (!crashReporter.isStarted())
+        crashReporter.start(kit::DeploymentSettings::shared().string(kCrashReporterKeySetting));
+    Services::analytics()->setup();
+    Services::analytics()->updateSessionID();
+    auto onlineCenter = Services::onlineCenter();
+    onlineCenter->setup();
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    onlineCenter->setShowGameHandler([weak](const std::string& matchID) {
+        auto self = weak.lock();
+        if (!self) return;
+        for (const auto& game : Services::gameStore()->onlineGames())
+            if (game && game->identifier() == matchID) return self->showGameShouldUpdate(game, false);
+    });
     // Games against the computer need their opponent's maker before any game is made or read.
     AIPlayer::install();
     // Replay documents name the theme the player chose.
@@ -23,25 +52,97 @@ bool AppDelegate::didFinishLaunching(kit::Application& application) {
         return name;
     });
     application.setStatusBarHidden(true);
+
     window_ = std::make_shared<kit::Window>(kit::Screen::main().bounds());
     window_->setBackgroundColor(kit::Color::black());
-    container_ = std::make_shared<kit::View>();
-    window_->setRootView(container_);
+    containerController_ = std::make_shared<kit::ViewController>();
+    const auto& splash = splashViewController();
+    containerController_->addChildViewController(splash);
+    containerController_->view()->addSubview(splash->view());
+    window_->setRootViewController(containerController_);
     window_->makeKeyAndVisible();
-    showFirstScreen();
+    shouldTransitionAfterSplash_ = true;
     return true;
 }
 
-void AppDelegate::showFirstScreen() {
-    // Until the home screen exists, the program opens straight into a game against the computer.
-    constexpr std::uint64_t kMediumLevel = 1;
-    auto game = GameViewController::initWithGameModeAiFirstAiLevelAiDelayBetweenMoves(GameModeAI, false,
-                                                                                      kMediumLevel, 0.4);
-    auto stack = VLNavigationViewController::initWithRootViewController(game);
+void AppDelegate::willEnterForeground(kit::Application&) {
+    Services::analytics()->updateSessionID();
+    Services::onlineCenter()->loadExistingGames(nullptr);
+}
+
+const std::shared_ptr<SplashViewController>& AppDelegate::splashViewController() {
+    if (!splashViewController_) splashViewController_ = std::make_shared<SplashViewController>();
+    return splashViewController_;
+}
+
+const std::shared_ptr<GamesMenuViewController>& AppDelegate::gamesMenuViewController() {
+    if (!gamesMenuViewController_) gamesMenuViewController_ = GamesMenuViewController::make();
+    return gamesMenuViewController_;
+}
+
+void AppDelegate::splashDidFinish() {
+    // The first-run welcome screen and tutorial are not part of the program yet: every run goes to
+    // the home screen, and "TutorialAlreadyShown" stays as it is.
+    if (shouldTransitionAfterSplash_) transitionFromTo(splashViewController(), gamesMenuViewController());
+}
+
+void AppDelegate::transitionFromTo(const std::shared_ptr<kit::ViewController>& from,
+                                   std::shared_ptr<kit::ViewController> to) {
+    if (!from || !to) return;
+    if (std::dynamic_pointer_cast<GamesMenuViewController>(to))
+        to = VLNavigationViewController::initWithRootViewController(to);
+    rootTransitionRunning_ = true;
+    const double duration = startTransitionFromTo(*from, *to);
+    containerController_->addChildViewController(to);
+    const auto& container = containerController_->view();
+    to->view()->setFrame(container->bounds());
+    container->insertSubviewBelow(to->view(), from->view().get());
+    from->beginAppearanceTransition(false, true);
+    to->beginAppearanceTransition(true, true);
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    kit::performAfter(this, kTransitionKey, duration, [weak, from, to] {
+        if (auto self = weak.lock()) self->transitionTerminated(from, to);
+    });
+}
+
+double AppDelegate::startTransitionFromTo(kit::ViewController& from, kit::ViewController& to) {
+    const auto info = VLViewControllerTransitionProtocol::sendWillTransitionForward(
+        &from, false, kRootTransitionDuration, std::nullopt);
+    VLViewControllerTransitionProtocol::sendWillTransitionForward(&to, true, kRootTransitionDuration, info);
+    return kRootTransitionDuration;
+}
+
+void AppDelegate::transitionTerminated(const std::shared_ptr<kit::ViewController>& from,
+                                       const std::shared_ptr<kit::ViewController>& to) {
+    from->view()->removeFromSuperview();
+    from->removeFromParentViewController();
+    from->endAppearanceTransition();
+    to->endAppearanceTransition();
+    if (auto stack = std::dynamic_pointer_cast<VLNavigationViewController>(to)) {
+        stack->removeFromParentViewController();
+        window_->setRootViewController(stack);
+        if (const auto& top = stack->topViewController()) top->view();
+    }
+    VLViewControllerTransitionProtocol::sendDidTransitionForward(from.get(), false);
+    VLViewControllerTransitionProtocol::sendDidTransitionForward(to.get(), true);
+    rootTransitionRunning_ = false;
+    if (auto request = std::exchange(pendingGame_, std::nullopt)) showGameNow(*request);
+}
+
+void AppDelegate::showGameShouldUpdate(const std::shared_ptr<Game>& game, bool shouldUpdate) {
+    shouldTransitionAfterSplash_ = false;
+    if (rootTransitionRunning_) {
+        pendingGame_ = GameRequest{game, shouldUpdate};
+        return;
+    }
+    showGameNow({game, shouldUpdate});
+}
+
+void AppDelegate::showGameNow(const GameRequest& request) {
+    const auto& home = gamesMenuViewController();
+    auto stack = VLNavigationViewController::initWithRootViewController(home);
     window_->setRootViewController(stack);
-    // A root screen gets no push: it makes its entrance here.
-    VLViewControllerTransitionProtocol::sendWillTransitionForward(game.get(), true, 0, std::nullopt);
-    VLViewControllerTransitionProtocol::sendDidTransitionForward(game.get(), true);
+    home->pushNewGameFromCellReloadGameAnimated(request.game, nullptr, request.shouldUpdate, false);
 }
 
 } // namespace velmora

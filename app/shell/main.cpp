@@ -1,12 +1,13 @@
+#include "app/ProfileGuard.h"
+#include "app/shell/AppDelegate.h"
+#include "core/services/Services.h"
+#include "kit/host/HostOptions.h"
+#include "kit/host/SdlHost.h"
+
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "app/ProfileGuard.h"
-#include "app/shell/AppDelegate.h"
-#include "kit/host/HostOptions.h"
-#include "kit/host/SdlHost.h"
 
 int main(int argc, char** argv) {
     const std::string program = argc > 0 ? argv[0] : "velmora";
@@ -26,5 +27,9 @@ int main(int argc, char** argv) {
     const auto profileLock = velmora::lockProfileForThisRun();
     if (!profileLock) return 1;
     kit::SdlHost host(options.value());
-    return host.run(std::make_shared<velmora::AppDelegate>());
+    const int status = host.run(std::make_shared<velmora::AppDelegate>());
+    // The shared objects (the sound players among them) go while the host's audio is still there,
+    // not in the static teardown after it.
+    velmora::Services::reset();
+    return status;
 }

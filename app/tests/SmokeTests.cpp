@@ -1,13 +1,13 @@
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
+#include "kit/graphics/Image.h"
+#include "ui/style/StyleSheet.h"
+#include "ui/tests/UiTestSupport.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
-
-#include "kit/graphics/Image.h"
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,14 +23,17 @@ bool onPath(const std::string& program) {
     return false;
 }
 
-TEST(VelmoraSmokeTest, StartsUnderXvfbTakesClicksAndEndsOnEscape) {
+using VelmoraSmokeTest = velmora::test::FreshThemeTest;
+
+TEST_F(VelmoraSmokeTest, StartsUnderXvfbTakesClicksReachesTheHomeScreenAndEndsOnEscape) {
     for (const char* tool : {"xvfb-run", "xdotool", "import", "timeout"})
         if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed";
     const std::filesystem::path shot = std::filesystem::path(VELMORA_SNAPSHOT_DIR) / "velmora-smoke.png";
     std::filesystem::create_directories(shot.parent_path());
     std::filesystem::remove(shot);
     const std::string command = std::string("timeout 60 xvfb-run -a -s '-screen 0 800x800x24' ") +
-                                VELMORA_TEST_DATA_DIR "/smoke.sh '" VELMORA_EXECUTABLE "' '" + shot.string() + "'";
+                                VELMORA_TEST_DATA_DIR "/smoke.sh '" VELMORA_EXECUTABLE "' '" + shot.string() +
+                                "'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -39,7 +42,16 @@ TEST(VelmoraSmokeTest, StartsUnderXvfbTakesClicksAndEndsOnEscape) {
     ASSERT_TRUE(image) << "no screenshot at " << shot;
     EXPECT_EQ(image->pixelWidth(), 375);
     EXPECT_EQ(image->pixelHeight(), 667);
-    // What the window shows by then (the game, or still black on a busy machine) is the screens' tests'.
+    // The home screen within 5 s: the theme's background, not the black window, and the settings icon
+    // drawn in the top left corner, where the splash has nothing.
+    const auto background = velmora::Services::styleSheet()->backgroundColor();
+    ASSERT_TRUE(background);
+    EXPECT_TRUE(velmora::test::colorNear(image->pixel(187, 150), *background));
+    int darkPixels = 0;
+    for (int y = 12; y < 40; ++y)
+        for (int x = 12; x < 40; ++x)
+            if (image->pixel(x, y).red < 0.5) ++darkPixels;
+    EXPECT_GT(darkPixels, 20) << "no settings icon: the home screen was not reached";
 }
 
 } // namespace

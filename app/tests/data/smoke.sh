@@ -1,5 +1,6 @@
 #!/bin/sh
-# Runs inside xvfb-run: starts velmora, clicks into its window, takes a screenshot, presses Escape.
+# Runs inside xvfb-run: starts velmora, clicks into its window, takes a screenshot 4.6 s after the window
+# showed (the home screen must be there by then), presses Escape.
 # Usage: smoke.sh VELMORA SCREENSHOT.png; exits 0 only when the program ended by itself with 0.
 velmora="$1"
 shot="$2"
@@ -15,9 +16,13 @@ for _ in $(seq 1 300); do
     sleep 0.1
 done
 [ -n "$wid" ] || { echo "no velmora window"; kill "$pid"; exit 4; }
+shown=$(date +%s%N)
 xdotool mousemove --window "$wid" 100 200 click 1
 xdotool mousemove --window "$wid" 20 300 mousedown 1 mousemove --window "$wid" 200 300 mouseup 1
-sleep 0.3
+# The home screen follows the 3 s splash and its 0.4 s transition: look 4.6 s after the window showed.
+now=$(date +%s%N)
+wait_ms=$(( 4600 - (now - shown) / 1000000 ))
+[ "$wait_ms" -gt 0 ] && sleep "$(printf '%d.%03d' $((wait_ms / 1000)) $((wait_ms % 1000)))"
 import -window "$wid" "$shot" || { echo "no screenshot"; kill "$pid"; exit 5; }
 kill -0 "$pid" 2>/dev/null || { echo "velmora ended after the clicks"; exit 6; }
 # Escape again now and then, in case a busy window lost the first key press.

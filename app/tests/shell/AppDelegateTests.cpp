@@ -1,39 +1,141 @@
-#include "ai/player/AIPlayer.h"
-#include "app/shell/AppDelegate.h"
+#include "app/splash/SplashViewController.h"
+#include "app/tests/AppTestSupport.h"
 #include "core/replay/ReplayEnvironment.h"
-#include "core/services/Services.h"
-#include "core/store/Game.h"
-#include "kit/foundation/Value.h"
-#include "kit/host/HeadlessHost.h"
+#include "core/services/Analytics.h"
+#include "kit/foundation/UserDefaults.h"
+#include "kit/host/Application.h"
+#include "kit/telemetry/UsageTracker.h"
+#include "online/center/OnlineCenter.h"
+#include "ui/navigation/VLNavigationViewController.h"
 #include "ui/style/ThemeHandler.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
+namespace velmora::test {
 namespace {
 
-TEST(AppDelegate, GamesAgainstTheComputerGetTheirOpponentOnceLaunched) {
-    kit::HeadlessHost host;
-    ASSERT_TRUE(host.launch(std::make_shared<velmora::AppDelegate>()));
-    auto game = velmora::Game::make(velmora::GameModeAI, false, 1);
-    EXPECT_TRUE(std::dynamic_pointer_cast<velmora::AIPlayer>(game->player2()));
-    EXPECT_FALSE(std::dynamic_pointer_cast<velmora::AIPlayer>(game->player1()));
+using AppDelegateTest = AppTest;
+
+std::size_t indexOfSubview(const kit::View& parent, const kit::View& child) {
+    const auto& subviews = parent.subviews();
+    return static_cast<std::size_t>(std::find_if(subviews.begin(), subviews.end(),
+                                                 [&](const auto& each) { return each.get() == &child; }) -
+                                    subviews.begin());
 }
 
-TEST(AppDelegate, ReplayDocumentsNameTheThemeThePlayerChose) {
-    kit::HeadlessHost host;
-    ASSERT_TRUE(host.launch(std::make_shared<velmora::AppDelegate>()));
-    auto themes = velmora::Services::themeHandler();
+TEST_F(AppDelegateTest, GamesAgainstTheComputerGetTheirOpponentOnceLaunched) {
+    launch();
+    auto game = Game::make(GameModeAI, false, 1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<AIPlayer>(game->player2()));
+    EXPECT_FALSE(std::dynamic_pointer_cast<AIPlayer>(game->player1()));
+}
+
+TEST_F(AppDelegateTest, SplashForThreeSecondsThenHomeInItsStackAfterTheRootTransition) {
+    kit::UserDefaults::standard().removeObject(AppDelegate::kTutorialAlreadyShownKey);
+    launch();
+    const auto container = delegate->containerController();
+    EXPECT_EQ(window()->rootViewController(), container);
+    EXPECT_EQ(window()->backgroundColor(), kit::Color::black());
+    ASSERT_EQ(container->childViewControllers().size(), 1u);
+    EXPECT_EQ(container->childViewControllers()[0], delegate->splashViewController());
+    EXPECT_TRUE(kit::Application::shared().isStatusBarHidden());
+
+    advance(2.95);
+    EXPECT_FALSE(delegate->isRootTransitionRunning());
+    advance(0.1);
+    // Both screens sit in the container, the arriving stack below the fading splash.
+    ASSERT_TRUE(delegate->isRootTransitionRunning());
+    ASSERT_EQ(container->childViewControllers().size(), 2u);
+    auto stack = std::dynamic_pointer_cast<VLNavigationViewController>(container->childViewControllers()[1]);
+    ASSERT_TRUE(stack);
+    EXPECT_EQ(stack->viewControllers().front(), home());
+    const auto& splashView = delegate->splashViewController()->view();
+    EXPECT_LT(indexOfSubview(*container->view(), *stack->view()),
+              indexOfSubview(*container->view(), *splashView));
+    EXPECT_EQ(window()->rootViewController(), container);
+
+    advance(0.3);
+    EXPECT_TRUE(delegate->isRootTransitionRunning());
+    EXPECT_LT(splashView->layer()->presentation().opacity, 0.5);
+    advance(0.1);
+    EXPECT_FALSE(delegate->isRootTransitionRunning());
+    EXPECT_EQ(window()->rootViewController(), stack);
+    EXPECT_TRUE(container->childViewControllers().empty());
+    EXPECT_FALSE(splashView->superview());
+    EXPECT_EQ(home()->appearance(), kit::ViewController::Appearance::Appeared);
+    // Without the tutorial the first run goes to the home screen and leaves the flag alone.
+    EXPECT_TRUE(kit::UserDefaults::standard().object(AppDelegate::kTutorialAlreadyShownKey).isNull());
+}
+
+TEST_F(AppDelegateTest, GameOpenedDuringTheSplashShowsAtOnceAndTheSplashEndChangesNothing) {
+    launch();
+    advance(1.0);
+    auto game = addGame(GameModeLocal, false, 0, 10);
+    delegate->showGameShouldUpdate(game, false);
+    auto stack = std::dynamic_pointer_cast<VLNavigationViewController>(window()->rootViewController());
+    ASSERT_TRUE(stack);
+    EXPECT_EQ(stack->viewControllers().front(), home());
+    EXPECT_FALSE(delegate->shouldTransitionAfterSplash());
+    advance(3.0);
+    EXPECT_EQ(window()->rootViewController(), stack);
+    EXPECT_FALSE(delegate->isRootTransitionRunning());
+}
+
+TEST_F(AppDelegateTest, GameOpenedDuringTheRootTransitionWaitsForItsEndAndStaysShown) {
+    launch();
+    advance(3.2);
+    ASSERT_TRUE(delegate->isRootTransitionRunning());
+    auto game = addGame(GameModeLocal, false, 0, 10);
+    delegate->showGameShouldUpdate(game, false);
+    // The transition must not put its own stack back over the game afterwards.
+    advance(0.3);
+    auto stack = std::dynamic_pointer_cast<VLNavigationViewController>(window()->rootViewController());
+    ASSERT_TRUE(stack);
+    EXPECT_EQ(stack->viewControllers().front(), home());
+    EXPECT_TRUE(delegate->containerController()->childViewControllers().empty());
+    advance(5);
+    EXPECT_EQ(window()->rootViewController(), stack);
+}
+
+TEST_F(AppDelegateTest, ReplayDocumentsNameTheThemeThePlayerChose) {
+    launch();
+    auto themes = Services::themeHandler();
     const struct {
         const char* theme;
         const char* exported;
-    } cases[] = {{velmora::ThemeHandler::kHiddenTheme, "blue-green-dark"},
-                 {velmora::ThemeHandler::kDefaultTheme, "green-orange-light"}};
+    } cases[] = {{ThemeHandler::kHiddenTheme, "blue-green-dark"},
+                 {ThemeHandler::kDefaultTheme, "green-orange-light"}};
     for (const auto& c : cases) {
         themes->setTheme(std::string(c.theme));
-        auto game = velmora::Game::make(velmora::GameModeLocal);
+        auto game = Game::make(GameModeLocal);
         EXPECT_EQ(kit::Value(game->exportDictionary())["theme"].asString(), c.exported) << c.theme;
     }
-    velmora::ReplayEnvironment::install(nullptr);
+    ReplayEnvironment::install(nullptr);
+}
+
+struct SessionCounter : kit::GameAnalyticsClient {
+    void renewSession() override { ++sessions; }
+    void initialize(const std::string&, const std::string&) override {}
+    int sessions = 0;
+};
+
+TEST_F(AppDelegateTest, LaunchAndEachReturnToTheForegroundOpenANewAnalyticsSession) {
+    SessionCounter game;
+    kit::UsageAnalyticsClient usage;
+    Services::replace<Analytics>(std::make_shared<Analytics>(game, usage));
+    launch();
+    EXPECT_EQ(game.sessions, 1);
+    host->setFocused(false);
+    host->setFocused(false);
+    EXPECT_EQ(game.sessions, 1);
+    host->setFocused(true);
+    EXPECT_EQ(game.sessions, 2);
+    host->setFocused(false);
+    host->setFocused(true);
+    EXPECT_EQ(game.sessions, 3);
+    Services::replace<Analytics>(nullptr);
 }
 
 } // namespace
+} // namespace velmora::test

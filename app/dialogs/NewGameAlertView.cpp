@@ -1,0 +1,127 @@
+#include "app/dialogs/NewGameAlertView.h"
+
+#include "app/dialogs/AIAlertView.h"
+#include "app/dialogs/VersusLabel.h"
+#include "core/services/Localization.h"
+#include "core/services/Services.h"
+#include "core/store/GameMode.h"
+#include "kit/foundation/NotificationCenter.h"
+#include "kit/views/Label.h"
+#include "online/center/OnlineCenter.h"
+#include "ui/buttons/VLIconButton.h"
+#include "ui/images/Icons.h"
+#include "ui/players/PlayerImage.h"
+#include "ui/style/StyleSheet.h"
+
+namespace velmora {
+
+std::shared_ptr<NewGameAlertView> NewGameAlertView::make() {
+    auto dialog = std::make_shared<NewGameAlertView>();
+    dialog->build();
+    return dialog;
+}
+
+NewGameAlertView::NewGameAlertView() = default;
+
+void NewGameAlertView::build() {
+    auto& localization = Localization::sharedInstance();
+    auto style = Services::styleSheet();
+    setTitle(localization.localizedString("new_game"));
+    setInteractiveDismissAllowed(true);
+
+    p1Image_ = PlayerImage::make();
+    p1Image_->setName(localization.localizedString("short_player_1"));
+    p1Image_->setColor(style->player1Color());
+    popupView()->addSubview(p1Image_);
+    vsLabel_ = makeVersusLabel();
+    popupView()->addSubview(vsLabel_);
+    p2Image_ = PlayerImage::make();
+    p2Image_->setImageName("matching-in-progress");
+    p2Image_->setColor(style->player2Color());
+    popupView()->addSubview(p2Image_);
+
+    gameCenterButton_ = makeButton(Icons::bundleImageNamed("game-center-icon"), "game_center");
+    localButton_ = makeButton(Icons::tintedLocalIcon(), "local");
+    aiButton_ = makeButton(Icons::tintedAIIcon(), "ai");
+
+    std::weak_ptr<NewGameAlertView> weak = std::static_pointer_cast<NewGameAlertView>(shared_from_this());
+    auto center = Services::onlineCenter();
+    onlineStatusObservation_ = kit::NotificationCenter::defaultCenter().addObserver(
+        OnlineCenter::kStatusDidChangeNotification, center.get(), [weak](const kit::Notification&) {
+            if (auto self = weak.lock()) self->onlineStatusChanged(Services::onlineCenter()->onlineStatus());
+        });
+    onlineStatusChanged(center->onlineStatus());
+}
+
+std::shared_ptr<VLIconButton> NewGameAlertView::makeButton(kit::ImagePtr icon, const char* titleKey) {
+    auto button = std::make_shared<VLIconButton>();
+    button->setSize(VLIconButtonSizeSmall);
+    button->setIconImage(std::move(icon));
+    button->setTitle(Localization::sharedInstance().localizedString(titleKey));
+    VLIconButton* raw = button.get();
+    button->addAction(kit::ControlEventTouchUpInside, [this, raw](kit::Control&) { buttonTapped(*raw); });
+    popupView()->addSubview(button);
+    return button;
+}
+
+std::shared_ptr<NewGameAlertViewDelegate> NewGameAlertView::newGameDelegate() const {
+    return std::dynamic_pointer_cast<NewGameAlertViewDelegate>(delegate());
+}
+
+void NewGameAlertView::onlineStatusChanged(OnlineStatus status) {
+    switch (status) {
+    case OnlineStatusNone:
+    case OnlineStatusSettingUp:
+        gameCenterButton_->setLoading(true);
+        break;
+    case OnlineStatusAuthenticationPending:
+    case OnlineStatusAuthenticated:
+        gameCenterButton_->setLoading(false);
+        break;
+    case OnlineStatusCancelled:
+        gameCenterButton_->setLoading(false);
+        onlineCancelled_ = true;
+        break;
+    default:
+        break;
+    }
+    // Ending the spinner enables the button again, which must not undo a cancelled sign-in.
+    if (onlineCancelled_) gameCenterButton_->setEnabled(false);
+}
+
+void NewGameAlertView::buttonTapped(VLIconButton& button) {
+    auto listener = newGameDelegate();
+    if (&button == aiButton_.get()) {
+        // Keep this popup alive until the next one is up: dismissing may release it.
+        auto keep = shared_from_this();
+        dismiss();
+        auto next = AIAlertView::make();
+        next->setDelegate(delegate());
+        next->show();
+        return;
+    }
+    if (!listener) return;
+    const std::uint64_t mode = &button == gameCenterButton_.get() ? GameModeOnline : GameModeLocal;
+    listener->newGameTappedModeAiFirstAiLevelAiDelay(&button, mode, false, kDefaultAiLevel, kAiDelay);
+}
+
+void NewGameAlertView::layoutSubviews() {
+    VLAlertView::layoutSubviews();
+    const double m = margin().height;
+    const kit::Size b = buttonMargin();
+    const double pm = playerImageMargin().width;
+    const double side = playerImageSize();
+    const double h = VLIconButton::defaultHeight(VLIconButtonSizeSmall);
+    const double width = popupView()->bounds().width();
+    const double avatarsY = titleLabel()->frame().maxY() + m;
+    p1Image_->setFrame({pm, avatarsY, side, side});
+    p2Image_->setFrame({width - side - pm, avatarsY, side, side});
+    vsLabel_->setFrame({p1Image_->frame().maxX(), avatarsY, width - 2 * side - 2 * pm, side});
+    const double buttonWidth = width - 2 * b.width;
+    gameCenterButton_->setFrame({b.width, p1Image_->frame().maxY() + m, buttonWidth, h});
+    localButton_->setFrame({b.width, gameCenterButton_->frame().maxY() + b.height, buttonWidth, h});
+    aiButton_->setFrame({b.width, localButton_->frame().maxY() + b.height, buttonWidth, h});
+    popupView()->setBounds({0, 0, width, aiButton_->frame().maxY() + m});
+}
+
+} // namespace velmora

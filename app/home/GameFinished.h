@@ -1,0 +1,10 @@
+#pragma once
+
+namespace velmora {
+
+class Game;
+
+/// Whether the game's ruler has ended it.
+bool isGameFinished(const Game& game);
+
+} // namespace velmora

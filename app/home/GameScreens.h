@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/store/GameMode.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace kit {
+class ViewController;
+}
+
+namespace velmora {
+
+class Game;
+class GamesMenuViewController;
+
+/// The screens and popups the home screen opens, made in one place.
+namespace GameScreens {
+
+/// The screen a stored game is played on; none for a game no screen plays yet.
+std::shared_ptr<kit::ViewController> screenForGame(const std::shared_ptr<Game>& game);
+/// The screen of a brand-new game with these options.
+std::shared_ptr<kit::ViewController> screenForNewGame(GameMode mode, bool aiFirst, std::uint64_t aiLevel,
+                                                      double aiDelay);
+/// Shows the game-over popup of a game of the list, answered by the home screen.
+void showGameOverAlert(const std::shared_ptr<Game>& game,
+                       const std::shared_ptr<GamesMenuViewController>& home);
+/// A new settings screen.
+std::shared_ptr<kit::ViewController> settingsScreen();
+
+} // namespace GameScreens
+} // namespace velmora
