@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/settings/SettingCellDelegate.h"
-#include "tutorial/screens/TutorialViewControllerDelegate.h"
 #include "kit/views/TableViewDataSource.h"
 #include "kit/views/TableViewDelegate.h"
+#include "tutorial/screens/TutorialViewControllerDelegate.h"
 #include "ui/screens/VLScrollViewController.h"
 
 #include <functional>

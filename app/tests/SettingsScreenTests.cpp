@@ -52,7 +52,8 @@ TEST_F(SettingsScreen, TheReplayPushesTheTutorialFromTheSettingsAndSkipComesBack
     ASSERT_TRUE(tutorial);
     EXPECT_TRUE(tutorial->fromSettings());
     EXPECT_TRUE(tutorial->stepManager().currentSubStep()) << "the first beat is on screen at once";
-    tapView(*tutorial->skipButton());
+    tutorial->view()->layoutIfNeeded();
+    tapView(tutorial->skipButton());
     advance(1);
     EXPECT_EQ(stack->viewControllers().back(), settings);
 }
