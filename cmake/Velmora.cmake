@@ -1,6 +1,18 @@
 # Helpers shared by every folder of the project.
 
-set(VELMORA_WARNINGS -Wall -Wextra -Werror)
+# Warnings are errors in our own builds only (scripts/test, scripts/play, CI): a packager's compiler
+# and flags must never fail the build on a warning.
+option(VELMORA_WERROR "Treat compiler warnings as errors" OFF)
+set(VELMORA_WARNINGS -Wall -Wextra)
+# GCC 12 at -O3 (Release) warns -Wrestrict inside libstdc++ for `"literal" + std::string(...)`, a
+# false positive of its string inlining (fixed in GCC 13); every other warning stays on.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND VELMORA_WARNINGS -Wno-restrict)
+endif()
+if(VELMORA_WERROR)
+  list(APPEND VELMORA_WARNINGS -Werror)
+endif()
 
 # velmora_library(<target> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 # One library per folder; headers are included as "<folder>/<Header>.h" from the source root.
@@ -20,9 +32,18 @@ function(velmora_tests target)
   add_executable(${target} ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${VELMORA_WARNINGS})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
-  target_compile_definitions(${target} PRIVATE
-    VELMORA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
-    VELMORA_SNAPSHOT_DIR="${CMAKE_BINARY_DIR}/snapshots")
+  target_compile_definitions(${target} PRIVATE VELMORA_SNAPSHOT_DIR="${CMAKE_BINARY_DIR}/snapshots")
+  # Each test source reads the data/ folder of its own tests/ folder (the first one on its path).
+  foreach(source IN LISTS ARG_SOURCES)
+    get_filename_component(source ${source} ABSOLUTE)
+    file(RELATIVE_PATH relative ${CMAKE_CURRENT_SOURCE_DIR} ${source})
+    set(tests_folder tests)
+    if(relative MATCHES "^((.*/)?tests)/")
+      set(tests_folder ${CMAKE_MATCH_1})
+    endif()
+    set_property(SOURCE ${source} APPEND PROPERTY COMPILE_DEFINITIONS
+      VELMORA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${tests_folder}/data")
+  endforeach()
   add_dependencies(${target} velmora_bundle)
   # The environment goes through `cmake -E env`: a multi-value ENVIRONMENT property does not survive
   # test discovery (only its first variable would reach the tests).
@@ -31,15 +52,41 @@ function(velmora_tests target)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST)
 endfunction()
 
+# velmora_sources(<library_var> <tests_var> [EXCLUDE regex])
+# The .cpp files below the current folder: those inside any tests/ folder (at the top or deeper down,
+# e.g. board/tests/) go to <tests_var>, the others to <library_var>. Paths are matched relative to the
+# folder, so a checkout that itself sits under a "tests" folder still builds.
+function(velmora_sources library_var tests_var)
+  cmake_parse_arguments(ARG "" "EXCLUDE" "" ${ARGN})
+  file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(library)
+  set(tests)
+  foreach(source IN LISTS all_sources)
+    file(RELATIVE_PATH relative ${CMAKE_CURRENT_SOURCE_DIR} ${source})
+    if(ARG_EXCLUDE AND relative MATCHES "${ARG_EXCLUDE}")
+      continue()
+    elseif(relative MATCHES "(^|/)tests/")
+      list(APPEND tests ${source})
+    else()
+      list(APPEND library ${source})
+    endif()
+  endforeach()
+  set(${library_var} ${library} PARENT_SCOPE)
+  set(${tests_var} ${tests} PARENT_SCOPE)
+endfunction()
+
 # velmora_module(<target> [DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...])
-# The usual folder: every .cpp below the folder (outside tests/) makes the library, every .cpp in
-# tests/ the test executable. A folder without sources yet adds nothing. Dependencies on folders that
-# have not joined the build yet are skipped, so folders can grow in any order.
+# The usual folder: every .cpp below the folder outside tests/ folders makes the library, every .cpp in
+# a tests/ folder (any depth) the one test executable. A folder without sources yet adds nothing.
+# Dependencies on folders that have not joined the build yet are skipped, so folders can grow in any
+# order.
 function(velmora_module target)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  list(FILTER sources EXCLUDE REGEX "/tests/")
+  velmora_sources(sources tests)
   if(NOT sources)
+    if(tests)
+      message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR} has tests but nothing for them to test")
+    endif()
     return()
   endif()
   set(deps)
@@ -49,8 +96,43 @@ function(velmora_module target)
     endif()
   endforeach()
   velmora_library(${target} SOURCES ${sources} DEPS ${deps} PRIVATE_DEPS ${ARG_PRIVATE_DEPS})
-  file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(tests)
     velmora_tests(${target}_tests SOURCES ${tests} DEPS ${target} ${ARG_TEST_DEPS})
   endif()
+endfunction()
+
+# velmora_check_tests_are_built(<folders>...)
+# Fails the configure when a .cpp file inside a tests/ folder of the given folders belongs to no
+# program: a folder's own globbing that looks only at its top tests/ would otherwise drop a deeper one
+# (e.g. board/tests/) silently, or compile it into the library.
+function(velmora_check_tests_are_built)
+  set(built)
+  set(directories ${CMAKE_SOURCE_DIR})
+  while(directories)
+    list(POP_FRONT directories directory)
+    get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+    list(APPEND directories ${subdirectories})
+    get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      if(NOT type STREQUAL "EXECUTABLE")
+        continue()
+      endif()
+      get_target_property(sources ${target} SOURCES)
+      get_target_property(source_dir ${target} SOURCE_DIR)
+      foreach(source IN LISTS sources)
+        get_filename_component(source ${source} ABSOLUTE BASE_DIR ${source_dir})
+        list(APPEND built ${source})
+      endforeach()
+    endforeach()
+  endwhile()
+  foreach(folder IN LISTS ARGN)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+    foreach(source IN LISTS sources)
+      file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
+      if(relative MATCHES "(^|/)tests/" AND NOT source IN_LIST built)
+        message(FATAL_ERROR "${relative} is in a tests/ folder but no test program builds it")
+      endif()
+    endforeach()
+  endforeach()
 endfunction()

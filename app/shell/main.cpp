@@ -1,7 +1,8 @@
 #include "app/ProfileGuard.h"
 #include "app/shell/AppDelegate.h"
+#include "app/shell/CommandLine.h"
 #include "core/services/Services.h"
-#include "kit/host/HostOptions.h"
+#include "kit/foundation/Bundle.h"
 #include "kit/host/SdlHost.h"
 
 #include <cstdio>
@@ -10,23 +11,27 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    const std::string program = argc > 0 ? argv[0] : "velmora";
-    std::vector<std::string> arguments(argv + 1, argv + argc);
-    for (const auto& argument : arguments) {
-        if (argument == "--help" || argument == "-h") {
-            std::fputs(kit::HostOptions::usage(program).c_str(), stdout);
-            return 0;
-        }
-    }
-    auto options = kit::HostOptions::parse(arguments);
-    if (!options) {
-        std::fprintf(stderr, "velmora: %s\n%s", options.error().message.c_str(),
-                     kit::HostOptions::usage(program).c_str());
+    const std::string program = "velmora";
+    auto line = velmora::CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc));
+    if (!line) {
+        std::fprintf(stderr, "%s: %s\nTry '%s --help' for the options.\n", program.c_str(),
+                     line.error().message.c_str(), program.c_str());
         return 2;
+    }
+    switch (line.value().request()) {
+    case velmora::CommandLine::Request::Help:
+        std::fputs(velmora::CommandLine::help(program).c_str(), stdout);
+        return 0;
+    case velmora::CommandLine::Request::Version:
+        std::fputs(velmora::CommandLine::version().c_str(), stdout);
+        return 0;
+    case velmora::CommandLine::Request::Play:
+        break;
     }
     const auto profileLock = velmora::lockProfileForThisRun();
     if (!profileLock) return 1;
-    kit::SdlHost host(options.value());
+    kit::SdlHost host(line.value().hostOptions(), "Velmora",
+                      kit::Bundle::main().pathForResource("app-icon", "png").value_or(""));
     const int status = host.run(std::make_shared<velmora::AppDelegate>());
     // The shared objects (the sound players among them) go while the host's audio is still there,
     // not in the static teardown after it.

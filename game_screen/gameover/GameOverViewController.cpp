@@ -277,8 +277,7 @@ void GameOverViewController::dismiss() {
     // Back to the screen the game was opened from: the nearest one below that is not a game's.
     const auto& stack = navigation->viewControllers();
     for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-        auto* screen = dynamic_cast<VLViewController*>(it->get());
-        if (screen && (screen->isGameScreen() || screen->isGameOverScreen())) continue;
+        if (dynamic_cast<VLPlayersViewController*>(it->get())) continue;
         navigation->popToViewController(*it, true);
         return;
     }

@@ -35,7 +35,7 @@ public:
 
     void viewDidLoad() override;
     void refreshTexts() override;
-    bool isGameOverScreen() const override { return true; }
+    VLTransitionStyle transitionStyle() const override { return VLTransitionStyle::Fade; }
     std::shared_ptr<BasePlayerCard> makePlayerCard() const override;
     bool invertPlayerCardsPositions() const override { return !isCurrentPlayerCreator(); }
     bool isCurrentPlayerCreator() const;

@@ -24,7 +24,7 @@ public:
     void didRotateFromInterfaceOrientation(kit::Orientation from) override;
     void refreshColors() override;
     std::string backImageName() override { return "close-icon"; }
-    bool isGameScreen() const override { return true; }
+    VLTransitionStyle transitionStyle() const override { return VLTransitionStyle::Fade; }
 
     /// Stores the game and becomes its ruler's delegate.
     void setBaseGame(std::shared_ptr<BaseGame> game) override;

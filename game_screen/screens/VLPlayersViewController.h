@@ -25,7 +25,8 @@ public:
     void viewDidLayoutSubviews() override;
     void willRotateToInterfaceOrientationDuration(kit::Orientation to, double duration) override;
     void refreshColors() override;
-    bool isPlayersScreen() const override { return true; }
+    // A sideways swipe on these screens is a drag on the board or the cards, never a way back.
+    bool allowsEdgeSwipe() const override { return false; }
 
     /// A new card of the kind this screen shows.
     virtual std::shared_ptr<BasePlayerCard> makePlayerCard() const;

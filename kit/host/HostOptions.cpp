@@ -9,7 +9,9 @@ namespace {
 constexpr double kMinScale = 1;
 constexpr double kMaxScale = 4;
 
-Error optionError(const std::string& message) { return Error{"HostOptions", 1, message}; }
+Error optionError(const std::string& message) {
+    return Error{"HostOptions", 1, message};
+}
 
 // "--name=value" gives the value; "--name" takes the next argument.
 bool takeValue(const std::vector<std::string>& args, size_t& i, const std::string& name, std::string& value,
@@ -43,7 +45,8 @@ Expected<HostOptions> HostOptions::parse(const std::vector<std::string>& argumen
         } else if (takeValue(arguments, i, "--device", value, missing)) {
             if (missing) return optionError("--device needs a name: phone, small-phone or tablet");
             auto profile = DeviceProfile::named(value);
-            if (!profile) return optionError("unknown device '" + value + "': use phone, small-phone or tablet");
+            if (!profile)
+                return optionError("unknown device '" + value + "': use phone, small-phone or tablet");
             options.profile = *profile;
         } else if (takeValue(arguments, i, "--scale", value, missing)) {
             if (missing) return optionError("--scale needs a number from 1 to 4");
@@ -58,11 +61,15 @@ Expected<HostOptions> HostOptions::parse(const std::vector<std::string>& argumen
         }
     }
     if (scale) options.profile.scale = *scale;
+    options.scale = scale;
     return options;
 }
 
-std::string HostOptions::usage(const std::string& program) {
-    return "usage: " + program + " [--device phone|small-phone|tablet] [--landscape] [--scale N]\n";
+std::string HostOptions::optionsHelp() {
+    return "      --device=NAME      lay the game out for a device: phone (the default), small-phone\n"
+           "                         or tablet\n"
+           "      --landscape        show the game the long side across\n"
+           "      --scale=N          pixels per point, from 1 to 4 (default: the desktop's scale)\n";
 }
 
 } // namespace kit

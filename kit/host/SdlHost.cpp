@@ -1,19 +1,20 @@
 #include "kit/host/SdlHost.h"
 
-#include <SDL.h>
-#include <cairo.h>
-
-#include <cmath>
-
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/host/Application.h"
+#include "kit/host/DesktopScale.h"
 #include "kit/layers/AnimationScheduler.h"
 #include "kit/layers/Compositor.h"
 #include "kit/layers/Layer.h"
 #include "kit/views/Screen.h"
 #include "kit/views/Window.h"
+
+#include <SDL.h>
+#include <cairo.h>
+#include <cmath>
+#include <cstdlib>
 
 namespace kit {
 
@@ -24,6 +25,60 @@ constexpr int kMouseTouchId = 0;
 // when all is still (timers and work from other threads are picked up at this pace).
 constexpr int kBusyWaitMs = 16;
 constexpr int kIdleWaitMs = 10;
+
+bool startVideo() {
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1"); // the idle timer decides
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        logError(std::string("Could not start SDL video: ") + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+std::optional<double> primaryDisplayDpi() {
+    float diagonal = 0;
+    if (SDL_GetDisplayDPI(0, &diagonal, nullptr, nullptr) != 0) return std::nullopt;
+    return diagonal;
+}
+
+// Cairo keeps premultiplied native-endian ARGB; the window manager wants straight alpha.
+void setWindowIcon(SDL_Window* window, const std::filesystem::path& path) {
+    if (path.empty()) return;
+    cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) {
+        logWarning("Could not read the window icon " + path.string());
+        cairo_surface_destroy(png);
+        return;
+    }
+    const int width = cairo_image_surface_get_width(png);
+    const int height = cairo_image_surface_get_height(png);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (icon) {
+        cairo_surface_flush(png);
+        const unsigned char* source = cairo_image_surface_get_data(png);
+        const int sourceStride = cairo_image_surface_get_stride(png);
+        for (int y = 0; y < height; ++y) {
+            const auto* in = reinterpret_cast<const uint32_t*>(source + y * sourceStride);
+            auto* out =
+                reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(icon->pixels) + y * icon->pitch);
+            for (int x = 0; x < width; ++x) {
+                const uint32_t pixel = in[x];
+                const uint32_t alpha = pixel >> 24;
+                if (alpha == 0 || alpha == 255) {
+                    out[x] = alpha ? pixel : 0;
+                    continue;
+                }
+                auto straight = [&](int shift) {
+                    return (((pixel >> shift) & 0xff) * 255 + alpha / 2) / alpha;
+                };
+                out[x] = (alpha << 24) | (straight(16) << 16) | (straight(8) << 8) | straight(0);
+            }
+        }
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
+    cairo_surface_destroy(png);
+}
 
 } // namespace
 
@@ -39,7 +94,9 @@ struct SdlHost::Impl {
     bool mouseDown = false;
     bool windowExposed = true;
 
-    Impl(SdlHost& h, double scale) : host(h), compositor(scale) {}
+    Impl(SdlHost& h, double scale)
+        : host(h)
+        , compositor(scale) {}
 
     ~Impl() {
         if (texture) SDL_DestroyTexture(texture);
@@ -48,12 +105,7 @@ struct SdlHost::Impl {
         SDL_Quit();
     }
 
-    bool open(const std::string& title, Size points, double scale) {
-        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1"); // the idle timer decides
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            logError(std::string("Could not start SDL video: ") + SDL_GetError());
-            return false;
-        }
+    bool open(const std::string& title, const std::filesystem::path& icon, Size points, double scale) {
         const int w = static_cast<int>(std::lround(points.width * scale));
         const int h = static_cast<int>(std::lround(points.height * scale));
         window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
@@ -61,6 +113,7 @@ struct SdlHost::Impl {
             logError(std::string("Could not open the window: ") + SDL_GetError());
             return false;
         }
+        setWindowIcon(window, icon);
         renderer = SDL_CreateRenderer(window, -1, 0);
         if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer) {
@@ -82,7 +135,9 @@ struct SdlHost::Impl {
         auto keyWindow = Window::keyWindow();
         const double now = Clock::mediaTime();
         switch (event.type) {
-        case SDL_QUIT: quit = true; break;
+        case SDL_QUIT:
+            quit = true;
+            break;
         case SDL_KEYDOWN:
             if (event.key.keysym.sym == SDLK_ESCAPE) quit = true;
             break;
@@ -90,24 +145,30 @@ struct SdlHost::Impl {
             if (event.button.button != SDL_BUTTON_LEFT || !keyWindow) break;
             mouseDown = true;
             SDL_CaptureMouse(SDL_TRUE);
-            keyWindow->touchDispatcher().touchBegan(kMouseTouchId, toPoints(event.button.x, event.button.y), now);
+            keyWindow->touchDispatcher().touchBegan(kMouseTouchId, toPoints(event.button.x, event.button.y),
+                                                    now);
             break;
         case SDL_MOUSEMOTION:
             if (!mouseDown || !keyWindow) break;
-            keyWindow->touchDispatcher().touchMoved(kMouseTouchId, toPoints(event.motion.x, event.motion.y), now);
+            keyWindow->touchDispatcher().touchMoved(kMouseTouchId, toPoints(event.motion.x, event.motion.y),
+                                                    now);
             break;
         case SDL_MOUSEBUTTONUP:
             if (event.button.button != SDL_BUTTON_LEFT || !mouseDown) break;
             mouseDown = false;
             SDL_CaptureMouse(SDL_FALSE);
             if (keyWindow)
-                keyWindow->touchDispatcher().touchEnded(kMouseTouchId, toPoints(event.button.x, event.button.y), now);
+                keyWindow->touchDispatcher().touchEnded(kMouseTouchId,
+                                                        toPoints(event.button.x, event.button.y), now);
             break;
         case SDL_MOUSEWHEEL:
             if (keyWindow) scrollWheel(event.wheel);
             break;
-        case SDL_WINDOWEVENT: handleWindowEvent(event.window); break;
-        default: break;
+        case SDL_WINDOWEVENT:
+            handleWindowEvent(event.window);
+            break;
+        default:
+            break;
         }
     }
 
@@ -125,7 +186,9 @@ struct SdlHost::Impl {
 
     void handleWindowEvent(const SDL_WindowEvent& event) {
         switch (event.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED: Application::shared().gainFocus(); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            Application::shared().gainFocus();
+            break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             if (mouseDown) {
                 mouseDown = false;
@@ -136,8 +199,11 @@ struct SdlHost::Impl {
             break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESTORED: windowExposed = true; break;
-        default: break;
+        case SDL_WINDOWEVENT_RESTORED:
+            windowExposed = true;
+            break;
+        default:
+            break;
         }
     }
 
@@ -163,7 +229,8 @@ struct SdlHost::Impl {
         if (texture && width == textureWidth && height == textureHeight) return true;
         if (texture) SDL_DestroyTexture(texture);
         // Cairo's ARGB32 is SDL's ARGB8888 on this platform's byte order.
-        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        texture =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
         textureWidth = width;
         textureHeight = height;
         int w = 0, h = 0;
@@ -178,7 +245,8 @@ struct SdlHost::Impl {
             const bool busy = mouseDown || AnimationScheduler::shared().anyAnimatingAt(Clock::mediaTime());
             if (SDL_WaitEventTimeout(&event, busy ? kBusyWaitMs : kIdleWaitMs)) {
                 handle(event);
-                while (!quit && SDL_PollEvent(&event)) handle(event);
+                while (!quit && SDL_PollEvent(&event))
+                    handle(event);
             }
             if (quit) break;
             RunLoop::main().runOnce(0);
@@ -187,21 +255,30 @@ struct SdlHost::Impl {
     }
 };
 
-SdlHost::SdlHost(HostOptions options, std::string title) : options_(std::move(options)), title_(std::move(title)) {}
+SdlHost::SdlHost(HostOptions options, std::string title, std::filesystem::path icon)
+    : options_(std::move(options))
+    , title_(std::move(title))
+    , icon_(std::move(icon)) {}
 
 SdlHost::~SdlHost() = default;
 
 int SdlHost::run(std::shared_ptr<ApplicationDelegate> delegate) {
     if (RunLoop::main().usesVirtualClock()) RunLoop::main().useRealClock();
+    if (!startVideo()) return 1;
+    if (!options_.scale)
+        options_.profile.scale =
+            DesktopScale::resolve([](const char* name) { return std::getenv(name); }, primaryDisplayDpi());
     Screen::main().setProfile(options_.profile);
     Screen::main().setOrientation(options_.orientation);
-    Impl impl(*this, options_.profile.scale);
-    if (!impl.open(title_, Screen::main().bounds().size, options_.profile.scale)) return 1;
+    Impl impl(*this, options_.profile.scale); // quits SDL when it ends
+    if (!impl.open(title_, icon_, Screen::main().bounds().size, options_.profile.scale)) return 1;
 
     Application& app = Application::shared();
     app.setIdleTimerHandler([](bool disabled) {
-        if (disabled) SDL_DisableScreenSaver();
-        else SDL_EnableScreenSaver();
+        if (disabled)
+            SDL_DisableScreenSaver();
+        else
+            SDL_EnableScreenSaver();
     });
     if (!app.launch(std::move(delegate))) {
         app.reset();

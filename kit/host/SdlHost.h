@@ -1,9 +1,10 @@
 #pragma once
 
+#include "kit/host/HostOptions.h"
+
+#include <filesystem>
 #include <memory>
 #include <string>
-
-#include "kit/host/HostOptions.h"
 
 namespace kit {
 
@@ -14,13 +15,15 @@ class ApplicationDelegate;
 /// into the application's foreground and active states. Escape or closing the window ends it.
 class SdlHost {
 public:
-    explicit SdlHost(HostOptions options, std::string title = "Velmora");
+    /// `icon`: a PNG shown as the window's icon (none when empty or unreadable).
+    explicit SdlHost(HostOptions options, std::string title = "Velmora", std::filesystem::path icon = {});
     ~SdlHost();
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;
 
-    /// Opens the window, launches the application and runs until the program ends. The exit code:
-    /// 0, or 1 when the window could not be opened or the delegate refused to launch.
+    /// Opens the window (at the desktop's scale unless the options give one), launches the application and
+    /// runs until the program ends. The exit code: 0, or 1 when the window could not be opened or the
+    /// delegate refused to launch.
     int run(std::shared_ptr<ApplicationDelegate> delegate);
 
     /// Ends a running host after the current pass, as closing its window does. Any thread.
@@ -34,6 +37,7 @@ private:
 
     HostOptions options_;
     std::string title_;
+    std::filesystem::path icon_;
     long framesPresented_ = 0;
 };
 

@@ -34,9 +34,10 @@ ScrollView::ScrollView()
 ScrollView::ScrollView(const Rect& frame)
     : View(frame) {
     setClipsToBounds(true);
-    // A touch may outlive the view and end its drag later: only an attached recogniser reaches it.
-    pan_ = std::make_shared<PanGestureRecognizer>([this](GestureRecognizer& r) {
-        if (r.view() == this) handlePan();
+    // A touch may outlive the view and end its drag later: the recogniser reaches the view through
+    // its attachment, which the view's end clears, never through a pointer of its own.
+    pan_ = std::make_shared<PanGestureRecognizer>([](GestureRecognizer& r) {
+        if (auto* self = dynamic_cast<ScrollView*>(r.view())) self->handlePan();
     });
     addGestureRecognizer(pan_);
 }

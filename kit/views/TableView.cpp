@@ -19,8 +19,10 @@ TableView::TableView()
 
 TableView::TableView(const Rect& frame)
     : ScrollView(frame) {
-    tap_ = std::make_shared<TapGestureRecognizer>([this](GestureRecognizer& r) {
-        if (r.view() == this && r.state() == GestureRecognized) selectRowAt(r.locationInView(this));
+    // Reaches the table through the recogniser's attachment, which the table's end clears.
+    tap_ = std::make_shared<TapGestureRecognizer>([](GestureRecognizer& r) {
+        auto* self = dynamic_cast<TableView*>(r.view());
+        if (self && r.state() == GestureRecognized) self->selectRowAt(r.locationInView(self));
     });
     addGestureRecognizer(tap_);
 }

@@ -20,10 +20,11 @@ VLCollectionViewCell::VLCollectionViewCell(const kit::Rect& frame, const ButtonC
     button_->setAutoresizesSubviews(true);
     button_->setAutoresizingMask(kit::AutoresizingFlexibleWidth | kit::AutoresizingFlexibleHeight);
     button_->addAction(kit::ControlEventTouchUpInside, [this](kit::Control&) { buttonTapped(); });
-    button_->addGestureRecognizer(
-        std::make_shared<kit::LongPressGestureRecognizer>([this](kit::GestureRecognizer& r) {
-            if (r.view()) longPress(r); // none once the button (and so the cell) is gone
-        }));
+    // On the cell itself (the button's touches reach it too), so the recogniser finds the cell through
+    // its attachment, which the cell's end clears, even while a touch keeps the button alive.
+    addGestureRecognizer(std::make_shared<kit::LongPressGestureRecognizer>([](kit::GestureRecognizer& r) {
+        if (auto* self = dynamic_cast<VLCollectionViewCell*>(r.view())) self->longPress(r);
+    }));
     contentView()->addSubview(button_);
     setBackgroundColor(kit::Color::clear());
 }

@@ -13,7 +13,7 @@ namespace velmora {
 namespace {
 bool fadesAround(const kit::ViewControllerPtr& screen) {
     auto* vl = dynamic_cast<VLViewController*>(screen.get());
-    return vl && (vl->isGameScreen() || vl->isTutorialScreen() || vl->isGameOverScreen());
+    return vl && vl->transitionStyle() == VLTransitionStyle::Fade;
 }
 } // namespace
 
@@ -22,9 +22,10 @@ VLNavigationViewController::initWithRootViewController(const kit::ViewController
     auto navigation = std::make_shared<VLNavigationViewController>();
     navigation->setNavigationBarHidden(true);
     navigation->setDelegate(std::weak_ptr<kit::NavigationControllerDelegate>(navigation));
-    auto* self = navigation.get();
     auto swipe = std::make_shared<kit::ScreenEdgePanGestureRecognizer>(
-        [self](kit::GestureRecognizer& recognizer) { self->handleTransitionGesture(recognizer); });
+        [weak = std::weak_ptr(navigation)](kit::GestureRecognizer& recognizer) {
+            if (auto self = weak.lock()) self->handleTransitionGesture(recognizer);
+        });
     swipe->setEdge(kit::RectEdge::Left);
     swipe->setDelegate(std::weak_ptr<kit::GestureRecognizerDelegate>(navigation));
     navigation->gestureRecognizer_ = swipe;
@@ -145,7 +146,7 @@ bool VLNavigationViewController::gestureRecognizerShouldBegin(kit::GestureRecogn
     // A pop already under way would otherwise be followed by a second one once it ends.
     if (isTransitioning()) return false;
     auto* top = dynamic_cast<VLViewController*>(topViewController().get());
-    return !(top && top->isPlayersScreen());
+    return !top || top->allowsEdgeSwipe();
 }
 
 } // namespace velmora

@@ -51,14 +51,14 @@ public:
         const kit::ViewControllerPtr& from, const kit::ViewControllerPtr& to) override;
     kit::InteractiveTransitioningPtr navigationControllerInteractionControllerForAnimationController(
         kit::NavigationController& navigation, const kit::AnimatedTransitioningPtr& animator) override;
-    /// Fades for pushes to and pops from the game, tutorial and game-over screens.
+    /// Fades for pushes to and pops from screens whose transition style is a fade.
     bool shouldFadeForOperationFromViewControllerToViewController(kit::NavigationOperation operation,
                                                                   const kit::ViewControllerPtr& from,
                                                                   const kit::ViewControllerPtr& to) const;
 
     /// The edge swipe's action.
     void handleTransitionGesture(kit::GestureRecognizer& recognizer);
-    /// The swipe may begin unless a screen with player cards is on top (or a transition runs).
+    /// The swipe may begin unless the screen on top refuses it (or a transition runs).
     bool gestureRecognizerShouldBegin(kit::GestureRecognizer& recognizer) override;
     /// Whether a released swipe pops: fast enough to the right, or far enough.
     static bool swipeShouldFinish(double horizontalVelocity, double fraction);

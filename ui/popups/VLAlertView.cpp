@@ -57,8 +57,10 @@ double measuredHeight(const kit::AttributedString& text, double width) {
 
 VLAlertView::VLAlertView() {
     setAutoresizingMask(kit::AutoresizingFlexibleWidth | kit::AutoresizingFlexibleHeight);
-    backgroundTap_ =
-        std::make_shared<kit::TapGestureRecognizer>([this](kit::GestureRecognizer&) { backgroundTapped(); });
+    // Reaches the popup through the recogniser's attachment, which the popup's end clears.
+    backgroundTap_ = std::make_shared<kit::TapGestureRecognizer>([](kit::GestureRecognizer& r) {
+        if (auto* self = dynamic_cast<VLAlertView*>(r.view())) self->backgroundTapped();
+    });
     backgroundTapFilter_ = std::make_shared<AlertBackgroundTapFilter>(*this);
     backgroundTap_->setDelegate(backgroundTapFilter_);
     addGestureRecognizer(backgroundTap_);

@@ -33,9 +33,13 @@ void VLViewController::viewDidLoad() {
     refreshTexts();
     const auto& root = view();
 
+    // The strip and the button may outlive the screen (a transition still shows them): they hold it
+    // weakly.
     navTapView_ = std::make_shared<kit::View>();
-    navTapView_->addGestureRecognizer(std::make_shared<kit::TapGestureRecognizer>(
-        [this](kit::GestureRecognizer&) { navigationBarTapped(); }));
+    navTapView_->addGestureRecognizer(
+        std::make_shared<kit::TapGestureRecognizer>([weak = weakSelf()](kit::GestureRecognizer&) {
+            if (auto self = weak.lock()) self->navigationBarTapped();
+        }));
     root->addSubview(navTapView_);
 
     titleLabel_ = kit::TextLayer::make();
@@ -45,7 +49,9 @@ void VLViewController::viewDidLoad() {
     root->layer()->addSublayer(titleLabel_);
 
     backButton_ = std::make_shared<kit::Button>();
-    backButton_->addAction(kit::ControlEventTouchUpInside, [this](kit::Control&) { dismiss(); });
+    backButton_->addAction(kit::ControlEventTouchUpInside, [weak = weakSelf()](kit::Control&) {
+        if (auto self = weak.lock()) self->dismiss();
+    });
     root->addSubview(backButton_);
     // Above the title as well as the strip.
     root->layer()->insertSublayerAbove(backButton_->layer(), titleLabel_);
@@ -55,6 +61,10 @@ void VLViewController::viewWillAppear(bool animated) {
     kit::ViewController::viewWillAppear(animated);
     updateBackButtonVisibility();
     refreshColors();
+}
+
+std::weak_ptr<VLViewController> VLViewController::weakSelf() {
+    return std::static_pointer_cast<VLViewController>(weak_from_this().lock());
 }
 
 bool VLViewController::isLaterScreenOfStack() {

@@ -2,6 +2,7 @@
 
 #include "kit/foundation/Observation.h"
 #include "kit/views/ViewController.h"
+#include "ui/screens/VLTransitionStyle.h"
 #include "ui/screens/VLViewControllerTransitionProtocol.h"
 
 #include <memory>
@@ -62,12 +63,11 @@ public:
     void setBackButton(std::shared_ptr<kit::Button> button) { backButton_ = std::move(button); }
     const std::shared_ptr<kit::View>& navTapView() const { return navTapView_; }
 
-    // What kind of screen this is, for the transitions (the screens concerned answer yes).
-    virtual bool isGameScreen() const { return false; }
-    virtual bool isTutorialScreen() const { return false; }
-    virtual bool isGameOverScreen() const { return false; }
-    /// A screen with player cards: the edge swipe never begins over it.
-    virtual bool isPlayersScreen() const { return false; }
+    /// How a stack pushes this screen and pops it (a fade is used both ways).
+    virtual VLTransitionStyle transitionStyle() const { return VLTransitionStyle::Slide; }
+    /// Whether the edge swipe may begin while this screen is on top (screens whose own drags start
+    /// near the edge, like the player cards, answer no).
+    virtual bool allowsEdgeSwipe() const { return true; }
     /// The language list keeps its list when the language changes.
     virtual bool isLanguageListScreen() const { return false; }
 
@@ -79,6 +79,7 @@ public:
 private:
     void updateBackButtonVisibility();
     bool isLaterScreenOfStack();
+    std::weak_ptr<VLViewController> weakSelf();
 
     std::shared_ptr<kit::TextLayer> titleLabel_;
     std::shared_ptr<kit::Button> backButton_;

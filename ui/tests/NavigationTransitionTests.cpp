@@ -88,25 +88,22 @@ TEST_F(NavigationTransitionTest, GameScreensFadeInsteadOfSliding) {
     EXPECT_EQ(stack->viewControllers(), std::vector<ViewControllerPtr>{home});
 }
 
-class KindScreen : public VLViewController {
+class StyledScreen : public VLViewController {
 public:
-    explicit KindScreen(int kind)
-        : kind_(kind) {}
-    bool isGameScreen() const override { return kind_ == 1; }
-    bool isTutorialScreen() const override { return kind_ == 2; }
-    bool isGameOverScreen() const override { return kind_ == 3; }
+    explicit StyledScreen(VLTransitionStyle style)
+        : style_(style) {}
+    VLTransitionStyle transitionStyle() const override { return style_; }
 
 private:
-    int kind_;
+    VLTransitionStyle style_;
 };
 
-TEST_F(NavigationTransitionTest, GameTutorialAndGameOverScreensFadeBothWaysEverythingElseSlides) {
+TEST_F(NavigationTransitionTest, FadingScreensFadeBothWaysEverythingElseSlides) {
     using Op = kit::NavigationOperation;
-    auto plain = std::make_shared<KindScreen>(0);
+    auto plain = std::make_shared<StyledScreen>(VLTransitionStyle::Slide);
     auto foreign = std::make_shared<kit::ViewController>();
-    for (int kind : {1, 2, 3}) {
-        SCOPED_TRACE(kind);
-        auto special = std::make_shared<KindScreen>(kind);
+    {
+        auto special = std::make_shared<StyledScreen>(VLTransitionStyle::Fade);
         EXPECT_TRUE(
             stack->shouldFadeForOperationFromViewControllerToViewController(Op::Push, plain, special));
         EXPECT_TRUE(stack->shouldFadeForOperationFromViewControllerToViewController(Op::Pop, special, plain));
@@ -222,7 +219,7 @@ TEST_F(EdgeSwipeTest, TheScreenFollowsTheFingerAndASlowShortSwipeIsCancelled) {
     EXPECT_EQ(stack->viewControllers(), std::vector<ViewControllerPtr>{home});
 }
 
-TEST_F(EdgeSwipeTest, NoSwipeBeginsOverAPlayersScreenAndTheRootAlonePopsNothing) {
+TEST_F(EdgeSwipeTest, NoSwipeBeginsOverAScreenThatRefusesItAndTheRootAlonePopsNothing) {
     auto game = screen("G");
     game->game = true;
     game->players = true;

@@ -44,8 +44,10 @@ public:
         log_.push_back(name_ + " didDisappear");
     }
 
-    bool isGameScreen() const override { return game; }
-    bool isPlayersScreen() const override { return players; }
+    VLTransitionStyle transitionStyle() const override {
+        return game ? VLTransitionStyle::Fade : VLTransitionStyle::Slide;
+    }
+    bool allowsEdgeSwipe() const override { return !players; }
 
     std::optional<TransitionInfo> answer;
     bool game = false;

@@ -1,14 +1,7 @@
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <vector>
-
 #include "kit/foundation/RunLoop.h"
 #include "kit/host/Application.h"
 #include "kit/host/ApplicationDelegate.h"
+#include "kit/host/DesktopScale.h"
 #include "kit/host/HeadlessHost.h"
 #include "kit/host/HostOptions.h"
 #include "kit/host/LinkOpener.h"
@@ -17,6 +10,15 @@
 #include "kit/views/Button.h"
 #include "kit/views/Screen.h"
 #include "kit/views/Window.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace kit {
 namespace {
@@ -41,11 +43,50 @@ TEST(HostOptionsTest, ReadsDeviceOrientationAndScale) {
         EXPECT_EQ(options->profile.name, c.device);
         EXPECT_EQ(isLandscape(options->orientation), c.landscape);
         EXPECT_EQ(options->profile.scale, c.scale);
+        // Only a scale given on the line is one the host must keep over the desktop's.
+        EXPECT_EQ(options->scale.has_value(), c.scale != 2) << c.args.size();
     }
-    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
-             {"--device"}, {"--device", "watch"}, {"--scale", "0"}, {"--scale", "5"}, {"--scale", "2x"},
-             {"--scale", "nan"}, {"--fullscreen"}}) {
+    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{{"--device"},
+                                                                                     {"--device", "watch"},
+                                                                                     {"--scale", "0"},
+                                                                                     {"--scale", "5"},
+                                                                                     {"--scale", "2x"},
+                                                                                     {"--scale", "nan"},
+                                                                                     {"--fullscreen"}}) {
         EXPECT_FALSE(HostOptions::parse(bad)) << bad.front();
+    }
+}
+
+TEST(DesktopScaleTest, TakesTheToolkitScaleThenTheDisplayDpiAndStaysWithinOneToFour) {
+    struct Case {
+        const char* gdk;
+        const char* qt;
+        std::optional<double> dpi;
+        double scale;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, std::nullopt, 1},
+        {"2", nullptr, 96, 2},
+        {nullptr, "1.5", 192, 1.5},
+        {"2", "3", std::nullopt, 2}, // the first variable wins
+        {"0", "2", std::nullopt, 2}, // out of range: the next one is read
+        {"2x", "", 144, 1.5},        // unreadable and empty: the display decides
+        {"9", nullptr, std::nullopt, 1},
+        {nullptr, nullptr, 192, 2},
+        {nullptr, nullptr, 120, 1.25}, // rounded down to a quarter
+        {nullptr, nullptr, 72, 1},     // never below 1
+        {nullptr, nullptr, 960, 4},    // never above 4
+        {nullptr, nullptr, 0, 1},
+        {nullptr, nullptr, std::numeric_limits<double>::quiet_NaN(), 1},
+    };
+    for (const auto& c : cases) {
+        auto environment = [&](const char* name) -> const char* {
+            return std::string(name) == "GDK_SCALE"         ? c.gdk
+                   : std::string(name) == "QT_SCALE_FACTOR" ? c.qt
+                                                            : nullptr;
+        };
+        EXPECT_EQ(DesktopScale::resolve(environment, c.dpi), c.scale)
+            << (c.gdk ? c.gdk : "-") << ' ' << (c.qt ? c.qt : "-") << ' ' << c.dpi.value_or(-1);
     }
 }
 
@@ -147,15 +188,18 @@ TEST(LinkOpenerTest, SchemesOfWellFormedLinksOnly) {
     };
     for (const auto& c : cases) {
         const auto scheme = LinkOpener::schemeOf(c.url);
-        if (c.scheme) EXPECT_EQ(scheme, std::string(c.scheme)) << c.url;
-        else EXPECT_FALSE(scheme) << c.url;
+        if (c.scheme)
+            EXPECT_EQ(scheme, std::string(c.scheme)) << c.url;
+        else
+            EXPECT_FALSE(scheme) << c.url;
     }
 }
 
 // Puts stand-ins for xdg-open and xdg-mime first on PATH; xdg-open writes its arguments to a file.
 class FakeDesktop {
 public:
-    FakeDesktop() : dir_(std::filesystem::temp_directory_path() / ("velmora-links-" + std::to_string(getpid()))) {
+    FakeDesktop()
+        : dir_(std::filesystem::temp_directory_path() / ("velmora-links-" + std::to_string(getpid()))) {
         std::filesystem::create_directories(dir_);
         // Written aside and renamed, so the test never reads a half-written list.
         write("xdg-open", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + opened().string() +
@@ -173,10 +217,12 @@ public:
     }
     std::filesystem::path opened() const { return dir_ / "opened.txt"; }
     std::vector<std::string> openedArguments() const {
-        for (int i = 0; i < 1000 && !std::filesystem::exists(opened()); ++i) usleep(10000);
+        for (int i = 0; i < 1000 && !std::filesystem::exists(opened()); ++i)
+            usleep(10000);
         std::ifstream in(opened());
         std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
         return lines;
     }
 
