@@ -32,7 +32,6 @@ public:
     TutorialGameViewController(bool fromSettings, const kit::Bundle& bundle);
     ~TutorialGameViewController() override;
 
-    bool isTutorialScreen() const override { return true; }
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
