@@ -7,10 +7,39 @@ namespace velmora {
 void AIBasicChooser::evaluateNodesForPlayerTurnCurrentSnapshotPlaysCountOpponentCountGameboardStateMaxEvalDepthEvalDepthIndexBoardArea(
     SearchBuffers& buffers, unsigned playerTurn, Snapshot& snapshot, unsigned playsCount, unsigned opponentCount,
     const GameboardState& gameboardState, unsigned maxEvalDepth, unsigned evalDepthIndex, BoardArea boardArea) {
-    RulesAI::nodesForPlayerTurnGameboardStateCountOpponentCountLastOpponentNodeShouldEvaluateMaxEvalDepthEvalDepthIndexBoardAreaBlock(
-        buffers, playerTurn, gameboardState, playsCount, opponentCount, &snapshot.node, true, maxEvalDepth,
-        evalDepthIndex + 1, boardArea,
-        [&snapshot](Snapshot& reply, bool, bool&) { foldReply(snapshot.evals, reply.evals); });
+    if (buffers.referenceSearch || boardArea != BoardAreaAll) {
+        RulesAI::
+            nodesForPlayerTurnGameboardStateCountOpponentCountLastOpponentNodeShouldEvaluateMaxEvalDepthEvalDepthIndexBoardAreaBlock(
+                buffers, playerTurn, gameboardState, playsCount, opponentCount, &snapshot.node, true,
+                maxEvalDepth, evalDepthIndex + 1, boardArea,
+                [&snapshot](Snapshot& reply, bool, bool&) { foldReply(snapshot.evals, reply.evals); });
+        return;
+    }
+
+    const ReplyKey key = ReplyKey::of(gameboardState, snapshot.node, playerTurn, playsCount, opponentCount,
+                                      evalDepthIndex, maxEvalDepth, snapshot.evals);
+    const std::uint64_t hash = key.hash();
+    ReplyMemo& memo = buffers.replyMemo();
+    if (const Evals* known = memo.find(key, hash)) {
+        copyReplyScores(snapshot.evals, *known);
+        return;
+    }
+    // Once a reply wins, the turn is judged by that alone (AIChoice::lookForWorstEval): later replies
+    // cannot change how it compares.
+    RulesAI::
+        nodesForPlayerTurnGameboardStateCountOpponentCountLastOpponentNodeShouldEvaluateMaxEvalDepthEvalDepthIndexBoardAreaBlock(
+            buffers, playerTurn, gameboardState, playsCount, opponentCount, &snapshot.node, true,
+            maxEvalDepth, evalDepthIndex + 1, boardArea, [&snapshot](Snapshot& reply, bool, bool& stop) {
+                foldReply(snapshot.evals, reply.evals);
+                if (reply.evals.a[1] == kWinningEval) stop = true;
+            });
+    memo.store(key, hash, snapshot.evals);
+}
+
+void AIBasicChooser::copyReplyScores(Evals& turn, const Evals& scores) {
+    turn.a[1] = scores.a[1];
+    turn.b[1] = scores.b[1];
+    turn.c[1] = scores.c[1];
 }
 
 void AIBasicChooser::foldReply(Evals& turn, const Evals& reply) {

@@ -38,6 +38,9 @@ public:
 
     // One reply's scores (at its index 1) folded into the scored turn's index 1.
     static void foldReply(Evals& turn, const Evals& reply);
+
+private:
+    static void copyReplyScores(Evals& turn, const Evals& scores);
 };
 
 inline void AIBasicChooser::applyPlayCurrentSnapshotFirstPlayLastPlayCountOpponentCountLastOpponentNodeEvaluateMaxEvalDepthEvalDepthIndex(

@@ -104,6 +104,7 @@ Node AIEngine::searchNode(unsigned playerTurn, AILevel level, const GameboardSta
     candidatesScored_ = 0;
     try {
         SearchBuffers buffers;
+        buffers.referenceSearch = referenceSearch_;
         RulesAI::nodesForPlayerTurnGameboardStateCountOpponentCountLastOpponentNodeShouldEvaluateEvalDepthBoardAreaBlock(
             buffers, playerTurn, gameboardState, count, opponentCount, lastOpponentNode, true,
             defaultDepthForLevel(level), BoardAreaAll, candidate);

@@ -48,6 +48,10 @@ public:
 
     static unsigned defaultDepthForLevel(AILevel level);
 
+    // Searches every reply in full, without the shortcuts that leave the choice unchanged: the
+    // reference the fast search is checked against.
+    void setReferenceSearch(bool reference) { referenceSearch_ = reference; }
+
     // What the last search did: plays applied (replies included) and candidate turns scored.
     std::uint64_t playsApplied() const { return playsApplied_; }
     std::uint64_t candidatesScored() const { return candidatesScored_; }
@@ -99,6 +103,7 @@ private:
     Node lastChosenNode_;
     std::uint64_t playsApplied_ = 0;
     std::uint64_t candidatesScored_ = 0;
+    bool referenceSearch_ = false;
 };
 
 template <class RandomUsed>

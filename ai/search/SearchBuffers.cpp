@@ -94,4 +94,9 @@ SearchLayers& SearchBuffers::layersForDepth(unsigned evalDepthIndex) {
     return depths_[evalDepthIndex]->layers;
 }
 
+ReplyMemo& SearchBuffers::replyMemo() {
+    if (!replyMemo_) replyMemo_ = std::make_unique<ReplyMemo>();
+    return *replyMemo_;
+}
+
 } // namespace velmora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ai/search/PlayList.h"
+#include "ai/search/ReplyMemo.h"
 #include "ai/search/Snapshot.h"
 #include "core/board/Node.h"
 #include "core/board/Play.h"
@@ -67,12 +68,19 @@ public:
     // The layers of the breadth search at this look-ahead depth (0 for the turn itself).
     SearchLayers& layersForDepth(unsigned evalDepthIndex);
 
+    // The scores of the reply searches run so far, made on first use.
+    ReplyMemo& replyMemo();
+
     // Plays applied by the search and its reply searches, for the benchmark.
     std::uint64_t playsApplied = 0;
+    // Every reply searched in full, every time: the plain search the shortcuts are checked against
+    // (the memo, and the reply search that ends at a winning reply).
+    bool referenceSearch = false;
 
 private:
     struct Depth;
     std::vector<std::unique_ptr<Depth>> depths_;
+    std::unique_ptr<ReplyMemo> replyMemo_;
 };
 
 } // namespace velmora

@@ -14,6 +14,7 @@
 #include "kit/views/ImageView.h"
 #include "kit/views/NavigationController.h"
 #include "online/center/OnlineCenter.h"
+#include "online/service/LeaderboardViewController.h"
 #include "ui/buttons/VLIconButton.h"
 #include "ui/images/Icons.h"
 #include "ui/lists/VLCollectionHeaderView.h"
@@ -83,6 +84,8 @@ void GamesMenuViewController::buildButtons() {
     gamecenterButton_->setExclusiveTouch(true);
     gamecenterButton_->setImage(Icons::bundleImageNamed("leaderboard-icon"));
     gamecenterButton_->setHidden(!Services::onlineCenter()->isAuthenticated());
+    gamecenterButton_->addAction(kit::ControlEventTouchUpInside,
+                                 [this](kit::Control&) { gamecenterButtonTapped(); });
     view()->addSubview(gamecenterButton_);
 }
 
@@ -346,6 +349,20 @@ void GamesMenuViewController::settingsButtonTapped() {
     if (!stack || !settings) return;
     settings_ = settings;
     stack->presentViewController(VLNavigationViewController::initWithRootViewController(settings), true);
+}
+
+void GamesMenuViewController::gamecenterButtonTapped() {
+    auto stack = navigation();
+    if (!stack) return;
+    auto online = Services::onlineCenter();
+    auto leaderboard =
+        std::make_shared<LeaderboardViewController>(online->service(), online->eloLeaderboardID());
+    leaderboard->setLeaderboardDelegate(self());
+    stack->presentViewController(leaderboard, true);
+}
+
+void GamesMenuViewController::gameCenterViewControllerDidFinish(LeaderboardViewController& leaderboard) {
+    leaderboard.dismissViewControllerAnimated(true);
 }
 
 void GamesMenuViewController::setChromeAlpha(double alpha) {

@@ -5,6 +5,7 @@
 #include "kit/foundation/Expected.h"
 #include "kit/foundation/Observation.h"
 #include "kit/views/IndexPath.h"
+#include "online/service/LeaderboardViewControllerDelegate.h"
 #include "ui/screens/VLViewController.h"
 
 #include <functional>
@@ -33,7 +34,8 @@ class VLScrollViewContainer;
 /// from the new-game dialogs. Main thread only.
 class GamesMenuViewController : public VLViewController,
                                 public NewGameAlertViewDelegate,
-                                public GameOverAlertViewDelegate {
+                                public GameOverAlertViewDelegate,
+                                public LeaderboardViewControllerDelegate {
 public:
     static constexpr double kLogoStripHeight = 52;
     static constexpr double kLogoStripSideMargin = 52;
@@ -96,6 +98,9 @@ public:
     void backToMenuButtonTappedAtIndex(GameOverAlertView& alert, std::size_t index) override;
 
     void settingsButtonTapped();
+    /// Presents the Velmora Online leaderboard.
+    void gamecenterButtonTapped();
+    void gameCenterViewControllerDidFinish(LeaderboardViewController& leaderboard) override;
     void refreshGames();
     /// Places the button (large and centred while there are no games) and the list above it.
     void refreshLayout(bool animated);

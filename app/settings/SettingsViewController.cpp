@@ -8,6 +8,7 @@
 #include "core/services/Settings.h"
 #include "kit/views/NavigationController.h"
 #include "kit/views/TableView.h"
+#include "tutorial/screens/TutorialGameViewController.h"
 
 namespace velmora {
 
@@ -37,6 +38,15 @@ void SettingsViewController::setTutorialScreenMaker(TutorialScreenMaker maker) {
 
 void SettingsViewController::viewDidLoad() {
     VLScrollViewController::viewDidLoad();
+    if (!tutorialScreenMaker_) {
+        std::weak_ptr<SettingsViewController> weak =
+            std::static_pointer_cast<SettingsViewController>(shared_from_this());
+        setTutorialScreenMaker([weak] {
+            auto tutorial = TutorialGameViewController::initFromSettings(true);
+            tutorial->setDelegate(weak);
+            return tutorial;
+        });
+    }
     tableView_ = std::make_shared<kit::TableView>();
     // The table holds its data source and delegate weakly; this screen outlives it.
     auto self = shared_from_this();

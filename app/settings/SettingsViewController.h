@@ -3,6 +3,7 @@
 #include "app/settings/SettingCellDelegate.h"
 #include "kit/views/TableViewDataSource.h"
 #include "kit/views/TableViewDelegate.h"
+#include "tutorial/screens/TutorialViewControllerDelegate.h"
 #include "ui/screens/VLScrollViewController.h"
 
 #include <functional>
@@ -16,12 +17,13 @@ class ViewController;
 
 namespace velmora {
 
-/// The settings list the home screen opens: sound, themes, about, language and the translator
-/// credits, plus the tutorial replay once a tutorial screen can be made. Main thread only.
+/// The settings list the home screen opens: sound, the tutorial replay, themes, about, language and
+/// the translator credits. Main thread only.
 class SettingsViewController : public VLScrollViewController,
                                public kit::TableViewDataSource,
                                public kit::TableViewDelegate,
-                               public SettingCellDelegate {
+                               public SettingCellDelegate,
+                               public TutorialViewControllerDelegate {
 public:
     /// Makes the tutorial screen that the replay row pushes.
     using TutorialScreenMaker = std::function<std::shared_ptr<kit::ViewController>()>;
@@ -32,7 +34,8 @@ public:
     /// Also fits the list to its new height: the credits row comes and goes with the language.
     void refreshTexts() override;
 
-    /// With a maker the replay row shows, second in the list.
+    /// With a maker the replay row shows, second in the list. Once loaded, a list without one replays
+    /// the bundled tutorial with itself as the tutorial's delegate.
     void setTutorialScreenMaker(TutorialScreenMaker maker);
     /// The row types in row order.
     const std::vector<SettingType>& settings() const { return settings_; }
@@ -48,7 +51,7 @@ public:
 
     void replayTutorial();
     /// The tutorial's end: back to this list.
-    void tutorialDidFinish();
+    void tutorialDidFinish() override;
     void showThemes();
     void showAbout();
     void showLanguages();

@@ -9,11 +9,15 @@
 #include "core/store/GameStore.h"
 #include "kit/foundation/DeploymentSettings.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/foundation/UserDefaults.h"
 #include "kit/host/Application.h"
 #include "kit/telemetry/CrashReporter.h"
 #include "kit/views/Screen.h"
 #include "kit/views/Window.h"
 #include "online/center/OnlineCenter.h"
+#include "online/replay/ReplayViewController.h"
+#include "tutorial/screens/TutorialGameViewController.h"
+#include "tutorial/welcome/TutorialWelcomeViewController.h"
 #include "ui/navigation/VLNavigationViewController.h"
 #include "ui/style/ThemeHandler.h"
 
@@ -45,6 +49,8 @@ bool AppDelegate::didFinishLaunching(kit::Application& application) {
     });
     // Games against the computer need their opponent's maker before any game is made or read.
     AIPlayer::install();
+    // The game-over screen and popup open replays through the online layer.
+    ReplayViewController::install();
     // Replay documents name the theme the player chose.
     ReplayEnvironment::shared()->setThemeSource([]() -> std::optional<std::string> {
         std::string name = Services::themeHandler()->themeExportString();
@@ -80,10 +86,48 @@ const std::shared_ptr<GamesMenuViewController>& AppDelegate::gamesMenuViewContro
     return gamesMenuViewController_;
 }
 
+const std::shared_ptr<TutorialWelcomeViewController>& AppDelegate::welcomeViewController() {
+    if (!welcomeViewController_) {
+        welcomeViewController_ = std::make_shared<TutorialWelcomeViewController>();
+        welcomeViewController_->setDelegate(
+            std::static_pointer_cast<TutorialWelcomeDelegate>(shared_from_this()));
+    }
+    return welcomeViewController_;
+}
+
+const std::shared_ptr<TutorialGameViewController>& AppDelegate::tutorialViewController() {
+    if (!tutorialViewController_) {
+        tutorialViewController_ = TutorialGameViewController::initFromSettings(false);
+        tutorialViewController_->setDelegate(
+            std::static_pointer_cast<TutorialViewControllerDelegate>(shared_from_this()));
+    }
+    return tutorialViewController_;
+}
+
+bool AppDelegate::shouldShowTutorial() const {
+    return !kit::UserDefaults::standard().boolForKey(kTutorialAlreadyShownKey);
+}
+
 void AppDelegate::splashDidFinish() {
-    // The first-run welcome screen and tutorial are not part of the program yet: every run goes to
-    // the home screen, and "TutorialAlreadyShown" stays as it is.
-    if (shouldTransitionAfterSplash_) transitionFromTo(splashViewController(), gamesMenuViewController());
+    if (!shouldTransitionAfterSplash_) return;
+    if (shouldShowTutorial())
+        transitionFromTo(splashViewController(), welcomeViewController());
+    else
+        transitionFromTo(splashViewController(), gamesMenuViewController());
+}
+
+void AppDelegate::showTutorial() {
+    transitionFromTo(welcomeViewController(), tutorialViewController());
+}
+
+void AppDelegate::showMenu() {
+    transitionFromTo(welcomeViewController(), gamesMenuViewController());
+    kit::UserDefaults::standard().setBool(kTutorialAlreadyShownKey, true);
+}
+
+void AppDelegate::tutorialDidFinish() {
+    transitionFromTo(tutorialViewController(), gamesMenuViewController());
+    kit::UserDefaults::standard().setBool(kTutorialAlreadyShownKey, true);
 }
 
 void AppDelegate::transitionFromTo(const std::shared_ptr<kit::ViewController>& from,

@@ -31,6 +31,8 @@ protected:
         Services::replace<GameStore>(store);
         Services::replace<SoundManager>(sounds);
         AIPlayer::install();
+        // A later run unless a test asks for the first one.
+        kit::UserDefaults::standard().setBool(AppDelegate::kTutorialAlreadyShownKey, true);
         useDevice(kit::DeviceProfile::phone());
     }
     void TearDown() override {

@@ -10,6 +10,7 @@
 #include "core/services/Settings.h"
 #include "kit/views/Label.h"
 #include "kit/views/Switch.h"
+#include "tutorial/screens/TutorialGameViewController.h"
 #include "ui/buttons/VLIconButton.h"
 #include "ui/buttons/VLThemeButton.h"
 #include "ui/style/Hexa.h"
@@ -23,24 +24,36 @@ namespace {
 
 class SettingsScreen : public test::SettingsScreenTest {};
 
-TEST_F(SettingsScreen, ListsItsRowsInOrderAndHidesTheReplayUntilATutorialExists) {
+TEST_F(SettingsScreen, ListsItsRowsInOrderWithTheReplaySecond) {
     openSettings();
-    const std::vector<SettingType> withoutTutorial{SettingTypeSound, SettingTypeThemes, SettingTypeAbout,
-                                                   SettingTypeLanguage, SettingTypeTranslatorCredits};
-    EXPECT_EQ(settings->settings(), withoutTutorial);
-    EXPECT_EQ(settings->tableView()->numberOfRowsInSection(0), 5u);
+    const std::vector<SettingType> rows{SettingTypeSound,    SettingTypeReplayTutorial,
+                                        SettingTypeThemes,   SettingTypeAbout,
+                                        SettingTypeLanguage, SettingTypeTranslatorCredits};
+    EXPECT_EQ(settings->settings(), rows);
+    EXPECT_EQ(settings->tableView()->numberOfRowsInSection(0), 6u);
     EXPECT_EQ(settings->titleLabel()->string(), "SETTINGS");
 
     auto tutorial = std::make_shared<VLViewController>();
     settings->setTutorialScreenMaker([&] { return tutorial; });
-    const std::vector<SettingType> withTutorial{SettingTypeSound,    SettingTypeReplayTutorial,
-                                                SettingTypeThemes,   SettingTypeAbout,
-                                                SettingTypeLanguage, SettingTypeTranslatorCredits};
-    EXPECT_EQ(settings->settings(), withTutorial);
+    EXPECT_EQ(settings->settings(), rows);
     advance(0.1);
     tapView(settingCell<ButtonSettingCell>(SettingTypeReplayTutorial)->button());
     EXPECT_EQ(stack->viewControllers().back(), tutorial);
     settings->tutorialDidFinish();
+    advance(1);
+    EXPECT_EQ(stack->viewControllers().back(), settings);
+}
+
+TEST_F(SettingsScreen, TheReplayPushesTheTutorialFromTheSettingsAndSkipComesBack) {
+    openSettings();
+    tapView(settingCell<ButtonSettingCell>(SettingTypeReplayTutorial)->button());
+    advance(1.5);
+    auto tutorial = std::dynamic_pointer_cast<TutorialGameViewController>(stack->viewControllers().back());
+    ASSERT_TRUE(tutorial);
+    EXPECT_TRUE(tutorial->fromSettings());
+    EXPECT_TRUE(tutorial->stepManager().currentSubStep()) << "the first beat is on screen at once";
+    tutorial->view()->layoutIfNeeded();
+    tapView(tutorial->skipButton());
     advance(1);
     EXPECT_EQ(stack->viewControllers().back(), settings);
 }
@@ -62,10 +75,10 @@ TEST_F(SettingsScreen, EachButtonRowPushesItsScreenAndOtherTypesDoNothing) {
         stack->popViewControllerAnimated(false);
         advance(0.1);
     }
-    for (unsigned type : {0u, 1u, 5u, 6u, 99u})
+    for (unsigned type : {0u, 5u, 6u, 99u})
         settings->buttonTapped(static_cast<SettingType>(type));
     advance(1);
-    EXPECT_EQ(stack->viewControllers().size(), 1u) << "no replay without a tutorial, nothing for the rest";
+    EXPECT_EQ(stack->viewControllers().size(), 1u) << "nothing for the other types";
 }
 
 TEST_F(SettingsScreen, TheSoundSwitchStoresAtOnceAndNoOtherRowTouchesIt) {

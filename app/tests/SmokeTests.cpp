@@ -1,3 +1,4 @@
+#include "kit/foundation/UserDefaults.h"
 #include "kit/graphics/Image.h"
 #include "ui/style/StyleSheet.h"
 #include "ui/tests/UiTestSupport.h"
@@ -31,6 +32,10 @@ TEST_F(VelmoraSmokeTest, StartsUnderXvfbTakesClicksReachesTheHomeScreenAndEndsOn
     const std::filesystem::path shot = std::filesystem::path(VELMORA_SNAPSHOT_DIR) / "velmora-smoke.png";
     std::filesystem::create_directories(shot.parent_path());
     std::filesystem::remove(shot);
+    // A later run: the first one shows the welcome screen before the home screen.
+    auto& defaults = kit::UserDefaults::standard();
+    defaults.setBool("TutorialAlreadyShown", true);
+    ASSERT_TRUE(defaults.synchronize().ok());
     const std::string command = std::string("timeout 60 xvfb-run -a -s '-screen 0 800x800x24' ") +
                                 VELMORA_TEST_DATA_DIR "/smoke.sh '" VELMORA_EXECUTABLE "' '" + shot.string() +
                                 "'";

@@ -2,6 +2,7 @@
 
 #include "core/game/GameRuler.h"
 #include "core/game/Player.h"
+#include "core/replay/ReplayEnvironment.h"
 #include "core/services/Localization.h"
 #include "core/services/TextFormat.h"
 #include "core/store/Game.h"
@@ -99,9 +100,28 @@ kit::ImagePtr GameOverHelper::iconForButtonTypeColor(GameOverButtonType type,
     return Icons::iconNamedTint(iconNameForType(type), color);
 }
 
+namespace {
+GameOverHelper::ReplayScreenFactory& replayScreenFactory() {
+    static GameOverHelper::ReplayScreenFactory factory;
+    return factory;
+}
+} // namespace
+
 bool GameOverHelper::canWatchReplay(const Game& /*game*/) {
-    // Replays are watched through the replay store, which this build does not have yet.
-    return false;
+    return static_cast<bool>(replayScreenFactory());
+}
+
+void GameOverHelper::setReplayScreenFactory(ReplayScreenFactory factory) {
+    replayScreenFactory() = std::move(factory);
+}
+
+std::shared_ptr<kit::ViewController> GameOverHelper::replayScreenForGame(std::weak_ptr<VLAlertView> alert,
+                                                                         std::shared_ptr<Game> game) {
+    if (!game || !replayScreenFactory()) return nullptr;
+    // The player who did not create an online match sees it from the other side.
+    const bool invert =
+        game->mode() == GameModeOnline && !ReplayEnvironment::shared()->isCreatedByLocalPlayer(*game);
+    return replayScreenFactory()(std::move(alert), std::move(game), invert);
 }
 
 namespace GameEndTitle {

@@ -6,13 +6,20 @@
 #include "kit/graphics/Image.h"
 
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+namespace kit {
+class ViewController;
+}
+
 namespace velmora {
 
 class Game;
+class VLAlertView;
 
 /// What decides a finished or running game's actions.
 struct GameOverFacts {
@@ -41,8 +48,17 @@ public:
     static std::string iconNameForType(GameOverButtonType type);
     static kit::ImagePtr iconForButtonTypeColor(GameOverButtonType type,
                                                 const std::optional<kit::Color>& color);
-    /// Whether a finished game's replay can be watched in this build.
+    /// Whether a finished game's replay can be watched: once the replay screen is installed.
     static bool canWatchReplay(const Game& game);
+
+    /// Makes the replay screen (the popup to show again when it closes, the game, seen from player
+    /// 2's side); the online layer installs it at start-up.
+    using ReplayScreenFactory = std::function<std::shared_ptr<kit::ViewController>(
+        std::weak_ptr<VLAlertView> alert, std::shared_ptr<Game> game, bool invert)>;
+    static void setReplayScreenFactory(ReplayScreenFactory factory);
+    /// The replay screen of the game, seen from the local player's side; none until installed.
+    static std::shared_ptr<kit::ViewController> replayScreenForGame(std::weak_ptr<VLAlertView> alert,
+                                                                    std::shared_ptr<Game> game);
 };
 
 namespace GameEndTitle {

@@ -239,10 +239,14 @@ void GameOverViewController::buttonTappedAtIndex(std::size_t index) {
     case GameOverButtonTypeRemove:
         removeGame();
         break;
-    case GameOverButtonTypeSendFriendRequest:
     case GameOverButtonTypeWatchReplay:
+        if (auto replay = GameOverHelper::replayScreenForGame({}, game())) {
+            if (auto navigation = navigationController()) navigation->presentViewController(replay, true);
+        }
+        break;
+    case GameOverButtonTypeSendFriendRequest:
     case GameOverButtonTypeForfeit:
-        // Online and replay actions: only online and replay games offer them, with their own screens.
+        // Online actions: only online games offer them, with their own screens.
         break;
     }
 }

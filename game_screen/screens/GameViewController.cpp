@@ -16,6 +16,7 @@
 #include "game_screen/board/TileView.h"
 #include "game_screen/cards/BasePlayerCard.h"
 #include "game_screen/gameover/GameOverAlertView.h"
+#include "game_screen/gameover/GameOverHelper.h"
 #include "game_screen/gameover/GameOverViewController.h"
 #include "game_screen/screens/ScreenRounding.h"
 #include "kit/foundation/Clock.h"
@@ -350,8 +351,12 @@ void GameViewController::sendFriendRequestTappedAtIndex(GameOverAlertView& alert
 }
 
 void GameViewController::replayButtonTappedAtIndex(GameOverAlertView& alert, std::size_t /*index*/) {
-    // The replay screen comes with the replay store; until then no popup offers this button.
     alert.hide();
+    // The popup comes back when the replay screen closes.
+    auto popup = std::static_pointer_cast<VLAlertView>(alert.shared_from_this());
+    if (auto replay = GameOverHelper::replayScreenForGame(popup, game())) {
+        if (auto navigation = navigationController()) navigation->presentViewController(replay, true);
+    }
 }
 
 void GameViewController::backToMenuButtonTappedAtIndex(GameOverAlertView& alert, std::size_t /*index*/) {

@@ -5,6 +5,7 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/host/Application.h"
 #include "kit/host/DesktopScale.h"
+#include "kit/host/FrameUpload.h"
 #include "kit/layers/AnimationScheduler.h"
 #include "kit/layers/Compositor.h"
 #include "kit/layers/Layer.h"
@@ -167,6 +168,10 @@ struct SdlHost::Impl {
         case SDL_WINDOWEVENT:
             handleWindowEvent(event.window);
             break;
+        // The texture may have lost the frame: the next one goes up whole.
+        case SDL_RENDER_TARGETS_RESET:
+            windowExposed = true;
+            break;
         default:
             break;
         }
@@ -214,10 +219,19 @@ struct SdlHost::Impl {
         keyWindow->updateIfNeeded();
         const Image& frame = compositor.renderFrame(*keyWindow->layer(), Clock::mediaTime());
         if (compositor.lastDamage().empty() && !windowExposed) return;
+        const bool newTexture =
+            !texture || frame.pixelWidth() != textureWidth || frame.pixelHeight() != textureHeight;
         if (!ensureTexture(frame.pixelWidth(), frame.pixelHeight())) return;
         cairo_surface_flush(frame.surface());
-        SDL_UpdateTexture(texture, nullptr, cairo_image_surface_get_data(frame.surface()),
-                          cairo_image_surface_get_stride(frame.surface()));
+        // The texture keeps the last frame: only what the compositor redrew goes up again.
+        const unsigned char* pixels = cairo_image_surface_get_data(frame.surface());
+        const int stride = cairo_image_surface_get_stride(frame.surface());
+        for (const PixelRect& r : FrameUpload::rects(compositor.lastDamage(), frame.pixelWidth(),
+                                                     frame.pixelHeight(), newTexture || windowExposed)) {
+            const SDL_Rect area{r.x, r.y, r.width, r.height};
+            SDL_UpdateTexture(texture, &area, pixels + static_cast<std::ptrdiff_t>(r.y) * stride + r.x * 4,
+                              stride);
+        }
         SDL_RenderClear(renderer);
         SDL_RenderCopy(renderer, texture, nullptr, nullptr);
         SDL_RenderPresent(renderer);

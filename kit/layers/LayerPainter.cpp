@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
+#include <cstdint>
 
 namespace kit {
 namespace {
@@ -20,7 +21,6 @@ constexpr double kUnscaledTolerance = 1e-9;
 constexpr unsigned kMixSteps = 256;
 constexpr int kMixShift = 8;
 static_assert(1u << kMixShift == kMixSteps);
-constexpr int kBytesPerPixel = 4;
 
 void setMatrix(cairo_t* cr, const AffineTransform& t) {
     cairo_matrix_t m;
@@ -105,6 +105,15 @@ void clipToRoundedRect(cairo_t* cr, const Rect& r, double radius) {
     cairo_clip(cr);
 }
 
+// One pixel's four channels mixed at once, two in each half: a channel times at most kMixSteps
+// stays within its 16 bits, so the sums never spill into the next channel.
+inline uint32_t mixPixel(uint32_t a, uint32_t b, uint32_t keepA, uint32_t takeB) {
+    constexpr uint32_t kEven = 0x00FF00FF;
+    const uint32_t even = ((a & kEven) * keepA + (b & kEven) * takeB) >> kMixShift & kEven;
+    const uint32_t odd = ((a >> 8 & kEven) * keepA + (b >> 8 & kEven) * takeB) & ~kEven;
+    return even | odd;
+}
+
 // out = from × (1 − f) + to × f on premultiplied pixels of one size.
 void mixImages(const Image& from, const Image& to, double f, Image& out) {
     cairo_surface_flush(from.surface());
@@ -116,14 +125,15 @@ void mixImages(const Image& from, const Image& to, double f, Image& out) {
     int strideA = cairo_image_surface_get_stride(from.surface());
     int strideB = cairo_image_surface_get_stride(to.surface());
     int strideO = cairo_image_surface_get_stride(out.surface());
-    const auto k = static_cast<unsigned>(std::lround(std::clamp(f, 0.0, 1.0) * kMixSteps));
-    const int bytes = out.pixelWidth() * kBytesPerPixel;
+    const auto k = static_cast<uint32_t>(std::lround(std::clamp(f, 0.0, 1.0) * kMixSteps));
+    const int width = out.pixelWidth();
+    // Cairo's rows are 4-byte aligned, so each row is read and written as whole pixels.
     for (int y = 0; y < out.pixelHeight(); ++y) {
-        const unsigned char* ra = a + y * strideA;
-        const unsigned char* rb = b + y * strideB;
-        unsigned char* ro = o + y * strideO;
-        for (int i = 0; i < bytes; ++i)
-            ro[i] = static_cast<unsigned char>((ra[i] * (kMixSteps - k) + rb[i] * k) >> kMixShift);
+        const auto* ra = reinterpret_cast<const uint32_t*>(a + y * strideA);
+        const auto* rb = reinterpret_cast<const uint32_t*>(b + y * strideB);
+        auto* ro = reinterpret_cast<uint32_t*>(o + y * strideO);
+        for (int x = 0; x < width; ++x)
+            ro[x] = mixPixel(ra[x], rb[x], kMixSteps - k, k);
     }
     cairo_surface_mark_dirty(out.surface());
 }

@@ -11,6 +11,8 @@
 #include "kit/gamekit/MatchServiceFactory.h"
 #include "kit/views/ViewController.h"
 #include "online/game/OnlineGames.h"
+#include "online/game/ReplayStoreTransfer.h"
+#include "online/service/OnlineServiceScreens.h"
 #include "ui/popups/ErrorAlertView.h"
 
 #include <set>
@@ -42,12 +44,12 @@ std::shared_ptr<OnlineCenter> Services::onlineCenter() {
         rules.defaultRating = ELOEngine::defaultRating();
         rules.rating = ELOEngine::ratingFromCurrentRatingOpponentCurrentRatingWon;
         auto service = kit::MatchServiceFactory::makeFromEnvironment(rules);
-        // The replay store joins the games' context once it exists; until then documents that outgrow
-        // the match data stay on this computer.
+        auto replays = std::make_shared<ReplayStoreTransfer>(Services::replayStore());
         auto games =
-            std::make_shared<OnlineGames>(Services::gameStore(), OnlineGameContext{service, {}, nullptr, {}});
+            std::make_shared<OnlineGames>(Services::gameStore(), OnlineGameContext{service, {}, replays, {}});
         auto center = std::make_shared<OnlineCenter>(service, games, leaderboard);
         games->setCenter(center);
+        OnlineServiceScreens::install(*center);
         return center;
     });
 }
@@ -152,6 +154,13 @@ void OnlineCenter::setAuthenticationViewController(std::shared_ptr<kit::ViewCont
 void OnlineCenter::setPresentingViewController(const std::shared_ptr<kit::ViewController>& controller) {
     presentingViewController_ = controller;
     presentAuthenticationViewController();
+}
+
+std::shared_ptr<kit::ViewController>
+OnlineCenter::sendFriendRequestWithIdentifier(const std::optional<std::string>& playerID) {
+    if (!playerID || playerID->empty() || !composerFactory_ || !isAuthenticated() || isLocalPlayer(playerID))
+        return nullptr;
+    return composerFactory_(*this, *playerID);
 }
 
 void OnlineCenter::presentAuthenticationViewController() {

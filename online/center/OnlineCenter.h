@@ -34,6 +34,8 @@ public:
     using GameCallback = std::function<void(std::optional<kit::TurnBasedMatch>, std::optional<kit::Error>)>;
     using ScoresCallback = std::function<void(std::vector<kit::LeaderboardScore>, std::optional<kit::Error>)>;
     using ScreenFactory = std::function<std::shared_ptr<kit::ViewController>(OnlineCenter&)>;
+    using ComposerFactory =
+        std::function<std::shared_ptr<kit::ViewController>(OnlineCenter&, const std::string& playerID)>;
     using ShowGame = std::function<void(const std::string& matchID)>;
 
     OnlineCenter(std::shared_ptr<kit::MatchService> service, std::shared_ptr<OnlineGameCatalog> catalog,
@@ -64,6 +66,12 @@ public:
     void presentAuthenticationViewController();
     // Makes our sign-in screen for a sign-in request (the service screens install it).
     void setSignInScreenFactory(ScreenFactory factory) { signInScreenFactory_ = std::move(factory); }
+    // Makes our friend-request composer (the service screens install it).
+    void setFriendRequestComposerFactory(ComposerFactory factory) { composerFactory_ = std::move(factory); }
+    // A composer addressed to the player; none without a player, for the local player itself, or
+    // while signed out. The caller presents it only when there is one.
+    std::shared_ptr<kit::ViewController>
+    sendFriendRequestWithIdentifier(const std::optional<std::string>& playerID);
 
     // Loads every match; `callback` (optional) once per match that answered, or once with the error.
     void loadExistingGames(GameCallback callback);
@@ -109,6 +117,7 @@ private:
     std::weak_ptr<kit::ViewController> presentingViewController_;
     std::optional<kit::Error> signInError_;
     ScreenFactory signInScreenFactory_;
+    ComposerFactory composerFactory_;
     ShowGame showGame_;
     std::function<double()> now_;
     kit::Observation authenticationObservation_;

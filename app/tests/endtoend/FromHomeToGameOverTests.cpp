@@ -5,6 +5,7 @@
 #include "app/home/LocalGameCell.h"
 #include "app/home/VLGameStateButton.h"
 #include "app/tests/AppTestSupport.h"
+#include "app/tests/endtoend/EndToEndTest.h"
 #include "core/board/TilePosition.h"
 #include "core/game/Player.h"
 #include "game_screen/board/GameboardView.h"
@@ -24,25 +25,6 @@
 
 namespace velmora::test {
 namespace {
-
-class EndToEnd : public AppTest {
-protected:
-    std::shared_ptr<kit::NavigationController> stack() {
-        return std::dynamic_pointer_cast<kit::NavigationController>(window()->rootViewController());
-    }
-    template <class Popup> std::shared_ptr<Popup> popupOnScreen() {
-        window()->updateIfNeeded();
-        for (const auto& view : window()->subviews())
-            if (auto popup = std::dynamic_pointer_cast<Popup>(view)) return popup;
-        return nullptr;
-    }
-    void tapSquare(const GameViewController& screen, TilePosition square) {
-        auto tile = screen.gameboardView()->tileViewAtPosition(square);
-        const kit::Rect b = tile->bounds();
-        // Clear of the square's marks, above its centre.
-        host->tap(tile->convertPointTo({b.midX(), b.midY() - TileView::defaultSize() / 3}, nullptr));
-    }
-};
 
 /// The allowed square nearest to the computer's king, as a person going for it would pick.
 std::optional<TilePosition> pickSquare(const Game& game) {
@@ -98,8 +80,8 @@ TEST_F(EndToEnd, FromHomeToGameOver) {
          ++round) {
         if (ruler->playerTurn() == 0 && !screen->isGameboardFrozen() && !ruler->isGameFinished()) {
             auto square = pickSquare(*game);
-            ASSERT_TRUE(square) << "no square left for the person";
-            tapSquare(*screen, *square);
+            // None allowed while the turn waits to pass (the last play is still animating).
+            if (square) tapSquare(*screen, *square);
         }
         advance(0.5);
     }

@@ -32,7 +32,6 @@ TEST_F(AppDelegateTest, GamesAgainstTheComputerGetTheirOpponentOnceLaunched) {
 }
 
 TEST_F(AppDelegateTest, SplashForThreeSecondsThenHomeInItsStackAfterTheRootTransition) {
-    kit::UserDefaults::standard().removeObject(AppDelegate::kTutorialAlreadyShownKey);
     launch();
     const auto container = delegate->containerController();
     EXPECT_EQ(window()->rootViewController(), container);
@@ -64,8 +63,7 @@ TEST_F(AppDelegateTest, SplashForThreeSecondsThenHomeInItsStackAfterTheRootTrans
     EXPECT_TRUE(container->childViewControllers().empty());
     EXPECT_FALSE(splashView->superview());
     EXPECT_EQ(home()->appearance(), kit::ViewController::Appearance::Appeared);
-    // Without the tutorial the first run goes to the home screen and leaves the flag alone.
-    EXPECT_TRUE(kit::UserDefaults::standard().object(AppDelegate::kTutorialAlreadyShownKey).isNull());
+    EXPECT_TRUE(kit::UserDefaults::standard().boolForKey(AppDelegate::kTutorialAlreadyShownKey));
 }
 
 TEST_F(AppDelegateTest, GameOpenedDuringTheSplashShowsAtOnceAndTheSplashEndChangesNothing) {

@@ -118,6 +118,7 @@ int main(int argc, char** argv) {
     }
 
     Result total;
+    std::uint64_t decisions = 0;
     double worstMs = 0;
     for (auto& [group, results] : groups) {
         Result sum;
@@ -137,9 +138,15 @@ int main(int argc, char** argv) {
         total.seconds += sum.seconds;
         total.plays += sum.plays;
         total.candidates += sum.candidates;
+        decisions += results.size();
         worstMs = std::max(worstMs, ms.back());
     }
-    std::printf("total: plays_per_second=%.0f candidates_per_second=%.0f worst_ms=%.0f peak_mib=%.0f\n",
-                total.plays / total.seconds, total.candidates / total.seconds, worstMs, peakMiB());
+    std::printf(
+        "total: plays_per_second=%.0f candidates_per_second=%.0f worst_ms=%.0f peak_mib=%.0f plays=%llu "
+        "decisions=%llu candidates=%llu plays_per_decision=%.0f\n",
+        total.plays / total.seconds, total.candidates / total.seconds, worstMs, peakMiB(),
+        static_cast<unsigned long long>(total.plays), static_cast<unsigned long long>(decisions),
+        static_cast<unsigned long long>(total.candidates),
+        static_cast<double>(total.plays) / static_cast<double>(decisions));
     return 0;
 }

@@ -1,11 +1,14 @@
 // Renders a phone screen of layers (a 5 x 5 board of shadowed tiles, two player cards, a banner)
 // at scale 2 while its animations run, and prints the median and worst frame times.
 //
+// present_ms is the median time to hand a frame's damaged pixels to the window's texture.
+//
 // Usage: bench_render [frames] [--snapshot path.png] [--verbose (lists frames over 4 ms)]
 
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/graphics/Context.h"
+#include "kit/host/FrameTexture.h"
 #include "kit/layers/BasicAnimation.h"
 #include "kit/layers/Compositor.h"
 #include "kit/layers/TextLayer.h"
@@ -255,6 +258,8 @@ int main(int argc, char** argv) {
 
     std::vector<double> times;
     std::vector<double> wallTimes;
+    std::vector<double> presentTimes;
+    FrameTexture texture;
     double damaged = 0;
     const int framesPerRound = 60; // a new round of animations each second
     for (int f = 0; f < frames; ++f) {
@@ -262,9 +267,13 @@ int main(int argc, char** argv) {
         RunLoop::main().advance(RunLoop::kFrameInterval);
         auto start = std::chrono::steady_clock::now();
         double cpuStart = threadMilliseconds();
-        compositor.renderFrame(*scene.root, Clock::mediaTime());
+        const Image& rendered = compositor.renderFrame(*scene.root, Clock::mediaTime());
         times.push_back(threadMilliseconds() - cpuStart);
         wallTimes.push_back(milliseconds(std::chrono::steady_clock::now() - start));
+        // The hand-over to the window: the damaged pixels copied into its texture.
+        const double presentStart = threadMilliseconds();
+        texture.upload(rendered, compositor.lastDamage());
+        presentTimes.push_back(threadMilliseconds() - presentStart);
         damaged += compositor.statistics().damagedPixels;
         if (verbose && times.back() > 4)
             std::printf("frame %d %.2f ms shadows %d contents %d layers %d area %.0f\n", f, times.back(),
@@ -285,6 +294,7 @@ int main(int argc, char** argv) {
 
     Spread cpu = spread(times);
     Spread wall = spread(wallTimes);
+    Spread present = spread(presentTimes);
     double fullFrame = 375 * kScale * 667 * kScale;
     std::printf("scene: 375x667 points at scale %.0f, %zu tiles\n", kScale, scene.tiles.size());
     std::printf("first frame (everything drawn and cached): %.2f ms\n", cold);
@@ -303,6 +313,7 @@ int main(int argc, char** argv) {
     std::printf("wall clock (includes waiting for the core): median_ms=%.2f worst_ms=%.2f\n", wall.median,
                 wall.worst);
     std::printf("frame times below are the rendering thread's CPU time\n");
-    std::printf("frame: median_ms=%.2f worst_ms=%.2f frames=%d\n", cpu.median, cpu.worst, frames);
+    std::printf("frame: median_ms=%.2f worst_ms=%.2f frames=%d present_ms=%.2f\n", cpu.median, cpu.worst,
+                frames, present.median);
     return 0;
 }

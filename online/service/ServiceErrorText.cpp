@@ -1,0 +1,21 @@
+#include "online/service/ServiceErrorText.h"
+
+#include "core/services/Localization.h"
+#include "kit/gamekit/MatchServiceError.h"
+
+namespace velmora::ServiceErrorText {
+
+std::string keyForError(const kit::Error& error) {
+    using Code = kit::MatchServiceErrorCode;
+    if (kit::isMatchServiceError(error, Code::InvalidName)) return "online_error_invalid_name";
+    if (kit::isMatchServiceError(error, Code::NameTaken)) return "online_error_name_taken";
+    if (kit::isMatchServiceError(error, Code::NotFound)) return "online_error_player_not_found";
+    if (kit::isMatchServiceError(error, Code::NotAvailable)) return "online_error_not_available";
+    return "online_error_failed";
+}
+
+std::string textForError(const kit::Error& error) {
+    return Localization::sharedInstance().localizedString(keyForError(error));
+}
+
+} // namespace velmora::ServiceErrorText

@@ -1,0 +1,55 @@
+#include "kit/cloud/tests/TestProcess.h"
+#include "kit/formats/Json.h"
+#include "kit/foundation/FileIO.h"
+#include "online/tests/ReplayTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <map>
+
+namespace velmora::test {
+namespace {
+
+// The replay page in headless Chromium, served from loopback with the document of a real game: it
+// shows each stored board in turn, takes the theme of its link, hides its header inside the
+// program, and opens the same document from a file. Chromium and the driver come from scripts/setup.
+TEST(ReplayPage, ShowsTheStoredBoardAfterEachStepInTheThemeOfItsLink) {
+    kit::RunLoop::main().useVirtualClock();
+    auto game = playedGame();
+    const kit::Value document(game->exportDictionary());
+    const auto folder = kit::Paths::temp() / "replay-page";
+    std::filesystem::remove_all(folder);
+    const auto documentFile = folder / "document.json";
+    ASSERT_TRUE(kit::writeFileAtomically(documentFile, kit::Json::write(document)).ok());
+    std::filesystem::create_directories(VELMORA_SNAPSHOT_DIR);
+    const std::string screenshot = std::string(VELMORA_SNAPSHOT_DIR) + "/replay-page.png";
+    std::filesystem::remove(screenshot);
+
+    kit::testing::TestProcess driver({"node", std::string(VELMORA_NODE_TOOLS_DIR) + "/replay-page-driver.js",
+                                      VELMORA_REPLAY_PAGE_DIR, documentFile.string(),
+                                      game->exportIdentifier(), screenshot});
+    ASSERT_TRUE(driver.started()) << "node is missing: run scripts/setup";
+    std::map<std::string, std::vector<std::string>> lines;
+    while (auto line = driver.readLine()) {
+        auto space = line->find(' ');
+        lines[line->substr(0, space)].push_back(space == std::string::npos ? "" : line->substr(space + 1));
+    }
+    ASSERT_EQ(driver.wait(), 0) << (lines.count("ERROR") ? lines["ERROR"].front() : "the driver failed");
+    ASSERT_EQ(lines.count("DONE"), 1u);
+    EXPECT_EQ(lines.count("PAGEERROR"), 0u) << lines["PAGEERROR"].front();
+
+    const auto& states = document["gameboard_states"];
+    ASSERT_EQ(lines["FRAME"].size(), states.size());
+    for (size_t i = 0; i < states.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(lines["FRAME"][i], std::to_string(i) + " " + kit::Json::write(states.at(i)["states"]));
+    }
+    EXPECT_EQ(lines["THEME"], std::vector<std::string>{"rgb(244, 246, 250)"})
+        << "blue-red-light's background";
+    EXPECT_EQ(lines["HEADER"], std::vector<std::string>{"none"})
+        << "inside the program the page shows no header";
+    EXPECT_EQ(lines["FILE"], std::vector<std::string>{kit::Json::write(states.at(0)["states"])});
+    EXPECT_TRUE(std::filesystem::exists(screenshot));
+}
+
+} // namespace
+} // namespace velmora::test

@@ -1,0 +1,147 @@
+#include "core/replay/GameExport.h"
+#include "kit/cloud/CloudError.h"
+#include "kit/formats/Json.h"
+#include "kit/foundation/FileIO.h"
+#include "online/tests/ReplayTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora::test {
+namespace {
+
+class ReplayStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { kit::RunLoop::main().useVirtualClock(); }
+
+    std::optional<kit::Error> upload(const kit::Dictionary& document, const std::string& identifier) {
+        std::optional<std::optional<kit::Error>> answer;
+        local.store->uploadDictionaryIdentifierPreviousRequestCompletion(
+            document, identifier, nullptr, [&](const std::optional<kit::Error>& error) { answer = error; });
+        kit::RunLoop::main().runUntilIdle();
+        EXPECT_TRUE(answer.has_value()) << "no answer";
+        return answer.value_or(kit::Error{"test", -1, "no answer"});
+    }
+
+    ReplayDownload download(const std::string& identifier) {
+        std::optional<ReplayDownload> answer;
+        local.store->downloadDictionaryWithIdentifierCompletion(identifier,
+                                                                [&](const ReplayDownload& d) { answer = d; });
+        kit::RunLoop::main().runUntilIdle();
+        EXPECT_TRUE(answer.has_value()) << "no answer";
+        return answer.value_or(ReplayDownload::noDocument());
+    }
+
+    LocalReplayStore local{"replay-store-tests"};
+    std::shared_ptr<Game> game = playedGame();
+};
+
+TEST_F(ReplayStoreTest, DocumentIsStoredAsCompactJsonUnderItsKeyAndReadBack) {
+    const std::string id = game->exportIdentifier();
+    ASSERT_FALSE(upload(game->exportDictionary(), id).has_value());
+
+    auto stored = kit::readTextFile(local.objectPath(id));
+    ASSERT_TRUE(stored.ok()) << "not under velmoragame/replays/" << id << ".json";
+    EXPECT_EQ(stored->find('\n'), std::string::npos) << "pretty-printed";
+    auto back = download(id);
+    ASSERT_TRUE(back.hasDocument());
+    EXPECT_EQ(kit::Value(back.documentValue()), kit::Value(game->exportDictionary()));
+}
+
+TEST_F(ReplayStoreTest, UploadingTwiceCancelsTheFirstAndKeepsTheLatest) {
+    const std::string id = game->exportIdentifier();
+    std::vector<std::optional<kit::Error>> answers(2);
+    auto first = local.store->uploadDictionaryIdentifierPreviousRequestCompletion(
+        game->exportDictionary(), id, nullptr, [&](const auto& error) { answers[0] = error; });
+    kit::Dictionary later = game->exportDictionary();
+    later["theme"] = "blue-light";
+    auto second = local.store->uploadDictionaryIdentifierPreviousRequestCompletion(
+        later, id, first, [&](const auto& error) { answers[1] = error; });
+    kit::RunLoop::main().runUntilIdle();
+
+    EXPECT_TRUE(first->isCancelled());
+    ASSERT_TRUE(answers[0].has_value());
+    EXPECT_TRUE(kit::isCloudError(*answers[0], kit::CloudErrorCode::Cancelled));
+    EXPECT_FALSE(answers[1].has_value()) << answers[1]->message;
+    EXPECT_EQ(download(id).documentValue().at("theme"), kit::Value("blue-light"));
+}
+
+TEST_F(ReplayStoreTest, LaterRecordOfTheSameGameReplacesTheStoredOne) {
+    const std::string id = game->exportIdentifier();
+    ASSERT_FALSE(upload(game->exportDictionary(), id).has_value());
+    ASSERT_TRUE(game->ruler()->applyPlay(Play{makeTilePosition(4, 2), PlayKindRegular, TileSubStateNone}));
+    kit::RunLoop::main().runUntilIdle();
+
+    EXPECT_FALSE(upload(game->exportDictionary(), id).has_value());
+    EXPECT_EQ(download(id).documentValue().at("gameboard_states").size(),
+              kit::Value(game->exportDictionary())["gameboard_states"].size());
+}
+
+TEST_F(ReplayStoreTest, AnotherGamesReplayUnderTheSameIdentifierIsNeverOverwritten) {
+    const std::string id = game->exportIdentifier();
+    ASSERT_FALSE(upload(game->exportDictionary(), id).has_value());
+    auto other = Game::make(GameModeLocal);
+    other->setCreatedAt(game->createdAt());
+    other->setup();
+    ASSERT_TRUE(other->ruler()->applyPlay(Play{makeTilePosition(1, 4), PlayKindRegular, TileSubStateNone}));
+    kit::RunLoop::main().runUntilIdle();
+
+    auto refused = upload(other->exportDictionary(), id);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_TRUE(kit::isCloudError(*refused, kit::CloudErrorCode::AlreadyExists));
+    EXPECT_EQ(kit::Value(download(id).documentValue()), kit::Value(game->exportDictionary()));
+}
+
+TEST_F(ReplayStoreTest, IdentifiersOutsideTheReplayFormAreRefusedBeforeTouchingAFileOrKey) {
+    for (std::string id : {"../../escape", "2023111422131234", "20231114221312345x", "2023111422131234/",
+                           "20231114221312345rr", "abc"}) {
+        auto error = upload(game->exportDictionary(), id);
+        ASSERT_TRUE(error.has_value()) << id;
+        EXPECT_TRUE(kit::isCloudError(*error, kit::CloudErrorCode::InvalidName)) << id;
+        auto downloaded = download(id);
+        EXPECT_TRUE(downloaded.isFailure()) << id;
+    }
+    EXPECT_FALSE(std::filesystem::exists(local.folder / "cloud"));
+    EXPECT_TRUE(ReplayStore::isValidIdentifier("20231114221312345"));
+    EXPECT_TRUE(ReplayStore::isValidIdentifier("20231114221312345r"));
+}
+
+TEST_F(ReplayStoreTest, MissingDocumentOrIdentifierSendsNothingAndNeverAnswers) {
+    bool answered = false;
+    auto noDocument = local.store->uploadDictionaryIdentifierPreviousRequestCompletion(
+        {}, game->exportIdentifier(), nullptr, [&](const auto&) { answered = true; });
+    auto noIdentifier = local.store->uploadDictionaryIdentifierPreviousRequestCompletion(
+        game->exportDictionary(), "", nullptr, [&](const auto&) { answered = true; });
+    kit::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(noDocument, nullptr);
+    EXPECT_EQ(noIdentifier, nullptr);
+    EXPECT_FALSE(answered);
+}
+
+TEST_F(ReplayStoreTest, UnwritableTemporaryFileReportsTheFailureAndUploadsNothing) {
+    // The upload files' folder is taken by a plain file, so the document cannot be written.
+    std::filesystem::remove_all(kit::Paths::temp() / "replay-uploads");
+    ASSERT_TRUE(kit::writeFileAtomically(kit::Paths::temp() / "replay-uploads", std::string_view("x")).ok());
+    auto error = upload(game->exportDictionary(), game->exportIdentifier());
+    std::filesystem::remove(kit::Paths::temp() / "replay-uploads");
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(kit::isCloudError(*error, kit::CloudErrorCode::LocalFile));
+    EXPECT_FALSE(std::filesystem::exists(local.objectPath(game->exportIdentifier())));
+}
+
+TEST_F(ReplayStoreTest, DownloadTellsNoDocumentFromFailureFromDocument) {
+    const std::string id = "20231114221312345";
+    auto missing = download(id);
+    ASSERT_TRUE(missing.isFailure()) << "a missing object reports the store's error";
+    EXPECT_TRUE(kit::isCloudError(missing.error(), kit::CloudErrorCode::NotFound));
+
+    for (std::string garbage : {"{not json", "[1,2,3]", "\"text\"", ""}) {
+        ASSERT_TRUE(kit::writeFileAtomically(local.objectPath(id), garbage).ok());
+        auto answer = download(id);
+        EXPECT_TRUE(answer.isNoDocument()) << garbage;
+        EXPECT_FALSE(answer.hasDocument()) << garbage;
+    }
+    EXPECT_TRUE(download("").isNoDocument());
+}
+
+} // namespace
+} // namespace velmora::test

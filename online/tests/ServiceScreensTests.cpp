@@ -1,0 +1,315 @@
+// The Velmora Online screens driven with taps against the real embedded service.
+#include "ServiceTestSupport.h"
+#include "core/services/Localization.h"
+#include "kit/views/Label.h"
+#include "kit/views/ScrollView.h"
+#include "online/service/FriendRequestComposeViewController.h"
+#include "online/service/FriendRequestRowView.h"
+#include "online/service/LeaderboardRowView.h"
+#include "online/service/LeaderboardViewController.h"
+#include "online/service/SignInViewController.h"
+#include "online/service/VLMatchmakerViewController.h"
+#include "ui/buttons/VLIconButton.h"
+
+namespace velmora {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::string localized(const std::string& key) {
+    return Localization::sharedInstance().localizedString(key);
+}
+
+class ServiceSignIn : public test::ServiceScreenTest {};
+
+TEST_F(ServiceSignIn, PickingANameSignsInAndClosesTheScreen) {
+    auto ann = profile("ann");
+    ann.center->setup();
+    advance(0.1);
+    ann.center->authenticateLocalPlayerFromController(stack);
+    advance(1);
+    auto screen = std::dynamic_pointer_cast<SignInViewController>(presented());
+    ASSERT_TRUE(screen);
+    EXPECT_FALSE(screen->signInButton()->isEnabled()) << "no name yet";
+
+    type(*screen->nameKeyboard(), "ANN LEE");
+    EXPECT_EQ(screen->nameKeyboard()->text(), "Ann Lee");
+    tapView(screen->signInButton());
+
+    EXPECT_EQ(ann.center->onlineStatus(), OnlineStatusAuthenticated);
+    EXPECT_EQ(ann.center->localPlayer().player.alias, "Ann Lee");
+    EXPECT_FALSE(presented());
+}
+
+TEST_F(ServiceSignIn, ATakenNameIsSaidOnTheScreenAndAnotherOneWorks) {
+    signedIn("Bob");
+    auto bob2 = profile("bob2");
+    bob2.center->setup();
+    advance(0.1);
+    bob2.center->authenticateLocalPlayerFromController(stack);
+    advance(1);
+    auto screen = std::dynamic_pointer_cast<SignInViewController>(presented());
+    ASSERT_TRUE(screen);
+
+    type(*screen->nameKeyboard(), "BOB");
+    tapView(screen->signInButton());
+    EXPECT_EQ(screen->errorLabel()->text(), localized("online_error_name_taken"));
+    EXPECT_EQ(bob2.center->onlineStatus(), OnlineStatusAuthenticationPending);
+    EXPECT_EQ(presented(), screen);
+
+    type(*screen->nameKeyboard(), "2");
+    EXPECT_EQ(screen->errorLabel()->text(), "") << "typing clears the complaint";
+    tapView(screen->signInButton());
+    EXPECT_EQ(bob2.center->localPlayer().player.alias, "Bob2");
+}
+
+TEST_F(ServiceSignIn, TheKeyboardKeepsNamesTheServiceAccepts) {
+    NameKeyboardView keyboard;
+    for (const char* key : {"_", "<", "A", "_", "_", "B"})
+        keyboard.typeKey(key);
+    EXPECT_EQ(keyboard.text(), "A B") << "no leading or double spaces";
+    for (int i = 0; i < 30; ++i)
+        keyboard.typeKey("X");
+    EXPECT_EQ(keyboard.text().size(), NameKeyboardView::kMaximumLength);
+}
+
+TEST_F(ServiceSignIn, ClosingTheScreenCancelsAndAskingAgainShowsIt) {
+    auto ann = profile("ann");
+    ann.center->setup();
+    advance(0.1);
+    ann.center->authenticateLocalPlayerFromController(stack);
+    advance(1);
+    auto screen = std::dynamic_pointer_cast<SignInViewController>(presented());
+    ASSERT_TRUE(screen);
+    tapView(screen->backButton());
+    EXPECT_FALSE(presented());
+    EXPECT_FALSE(ann.center->isAuthenticated());
+
+    ann.center->authenticateLocalPlayerFromController(stack);
+    advance(1);
+    screen = std::dynamic_pointer_cast<SignInViewController>(presented());
+    ASSERT_TRUE(screen);
+    type(*screen->nameKeyboard(), "ANN");
+    tapView(screen->signInButton());
+    EXPECT_TRUE(ann.center->isAuthenticated());
+}
+
+// Notes how the matchmaker ended.
+struct MatchmakerOutcome : VLMatchmakerViewControllerDelegate {
+    void turnBasedMatchmakerViewControllerDidFindMatch(VLMatchmakerViewController& matchmaker,
+                                                       const kit::TurnBasedMatch& found) override {
+        match = found;
+        matchmaker.dismissViewControllerAnimated(true);
+    }
+    void turnBasedMatchmakerViewControllerWasCancelled(VLMatchmakerViewController& matchmaker) override {
+        cancelled = true;
+        matchmaker.dismissViewControllerAnimated(true);
+    }
+    void turnBasedMatchmakerViewControllerDidFailWithError(VLMatchmakerViewController& matchmaker,
+                                                           const kit::Error& failure) override {
+        error = failure;
+        matchmaker.dismissViewControllerAnimated(true);
+    }
+    std::optional<kit::TurnBasedMatch> match;
+    std::optional<kit::Error> error;
+    bool cancelled = false;
+};
+
+class ServiceMatchmaker : public test::ServiceScreenTest {
+protected:
+    std::shared_ptr<VLMatchmakerViewController> open(test::ServiceProfile& who) {
+        auto matchmaker = std::make_shared<VLMatchmakerViewController>(who.service, std::nullopt);
+        matchmaker->setMatchmakerDelegate(outcome);
+        present(matchmaker);
+        return matchmaker;
+    }
+    std::shared_ptr<MatchmakerOutcome> outcome = std::make_shared<MatchmakerOutcome>();
+};
+
+TEST_F(ServiceMatchmaker, InvitingByNameMakesAMatchTheOtherPlayerSees) {
+    auto ann = signedIn("Ann");
+    auto bob = signedIn("Bob");
+    auto matchmaker = open(ann);
+    type(*matchmaker->nameKeyboard(), "BOB");
+    tapView(matchmaker->inviteButton());
+
+    ASSERT_TRUE(outcome->match);
+    EXPECT_FALSE(presented());
+    ASSERT_EQ(outcome->match->participants.size(), 2u);
+    EXPECT_EQ(outcome->match->participants[0].playerID, ann.playerID());
+    EXPECT_EQ(outcome->match->participants[1].playerID, bob.playerID());
+
+    // Bob's first look at his matches finds it, with him invited once Ann has played.
+    std::vector<kit::TurnBasedMatch> bobsMatches;
+    bob.service->loadMatches([&](auto matches, auto) { bobsMatches = matches; });
+    advance(0.1);
+    ASSERT_EQ(bobsMatches.size(), 1u);
+    EXPECT_EQ(bobsMatches[0].matchID, outcome->match->matchID);
+}
+
+TEST_F(ServiceMatchmaker, AnUnknownNameOrOneselfStaysOnTheScreenToBePutRight) {
+    auto ann = signedIn("Ann");
+    auto matchmaker = open(ann);
+    type(*matchmaker->nameKeyboard(), "NOBODY");
+    tapView(matchmaker->inviteButton());
+    EXPECT_EQ(matchmaker->errorLabel()->text(), localized("online_error_player_not_found"));
+    EXPECT_EQ(presented(), matchmaker);
+
+    matchmaker->nameKeyboard()->setText("ann");
+    matchmaker->invitePlayer();
+    advance(1);
+    EXPECT_EQ(matchmaker->errorLabel()->text(), localized("online_error_invite_yourself"));
+    EXPECT_FALSE(outcome->match);
+    EXPECT_FALSE(outcome->error);
+}
+
+TEST_F(ServiceMatchmaker, FindingAutomaticallyPairsTwoPlayersOfOneGroup) {
+    auto ann = signedIn("Ann");
+    auto bob = signedIn("Bob");
+    tapView(open(ann)->findButton());
+    ASSERT_TRUE(outcome->match);
+    const auto annsMatch = outcome->match->matchID;
+
+    outcome = std::make_shared<MatchmakerOutcome>();
+    tapView(open(bob)->findButton());
+    ASSERT_TRUE(outcome->match);
+    EXPECT_EQ(outcome->match->matchID, annsMatch);
+}
+
+TEST_F(ServiceMatchmaker, ClosingCancels) {
+    auto ann = signedIn("Ann");
+    auto matchmaker = open(ann);
+    tapView(matchmaker->backButton());
+    EXPECT_TRUE(outcome->cancelled);
+    EXPECT_FALSE(presented());
+}
+
+TEST_F(ServiceMatchmaker, TheRequestAsksForTheGroupOfThePlayersRating) {
+    const std::pair<std::optional<std::int64_t>, std::int64_t> cases[] = {
+        {std::nullopt, ELOEngine::defaultRating()}, {1400, 1400}, {700, 700}};
+    auto ann = signedIn("Ann");
+    for (const auto& [score, rating] : cases) {
+        std::optional<kit::LeaderboardScore> given;
+        if (score) given = kit::LeaderboardScore{"velmora.elo", ann.playerID(), *score, 1};
+        VLMatchmakerViewController matchmaker(ann.service, given);
+        EXPECT_EQ(matchmaker.matchRequest().playerGroup, ELOEngine::playerGroupFromRating(rating));
+        EXPECT_EQ(matchmaker.matchRequest().minPlayers, 2);
+        EXPECT_EQ(matchmaker.matchRequest().maxPlayers, 2);
+    }
+}
+
+// Ann and Bob finish a rated match: Bob wins.
+class ServiceLeaderboard : public test::ServiceScreenTest {
+protected:
+    void playRatedMatch(test::ServiceProfile& ann, test::ServiceProfile& bob) {
+        std::optional<kit::TurnBasedMatch> match;
+        auto keep = [&](std::optional<kit::TurnBasedMatch> m, std::optional<kit::Error> e) {
+            ASSERT_FALSE(e) << e->message;
+            match = m;
+        };
+        ann.service->findMatch({2, 2, 0, {bob.playerID()}}, keep);
+        advance(0.1);
+        ann.service->endTurn(*match, {match->participants[1]}, OnlineCenter::defaultTurnTimeout(), Bytes{1},
+                             keep);
+        advance(0.1);
+        bob.service->acceptInvite(*match, keep);
+        advance(0.1);
+        match->participants[0].matchOutcome = kit::MatchOutcome::Lost;
+        match->participants[1].matchOutcome = kit::MatchOutcome::Won;
+        bob.service->endMatchInTurn(
+            *match, {}, {{"velmora.elo", bob.playerID(), 1016}, {"velmora.elo", ann.playerID(), 984}}, keep);
+        advance(0.1);
+    }
+    std::shared_ptr<LeaderboardViewController> open(test::ServiceProfile& who) {
+        auto leaderboard = std::make_shared<LeaderboardViewController>(who.service, "velmora.elo");
+        present(leaderboard);
+        return leaderboard;
+    }
+};
+
+TEST_F(ServiceLeaderboard, ListsRatingsBestFirstWithThePlayersOwnRowMarked) {
+    auto ann = signedIn("Ann");
+    auto bob = signedIn("Bob");
+    signedIn("Cid");
+    playRatedMatch(ann, bob);
+
+    auto leaderboard = open(ann);
+    ASSERT_EQ(leaderboard->rows().size(), 2u) << "Cid has no rating yet";
+    EXPECT_EQ(leaderboard->rows()[0]->name(), "Bob");
+    EXPECT_EQ(leaderboard->rows()[0]->rating(), 1016);
+    EXPECT_FALSE(leaderboard->rows()[0]->isLocalPlayer());
+    EXPECT_EQ(leaderboard->rows()[1]->name(), "Ann");
+    EXPECT_EQ(leaderboard->rows()[1]->rating(), 984);
+    EXPECT_TRUE(leaderboard->rows()[1]->isLocalPlayer());
+    EXPECT_TRUE(leaderboard->messageLabel()->isHidden());
+    EXPECT_GT(leaderboard->rows()[1]->frame().y(), leaderboard->rows()[0]->frame().y());
+}
+
+TEST_F(ServiceLeaderboard, WithoutRatingsItSaysHowToGetOne) {
+    auto ann = signedIn("Ann");
+    auto leaderboard = open(ann);
+    EXPECT_TRUE(leaderboard->rows().empty());
+    EXPECT_EQ(leaderboard->messageLabel()->text(), localized("online_no_ratings"));
+}
+
+TEST_F(ServiceLeaderboard, AFriendRequestIsAcceptedWithATap) {
+    auto ann = signedIn("Ann");
+    auto bob = signedIn("Bob");
+    bob.service->sendFriendRequest({ann.playerID()}, {}, nullptr);
+    advance(0.1);
+
+    auto leaderboard = open(ann);
+    ASSERT_EQ(leaderboard->requestRows().size(), 1u);
+    EXPECT_EQ(leaderboard->requestRows()[0]->senderID(), bob.playerID());
+    tapView(leaderboard->requestRows()[0]->acceptButton());
+
+    EXPECT_TRUE(leaderboard->requestRows().empty());
+    std::vector<kit::GamePlayer> players;
+    ann.service->loadPlayers({bob.playerID()}, [&](auto loaded, auto) { players = loaded; });
+    advance(0.1);
+    ASSERT_EQ(players.size(), 1u);
+    EXPECT_TRUE(players[0].isFriend);
+}
+
+class ServiceFriendRequest : public test::ServiceScreenTest {};
+
+// The composer may be missing; what is missing is never presented.
+TEST_F(ServiceFriendRequest, NoComposerIsPresentedWhenThereIsNone) {
+    auto ann = signedIn("Ann");
+    auto bob = signedIn("Bob");
+    auto signedOut = profile("Cid");
+    const std::pair<test::ServiceProfile*, std::optional<std::string>> cases[] = {
+        {&ann, std::nullopt}, {&ann, std::string()}, {&ann, ann.playerID()}, {&signedOut, bob.playerID()}};
+    for (const auto& [who, recipient] : cases) {
+        auto composer = who->center->sendFriendRequestWithIdentifier(recipient);
+        EXPECT_FALSE(composer);
+        EXPECT_FALSE(FriendRequestComposeViewController::presentFrom(stack, composer, {}));
+        advance(1);
+        EXPECT_FALSE(presented());
+    }
+}
+
+TEST_F(ServiceFriendRequest, SendingReachesTheOtherPlayer) {
+    auto ann = signedIn("Ann");
+    auto bob = signedIn("Bob");
+    auto composer = ann.center->sendFriendRequestWithIdentifier(bob.playerID());
+    ASSERT_TRUE(FriendRequestComposeViewController::presentFrom(stack, composer, {}));
+    advance(1);
+    auto screen = std::dynamic_pointer_cast<FriendRequestComposeViewController>(presented());
+    ASSERT_TRUE(screen);
+    EXPECT_NE(screen->messageLabel()->text().find("Bob"), std::string::npos);
+
+    tapView(screen->sendButton());
+    EXPECT_TRUE(screen->wasSent());
+    std::vector<kit::FriendRequest> requests;
+    bob.service->loadFriendRequests([&](auto loaded, auto) { requests = loaded; });
+    advance(0.1);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].senderID, ann.playerID());
+
+    tapView(screen->sendButton());
+    EXPECT_FALSE(presented());
+}
+
+} // namespace
+} // namespace velmora

@@ -1,0 +1,86 @@
+// Pictures of each Velmora Online screen on phone and tablet, for people to look at.
+#include "ServiceTestSupport.h"
+#include "online/service/FriendRequestComposeViewController.h"
+#include "online/service/LeaderboardViewController.h"
+#include "online/service/SignInViewController.h"
+#include "online/service/VLMatchmakerViewController.h"
+
+namespace velmora {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class ServicePictures : public test::ServiceScreenTest {
+protected:
+    // Ann has lost a rated match to Bob and has a friend request from Cid.
+    void fillService() {
+        ann = signedIn("Ann");
+        bob = signedIn("Bob");
+        cid = signedIn("Cid");
+        std::optional<kit::TurnBasedMatch> match;
+        auto keep = [&](std::optional<kit::TurnBasedMatch> m, std::optional<kit::Error>) { match = m; };
+        ann.service->findMatch({2, 2, 0, {bob.playerID()}}, keep);
+        advance(0.1);
+        ann.service->endTurn(*match, {match->participants[1]}, OnlineCenter::defaultTurnTimeout(), Bytes{1},
+                             keep);
+        advance(0.1);
+        bob.service->acceptInvite(*match, keep);
+        advance(0.1);
+        match->participants[0].matchOutcome = kit::MatchOutcome::Lost;
+        match->participants[1].matchOutcome = kit::MatchOutcome::Won;
+        bob.service->endMatchInTurn(
+            *match, {}, {{"velmora.elo", bob.playerID(), 1016}, {"velmora.elo", ann.playerID(), 984}}, keep);
+        cid.service->sendFriendRequest({ann.playerID()}, {}, nullptr);
+        advance(0.1);
+    }
+
+    test::ServiceProfile ann, bob, cid;
+};
+
+TEST_F(ServicePictures, EachScreenOnPhoneAndTablet) {
+    const std::pair<const char*, kit::DeviceProfile> devices[] = {{"phone", kit::DeviceProfile::phone()},
+                                                                  {"tablet", kit::DeviceProfile::tablet()}};
+    bool filled = false;
+    for (const auto& [device, deviceProfile] : devices) {
+        useDevice(deviceProfile);
+        showHome();
+        if (!filled) fillService(), filled = true;
+        const std::string suffix = std::string("-") + device;
+
+        auto newcomer = profile(std::string("dan-") + device);
+        newcomer.center->setup();
+        advance(0.1);
+        newcomer.center->authenticateLocalPlayerFromController(stack);
+        advance(1);
+        auto signIn = std::dynamic_pointer_cast<SignInViewController>(presented());
+        ASSERT_TRUE(signIn);
+        type(*signIn->nameKeyboard(), "ANN");
+        signIn->signIn();
+        advance(1);
+        picture("sign-in" + suffix);
+        signIn->dismissViewControllerAnimated(false);
+        advance(1);
+
+        auto matchmaker = std::make_shared<VLMatchmakerViewController>(ann.service, std::nullopt);
+        present(matchmaker);
+        type(*matchmaker->nameKeyboard(), "BOB");
+        picture("matchmaker" + suffix);
+        matchmaker->dismissViewControllerAnimated(false);
+        advance(1);
+
+        present(std::make_shared<LeaderboardViewController>(ann.service, "velmora.elo"));
+        picture("leaderboard" + suffix);
+        presented()->dismissViewControllerAnimated(false);
+        advance(1);
+
+        FriendRequestComposeViewController::presentFrom(
+            stack, ann.center->sendFriendRequestWithIdentifier(bob.playerID()), {});
+        advance(1);
+        picture("friend-request" + suffix);
+        presented()->dismissViewControllerAnimated(false);
+        advance(1);
+    }
+}
+
+} // namespace
+} // namespace velmora
