@@ -24,6 +24,8 @@ function(velmora_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
+set(VELMORA_SERIAL_TEST_PROGRAMS kit_cloud_tests online_tests)
+
 # velmora_tests(<target> SOURCES ... DEPS ...)
 # A GoogleTest executable registered with CTest. Tests find the built bundle through VELMORA_RESOURCES
 # and keep their files under a private VELMORA_HOME.
@@ -49,7 +51,13 @@ function(velmora_tests target)
   # test discovery (only its first variable would reach the tests).
   set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
     "${CMAKE_COMMAND};-E;env;VELMORA_RESOURCES=${VELMORA_BUNDLE_DIR};VELMORA_HOME=${CMAKE_BINARY_DIR}/test-home/${target};SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST)
+  # These programs' tests share one storage server and upload folder under the program's home, so
+  # their processes take turns rather than clear each other's files.
+  if(target IN_LIST VELMORA_SERIAL_TEST_PROGRAMS)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES RESOURCE_LOCK ${target})
+  else()
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST)
+  endif()
 endfunction()
 
 # velmora_sources(<library_var> <tests_var> [EXCLUDE regex])
