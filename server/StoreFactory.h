@@ -1,0 +1,24 @@
+// Opens the server's storage from --database: an SQLite file, or a postgresql:// address.
+#pragma once
+
+#include "kit/foundation/Expected.h"
+#include "kit/gamekit/MatchStore.h"
+#include "server/AccountStore.h"
+
+#include <memory>
+#include <string>
+
+namespace velmora::matchd {
+
+struct ServerStores {
+    std::unique_ptr<kit::MatchStore> matches;
+    std::unique_ptr<AccountStore> accounts;
+};
+
+class StoreFactory {
+public:
+    static bool isPostgresAddress(const std::string& database);
+    static kit::Expected<ServerStores> open(const std::string& database);
+};
+
+} // namespace velmora::matchd
