@@ -53,7 +53,8 @@ kit::Expected<std::unique_ptr<PostgresConnection>> PostgresConnection::open(cons
     // libpq's own message about an unreadable address may quote any part of it, the password too.
     auto password = passwordIn(url);
     if (!password)
-        return kit::matchServiceError(MatchServiceErrorCode::Storage, "The match database address is not valid");
+        return kit::matchServiceError(MatchServiceErrorCode::Storage,
+                                      "The match database address is not valid");
     // The address's own settings come last, so they win over these defaults.
     const char* keywords[] = {"connect_timeout", "application_name", "dbname", nullptr};
     const char* values[] = {kConnectTimeoutSeconds, "velmora-matchd", url.c_str(), nullptr};

@@ -36,7 +36,8 @@ public:
     PostgresConnection(const PostgresConnection&) = delete;
     PostgresConnection& operator=(const PostgresConnection&) = delete;
 
-    kit::Expected<PostgresResult> execute(const char* sql, const std::vector<PostgresParameter>& parameters = {});
+    kit::Expected<PostgresResult> execute(const char* sql,
+                                          const std::vector<PostgresParameter>& parameters = {});
     // Fixed statements of our own, several at once (no parameters).
     kit::Expected<void> executeScript(const char* sql);
 

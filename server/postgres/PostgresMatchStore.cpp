@@ -68,7 +68,8 @@ Expected<std::unique_ptr<PostgresMatchStore>> PostgresMatchStore::open(const std
 PostgresMatchStore::PostgresMatchStore(std::unique_ptr<PostgresConnection> connection)
     : connection_(std::move(connection)) {}
 
-Expected<PostgresResult> PostgresMatchStore::run(const char* sql, const std::vector<PostgresParameter>& parameters) {
+Expected<PostgresResult> PostgresMatchStore::run(const char* sql,
+                                                 const std::vector<PostgresParameter>& parameters) {
     std::lock_guard lock(mutex_);
     if (transactionDepth_ > 0) {
         auto result = connection_->execute(sql, parameters);
@@ -156,10 +157,10 @@ Expected<void> PostgresMatchStore::insertMatch(const kit::StoredMatch& stored) {
 }
 
 Expected<bool> PostgresMatchStore::updateMatch(const kit::StoredMatch& stored, std::int64_t expectedVersion) {
-    auto done = run("UPDATE matches SET version = $1, record = $2, data = $3 WHERE id = $4 AND version = $5",
-                    {P::integer(stored.match.version), P::text(kit::MatchRecord::recordOf(stored)),
-                     P::bytes(stored.match.matchData), P::text(stored.match.matchID),
-                     P::integer(expectedVersion)});
+    auto done =
+        run("UPDATE matches SET version = $1, record = $2, data = $3 WHERE id = $4 AND version = $5",
+            {P::integer(stored.match.version), P::text(kit::MatchRecord::recordOf(stored)),
+             P::bytes(stored.match.matchData), P::text(stored.match.matchID), P::integer(expectedVersion)});
     if (!done) return done.error();
     return done->affectedRows() == 1;
 }
@@ -170,7 +171,8 @@ Expected<void> PostgresMatchStore::deleteMatch(const std::string& matchID) {
     return {};
 }
 
-Expected<std::optional<kit::GamePlayer>> PostgresMatchStore::onePlayer(const char* sql, const std::string& key) {
+Expected<std::optional<kit::GamePlayer>> PostgresMatchStore::onePlayer(const char* sql,
+                                                                       const std::string& key) {
     auto rows = run(sql, {P::text(key)});
     if (!rows) return rows.error();
     if (rows->rows() == 0) return std::optional<kit::GamePlayer>();
@@ -249,7 +251,8 @@ Expected<void> PostgresMatchStore::addFriendRequest(const kit::FriendRequest& re
     return {};
 }
 
-Expected<std::vector<kit::FriendRequest>> PostgresMatchStore::friendRequestsFor(const std::string& recipientID) {
+Expected<std::vector<kit::FriendRequest>>
+PostgresMatchStore::friendRequestsFor(const std::string& recipientID) {
     auto rows = run("SELECT sender, sender_alias, message FROM friend_requests WHERE recipient = $1 "
                     "ORDER BY position",
                     {P::text(recipientID)});

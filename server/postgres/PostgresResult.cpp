@@ -58,8 +58,8 @@ bool PostgresResult::boolean(int row, int column) const {
 
 std::vector<std::uint8_t> PostgresResult::bytes(int row, int column) const {
     std::size_t length = 0;
-    auto* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(PQgetvalue(result_, row, column)),
-                                &length);
+    auto* raw =
+        PQunescapeBytea(reinterpret_cast<const unsigned char*>(PQgetvalue(result_, row, column)), &length);
     if (!raw) return {};
     std::vector<std::uint8_t> bytes(raw, raw + length);
     PQfreemem(raw);

@@ -187,7 +187,8 @@ kit::Expected<std::unique_ptr<PostgresTestServer>> PostgresTestServer::start() {
               {"-D", data.string(), "-l", log.string(), "-o", options, "-w", "-t", "60", "-s", "start"},
               *folder / "pg_ctl.log");
     if (status != 0)
-        return failure("The PostgreSQL server did not start: " + tailOf(*folder / "pg_ctl.log") + tailOf(log));
+        return failure("The PostgreSQL server did not start: " + tailOf(*folder / "pg_ctl.log") +
+                       tailOf(log));
     return server;
 }
 
@@ -199,8 +200,8 @@ PostgresTestServer::PostgresTestServer(fs::path folder, fs::path binaries, int p
 PostgresTestServer::~PostgresTestServer() {
     if (fs::exists(folder_ / "data" / "postmaster.pid")) {
         if (const auto runner = serverRunner())
-            runAs(*runner, binaries_ / "pg_ctl", {"-D", (folder_ / "data").string(), "-m", "immediate", "-s",
-                                                  "-w", "stop"},
+            runAs(*runner, binaries_ / "pg_ctl",
+                  {"-D", (folder_ / "data").string(), "-m", "immediate", "-s", "-w", "stop"},
                   folder_ / "pg_ctl.log");
     }
     std::error_code ignored;

@@ -37,8 +37,7 @@ std::int64_t plusMinus16(std::int64_t rating, std::int64_t, bool won) {
     return won ? rating + 16 : rating - 16;
 }
 
-template <class Stores>
-class MatchStoreConformance : public ::testing::Test {
+template <class Stores> class MatchStoreConformance : public ::testing::Test {
 protected:
     void SetUp() override {
         auto prepared = stores.prepare();
@@ -112,7 +111,8 @@ TYPED_TEST(MatchStoreConformance, ATransactionThatFailsLeavesNothingBehind) {
     // The inner transaction joins the outer one: the outer failure takes its writes too.
     auto failed = store.transaction([&]() -> Expected<void> {
         if (auto added = store.insertPlayer({"ann", "Ann", "Ann", false}); !added) return added;
-        if (auto inner = store.transaction([&] { return store.insertMatch(sampleMatch("m", 1, {1})); }); !inner)
+        if (auto inner = store.transaction([&] { return store.insertMatch(sampleMatch("m", 1, {1})); });
+            !inner)
             return inner;
         if (auto scored = store.setScore("elo", "ann", 1200); !scored) return scored;
         return refusal;
@@ -167,9 +167,9 @@ TYPED_TEST(MatchStoreConformance, ScoresAreListedBestFirst) {
         ASSERT_TRUE(store.setScore("elo", player, value));
     ASSERT_TRUE(store.setScore("other", "ann", 5000));
     EXPECT_EQ(*store.scores("elo"), (std::vector<LeaderboardScore>{{"elo", "bob", 1300, 1},
-                                                                    {"elo", "ann", 1200, 2},
-                                                                    {"elo", "Abe", 1000, 3},
-                                                                    {"elo", "cid", 1000, 4}}));
+                                                                   {"elo", "ann", 1200, 2},
+                                                                   {"elo", "Abe", 1000, 3},
+                                                                   {"elo", "cid", 1000, 4}}));
     EXPECT_EQ(store.score("elo", "bob")->value_or(0), 1300);
     EXPECT_FALSE(*store.score("elo", "dee"));
 }
@@ -225,8 +225,9 @@ TYPED_TEST(MatchStoreConformance, AShortMatchFromInvitationToScores) {
     EXPECT_EQ(seen.status, MatchStatus::Ended);
     EXPECT_EQ(seen.matchData, (Bytes{1, 2, 3, 4}));
     EXPECT_EQ(seen.participants[0].matchOutcome, MatchOutcome::Lost);
-    EXPECT_EQ(*this->store->scores("velmora.elo"),
-              (std::vector<LeaderboardScore>{{"velmora.elo", "bob", 1016, 1}, {"velmora.elo", "ann", 984, 2}}));
+    EXPECT_EQ(
+        *this->store->scores("velmora.elo"),
+        (std::vector<LeaderboardScore>{{"velmora.elo", "bob", 1016, 1}, {"velmora.elo", "ann", 984, 2}}));
     auto annEvents = *this->store->takeEvents("ann");
     ASSERT_FALSE(annEvents.empty());
     EXPECT_EQ(annEvents.back(), (MatchEvent{"ann", MatchEventKind::Ended, match.matchID, false}));
