@@ -1,6 +1,7 @@
 // What only the PostgreSQL store has to get right: failed statements inside a transaction, several
 // processes opening one new database together, and connection errors that keep the password out.
 #include "kit/gamekit/MatchServiceError.h"
+#include "server/postgres/PostgresConnection.h"
 #include "server/postgres/tests/StoreFixtures.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,21 @@ TEST_F(PostgresMatchStoreTest, AFailedStatementFailsItsWholeTransaction) {
     EXPECT_TRUE(isMatchServiceError(done.error(), MatchServiceErrorCode::Storage));
     EXPECT_FALSE(*store->score("elo", "ann"));
     EXPECT_TRUE(store->setScore("elo", "ann", 1100));
+}
+
+// The database server dropped the connection (restarted, or an administrator ended it): the call that
+// finds out fails, and the store connects again for the next one.
+TEST_F(PostgresMatchStoreTest, AStoreConnectsAgainAfterLosingItsConnection) {
+    auto store = std::move(makePostgresMatchStore(url).value());
+    ASSERT_TRUE(store->insertPlayer({"ann", "Ann", "Ann", false}));
+    auto admin = std::move(PostgresConnection::open(server->socketUrl("postgres")).value());
+    const auto database = url.substr(url.rfind('/') + 1);
+    ASSERT_TRUE(admin->execute("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                               "WHERE datname = $1 AND pid <> pg_backend_pid()",
+                               {PostgresParameter::text(database)}));
+    (void)store->player("ann");
+    EXPECT_EQ(store->player("ann")->value_or(GamePlayer{}).alias, "Ann");
+    EXPECT_TRUE(store->transaction([&] { return store->setScore("elo", "ann", 1000); }));
 }
 
 TEST_F(PostgresMatchStoreTest, ServersStartingTogetherOnANewDatabaseAllGetTheirTables) {
