@@ -65,30 +65,62 @@ void giveTo(const Runner& runner, const fs::path& path) {
         (void)lchown(entry.path().c_str(), runner.uid, runner.gid);
 }
 
-// Runs a program as the runner with its output in `log`; answers its exit status.
+// Starts a program as the runner with its output in `log` and, when given, `input` as its stdin.
+pid_t spawnAs(const Runner& runner, const fs::path& program, const std::vector<std::string>& arguments,
+              const fs::path& log, int input = -1) {
+    const pid_t child = fork();
+    if (child != 0) return child;
+    if (input >= 0) {
+        dup2(input, STDIN_FILENO);
+        // Out of the test's process group, so a signal that ends the test does not end the cleanup too.
+        setsid();
+    }
+    const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (out >= 0) {
+        dup2(out, STDOUT_FILENO);
+        dup2(out, STDERR_FILENO);
+    }
+    if (runner.switchUser &&
+        (setgroups(0, nullptr) != 0 || setgid(runner.gid) != 0 || setuid(runner.uid) != 0))
+        _exit(126);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const auto& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+}
+
+// Runs a program as the runner; answers its exit status.
 int runAs(const Runner& runner, const fs::path& program, const std::vector<std::string>& arguments,
           const fs::path& log) {
-    const pid_t child = fork();
+    const pid_t child = spawnAs(runner, program, arguments, log);
     if (child < 0) return -1;
-    if (child == 0) {
-        const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        if (out >= 0) {
-            dup2(out, STDOUT_FILENO);
-            dup2(out, STDERR_FILENO);
-        }
-        if (runner.switchUser &&
-            (setgroups(0, nullptr) != 0 || setgid(runner.gid) != 0 || setuid(runner.uid) != 0))
-            _exit(126);
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const auto& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A process that waits for the test program to go, however it goes (a crash too), then stops the
+// server and removes its folder: the closing of its stdin pipe is the program's end.
+struct Watchdog {
+    pid_t pid = -1;
+    int lifeline = -1;
+};
+
+std::optional<Watchdog> startWatchdog(const Runner& runner, const fs::path& binaries,
+                                      const fs::path& folder) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return std::nullopt;
+    const auto script = "cat >/dev/null; " + (binaries / "pg_ctl").string() + " -D " +
+                        (folder / "data").string() + " -m immediate -s -w stop; rm -rf " + folder.string();
+    const pid_t pid = spawnAs(runner, "/bin/sh", {"-c", script}, "/dev/null", ends[0]);
+    close(ends[0]);
+    if (pid < 0) {
+        close(ends[1]);
+        return std::nullopt;
+    }
+    return Watchdog{pid, ends[1]};
 }
 
 std::string tailOf(const fs::path& log) {
@@ -125,7 +157,7 @@ kit::Expected<fs::path> clusterTemplate(const Runner& runner, const fs::path& bi
     const auto version = binaries.parent_path().filename().string();
     const auto cache = kit::Paths::caches() / ("postgres-" + version + "-cluster");
     const auto lockPath = kit::Paths::caches() / ("postgres-" + version + ".lock");
-    const int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT, 0600);
+    const int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (lock < 0 || flock(lock, LOCK_EX) != 0) return failure("Cannot lock " + lockPath.string());
     struct Unlock {
         int fd;
@@ -178,6 +210,10 @@ kit::Expected<std::unique_ptr<PostgresTestServer>> PostgresTestServer::start() {
     if (error) return failure("Cannot copy the cluster: " + error.message());
     fs::permissions(data, fs::perms::owner_all, error);
     giveTo(*runner, *folder);
+    const auto watchdog = startWatchdog(*runner, *binaries, *folder);
+    if (!watchdog) return failure("Cannot start the server's cleanup process");
+    server->watchdog_ = watchdog->pid;
+    server->lifeline_ = watchdog->lifeline;
     const auto log = *folder / "server.log";
     const auto options = "-k " + folder->string() + " -p " + std::to_string(port) +
                          " -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off"
@@ -198,6 +234,12 @@ PostgresTestServer::PostgresTestServer(fs::path folder, fs::path binaries, int p
     , port_(port) {}
 
 PostgresTestServer::~PostgresTestServer() {
+    if (watchdog_ > 0) {
+        close(lifeline_);
+        int status = 0;
+        waitpid(watchdog_, &status, 0);
+        return;
+    }
     if (fs::exists(folder_ / "data" / "postmaster.pid")) {
         if (const auto runner = serverRunner())
             runAs(*runner, binaries_ / "pg_ctl",

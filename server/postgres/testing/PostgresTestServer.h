@@ -1,7 +1,8 @@
 // A private PostgreSQL server for tests: its own cluster in a temporary folder, a unix socket there and
 // a free loopback port, stopped and removed on destruction. The server refuses to run as root, so as
 // root it runs as the "postgres" system user (or "nobody"). A fresh cluster is copied from one made by
-// initdb once per test home, which is much faster than initdb every time.
+// initdb once per test home, which is much faster than initdb every time. A cleanup process stops the
+// server even when the test program crashes.
 #pragma once
 
 #include "kit/foundation/Expected.h"
@@ -37,6 +38,9 @@ private:
     std::filesystem::path folder_;
     std::filesystem::path binaries_;
     int port_ = 0;
+    // The cleanup process and our end of the pipe it waits on.
+    int watchdog_ = -1;
+    int lifeline_ = -1;
 };
 
 } // namespace matchd

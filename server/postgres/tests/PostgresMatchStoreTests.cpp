@@ -55,7 +55,9 @@ TEST_F(PostgresMatchStoreTest, AStoreConnectsAgainAfterLosingItsConnection) {
                                "WHERE datname = $1 AND pid <> pg_backend_pid()",
                                {PostgresParameter::text(database)}));
     (void)store->player("ann");
-    EXPECT_EQ(store->player("ann")->value_or(GamePlayer{}).alias, "Ann");
+    auto again = store->player("ann");
+    ASSERT_TRUE(again) << again.error().message;
+    EXPECT_EQ(again->value_or(GamePlayer{}).alias, "Ann");
     EXPECT_TRUE(store->transaction([&] { return store->setScore("elo", "ann", 1000); }));
 }
 
