@@ -17,7 +17,6 @@ struct ServerStores {
 
 class StoreFactory {
 public:
-    static bool isPostgresAddress(const std::string& database);
     static kit::Expected<ServerStores> open(const std::string& database);
 };
 

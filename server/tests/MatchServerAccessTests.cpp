@@ -7,7 +7,7 @@ using kit::MatchJson;
 
 class MatchServerAccessTest : public MatchServerTest {};
 
-TEST_F(MatchServerAccessTest, ForbiddenActsGetTheirStatusAndChangeNothing) {
+TEST_P(MatchServerAccessTest, ForbiddenActsGetTheirStatusAndChangeNothing) {
     auto staleSession = createAccount("alice");
     createAccount("bob");
     createAccount("carol");
@@ -81,7 +81,7 @@ TEST_F(MatchServerAccessTest, ForbiddenActsGetTheirStatusAndChangeNothing) {
     EXPECT_TRUE(after.matchData.empty());
 }
 
-TEST_F(MatchServerAccessTest, AccountsTakeAFreeNameAndAPasswordOfEightBytes) {
+TEST_P(MatchServerAccessTest, AccountsTakeAFreeNameAndAPasswordOfEightBytes) {
     createAccount("alice");
     struct Case {
         const char* name;
@@ -98,7 +98,7 @@ TEST_F(MatchServerAccessTest, AccountsTakeAFreeNameAndAPasswordOfEightBytes) {
     }
 }
 
-TEST_F(MatchServerAccessTest, SigningOutEndsTheTokenAndOnlyThatOne) {
+TEST_P(MatchServerAccessTest, SigningOutEndsTheTokenAndOnlyThatOne) {
     auto first = createAccount("alice");
     auto second = post("/v1/sessions", {}, kit::Dictionary{{"name", "Alice"}, {"password", "password1"}});
     ASSERT_EQ(second.status, 200);
@@ -112,7 +112,7 @@ TEST_F(MatchServerAccessTest, SigningOutEndsTheTokenAndOnlyThatOne) {
     EXPECT_EQ(me.body["player"]["alias"].asString(), "alice");
 }
 
-TEST_F(MatchServerAccessTest, SignInsAreLimitedPerAccountAndPerAddress) {
+TEST_P(MatchServerAccessTest, SignInsAreLimitedPerAccountAndPerAddress) {
     createAccount("alice");
     createAccount("bob");
     auto signIn = [&](const std::string& name, const std::string& password) {
@@ -134,6 +134,9 @@ TEST_F(MatchServerAccessTest, SignInsAreLimitedPerAccountAndPerAddress) {
     advanceClock(301);
     EXPECT_EQ(signIn("alice", "password1").status, 200);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, MatchServerAccessTest,
+                         ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), storeKindName);
 
 } // namespace
 } // namespace velmora::matchd

@@ -10,7 +10,7 @@ using Clock = std::chrono::steady_clock;
 
 class MatchServerEventTest : public MatchServerTest {};
 
-TEST_F(MatchServerEventTest, ALongPollWakesWhenAnEventForItsPlayerIsAdded) {
+TEST_P(MatchServerEventTest, ALongPollWakesWhenAnEventForItsPlayerIsAdded) {
     const auto alice = createAccount("alice"), bob = createAccount("bob"), carol = createAccount("carol");
     const auto match = startedMatch(alice, bob);
     events(alice, 0); // the acceptance
@@ -36,7 +36,7 @@ TEST_F(MatchServerEventTest, ALongPollWakesWhenAnEventForItsPlayerIsAdded) {
     EXPECT_TRUE(carolPoll.get().empty());
 }
 
-TEST_F(MatchServerEventTest, ALongPollWithNothingAnswersEmptyWhenItsWaitRunsOut) {
+TEST_P(MatchServerEventTest, ALongPollWithNothingAnswersEmptyWhenItsWaitRunsOut) {
     const auto alice = createAccount("alice");
     const auto started = Clock::now();
     EXPECT_TRUE(events(alice, 1).empty());
@@ -46,7 +46,7 @@ TEST_F(MatchServerEventTest, ALongPollWithNothingAnswersEmptyWhenItsWaitRunsOut)
     EXPECT_EQ(request("GET", "/v1/events?wait=soon", alice.token).status, 400);
 }
 
-TEST_F(MatchServerEventTest, TheSweepPassesOnATurnLeftToRunOut) {
+TEST_P(MatchServerEventTest, TheSweepPassesOnATurnLeftToRunOut) {
     stopServer();
     start(0.1);
     const auto alice = createAccount("alice"), bob = createAccount("bob");
@@ -68,6 +68,9 @@ TEST_F(MatchServerEventTest, TheSweepPassesOnATurnLeftToRunOut) {
     EXPECT_EQ(after.currentParticipantIndex, std::optional<std::size_t>(0));
     EXPECT_EQ(after.participants[1].matchOutcome, kit::MatchOutcome::TimeExpired);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, MatchServerEventTest,
+                         ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), storeKindName);
 
 } // namespace
 } // namespace velmora::matchd

@@ -8,7 +8,7 @@ using kit::MatchJson;
 
 class MatchServerPlayTest : public MatchServerTest {};
 
-TEST_F(MatchServerPlayTest, TwoPlayersFindEachOtherPlayAMatchThroughAndPostTheirRatings) {
+TEST_P(MatchServerPlayTest, TwoPlayersFindEachOtherPlayAMatchThroughAndPostTheirRatings) {
     const auto alice = createAccount("alice"), bob = createAccount("bob");
     auto found = request("GET", "/v1/players?alias=BOB", alice.token);
     ASSERT_EQ(found.status, 200);
@@ -66,7 +66,7 @@ TEST_F(MatchServerPlayTest, TwoPlayersFindEachOtherPlayAMatchThroughAndPostTheir
     EXPECT_EQ(request("GET", "/v1/matches", alice.token).body["matches"].size(), 0u);
 }
 
-TEST_F(MatchServerPlayTest, AFriendRequestIsSentListedAndAccepted) {
+TEST_P(MatchServerPlayTest, AFriendRequestIsSentListedAndAccepted) {
     const auto alice = createAccount("alice"), bob = createAccount("bob");
     EXPECT_EQ(post("/v1/friend-requests", alice.token,
                    kit::Dictionary{{"recipients", kit::Array{bob.id}}, {"message", "good game"}})
@@ -80,6 +80,9 @@ TEST_F(MatchServerPlayTest, AFriendRequestIsSentListedAndAccepted) {
     EXPECT_TRUE(friends.body["players"].at(0)["isFriend"].asBool());
     EXPECT_EQ(request("POST", "/v1/friend-requests/" + alice.id + "/accept", bob.token).status, 404);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, MatchServerPlayTest,
+                         ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), storeKindName);
 
 } // namespace
 } // namespace velmora::matchd

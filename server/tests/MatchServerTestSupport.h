@@ -4,6 +4,7 @@
 
 #include "kit/gamekit/remote/MatchJson.h"
 #include "server/MatchServer.h"
+#include "server/postgres/testing/PostgresTestServer.h"
 
 #include <atomic>
 #include <filesystem>
@@ -19,7 +20,15 @@ struct HttpResult {
     std::string retryAfter;
 };
 
-class MatchServerTest : public ::testing::Test {
+enum class StoreKind { Sqlite, Postgres };
+
+inline std::string storeKindName(const ::testing::TestParamInfo<StoreKind>& info) {
+    return info.param == StoreKind::Sqlite ? "Sqlite" : "Postgres";
+}
+
+// Every test runs on both stores: an SQLite file, and a fresh database of one PostgreSQL server
+// started for the whole program.
+class MatchServerTest : public ::testing::TestWithParam<StoreKind> {
 protected:
     static constexpr double kTokenLifetime = 3600;
     static constexpr std::size_t kMaximumBodyBytes = 16 * 1024;
@@ -36,7 +45,7 @@ protected:
         std::filesystem::create_directories(folder_);
         MatchServerSetup setup;
         setup.options.port = 0;
-        setup.options.database = (folder_ / "matches.sqlite").string();
+        setup.options.database = databaseAddress();
         setup.options.tokenLifetime = kTokenLifetime;
         setup.options.maximumBodyBytes = kMaximumBodyBytes;
         setup.options.matchDataLimit = kMatchDataLimit;
@@ -52,6 +61,21 @@ protected:
         serving_ = std::thread([this] { server_->serve(); });
         for (int tries = 0; tries < 200 && request("GET", "/v1/health").status != 200; ++tries)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+
+    std::string databaseAddress() {
+        if (GetParam() == StoreKind::Sqlite) return (folder_ / "matches.sqlite").string();
+        static std::unique_ptr<::matchd::PostgresTestServer> postgres;
+        static int databases = 0;
+        if (!postgres) {
+            auto started = ::matchd::PostgresTestServer::start();
+            EXPECT_TRUE(started) << started.error().message;
+            if (!started) return {};
+            postgres = std::move(*started);
+        }
+        auto address = postgres->createDatabase("matchd_" + std::to_string(++databases));
+        EXPECT_TRUE(address) << address.error().message;
+        return address ? *address : std::string();
     }
 
     void stopServer() {
