@@ -52,9 +52,10 @@ void AccountRoutes::signIn(const httplib::Request& request, httplib::Response& r
     auto credentials = credentialsOf(request);
     if (!credentials) return HttpAnswers::sendError(response, credentials.error());
     // Checked before the password is: a flood of guesses costs no hashing.
-    if (auto wait = accounts_.signInRetryAfter(credentials->name, request.remote_addr))
+    if (auto wait = accounts_.signInRetryAfter(credentials->name, HttpAnswers::clientAddress(request)))
         return sendTooManyAttempts(response, *wait);
-    auto session = accounts_.signIn(credentials->name, credentials->password, request.remote_addr);
+    auto session =
+        accounts_.signIn(credentials->name, credentials->password, HttpAnswers::clientAddress(request));
     if (!session) return HttpAnswers::sendError(response, session.error());
     HttpAnswers::send(response, sessionReply(200, *session));
 }

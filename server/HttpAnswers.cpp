@@ -3,6 +3,7 @@
 #include "kit/foundation/Log.h"
 #include "kit/gamekit/MatchServiceError.h"
 #include "kit/gamekit/remote/MatchJson.h"
+#include "server/ServerOptions.h"
 
 #include <httplib.h>
 
@@ -79,6 +80,16 @@ std::string HttpAnswers::bearerToken(const httplib::Request& request) {
     const auto header = request.get_header_value("Authorization");
     if (header.size() <= scheme.size() || header.compare(0, scheme.size(), scheme) != 0) return {};
     return header.substr(scheme.size());
+}
+
+std::string HttpAnswers::clientAddress(const httplib::Request& request) {
+    const auto forwarded = request.get_header_value("X-Forwarded-For");
+    if (forwarded.empty() || !ServerOptionsParser::isLoopbackAddress(request.remote_addr))
+        return request.remote_addr;
+    auto last = forwarded.substr(forwarded.rfind(',') == std::string::npos ? 0 : forwarded.rfind(',') + 1);
+    last.erase(0, last.find_first_not_of(' '));
+    last.erase(last.find_last_not_of(' ') + 1);
+    return last.empty() ? request.remote_addr : last;
 }
 
 kit::Error HttpAnswers::badRequest(kit::Error error) {

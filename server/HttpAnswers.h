@@ -31,6 +31,10 @@ public:
     // The token of `Authorization: Bearer <token>`; empty when there is none.
     static std::string bearerToken(const httplib::Request& request);
 
+    // Who sent the request: the peer, or behind a reverse proxy on this machine the address the
+    // proxy last added to X-Forwarded-For (a player cannot forge what the proxy itself appends).
+    static std::string clientAddress(const httplib::Request& request);
+
     // An error that answers 400, keeping the error's code and message.
     static kit::Error badRequest(kit::Error error);
     static kit::Error badRequest(const std::string& message);

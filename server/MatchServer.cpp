@@ -21,6 +21,15 @@ namespace velmora::matchd {
 
 namespace {
 
+// The HTTP server, with a listening queue long enough for many players connecting at once (the
+// library's own is five).
+class HttpServer : public httplib::Server {
+public:
+    void lengthenListenQueue() {
+        if (svr_sock_ != INVALID_SOCKET) ::listen(svr_sock_, SOMAXCONN);
+    }
+};
+
 // Long polls hold a worker each for up to half a minute, so the pool is far larger than the cores.
 constexpr std::size_t kWorkerThreads = 256;
 
@@ -43,7 +52,7 @@ struct MatchServer::Parts {
     EventHub hub;
     std::unique_ptr<MatchDesk> desk;
     std::unique_ptr<Accounts> accounts;
-    httplib::Server http;
+    HttpServer http;
     // The handlers call into these, so they live as long as the server.
     std::unique_ptr<RouteTable> routes;
     std::unique_ptr<AccountRoutes> accountRoutes;
@@ -121,6 +130,7 @@ kit::Expected<int> MatchServer::bind() {
         return kit::matchServiceError(kit::MatchServiceErrorCode::NotAvailable,
                                       "Cannot listen on " + options.listenAddress + " port " +
                                           std::to_string(options.port));
+    parts_->http.lengthenListenQueue();
     parts_->sweeper = std::make_unique<SweepTimer>(options.sweepInterval, [this] { sweep(); });
     return port;
 }

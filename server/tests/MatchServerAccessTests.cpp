@@ -130,6 +130,11 @@ TEST_P(MatchServerAccessTest, SignInsAreLimitedPerAccountAndPerAddress) {
         EXPECT_EQ(signIn(name, "password1").status, 401);
     // Five failures from this address in all: every account waits.
     EXPECT_EQ(signIn("bob", "password1").status, 429);
+    // Behind a proxy on this machine, each player's own address counts.
+    const auto credentials = MatchJson::write(kit::Dictionary{{"name", "bob"}, {"password", "password1"}});
+    EXPECT_EQ(
+        request("POST", "/v1/sessions", {}, credentials, 10, {{"X-Forwarded-For", "198.51.100.7"}}).status,
+        200);
 
     advanceClock(301);
     EXPECT_EQ(signIn("alice", "password1").status, 200);

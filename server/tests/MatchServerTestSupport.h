@@ -89,10 +89,10 @@ protected:
     void advanceClock(double seconds) { now_ = now_.load() + seconds; }
 
     HttpResult request(const std::string& method, const std::string& path, const std::string& token = {},
-                       const std::optional<std::string>& body = std::nullopt, double timeout = 10) {
+                       const std::optional<std::string>& body = std::nullopt, double timeout = 10,
+                       httplib::Headers headers = {}) {
         httplib::Client client("127.0.0.1", port_);
         client.set_read_timeout(std::chrono::milliseconds(static_cast<int>(timeout * 1000)));
-        httplib::Headers headers;
         if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
         httplib::Result result = method == "GET" ? client.Get(path, headers)
                                  : method == "DELETE"
