@@ -1,6 +1,7 @@
 #include "server/HttpAnswers.h"
 
 #include "kit/foundation/Log.h"
+#include "kit/foundation/TextCase.h"
 #include "kit/gamekit/MatchServiceError.h"
 #include "kit/gamekit/remote/MatchJson.h"
 #include "server/ServerOptions.h"
@@ -76,9 +77,11 @@ kit::Expected<kit::Value> HttpAnswers::bodyOf(const httplib::Request& request) {
 }
 
 std::string HttpAnswers::bearerToken(const httplib::Request& request) {
-    static const std::string scheme = "Bearer ";
+    // The scheme's name is case-insensitive.
+    static const std::string scheme = "bearer ";
     const auto header = request.get_header_value("Authorization");
-    if (header.size() <= scheme.size() || header.compare(0, scheme.size(), scheme) != 0) return {};
+    if (header.size() <= scheme.size() || kit::lowercased(header.substr(0, scheme.size())) != scheme)
+        return {};
     return header.substr(scheme.size());
 }
 

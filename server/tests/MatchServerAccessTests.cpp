@@ -110,6 +110,9 @@ TEST_P(MatchServerAccessTest, SigningOutEndsTheTokenAndOnlyThatOne) {
     auto me = request("GET", "/v1/me", second.body["token"].asString());
     EXPECT_EQ(me.status, 200);
     EXPECT_EQ(me.body["player"]["alias"].asString(), "alice");
+    const auto lowerCaseScheme = "bearer " + second.body["token"].asString();
+    EXPECT_EQ(request("GET", "/v1/me", {}, std::nullopt, 10, {{"Authorization", lowerCaseScheme}}).status,
+              200);
 }
 
 TEST_P(MatchServerAccessTest, SignInsAreLimitedPerAccountAndPerAddress) {
