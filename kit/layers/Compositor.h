@@ -9,6 +9,7 @@
 #include "kit/layers/LayerPainter.h"
 #include "kit/layers/PreparedTree.h"
 #include "kit/layers/ShadowCache.h"
+#include "kit/layers/TransitionCache.h"
 
 #include <filesystem>
 #include <memory>
@@ -30,6 +31,7 @@ public:
         int layersDrawn = 0;
         int contentDraws = 0;
         int shadowRenders = 0;
+        int transitionPictures = 0;
         double damagedPixels = 0;
     };
 
@@ -70,6 +72,7 @@ private:
     DamageTracker damageTracker_;
     ContentCache contents_;
     ShadowCache shadows_;
+    TransitionCache transitions_;
     LayerPainter painter_;
     uint64_t frameNumber_ = 0;
     Statistics stats_;

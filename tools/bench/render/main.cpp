@@ -31,6 +31,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 using namespace velmora;
@@ -59,6 +60,13 @@ double threadMilliseconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Pages this thread touched for the first time: fresh memory costs a fault per page.
+long pageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
 }
 
 // Plays no sound: decoding and mixing are not the compositor's cost.
@@ -159,6 +167,7 @@ private:
         const int frames = static_cast<int>(seconds / kit::RunLoop::kFrameInterval + 0.5);
         for (int f = 0; f < frames; ++f) {
             host_.advance(kit::RunLoop::kFrameInterval);
+            const long faults = pageFaults();
             const double draw = timed([&] { host_.drawFrame(); });
             if (host_.compositor().lastDamage().empty()) continue;
             const double present = timed([&] { host_.present(); });
@@ -166,9 +175,10 @@ private:
             into.present.push_back(present);
             if (verbose_ && draw > 4) {
                 const auto& s = host_.compositor().statistics();
-                std::printf("frame %.3f s %.2f ms shadows %d contents %d layers %d area %.0f\n",
-                            kit::Clock::mediaTime(), draw, s.shadowRenders, s.contentDraws, s.layersDrawn,
-                            s.damagedPixels);
+                std::printf("frame %.3f s %.2f ms shadows %d contents %d pictures %d layers %d area %.0f "
+                            "page faults %ld\n",
+                            kit::Clock::mediaTime(), draw, s.shadowRenders, s.contentDraws,
+                            s.transitionPictures, s.layersDrawn, s.damagedPixels, pageFaults() - faults);
             }
         }
     }
