@@ -24,7 +24,8 @@ namespace kit {
 ///
 /// A frame runs in passes, each its own class: `PreparedTree` takes the shown values,
 /// `DamageTracker` finds what changed, `LayerPainter` draws it with the pictures of
-/// `ContentCache` and `ShadowCache`; every cache is keyed by `Layer::id()`.
+/// `ContentCache`, `ShadowCache` and `TransitionCache` (a dimming screen drawn once for its
+/// transition); every cache is keyed by `Layer::id()`.
 class Compositor {
 public:
     struct Statistics {
