@@ -80,9 +80,11 @@ void OnlineGameViewController::viewDidLayoutSubviews() {
     const kit::Size size = view()->bounds().size;
     // The back button's mirror image in the top right corner; the landscape one bottom left, beside
     // the cards of a short phone.
-    gamecenterButton_->setFrame({size.width - frame.x() - frame.width(), frame.y(), frame.width(), frame.height()});
+    gamecenterButton_->setFrame(
+        {size.width - frame.x() - frame.width(), frame.y(), frame.width(), frame.height()});
     if (landscapeGamecenterButton_)
-        landscapeGamecenterButton_->setFrame({0, size.height - frame.height(), frame.width(), frame.height()});
+        landscapeGamecenterButton_->setFrame(
+            {0, size.height - frame.height(), frame.width(), frame.height()});
 }
 
 void OnlineGameViewController::refreshColors() {
@@ -93,7 +95,7 @@ void OnlineGameViewController::refreshColors() {
 }
 
 void OnlineGameViewController::refreshGamecenterButtonsWithOrientationAnimated(kit::Orientation orientation,
-                                                                                bool /*animated*/) {
+                                                                               bool /*animated*/) {
     if (!arrived_ || !gamecenterButton_) return;
     // Always faded: the list button changes corner with the interface as it turns.
     std::weak_ptr<OnlineGameViewController> weak = onlineSelf();
@@ -114,7 +116,8 @@ void OnlineGameViewController::viewControllerDidTransitionForward(bool incoming)
     refreshGamecenterButtonsWithOrientationAnimated(kit::Screen::main().orientation(), true);
 }
 
-void OnlineGameViewController::willRotateToInterfaceOrientationDuration(kit::Orientation to, double duration) {
+void OnlineGameViewController::willRotateToInterfaceOrientationDuration(kit::Orientation to,
+                                                                        double duration) {
     GameViewController::willRotateToInterfaceOrientationDuration(to, duration);
     refreshGamecenterButtonsWithOrientationAnimated(to, true);
 }

@@ -56,7 +56,9 @@ public:
     void alertViewDidDismiss(VLAlertView& alert) override;
 
     const std::shared_ptr<kit::Button>& gamecenterButton() const { return gamecenterButton_; }
-    const std::shared_ptr<kit::Button>& landscapeGamecenterButton() const { return landscapeGamecenterButton_; }
+    const std::shared_ptr<kit::Button>& landscapeGamecenterButton() const {
+        return landscapeGamecenterButton_;
+    }
     const std::shared_ptr<EndMatchAlertView>& endMatchAlertView() const { return endMatchAlert_; }
 
 private:

@@ -6,7 +6,8 @@
 namespace velmora::PopupAction {
 
 void runAtIndex(const std::shared_ptr<VLPlayerAlertView>& popup, std::size_t index,
-                const std::function<void(Answer)>& action, std::function<void(VLPlayerAlertView&)> succeeded) {
+                const std::function<void(Answer)>& action,
+                std::function<void(VLPlayerAlertView&)> succeeded) {
     if (!popup || !action) return;
     popup->setLoadingAtIndex(true, index);
     std::weak_ptr<VLPlayerAlertView> weak = popup;

@@ -519,10 +519,11 @@ void OnlineGame::forfeitWithoutUpdateWithOutcomeRemoveCompletion(kit::MatchOutco
 void OnlineGame::acceptInvite(ErrorCallback completion) {
     if (!context_.service) return call(completion, unavailable("Velmora Online"));
     auto weak = weakSelf();
-    context_.service->acceptInvite(
-        match_, [weak, completion](std::optional<kit::TurnBasedMatch> match, std::optional<kit::Error> error) {
-            if (auto self = weak.lock()) self->answerInvite(std::move(match), std::move(error), completion, nullptr);
-        });
+    context_.service->acceptInvite(match_, [weak, completion](std::optional<kit::TurnBasedMatch> match,
+                                                              std::optional<kit::Error> error) {
+        if (auto self = weak.lock())
+            self->answerInvite(std::move(match), std::move(error), completion, nullptr);
+    });
 }
 
 void OnlineGame::declineInvite(ErrorCallback completion) {
@@ -532,11 +533,12 @@ void OnlineGame::declineInvite(ErrorCallback completion) {
     auto thenRemove = [weak](ErrorCallback finish) {
         if (auto self = weak.lock()) self->remove(std::move(finish));
     };
-    context_.service->declineInvite(match_, [weak, completion, thenRemove](std::optional<kit::TurnBasedMatch> match,
-                                                                           std::optional<kit::Error> error) {
-        if (auto self = weak.lock())
-            self->answerInvite(std::move(match), std::move(error), completion, thenRemove);
-    });
+    context_.service->declineInvite(
+        match_, [weak, completion, thenRemove](std::optional<kit::TurnBasedMatch> match,
+                                               std::optional<kit::Error> error) {
+            if (auto self = weak.lock())
+                self->answerInvite(std::move(match), std::move(error), completion, thenRemove);
+        });
 }
 
 void OnlineGame::answerInvite(std::optional<kit::TurnBasedMatch> match, std::optional<kit::Error> error,

@@ -26,7 +26,8 @@ public:
 
 class Listener : public InviteAlertViewDelegate {
 public:
-    explicit Listener(std::function<void()> onAccept) : onAccept_(std::move(onAccept)) {}
+    explicit Listener(std::function<void()> onAccept)
+        : onAccept_(std::move(onAccept)) {}
     void inviteAccepted(const std::shared_ptr<OnlineGame>& game) override {
         accepted = game;
         onAccept_();
@@ -106,6 +107,8 @@ TEST_F(InvitationDialogs, DecliningRemovesTheMatchOnce) {
     auto popup = showInvite(game);
     tapButton(*popup, InviteAlertView::kDeclineIndex);
     advance(0.5);
+    EXPECT_FALSE(find<ErrorAlertView>());
+    EXPECT_FALSE(popup->buttons()[1]->isLoading());
     EXPECT_FALSE(find<InviteAlertView>());
     EXPECT_FALSE(bob.game(matchID));
     // Removing again (a second popup, a second tap) asks the service no more.

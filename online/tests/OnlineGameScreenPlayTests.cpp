@@ -20,7 +20,8 @@ protected:
         auto view = screen.gameboardView()->tileViewAtPosition(makeTilePosition(x, y));
         const kit::Rect b = view->bounds();
         // Clear of the square's marks.
-        host->tap(view->convertPointTo({b.width() / 2, b.height() / 2 - TileView::defaultSize() / 3}, nullptr));
+        host->tap(
+            view->convertPointTo({b.width() / 2, b.height() / 2 - TileView::defaultSize() / 3}, nullptr));
         advance(0.6);
     }
     static std::uint8_t stateAt(const std::shared_ptr<OnlineGame>& game, int x, int y) {
@@ -84,6 +85,7 @@ TEST_F(OnlineGamePlay, TheListButtonMirrorsTheBackButtonAndOpensTheGamePopup) {
     EXPECT_FALSE(screen->landscapeGamecenterButton()) << "a 667-point phone has room for one button";
     advance(1.5);
     EXPECT_EQ(screen->gamecenterButton()->alpha(), 1);
+    window->layoutIfNeeded();
     const kit::Rect back = screen->backButton()->frame();
     const kit::Rect list = screen->gamecenterButton()->frame();
     EXPECT_EQ(list.x(), screen->view()->bounds().width() - back.x() - back.width());
@@ -124,7 +126,8 @@ TEST_F(OnlineGamePlay, AShortPhoneMovesTheListButtonToTheBottomLeftInLandscape) 
     host->rotate(kit::Orientation::LandscapeLeft);
     advance(0.1);
     EXPECT_GT(screen->landscapeGamecenterButton()->layer()->presentation().opacity, 0);
-    EXPECT_LT(screen->landscapeGamecenterButton()->layer()->presentation().opacity, 1) << "a fade, not a jump";
+    EXPECT_LT(screen->landscapeGamecenterButton()->layer()->presentation().opacity, 1)
+        << "a fade, not a jump";
     advance(0.5);
     EXPECT_EQ(screen->gamecenterButton()->alpha(), 0);
     EXPECT_EQ(screen->landscapeGamecenterButton()->alpha(), 1);
@@ -144,7 +147,8 @@ TEST_F(OnlineGamePlay, TheFriendRequestButtonOpensTheComposerForTheOpponent) {
     auto popup = screen->inTurnGameOverAlertView();
     screen->sendFriendRequestTappedAtIndex(*popup, 0);
     advance(1);
-    auto composer = std::dynamic_pointer_cast<FriendRequestComposeViewController>(stack->presentedViewController());
+    auto composer =
+        std::dynamic_pointer_cast<FriendRequestComposeViewController>(stack->presentedViewController());
     ASSERT_TRUE(composer);
     EXPECT_EQ(composer->recipientID(), bob.playerID());
 }

@@ -64,6 +64,7 @@ protected:
         return nullptr;
     }
     void tapView(const kit::View& view) {
+        window->layoutIfNeeded();
         const kit::Rect frame = view.bounds();
         host->tap(view.convertPointTo({frame.width() / 2, frame.height() / 2}, nullptr));
     }

@@ -2,6 +2,7 @@
 #include "game_screen/board/GameboardView.h"
 #include "game_screen/screens/EndMatchAlertView.h"
 #include "online/tests/OnlineGameScreenTestSupport.h"
+#include "ui/buttons/VLIconButton.h"
 
 namespace velmora::test {
 namespace {
