@@ -18,9 +18,8 @@ std::shared_ptr<EndMatchAlertView> EndMatchAlertView::make(std::shared_ptr<Playe
 EndMatchAlertView::EndMatchAlertView(Retry retry)
     : VLPlayerAlertView({Localization::sharedInstance().localizedString("try_again")})
     , retry_(std::move(retry)) {
-    auto& localization = Localization::sharedInstance();
-    setTitle(localization.localizedString("error"));
-    setMessage(localization.localizedString("error_occured"));
+    // A player popup has no room for a message beside its buttons: the title and the button say it.
+    setTitle(Localization::sharedInstance().localizedString("error"));
     setInteractiveDismissAllowed(true);
 }
 
