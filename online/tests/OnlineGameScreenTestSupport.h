@@ -5,38 +5,27 @@
 #include "game_screen/gameover/GameOverViewController.h"
 #include "game_screen/screens/OnlineGameViewController.h"
 #include "online/tests/OnlineGameTestSupport.h"
-#include "ui/navigation/VLNavigationViewController.h"
-#include "ui/screens/VLViewController.h"
-#include "ui/tests/WidgetTestSupport.h"
+#include "ui/tests/StackScreenTestSupport.h"
 
 namespace velmora::test {
 
-class OnlineGameScreen : public WidgetTest, public OnlinePlayers {
+class OnlineGameScreen : public StackScreenTest, public OnlinePlayers {
 protected:
     void SetUp() override {
-        WidgetTest::SetUp();
+        StackScreenTest::SetUp();
         setUpPlayers();
-        makeStack();
+        showHome();
     }
     void TearDown() override {
-        stack.reset();
-        home.reset();
-        host->runUntilIdle();
+        closeScreens();
         tearDownPlayers();
-        WidgetTest::TearDown();
-    }
-    void makeStack() {
-        home = std::make_shared<VLViewController>();
-        stack = VLNavigationViewController::initWithRootViewController(home);
-        window->setRootViewController(stack);
-        advance(0.1);
+        StackScreenTest::TearDown();
     }
     /// Another device: the window is made again, with a fresh stack.
     void switchDevice(const kit::DeviceProfile& profile) {
-        stack.reset();
-        home.reset();
+        closeScreens();
         useDevice(profile);
-        makeStack();
+        showHome();
     }
     std::shared_ptr<OnlineGameViewController> open(const std::shared_ptr<OnlineGame>& game) {
         auto screen = OnlineGameViewController::initWithGame(game);
@@ -44,10 +33,7 @@ protected:
         advance(1.5);
         return screen;
     }
-    void picture(const std::string& name) {
-        std::filesystem::create_directories(VELMORA_SNAPSHOT_DIR);
-        host->writePNG(std::filesystem::path(VELMORA_SNAPSHOT_DIR) / ("online-" + name + ".png"));
-    }
+    void picture(const std::string& name) { writeSnapshot("online", name); }
     int gameOverScreens() const {
         int count = 0;
         for (const auto& screen : stack->viewControllers())
@@ -63,14 +49,11 @@ protected:
         }
         return nullptr;
     }
+    /// Laid out first: a popup places its buttons on the next layout pass.
     void tapView(const kit::View& view) {
         window->layoutIfNeeded();
-        const kit::Rect frame = view.bounds();
-        host->tap(view.convertPointTo({frame.width() / 2, frame.height() / 2}, nullptr));
+        StackScreenTest::tapView(view);
     }
-
-    std::shared_ptr<VLViewController> home;
-    std::shared_ptr<VLNavigationViewController> stack;
 };
 
 } // namespace velmora::test
