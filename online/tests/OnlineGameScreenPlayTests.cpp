@@ -182,6 +182,35 @@ TEST_F(OnlineGamePlay, TheOpponentLettingTheTurnRunOutEndsTheMatchOnScreen) {
     EXPECT_EQ(gameOverScreens(), 1);
 }
 
+TEST_F(OnlineGamePlay, TheOpponentForfeitingOutOfTurnEndsTheMatchOnScreenOnce) {
+    auto ann = signedIn("Ann");
+    auto bob = signedIn("Bob");
+    const auto matchID = invitation(ann, bob);
+    auto annGame = ann.game(matchID);
+    play(annGame, {{0, 3}, {1, 4}});
+    settle();
+    auto bobGame = accepted(bob, matchID);
+    ASSERT_TRUE(bobGame);
+    bobGame->update();
+    settle();
+    play(bobGame, {{4, 1}, {3, 0}});
+    settle();
+    auto screen = open(annGame);
+    letTheCentrePoll();
+    ASSERT_TRUE(annGame->isYourTurn());
+
+    // Bob gives up while it is Ann's turn: her centre hears of it, her game ends the match.
+    std::optional<kit::Error> forfeited{kit::Error{"test", 0, "no answer"}};
+    bobGame->forfeit([&](std::optional<kit::Error> error) { forfeited = error; });
+    settle();
+    ASSERT_FALSE(forfeited);
+    letTheCentrePoll();
+    letTheCentrePoll();
+    EXPECT_TRUE(annGame->isMatchEnded());
+    EXPECT_TRUE(annGame->hasLocalPlayerWon());
+    EXPECT_EQ(gameOverScreens(), 1);
+}
+
 TEST_F(OnlineGamePlay, TheTabletShowsTheInvitedSideTurned) {
     switchDevice(kit::DeviceProfile::tablet());
     auto ann = signedIn("Ann");
