@@ -16,11 +16,16 @@ public:
         if (!offline) return EmbeddedMatchService::acceptInvite(match, std::move(completion));
         kit::dispatchMain([completion] { completion(std::nullopt, kit::Error{"test", 1, "offline"}); });
     }
+    void loadPlayers(const std::vector<std::string>& playerIDs, PlayersCompletion completion) override {
+        if (!failPlayers) return EmbeddedMatchService::loadPlayers(playerIDs, std::move(completion));
+        kit::dispatchMain([completion] { completion({}, kit::Error{"test", 2, "players unreachable"}); });
+    }
     void remove(const kit::TurnBasedMatch& match, ErrorCompletion completion) override {
         ++removals;
         EmbeddedMatchService::remove(match, std::move(completion));
     }
     bool offline = false;
+    bool failPlayers = false;
     int removals = 0;
 };
 
@@ -115,6 +120,31 @@ TEST_F(InvitationDialogs, DecliningRemovesTheMatchOnce) {
     game->remove(nullptr);
     settle();
     EXPECT_EQ(std::static_pointer_cast<FlakyService>(bob.service)->removals, 1);
+}
+
+// The decline itself went through, but the players could not be read back: the error is shown once,
+// and the match stays (nothing is removed on a guess).
+TEST_F(InvitationDialogs, ADeclineWhosePlayersCannotBeReadReportsItOnceAndKeepsTheMatch) {
+    auto ann = signedIn("Ann");
+    auto bob = signedIn<FlakyService>("Bob");
+    auto game = invitedGame(ann, bob);
+    ASSERT_TRUE(game);
+    const auto matchID = game->matchID();
+    auto flaky = std::static_pointer_cast<FlakyService>(bob.service);
+    flaky->failPlayers = true;
+    int answers = 0;
+    std::optional<kit::Error> answer;
+    game->declineInvite([&](std::optional<kit::Error> error) {
+        ++answers;
+        answer = error;
+    });
+    settle();
+    settle();
+    EXPECT_EQ(answers, 1);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->code, 2);
+    EXPECT_TRUE(bob.game(matchID));
+    EXPECT_EQ(flaky->removals, 0);
 }
 
 TEST_F(InvitationDialogs, TheDeclinedPopupShowsTheOpponentAndRemovesTheMatch) {
