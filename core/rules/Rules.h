@@ -34,6 +34,10 @@ public:
     canSpecialPlayAtPositionPlayerTurnGameboardState(TilePosition position, unsigned playerTurn,
                                                      const GameboardState& gameboardState);
 
+    // The squares open to a tile, as bits, on boards that BoardMask fits: the squares of the regular
+    // plays the enumeration offers, without a play list.
+    static BoardMask::Mask regularPlaySquares(unsigned playerTurn, const GameboardState& gameboardState);
+
     // Calls block(TilePosition, bool& stop) for each neighbour on the board in the order left, up,
     // right, down; setting stop ends the walk at once.
     template <class Block>
@@ -160,7 +164,6 @@ private:
     static void offerSpecialPlays(TilePosition position, unsigned playerTurn,
                                   const GameboardState& gameboardState, bool aiPlayer, const Node* lastNode,
                                   bool onlyUsefulSpecialPlays, Block& block);
-    static BoardMask::Mask regularPlaySquares(unsigned playerTurn, const GameboardState& gameboardState);
     static BoardMask::Mask squaresInArea(BoardArea boardArea, unsigned playerTurn, unsigned side);
     static bool isUsefulRampartSide(TilePosition position, int dx, int dy, unsigned playerTurn,
                                     const GameboardState& gameboardState);
