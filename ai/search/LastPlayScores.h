@@ -9,7 +9,8 @@
 
 // The scores of a reply's last tile, read from bit sets: the reply's last layer is most of the
 // search's plays and none of them is searched further, so each is only scored, never played on a
-// board. The repeat test's squares are worked out once per reply search, the board's once per parent.
+// board. The repeat test's squares are worked out once per reply search, the board's once per parent,
+// and the capture fill runs only for a steal.
 namespace velmora {
 
 class LastPlayScores {
@@ -17,29 +18,32 @@ public:
     // The replies of playerTurn to the answered turn on boards of this side (one that BoardMask fits).
     LastPlayScores(unsigned playerTurn, const Node* answeredTurn, unsigned side)
         : playerTurn_(playerTurn)
-        , side_(side)
         , repeated_(repeatedSquares(answeredTurn, side)) {}
 
     // Reads the board the last tiles are placed on.
     void readBoard(const GameboardState& board) {
+        board_ = &board;
         open_ = Rules::regularPlaySquares(playerTurn_, board);
         opponentTiles_ = BoardMask::ofState(board, opponentTileForPlayerTurn(playerTurn_));
         opponentKing_ = BoardMask::ofState(board, opponentKingForPlayerTurn(playerTurn_));
-        besideKing_ = BoardMask::neighbours(opponentKing_, side_);
     }
 
     // The squares open to the last tile.
     BoardMask::Mask openSquares() const { return open_; }
 
     // Adds what a tile on the square earns, as the search scores a play at the reply's index.
-    void addScoresOfSquare(BoardMask::Mask square, Evals& evals) const {
+    void addScoresOfSquare(BoardMask::Mask square, TilePosition position, Evals& evals) const {
         if ((square & opponentKing_) != 0) {
             evals.a[1] = kWinningEval;
             return;
         }
         unsigned groups = 0;
         unsigned tiles = 0;
-        if ((square & opponentTiles_) != 0) tiles = capturedTiles(square, groups);
+        if ((square & opponentTiles_) != 0) {
+            for (BoardMask::Mask captured = Rules::capturedBySteal(position, playerTurn_, *board_, groups);
+                 captured != 0; captured &= captured - 1)
+                ++tiles;
+        }
         evals.a[1] = saturatingAdd(evals.a[1], groups);
         evals.b[1] = saturatingAdd(evals.b[1], (square & repeated_) != 0 ? 1u : 0u);
         evals.c[1] = wrappingAdd(evals.c[1], tiles);
@@ -58,28 +62,12 @@ private:
         return squares;
     }
 
-    // The tiles of the opponent groups beside the stolen square that no longer reach their king.
-    unsigned capturedTiles(BoardMask::Mask stolen, unsigned& groups) const {
-        const BoardMask::Mask remaining = opponentTiles_ & ~stolen;
-        BoardMask::Mask beside = BoardMask::neighbours(stolen, side_) & remaining;
-        unsigned tiles = 0;
-        while (beside != 0) {
-            const BoardMask::Mask group = BoardMask::connected(beside & (~beside + 1), remaining, side_);
-            beside &= ~group;
-            if ((group & besideKing_) != 0) continue;
-            ++groups;
-            tiles += static_cast<unsigned>(__builtin_popcount(group));
-        }
-        return tiles;
-    }
-
     unsigned playerTurn_;
-    unsigned side_;
     BoardMask::Mask repeated_;
+    const GameboardState* board_ = nullptr;
     BoardMask::Mask open_ = 0;
     BoardMask::Mask opponentTiles_ = 0;
     BoardMask::Mask opponentKing_ = 0;
-    BoardMask::Mask besideKing_ = 0;
 };
 
 } // namespace velmora

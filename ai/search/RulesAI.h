@@ -204,9 +204,10 @@ bool RulesAI::deliverLastTiles(SearchBuffers& buffers, LastPlayScores& scores, c
             const BoardMask::Mask square = column & (~column + 1);
             remaining &= ~square;
             const unsigned row = BoardMask::rowOfIndex(static_cast<unsigned>(__builtin_ctz(square)), side);
-            lastPlay = Play{makeTilePosition(static_cast<int>(x), static_cast<int>(row)), PlayKindRegular, 0};
+            const TilePosition position = makeTilePosition(static_cast<int>(x), static_cast<int>(row));
+            lastPlay = Play{position, PlayKindRegular, 0};
             child.evals = parent.evals;
-            scores.addScoresOfSquare(square, child.evals);
+            scores.addScoresOfSquare(square, position, child.evals);
             ++buffers.playsApplied;
             block(child, remaining == 0, stop);
             if (nextCount >= SearchLayers::kSnapshotLimit) {
