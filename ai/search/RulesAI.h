@@ -25,7 +25,7 @@ public:
     // (or a turn cut short by a winning play) as soon as it is built; last tells that its play was the
     // last of its parent's list, and setting stop ends the search. The board is only read. In a reply
     // search (evalDepthIndex above 0) that looks no further, a candidate's board is not brought up to
-    // date with its last play: only its turn and scores count there (its bonus counts neither).
+    // date with its last play: only its turn and scores count there, not its extra plays.
     template <class Block>
     static void nodesForPlayerTurnGameboardStateCountOpponentCountLastOpponentNodeShouldEvaluateMaxEvalDepthEvalDepthIndexBoardAreaBlock(
         SearchBuffers& buffers, unsigned playerTurn, const GameboardState& gameboardState, unsigned count,
