@@ -38,6 +38,8 @@ Expected<MatchServerAddress> MatchServerAddress::parse(const std::string& settin
         return badAddress(setting, "is not an http(s) address");
     }
     if (rest.ends_with('/')) rest.pop_back();
+    if (rest.find_first_of("/?#@") != std::string::npos)
+        return badAddress(setting, "has more than a host and a port");
     std::string port;
     if (rest.starts_with('[')) {
         auto close = rest.find(']');

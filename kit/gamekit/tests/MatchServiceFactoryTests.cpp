@@ -50,10 +50,12 @@ TEST(MatchServerAddress, OnlySchemeHostAndPortAreTaken) {
 
 TEST(MatchServiceFactory, AddressesGiveTheRemoteServiceAndPlainHttpStaysOnThisComputer) {
     EXPECT_TRUE(std::dynamic_pointer_cast<EmbeddedMatchService>(MatchServiceFactory::make("", {})));
-    EXPECT_TRUE(std::dynamic_pointer_cast<RemoteMatchService>(MatchServiceFactory::make("https://m.example", {})));
-    EXPECT_TRUE(std::dynamic_pointer_cast<RemoteMatchService>(MatchServiceFactory::make("http://127.0.0.1:9", {})));
     EXPECT_TRUE(
-        std::dynamic_pointer_cast<RemoteMatchService>(MatchServiceFactory::make("http://m.example", {}, true)));
+        std::dynamic_pointer_cast<RemoteMatchService>(MatchServiceFactory::make("https://m.example", {})));
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<RemoteMatchService>(MatchServiceFactory::make("http://127.0.0.1:9", {})));
+    EXPECT_TRUE(std::dynamic_pointer_cast<RemoteMatchService>(
+        MatchServiceFactory::make("http://m.example", {}, true)));
 
     for (const char* setting : {"http://m.example:8080", "http://10.0.0.2", "https://m.example/path"}) {
         auto refused = std::dynamic_pointer_cast<RefusedMatchService>(MatchServiceFactory::make(setting, {}));

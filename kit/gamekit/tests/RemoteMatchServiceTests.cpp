@@ -201,20 +201,24 @@ TEST_F(RemoteMatchServiceTest, EveryCallIsItsRequestAndItsAnswerComesBackOnceOnT
     signIn();
     const auto match = sampleMatch();
     const std::vector<std::uint8_t> data = {9, 8, 7, 6};
-    server.answer("GET", "/v1/matches", 200, json(Dictionary{{"matches", MatchJson::listToJson(std::vector{match})}}));
-    for (const char* path : {"/v1/matches/M:1", "/v1/matches/find", "/v1/matches/for-invite", "/v1/matches/M:1/save",
-                             "/v1/matches/M:1/end-turn", "/v1/matches/M:1/quit-in-turn",
-                             "/v1/matches/M:1/quit-out-of-turn", "/v1/matches/M:1/end", "/v1/matches/M:1/accept",
-                             "/v1/matches/M:1/decline"})
+    server.answer("GET", "/v1/matches", 200,
+                  json(Dictionary{{"matches", MatchJson::listToJson(std::vector{match})}}));
+    for (const char* path :
+         {"/v1/matches/M:1", "/v1/matches/find", "/v1/matches/for-invite", "/v1/matches/M:1/save",
+          "/v1/matches/M:1/end-turn", "/v1/matches/M:1/quit-in-turn", "/v1/matches/M:1/quit-out-of-turn",
+          "/v1/matches/M:1/end", "/v1/matches/M:1/accept", "/v1/matches/M:1/decline"})
         server.answer(std::string(path) == "/v1/matches/M:1" ? "GET" : "POST", path, 200, matchBody());
     server.answer("GET", "/v1/matches/M:1/data", 200, R"({"data":"CQgHBg=="})");
     server.answer("DELETE", "/v1/matches/M:1", 204, "");
-    server.answer("GET", "/v1/players", 200, json(Dictionary{{"players", MatchJson::listToJson(std::vector{kAnn})}}));
+    server.answer("GET", "/v1/players", 200,
+                  json(Dictionary{{"players", MatchJson::listToJson(std::vector{kAnn})}}));
     server.answer("POST", "/v1/scores/query", 200,
-                  json(Dictionary{{"scores", MatchJson::listToJson(std::vector{LeaderboardScore{"elo", "P:ann", 1516, 1}})}}));
+                  json(Dictionary{{"scores", MatchJson::listToJson(
+                                                 std::vector{LeaderboardScore{"elo", "P:ann", 1516, 1}})}}));
     server.answer("POST", "/v1/friend-requests", 204, "");
     server.answer("GET", "/v1/friend-requests", 200,
-                  json(Dictionary{{"requests", MatchJson::listToJson(std::vector{FriendRequest{"P:bob", "Bob", "P:ann", "hi"}})}}));
+                  json(Dictionary{{"requests", MatchJson::listToJson(std::vector{
+                                                   FriendRequest{"P:bob", "Bob", "P:ann", "hi"}})}}));
     server.answer("POST", "/v1/friend-requests/P:bob/accept", 204, "");
 
     using Done = std::function<void(std::optional<Error>, std::string)>;
@@ -237,46 +241,133 @@ TEST_F(RemoteMatchServiceTest, EveryCallIsItsRequestAndItsAnswerComesBackOnceOnT
     };
     const std::vector<Participant> next = {match.participants[1], match.participants[0]};
     const std::vector<Case> cases = {
-        {"loadPlayers", "GET", "/v1/players?ids=P:ann,P:bob", {}, "1",
-         [&](auto& s, Done d) { s.loadPlayers({"P:ann", "P:bob"}, onList(d)); }},
-        {"loadPlayerWithAlias", "GET", "/v1/players?alias=Ann Lee", {}, "1",
+        {"loadPlayers",
+         "GET",
+         "/v1/players?ids=P:ann,P:bob",
+         {},
+         "1",
+         [&](auto& s, Done d) {
+             s.loadPlayers({"P:ann", "P:bob"}, onList(d));
+         }},
+        {"loadPlayerWithAlias",
+         "GET",
+         "/v1/players?alias=Ann Lee",
+         {},
+         "1",
          [&](auto& s, Done d) { s.loadPlayerWithAlias("Ann Lee", onList(d)); }},
         {"loadMatches", "GET", "/v1/matches", {}, "1", [&](auto& s, Done d) { s.loadMatches(onList(d)); }},
-        {"loadMatch", "GET", "/v1/matches/M:1", {}, "M:1@7", [&](auto& s, Done d) { s.loadMatch("M:1", onMatch(d)); }},
-        {"findMatch", "POST", "/v1/matches/find", {"request"}, "M:1@7",
-         [&](auto& s, Done d) { s.findMatch(MatchRequest{2, 2, 3, {}}, onMatch(d)); }},
-        {"matchForInvite", "POST", "/v1/matches/for-invite", {"invite"}, "M:1@7",
-         [&](auto& s, Done d) { s.matchForInvite(MatchInvite{"M:1", "P:bob"}, onMatch(d)); }},
-        {"loadMatchData", "GET", "/v1/matches/M:1/data", {}, "4",
+        {"loadMatch",
+         "GET",
+         "/v1/matches/M:1",
+         {},
+         "M:1@7",
+         [&](auto& s, Done d) { s.loadMatch("M:1", onMatch(d)); }},
+        {"findMatch",
+         "POST",
+         "/v1/matches/find",
+         {"request"},
+         "M:1@7",
+         [&](auto& s, Done d) {
+             s.findMatch(MatchRequest{2, 2, 3, {}}, onMatch(d));
+         }},
+        {"matchForInvite",
+         "POST",
+         "/v1/matches/for-invite",
+         {"invite"},
+         "M:1@7",
+         [&](auto& s, Done d) {
+             s.matchForInvite(MatchInvite{"M:1", "P:bob"}, onMatch(d));
+         }},
+        {"loadMatchData",
+         "GET",
+         "/v1/matches/M:1/data",
+         {},
+         "4",
          [&](auto& s, Done d) { s.loadMatchData(match, onList(d)); }},
-        {"saveCurrentTurn", "POST", "/v1/matches/M:1/save", {"match", "data"}, "M:1@7",
+        {"saveCurrentTurn",
+         "POST",
+         "/v1/matches/M:1/save",
+         {"match", "data"},
+         "M:1@7",
          [&](auto& s, Done d) { s.saveCurrentTurn(match, data, onMatch(d)); }},
-        {"endTurn", "POST", "/v1/matches/M:1/end-turn", {"match", "next", "timeout", "data"}, "M:1@7",
+        {"endTurn",
+         "POST",
+         "/v1/matches/M:1/end-turn",
+         {"match", "next", "timeout", "data"},
+         "M:1@7",
          [&](auto& s, Done d) { s.endTurn(match, next, 86400, data, onMatch(d)); }},
-        {"participantQuitInTurn", "POST", "/v1/matches/M:1/quit-in-turn", {"match", "outcome", "next", "timeout", "data"},
-         "M:1@7", [&](auto& s, Done d) { s.participantQuitInTurn(match, MatchOutcome::Quit, next, 60, data, onMatch(d)); }},
-        {"participantQuitOutOfTurn", "POST", "/v1/matches/M:1/quit-out-of-turn", {"match", "outcome"}, "M:1@7",
+        {"participantQuitInTurn",
+         "POST",
+         "/v1/matches/M:1/quit-in-turn",
+         {"match", "outcome", "next", "timeout", "data"},
+         "M:1@7",
+         [&](auto& s, Done d) {
+             s.participantQuitInTurn(match, MatchOutcome::Quit, next, 60, data, onMatch(d));
+         }},
+        {"participantQuitOutOfTurn",
+         "POST",
+         "/v1/matches/M:1/quit-out-of-turn",
+         {"match", "outcome"},
+         "M:1@7",
          [&](auto& s, Done d) { s.participantQuitOutOfTurn(match, MatchOutcome::Quit, onMatch(d)); }},
-        {"endMatchInTurn", "POST", "/v1/matches/M:1/end", {"match", "data", "scores"}, "M:1@7",
-         [&](auto& s, Done d) { s.endMatchInTurn(match, data, {{"elo", "P:ann", 1516, 0}}, onMatch(d)); }},
-        {"acceptInvite", "POST", "/v1/matches/M:1/accept", {"match"}, "M:1@7",
+        {"endMatchInTurn",
+         "POST",
+         "/v1/matches/M:1/end",
+         {"match", "data", "scores"},
+         "M:1@7",
+         [&](auto& s, Done d) {
+             s.endMatchInTurn(match, data, {{"elo", "P:ann", 1516, 0}}, onMatch(d));
+         }},
+        {"acceptInvite",
+         "POST",
+         "/v1/matches/M:1/accept",
+         {"match"},
+         "M:1@7",
          [&](auto& s, Done d) { s.acceptInvite(match, onMatch(d)); }},
-        {"declineInvite", "POST", "/v1/matches/M:1/decline", {"match"}, "M:1@7",
+        {"declineInvite",
+         "POST",
+         "/v1/matches/M:1/decline",
+         {"match"},
+         "M:1@7",
          [&](auto& s, Done d) { s.declineInvite(match, onMatch(d)); }},
-        {"remove", "DELETE", "/v1/matches/M:1", {}, "ok", [&](auto& s, Done d) { s.remove(match, onError(d)); }},
-        {"loadScores", "POST", "/v1/scores/query", {"query"}, "1",
-         [&](auto& s, Done d) { s.loadScores(LeaderboardQuery{"elo", {}, {}, {}}, onList(d)); }},
-        {"sendFriendRequest", "POST", "/v1/friend-requests", {"recipients", "message"}, "ok",
+        {"remove",
+         "DELETE",
+         "/v1/matches/M:1",
+         {},
+         "ok",
+         [&](auto& s, Done d) { s.remove(match, onError(d)); }},
+        {"loadScores",
+         "POST",
+         "/v1/scores/query",
+         {"query"},
+         "1",
+         [&](auto& s, Done d) {
+             s.loadScores(LeaderboardQuery{"elo", {}, {}, {}}, onList(d));
+         }},
+        {"sendFriendRequest",
+         "POST",
+         "/v1/friend-requests",
+         {"recipients", "message"},
+         "ok",
          [&](auto& s, Done d) { s.sendFriendRequest({"P:bob"}, "hi", onError(d)); }},
-        {"loadFriendRequests", "GET", "/v1/friend-requests", {}, "1",
+        {"loadFriendRequests",
+         "GET",
+         "/v1/friend-requests",
+         {},
+         "1",
          [&](auto& s, Done d) { s.loadFriendRequests(onList(d)); }},
-        {"acceptFriendRequest", "POST", "/v1/friend-requests/P:bob/accept", {}, "ok",
+        {"acceptFriendRequest",
+         "POST",
+         "/v1/friend-requests/P:bob/accept",
+         {},
+         "ok",
          [&](auto& s, Done d) { s.acceptFriendRequest("P:bob", onError(d)); }},
     };
     for (const auto& c : cases) {
         server.clearRequests();
         Answers answers;
-        c.call(*service, [&](std::optional<Error> error, std::string summary) { answers.take(error, summary); });
+        c.call(*service,
+               [&](std::optional<Error> error, std::string summary) { answers.take(error, summary); });
         ASSERT_TRUE(runMainUntil([&] { return answers.count > 0; })) << c.name;
         runMainUntil([] { return false; }, 0.05); // a second answer would arrive now
         EXPECT_EQ(answers.count, 1) << c.name;
@@ -372,7 +463,8 @@ TEST_F(RemoteMatchServiceTest, ARejectedTokenSignsThePlayerOutAndAsksAgain) {
     });
     int changes = 0;
     auto observer = NotificationCenter::defaultCenter().addObserver(
-        MatchService::kAuthenticationDidChangeNotification, service.get(), [&](const Notification&) { ++changes; });
+        MatchService::kAuthenticationDidChangeNotification, service.get(),
+        [&](const Notification&) { ++changes; });
     ASSERT_TRUE(std::filesystem::exists(profile));
 
     server.answer("GET", "/v1/matches", 401, R"({"error":{"code":3,"message":"expired"}})");
@@ -406,10 +498,11 @@ TEST_F(RemoteMatchServiceTest, EventsReachListenersUntilTheServiceGoes) {
         EXPECT_EQ(request.get_header_value("Authorization"), "Bearer tok-1");
         EXPECT_EQ(request.get_param_value("wait"), "1");
         if (polls++ == 0) {
-            response.set_content(json(Dictionary{{"events", MatchJson::listToJson(std::vector<MatchEvent>{
-                                                                 {"P:ann", MatchEventKind::Turn, "M:1", true},
-                                                                 {"P:ann", MatchEventKind::Ended, "M:2", false}})}}),
-                                 "application/json");
+            response.set_content(
+                json(Dictionary{{"events", MatchJson::listToJson(std::vector<MatchEvent>{
+                                               {"P:ann", MatchEventKind::Turn, "M:1", true},
+                                               {"P:ann", MatchEventKind::Ended, "M:2", false}})}}),
+                "application/json");
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(300));

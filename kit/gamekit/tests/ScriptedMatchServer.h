@@ -37,8 +37,13 @@ public:
                 std::lock_guard lock(mutex_);
                 requests_.push_back(
                     {request.method, path + query, request.get_header_value("Authorization"), request.body});
-                for (const auto& [method, route, answer] : routes_)
-                    if (method == request.method && route == path) handler = answer;
+                // The latest route given for a path wins.
+                for (const auto& [method, route, answer] : routes_) {
+                    if (method == request.method && route == path) {
+                        handler = answer;
+                        break;
+                    }
+                }
             }
             if (handler) {
                 handler(request, response);
