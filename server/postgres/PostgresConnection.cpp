@@ -92,6 +92,15 @@ kit::Expected<PostgresResult> PostgresConnection::checked(PostgresResult result,
 
 kit::Expected<PostgresResult> PostgresConnection::execute(const char* sql,
                                                           const std::vector<PostgresParameter>& parameters) {
+    // Text goes to the server up to its first NUL: "m1\0x" would be read as "m1". No text of ours holds
+    // one, so such a value is refused rather than cut short.
+    for (const auto& parameter : parameters) {
+        if (!parameter.binary && parameter.value.find('\0') != std::string::npos) {
+            lastFailureWasConflict_ = false;
+            return kit::matchServiceError(kit::MatchServiceErrorCode::Storage,
+                                          "Match database: a text value holds a NUL character");
+        }
+    }
     std::vector<const char*> values;
     std::vector<int> lengths;
     std::vector<int> formats;

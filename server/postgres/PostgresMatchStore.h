@@ -16,7 +16,8 @@ public:
     // Connects and makes the tables when they are missing.
     static kit::Expected<std::unique_ptr<PostgresMatchStore>> open(const std::string& url);
 
-    // Nested calls join the transaction around them. Threads take turns on the one connection.
+    // Nested calls join the transaction around them. Threads take turns on the one connection. `work`
+    // may run more than once, so it only reads and writes the store and sets its results afresh.
     kit::Expected<void> transaction(const std::function<kit::Expected<void>()>& work) override;
 
     kit::Expected<std::optional<kit::StoredMatch>> match(const std::string& matchID) override;

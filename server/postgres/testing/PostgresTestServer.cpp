@@ -201,9 +201,8 @@ kit::Expected<std::unique_ptr<PostgresTestServer>> PostgresTestServer::start() {
     if (!cluster) return cluster.error();
     auto folder = privateFolder();
     if (!folder) return folder.error();
-    const int port = freeLoopbackPort();
     // From here on the destructor stops and removes whatever got started.
-    std::unique_ptr<PostgresTestServer> server(new PostgresTestServer(*folder, *binaries, port));
+    std::unique_ptr<PostgresTestServer> server(new PostgresTestServer(*folder, *binaries, 0));
     const auto data = *folder / "data";
     std::error_code error;
     fs::copy(*cluster, data, fs::copy_options::recursive, error);
@@ -215,17 +214,22 @@ kit::Expected<std::unique_ptr<PostgresTestServer>> PostgresTestServer::start() {
     server->watchdog_ = watchdog->pid;
     server->lifeline_ = watchdog->lifeline;
     const auto log = *folder / "server.log";
-    const auto options = "-k " + folder->string() + " -p " + std::to_string(port) +
-                         " -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off"
-                         " -c full_page_writes=off";
-    const int status =
-        runAs(*runner, *binaries / "pg_ctl",
-              {"-D", data.string(), "-l", log.string(), "-o", options, "-w", "-t", "60", "-s", "start"},
-              *folder / "pg_ctl.log");
-    if (status != 0)
-        return failure("The PostgreSQL server did not start: " + tailOf(*folder / "pg_ctl.log") +
-                       tailOf(log));
-    return server;
+    // Another program may take the free port before the server binds it: try a few.
+    constexpr int kPortAttempts = 3;
+    for (int attempt = 1;; ++attempt) {
+        server->port_ = freeLoopbackPort();
+        const auto options = "-k " + folder->string() + " -p " + std::to_string(server->port_) +
+                             " -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off"
+                             " -c full_page_writes=off";
+        const int status =
+            runAs(*runner, *binaries / "pg_ctl",
+                  {"-D", data.string(), "-l", log.string(), "-o", options, "-w", "-t", "60", "-s", "start"},
+                  *folder / "pg_ctl.log");
+        if (status == 0) return server;
+        if (attempt == kPortAttempts)
+            return failure("The PostgreSQL server did not start: " + tailOf(*folder / "pg_ctl.log") +
+                           tailOf(log));
+    }
 }
 
 PostgresTestServer::PostgresTestServer(fs::path folder, fs::path binaries, int port)

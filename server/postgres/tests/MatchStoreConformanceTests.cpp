@@ -94,6 +94,12 @@ TYPED_TEST(MatchStoreConformance, MatchesKeepEveryFieldAndRefuseStaleVersions) {
     EXPECT_EQ(after.match.version, 2);
     EXPECT_EQ(after.match.matchData, Bytes{7});
     EXPECT_FALSE(*store.match("nobody"));
+    // An identifier with a NUL inside is another identifier, never a shorter one.
+    auto cut = store.match(std::string("m2\0x", 4));
+    EXPECT_FALSE(cut && *cut);
+    auto cutWrite = sampleMatch(std::string("m2\0x", 4), 3, {5});
+    EXPECT_FALSE(store.updateMatch(cutWrite, 2).valueOr(false));
+    EXPECT_EQ(store.match("m2")->value_or(StoredMatch{}).match.version, 2);
 
     // Listed in the order they were added.
     auto all = *store.allMatches();
