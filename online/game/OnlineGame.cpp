@@ -673,4 +673,16 @@ bool OnlineGame::isCurrentPlayerCreator() const {
     return !creatorID_.empty() && creatorID_ == localPlayerID();
 }
 
+std::optional<ELOScore> OnlineGame::eloScoreOfPlayer(const Player& player) const {
+    for (const auto& side : {onlinePlayer1(), onlinePlayer2()})
+        if (side.get() == &player && side->eloScore()) return *side->eloScore();
+    return std::nullopt;
+}
+
+std::shared_ptr<kit::ViewController> OnlineGame::friendRequestComposer() const {
+    auto center = context_.center.lock();
+    auto other = opponent();
+    return center && other ? center->sendFriendRequestWithIdentifier(other->playerID()) : nullptr;
+}
+
 } // namespace velmora
