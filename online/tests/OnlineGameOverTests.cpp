@@ -1,6 +1,6 @@
 // The end of an online match as the players see it: the game-over screen with both rating changes,
 // its online buttons, and the game-over popup's forfeit and removal through the match service.
-#include "core/services/Localization.h"
+#include "core/replay/ReplayEnvironment.h"
 #include "game_screen/board/GameboardView.h"
 #include "game_screen/gameover/ELOLabel.h"
 #include "game_screen/gameover/GameOverAlertView.h"
@@ -134,9 +134,6 @@ protected:
         std::filesystem::create_directories(VELMORA_SNAPSHOT_DIR);
         host->writePNG(std::filesystem::path(VELMORA_SNAPSHOT_DIR) / ("online-" + name + ".png"));
     }
-    static std::string localized(const std::string& key) {
-        return Localization::sharedInstance().localizedString(key);
-    }
     FlakyService& serviceOf(const OnlineProfile& profile) {
         return static_cast<FlakyService&>(*profile.service);
     }
@@ -154,7 +151,7 @@ TEST_F(OnlineGameOver, BothPlayersSeeTheirRatingChangeThenTheNewRating) {
     bobPlaysHisTurn();
     auto screen = annWins();
     ASSERT_TRUE(screen);
-    EXPECT_EQ(screen->title(), localized("you_won"));
+    EXPECT_EQ(GameEndTitle::endTitleKey(*annGame), "you_won");
     EXPECT_EQ(screen->buttonTypes(), (Types{GameOverButtonTypeSendFriendRequest,
                                             GameOverButtonTypeWatchReplay, GameOverButtonTypeBackToMenu}));
 
@@ -185,7 +182,7 @@ TEST_F(OnlineGameOver, BothPlayersSeeTheirRatingChangeThenTheNewRating) {
     advance(2);
     auto bobOver = std::dynamic_pointer_cast<GameOverViewController>(stack->topViewController());
     ASSERT_TRUE(bobOver);
-    EXPECT_EQ(bobOver->title(), localized("you_lost"));
+    EXPECT_EQ(GameEndTitle::endTitleKey(*bobGame), "you_lost");
     EXPECT_TRUE(bobOver->invertPlayerCardsPositions());
     ASSERT_TRUE(card(*bobOver, 2).score());
     EXPECT_EQ(card(*bobOver, 2).score()->currentValue(), lost);

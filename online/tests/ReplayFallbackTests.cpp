@@ -50,7 +50,7 @@ TEST_F(ReplayScreenTest, AReplayMissingOnEitherSideEndsInTheReplayOrAnError) {
         EXPECT_EQ(screen->error().has_value(), !c.plays);
         EXPECT_EQ(screen->retryButton()->isHidden(), c.plays);
         EXPECT_EQ(gate->uploads - uploadsBefore, c.holdsDocument && !c.inStore ? 1 : 0);
-        if (c.plays) EXPECT_TRUE(screen->copyLinkButton()->isEnabled());
+        EXPECT_EQ(screen->copyLinkButton()->isEnabled(), c.plays);
         stack->popViewControllerAnimated(false);
         screen.reset();
         advance(1);
@@ -65,6 +65,7 @@ TEST_F(ReplayScreenTest, RetryAfterALostDocumentFindsTheReplayOnceItIsStored) {
     ASSERT_TRUE(screen->error());
 
     auto copy = playedGame();
+    copy->setExportIdentifier(game->exportIdentifier());
     storeReplay(*local.store, *copy);
     screen->retryTapped();
     advance(2);
