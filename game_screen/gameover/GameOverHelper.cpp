@@ -99,6 +99,11 @@ kit::ImagePtr GameOverHelper::iconForButtonTypeColor(GameOverButtonType type,
     return Icons::iconNamedTint(iconNameForType(type), color);
 }
 
+std::shared_ptr<kit::ViewController> GameOverHelper::friendRequestComposerForGame(const Game& game) {
+    const auto* online = onlineQuestions(game);
+    return online ? online->friendRequestComposer() : nullptr;
+}
+
 namespace {
 GameOverHelper::ReplayScreenFactory& replayScreenFactory() {
     static GameOverHelper::ReplayScreenFactory factory;

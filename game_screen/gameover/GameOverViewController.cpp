@@ -288,8 +288,8 @@ void GameOverViewController::playAgain(VLIconButton& button) {
 }
 
 void GameOverViewController::sendFriendRequest() {
-    const auto* online = onlineGame();
-    auto composer = online ? online->friendRequestComposer() : nullptr;
+    auto finished = game();
+    auto composer = finished ? GameOverHelper::friendRequestComposerForGame(*finished) : nullptr;
     auto navigation = navigationController();
     if (composer && navigation) navigation->presentViewController(composer, true);
 }

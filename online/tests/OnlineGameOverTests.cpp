@@ -166,7 +166,6 @@ TEST_F(OnlineGameOver, BothPlayersSeeTheirRatingChangeThenTheNewRating) {
     EXPECT_EQ(annCard.eloLabel()->operationLabel()->alpha(), 1);
     EXPECT_EQ(annCard.eloLabel()->scoreLabel()->alpha(), 0);
     EXPECT_GT(annCard.eloLabel()->frame().size.height, 0);
-    picture("game-over-ratings-phone");
 
     advance(1); // 0.65 s after arrival the new rating
     EXPECT_EQ(annCard.eloLabel()->scoreLabel()->text(), std::to_string(won));
@@ -174,6 +173,7 @@ TEST_F(OnlineGameOver, BothPlayersSeeTheirRatingChangeThenTheNewRating) {
     tap(annCard.container());
     advance(0.5);
     EXPECT_EQ(bobCard.eloLabel()->operationLabel()->alpha(), 1);
+    picture("game-over-ratings-phone");
 
     // Bob reads the end: his own card, in the first place, shows his loss.
     auto bobScreen = openOnStack(bobGame);
