@@ -680,10 +680,4 @@ std::optional<ELOScore> OnlineGame::eloScoreOfPlayer(const Player& player) const
     return std::nullopt;
 }
 
-std::shared_ptr<kit::ViewController> OnlineGame::friendRequestComposer() const {
-    auto center = context_.center.lock();
-    auto other = opponent();
-    return center && other ? center->sendFriendRequestWithIdentifier(other->playerID()) : nullptr;
-}
-
 } // namespace velmora

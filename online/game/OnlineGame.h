@@ -124,9 +124,7 @@ public:
     bool isOpponentAFriend() const override;
     bool hasLocalPlayerWon() const override;
     bool isCurrentPlayerCreator() const override;
-    std::shared_ptr<Player> opponentPlayer() const override { return opponent(); }
     std::optional<ELOScore> eloScoreOfPlayer(const Player& player) const override;
-    std::shared_ptr<kit::ViewController> friendRequestComposer() const override;
 
     // Game
     bool isOnline() const override { return true; }
