@@ -5,12 +5,18 @@
 #include "core/store/Game.h"
 #include "game_screen/gameover/GameOverAlertView.h"
 #include "game_screen/screens/GameViewController.h"
+#include "game_screen/screens/OnlineGameViewController.h"
+#include "online/game/OnlineGame.h"
 
 namespace velmora::GameScreens {
 
 std::shared_ptr<kit::ViewController> screenForGame(const std::shared_ptr<Game>& game) {
-    // Online games get their own screen with online play.
-    if (!game || game->mode() == GameModeOnline) return nullptr;
+    if (!game) return nullptr;
+    if (game->mode() == GameModeOnline) {
+        // Only a game bound to its match can be played online.
+        if (!std::dynamic_pointer_cast<OnlineGame>(game)) return nullptr;
+        return OnlineGameViewController::initWithGame(game);
+    }
     return GameViewController::initWithGame(game);
 }
 
@@ -26,6 +32,16 @@ void showGameOverAlert(const std::shared_ptr<Game>& game,
     auto alert = GameOverAlertView::initWithGameFromGameList(game, true);
     alert->setGameOverDelegate(home);
     alert->show();
+}
+
+bool showDeclinedAlert(const std::shared_ptr<OnlineGame>&) {
+    // The invitation popups are not part of the program yet.
+    return false;
+}
+
+bool showInviteAlert(const std::shared_ptr<OnlineGame>&,
+                     std::function<void(const std::shared_ptr<OnlineGame>&)>) {
+    return false;
 }
 
 std::shared_ptr<kit::ViewController> settingsScreen() {

@@ -15,6 +15,7 @@ namespace velmora {
 class Game;
 class GamesMenuViewController;
 class LocalGameCell;
+class OnlineGame;
 
 /// Files the games into the list's four sections, gives the list its cells and headers, and decides
 /// what a tap on a game does: the dialog the game needs, or the game itself.
@@ -52,9 +53,12 @@ public:
     /// The game-over popup for any game, finished or not.
     void longPress(VLCollectionViewCell& cell) override;
 
-    /// Shows the dialog the game needs (a finished game's game-over popup) and answers whether it did.
+    /// Shows the dialog the game needs (declined invitation, game over, invitation) and answers
+    /// whether it did.
     bool showAlertViewIfNeededIndexPath(const std::shared_ptr<Game>& game,
                                         std::optional<kit::IndexPath> indexPath);
+    /// An accepted invitation opens its game.
+    void inviteAccepted(const std::shared_ptr<OnlineGame>& game);
     /// Whether the cell shows the online game tapped last.
     bool isCurrentCell(const LocalGameCell& cell) const;
     const std::optional<std::string>& currentMatchID() const { return currentMatchID_; }

@@ -1,0 +1,131 @@
+// The home screen's online games: filed by invitation and turn, drawn from the local player's side,
+// opened on their own screen, and read again on each return to the foreground.
+#include "app/home/OnlineGameStateButton.h"
+#include "app/home/VLGameStateButton.h"
+#include "app/tests/home/OnlineHomeTestSupport.h"
+#include "core/services/Localization.h"
+#include "core/services/TextFormat.h"
+#include "game_screen/screens/OnlineGameViewController.h"
+#include "kit/views/Label.h"
+#include "kit/views/NavigationController.h"
+#include "ui/players/PlayerImage.h"
+#include "ui/style/StyleSheet.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora::test {
+namespace {
+
+std::string filled(const char* key, const std::string& name = {}) {
+    const auto text = Localization::sharedInstance().localizedString(key);
+    return name.empty() ? text : TextFormat::fill(text, {name});
+}
+
+TEST_F(OnlineHomeTest, OnlineGamesAreFiledByInvitationAndTurnWithTheirStateTexts) {
+    const auto m = fillOnlineGames();
+    launchAs("Ann");
+    struct Case {
+        std::string matchID;
+        GamesMenuSectionType section;
+        std::string text;
+        bool invert;
+    };
+    for (const auto& c :
+         {Case{m.invitedByBob, GamesMenuSectionTypeInvitations, filled("invited_by", "Bob"), true},
+          Case{m.annsTurn, GamesMenuSectionTypeYourTurn, filled("playing_with_user", "Bob"), false},
+          Case{m.bobsTurn, GamesMenuSectionTypeWaitingForOpponent, filled("playing_with_user", "Bob"), false},
+          Case{m.declinedByBob, GamesMenuSectionTypeGameOver, filled("declined_by", "Bob"), false},
+          Case{m.wonByAnn, GamesMenuSectionTypeGameOver, filled("won_against", "Bob"), false}}) {
+        auto game = me.game(c.matchID);
+        ASSERT_TRUE(game) << c.text;
+        EXPECT_EQ(GamesMenuDataSource::sectionTypeForGame(*game), c.section) << c.text;
+        auto cell = cellOfMatch(c.matchID);
+        ASSERT_TRUE(cell) << c.text;
+        auto button = std::dynamic_pointer_cast<OnlineGameStateButton>(cell->gameButton());
+        ASSERT_TRUE(button) << c.text;
+        const auto& label = button->label()->attributedText();
+        ASSERT_TRUE(label) << c.text;
+        EXPECT_EQ(label->string(), c.text);
+        const auto at = c.text.find("Bob");
+        if (at != std::string::npos)
+            EXPECT_EQ(label->attributesAt(at).color, Services::styleSheet()->player2Color()) << c.text;
+        // The local player is always the left avatar in the first colour.
+        EXPECT_EQ(button->invert(), c.invert) << c.text;
+        const auto& left = c.invert ? button->playerImage2() : button->playerImage1();
+        EXPECT_LT(left->frame().x(),
+                  (c.invert ? button->playerImage1() : button->playerImage2())->frame().x());
+        EXPECT_EQ(left->color(), Services::styleSheet()->player1Color()) << c.text;
+    }
+}
+
+TEST_F(OnlineHomeTest, ALostMatchAndAMatchStillLookingForAnOpponentSayIt) {
+    useProfile(ann);
+    const auto lost = invitation(ann, bob);
+    accepted(bob, lost);
+    ann.game(lost)->forfeitWithOutcomeRemoveUpdateCompletion(kit::MatchOutcome::Quit, false, true, nullptr);
+    settle();
+    auto text = OnlineGameStateButton::attributedTitleWithGame(*ann.game(lost));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->string(), filled("lost_against", "Bob"));
+
+    std::optional<kit::TurnBasedMatch> automatic;
+    ann.service->findMatch(VLMatchRequest::forRating(std::nullopt),
+                           [&](auto match, auto) { automatic = match; });
+    settle();
+    ASSERT_TRUE(automatic);
+    ann.games->addGame(*automatic, nullptr);
+    settle();
+    auto matching = ann.game(automatic->matchID);
+    ASSERT_TRUE(matching);
+    text = OnlineGameStateButton::attributedTitleWithGame(*matching);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->string(), filled("looking_for_opponent"));
+    EXPECT_EQ(GamesMenuDataSource::sectionTypeForGame(*matching), GamesMenuSectionTypeYourTurn);
+}
+
+TEST_F(OnlineHomeTest, TappingAnOnlineGameUpdatesItThenOpensTheOnlineGameScreen) {
+    const auto matchID = invitation(ann, bob);
+    launchAs("Ann");
+    auto cell = cellOfMatch(matchID);
+    ASSERT_TRUE(cell);
+    tap(*cell);
+    advance(1.0);
+    auto* stack = home()->navigationController();
+    ASSERT_TRUE(stack);
+    auto screen = std::dynamic_pointer_cast<OnlineGameViewController>(stack->topViewController());
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->game(), std::static_pointer_cast<Game>(me.game(matchID)));
+    EXPECT_FALSE(cell->isLoading());
+}
+
+TEST_F(OnlineHomeTest, EachReturnToTheForegroundReadsEveryMatchAgain) {
+    launchAs("Ann");
+    EXPECT_EQ(home()->collectionView()->numberOfItemsInSection(GamesMenuSectionTypeInvitations), 0u);
+    // Bob's invitation is made while Ann's program is in the background.
+    host->setFocused(false);
+    const auto matchID = invitation(bob, ann);
+    host->setFocused(true);
+    advance(0.1);
+    EXPECT_TRUE(me.game(matchID));
+    EXPECT_EQ(home()->collectionView()->numberOfItemsInSection(GamesMenuSectionTypeInvitations), 1u);
+}
+
+struct Device {
+    const char* name;
+    kit::DeviceProfile profile;
+};
+
+TEST_F(OnlineHomeTest, PicturesOfTheHomeScreenWithOnlineGamesInEachSection) {
+    fillOnlineGames();
+    for (const auto& [name, profile] : {Device{"phone", kit::DeviceProfile::phone()},
+                                        Device{"small-phone", kit::DeviceProfile::smallPhone()},
+                                        Device{"tablet", kit::DeviceProfile::tablet()}}) {
+        useDevice(profile);
+        launchAs("Ann");
+        EXPECT_EQ(home()->dataSource()->sections()[GamesMenuSectionTypeGameOver].games().size(), 2u);
+        snapshot(std::string("online-home-") + name);
+    }
+}
+
+} // namespace
+} // namespace velmora::test
