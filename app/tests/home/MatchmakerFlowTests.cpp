@@ -40,7 +40,8 @@ TEST_F(MatchmakerFlowTest, TheOnlineChoiceOpensTheMatchmakerAndItsMatchOpensOnTh
               ELOEngine::playerGroupFromRating(ELOEngine::defaultRating()));
     snapshot("online-matchmaker");
 
-    shown->nameKeyboard()->setText("Bob");
+    for (const char* key : {"b", "o", "b"})
+        shown->nameKeyboard()->typeKey(key);
     tap(*shown->inviteButton());
     advance(1.5);
     EXPECT_FALSE(stack().presentedViewController());
@@ -75,6 +76,7 @@ TEST_F(MatchmakerFlowTest, SignedOutTheMatchmakerFollowsTheSignIn) {
     const auto onlineButton = dialog->gameCenterButton();
     tap(*onlineButton);
     EXPECT_TRUE(home()->shouldShowMatchmaker());
+    EXPECT_TRUE(onlineButton->isLoading());
     advance(1.0);
     // The sign-in screen came up and the dialog made way for it.
     ASSERT_TRUE(stack().presentedViewController());

@@ -5,6 +5,7 @@
 #include "app/home/GamesMenuDataSource.h"
 #include "app/home/LocalGameCell.h"
 #include "app/tests/AppTestSupport.h"
+#include "online/service/OnlineServiceScreens.h"
 #include "online/tests/OnlineGameTestSupport.h"
 #include "ui/lists/VLCollectionView.h"
 
@@ -40,6 +41,7 @@ protected:
         p.center = std::make_shared<OnlineCenter>(p.service, p.games, "velmora.elo");
         p.games->setCenter(p.center);
         p.center->setClock([this] { return now(); });
+        OnlineServiceScreens::install(*p.center);
         p.center->setSignInScreenFactory(
             [](OnlineCenter&) { return std::make_shared<kit::ViewController>(); });
         return p;

@@ -5,12 +5,15 @@
 #include "app/tests/home/OnlineHomeTestSupport.h"
 #include "core/services/Localization.h"
 #include "core/services/TextFormat.h"
+#include "game_screen/gameover/GameOverAlertView.h"
 #include "game_screen/screens/OnlineGameViewController.h"
 #include "kit/views/Label.h"
 #include "kit/views/NavigationController.h"
+#include "online/service/FriendRequestComposeViewController.h"
 #include "ui/players/PlayerImage.h"
 #include "ui/style/StyleSheet.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace velmora::test {
@@ -108,6 +111,46 @@ TEST_F(OnlineHomeTest, EachReturnToTheForegroundReadsEveryMatchAgain) {
     advance(0.1);
     EXPECT_TRUE(me.game(matchID));
     EXPECT_EQ(home()->collectionView()->numberOfItemsInSection(GamesMenuSectionTypeInvitations), 1u);
+}
+
+TEST_F(OnlineHomeTest, TheCentreOpensTheGameOfAMatchOnItsScreen) {
+    const auto matchID = invitation(ann, bob);
+    launchAs("Ann");
+    ASSERT_TRUE(me.game(matchID));
+    me.center->showGame(matchID);
+    advance(0.5);
+    auto screen = std::dynamic_pointer_cast<OnlineGameViewController>(
+        home()->navigationController()->topViewController());
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->game(), std::static_pointer_cast<Game>(me.game(matchID)));
+}
+
+TEST_F(OnlineHomeTest, TheListsGameOverPopupStepsAsideForAFriendRequestAndComesBack) {
+    const auto m = fillOnlineGames();
+    launchAs("Ann");
+    home()->showGameOverAlert(me.game(m.wonByAnn));
+    advance(0.5);
+    std::shared_ptr<GameOverAlertView> alert;
+    for (const auto& view : window()->subviews())
+        if (auto found = std::dynamic_pointer_cast<GameOverAlertView>(view)) alert = found;
+    ASSERT_TRUE(alert);
+    const auto& types = alert->buttonTypes();
+    const auto at = std::find(types.begin(), types.end(), GameOverButtonTypeSendFriendRequest);
+    ASSERT_NE(at, types.end());
+    home()->sendFriendRequestTappedAtIndex(*alert, static_cast<std::size_t>(at - types.begin()));
+    advance(1.0);
+    auto& stack = *home()->navigationController();
+    auto composer =
+        std::dynamic_pointer_cast<FriendRequestComposeViewController>(stack.presentedViewController());
+    ASSERT_TRUE(composer);
+    EXPECT_EQ(home()->gameOverAlertView(), alert);
+    EXPECT_TRUE(alert->isHidden());
+
+    home()->friendRequestComposeViewControllerDidFinish(*composer);
+    advance(1.0);
+    EXPECT_FALSE(stack.presentedViewController());
+    EXPECT_FALSE(home()->gameOverAlertView());
+    EXPECT_FALSE(alert->isHidden());
 }
 
 struct Device {
