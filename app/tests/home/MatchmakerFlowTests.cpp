@@ -8,7 +8,9 @@
 #include "online/service/NameKeyboardView.h"
 #include "online/service/VLMatchmakerViewController.h"
 #include "ui/buttons/VLIconButton.h"
+#include "ui/popups/ErrorAlertView.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace velmora::test {
@@ -65,6 +67,21 @@ TEST_F(MatchmakerFlowTest, ClosingTheMatchmakerMakesNoMatch) {
     EXPECT_FALSE(stack().presentedViewController());
     EXPECT_EQ(stack().topViewController(), std::static_pointer_cast<kit::ViewController>(home()));
     EXPECT_TRUE(me.store->onlineGames().empty());
+}
+
+TEST_F(MatchmakerFlowTest, AMatchmakerThatFailsClosesAndSaysWhy) {
+    launchAs("Ann");
+    tapOnlineChoice();
+    advance(1.0);
+    auto shown = matchmaker();
+    ASSERT_TRUE(shown);
+    home()->turnBasedMatchmakerViewControllerDidFailWithError(*shown, kit::Error{"test", 1, "no network"});
+    advance(1.0);
+    EXPECT_FALSE(stack().presentedViewController());
+    const auto& views = window()->subviews();
+    EXPECT_TRUE(std::any_of(views.begin(), views.end(), [](const auto& view) {
+        return static_cast<bool>(std::dynamic_pointer_cast<ErrorAlertView>(view));
+    }));
 }
 
 TEST_F(MatchmakerFlowTest, SignedOutTheMatchmakerFollowsTheSignIn) {
