@@ -6,6 +6,7 @@
 #include "kit/views/Button.h"
 #include "kit/views/NavigationController.h"
 #include "online/service/NameKeyboardView.h"
+#include "online/service/SignInViewController.h"
 #include "online/service/VLMatchmakerViewController.h"
 #include "ui/buttons/VLIconButton.h"
 #include "ui/popups/ErrorAlertView.h"
@@ -96,15 +97,16 @@ TEST_F(MatchmakerFlowTest, SignedOutTheMatchmakerFollowsTheSignIn) {
     EXPECT_TRUE(onlineButton->isLoading());
     advance(1.0);
     // The sign-in screen came up and the dialog made way for it.
-    ASSERT_TRUE(stack().presentedViewController());
-    EXPECT_FALSE(matchmaker());
+    auto signIn = std::dynamic_pointer_cast<SignInViewController>(stack().presentedViewController());
+    ASSERT_TRUE(signIn);
     EXPECT_FALSE(home()->existingAlertView());
 
-    stack().dismissViewControllerAnimated(false);
-    me.service->signInWithPlayerName("Cy", nullptr);
-    advance(0.2);
+    for (const char* key : {"c", "y"})
+        signIn->nameKeyboard()->typeKey(key);
+    tap(*signIn->signInButton());
+    advance(0.1);
     EXPECT_FALSE(matchmaker()) << "a moment after signing in";
-    advance(0.5);
+    advance(1.5);
     EXPECT_TRUE(matchmaker());
     EXPECT_FALSE(home()->shouldShowMatchmaker());
 }

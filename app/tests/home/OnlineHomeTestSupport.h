@@ -42,8 +42,6 @@ protected:
         p.games->setCenter(p.center);
         p.center->setClock([this] { return now(); });
         OnlineServiceScreens::install(*p.center);
-        p.center->setSignInScreenFactory(
-            [](OnlineCenter&) { return std::make_shared<kit::ViewController>(); });
         return p;
     }
 
