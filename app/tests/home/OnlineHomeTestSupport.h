@@ -11,6 +11,20 @@
 
 namespace velmora::test {
 
+/// The program's own profile of a player of `players`, not started yet: the program's launch signs it
+/// in when the player has signed in before.
+inline OnlineProfile programProfile(OnlinePlayers& players, const std::string& name) {
+    OnlineProfile p;
+    p.service = std::make_shared<kit::EmbeddedMatchService>(players.options(name));
+    p.store = std::make_shared<GameStore>(players.folder / name / "Games");
+    p.games = std::make_shared<OnlineGames>(p.store, OnlineGameContext{p.service, {}, players.replays, {}});
+    p.center = std::make_shared<OnlineCenter>(p.service, p.games, "velmora.elo");
+    p.games->setCenter(p.center);
+    p.center->setClock([&players] { return players.now(); });
+    OnlineServiceScreens::install(*p.center);
+    return p;
+}
+
 class OnlineHomeTest : public AppTest, public OnlinePlayers {
 protected:
     void SetUp() override {
@@ -31,23 +45,9 @@ protected:
         Services::replace(profile.store);
         Services::replace(profile.center);
     }
-    /// The program's own profile of the player, which the program starts (and so signs in when the
-    /// player has signed in before).
-    OnlineProfile unstarted(const std::string& name) {
-        OnlineProfile p;
-        p.service = std::make_shared<kit::EmbeddedMatchService>(options(name));
-        p.store = std::make_shared<GameStore>(folder / name / "Games");
-        p.games = std::make_shared<OnlineGames>(p.store, OnlineGameContext{p.service, {}, replays, {}});
-        p.center = std::make_shared<OnlineCenter>(p.service, p.games, "velmora.elo");
-        p.games->setCenter(p.center);
-        p.center->setClock([this] { return now(); });
-        OnlineServiceScreens::install(*p.center);
-        return p;
-    }
-
     /// The program as the player, on the home screen.
     void launchAs(const std::string& name) {
-        me = unstarted(name);
+        me = programProfile(*this, name);
         useProfile(me);
         launchToHome();
     }
