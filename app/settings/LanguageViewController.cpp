@@ -12,24 +12,12 @@ LanguageViewController::LanguageViewController()
     setTitleKey("language");
 }
 
-void LanguageViewController::viewDidLoad() {
-    VLScrollViewController::viewDidLoad();
-    auto self = shared_from_this();
-    tableView_ = std::make_shared<kit::TableView>();
-    tableView_->setDataSource(std::shared_ptr<kit::TableViewDataSource>(self, this));
-    tableView_->setDelegate(std::shared_ptr<kit::TableViewDelegate>(self, this));
-    setScrollView(tableView_);
-    tableView_->setAlwaysBounceVertical(true);
-    setScrollViewTopAligned(true);
-    tableView_->reloadData();
-}
-
 void LanguageViewController::viewWillAppear(bool animated) {
-    VLScrollViewController::viewWillAppear(animated);
+    SettingsListViewController::viewWillAppear(animated);
     const std::string current = Services::languagesHandler()->lang();
     for (size_t row = 0; row < languages_.size(); ++row) {
         if (languages_[row] && languages_[row]->lang() == current) {
-            tableView_->scrollToRow({0, row}, kit::ScrollPosition::Middle, false);
+            tableView()->scrollToRow({0, row}, kit::ScrollPosition::Middle, false);
             return;
         }
     }

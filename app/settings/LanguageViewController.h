@@ -1,15 +1,9 @@
 #pragma once
 
-#include "kit/views/TableViewDataSource.h"
-#include "kit/views/TableViewDelegate.h"
-#include "ui/screens/VLScrollViewController.h"
+#include "app/settings/SettingsListViewController.h"
 
 #include <memory>
 #include <vector>
-
-namespace kit {
-class TableView;
-}
 
 namespace velmora {
 
@@ -17,20 +11,16 @@ class LanguageSetting;
 
 /// The list of interface languages; a tap switches the language at once and every screen follows.
 /// Main thread only.
-class LanguageViewController : public VLScrollViewController,
-                               public kit::TableViewDataSource,
-                               public kit::TableViewDelegate {
+class LanguageViewController : public SettingsListViewController {
 public:
     LanguageViewController();
 
-    void viewDidLoad() override;
     /// Puts the current language's row in the middle.
     void viewWillAppear(bool animated) override;
     /// Keeps its rows where they are when the language changes.
     bool isLanguageListScreen() const override { return true; }
 
     const std::vector<std::shared_ptr<LanguageSetting>>& languages() const { return languages_; }
-    const std::shared_ptr<kit::TableView>& tableView() const { return tableView_; }
 
     size_t tableViewNumberOfRowsInSection(kit::TableView& tableView, size_t section) override;
     std::shared_ptr<kit::TableViewCell> tableViewCellForRowAtIndexPath(kit::TableView& tableView,
@@ -38,7 +28,6 @@ public:
     double tableViewHeightForRowAtIndexPath(kit::TableView& tableView, kit::IndexPath indexPath) override;
 
 private:
-    std::shared_ptr<kit::TableView> tableView_;
     std::vector<std::shared_ptr<LanguageSetting>> languages_;
 };
 

@@ -20,18 +20,6 @@ ThemesViewController::ThemesViewController() {
         [this](const kit::Notification&) { refreshColors(); });
 }
 
-void ThemesViewController::viewDidLoad() {
-    VLScrollViewController::viewDidLoad();
-    auto self = shared_from_this();
-    tableView_ = std::make_shared<kit::TableView>();
-    tableView_->setDataSource(std::shared_ptr<kit::TableViewDataSource>(self, this));
-    tableView_->setDelegate(std::shared_ptr<kit::TableViewDelegate>(self, this));
-    setScrollView(tableView_);
-    tableView_->setAlwaysBounceVertical(true);
-    setScrollViewTopAligned(true);
-    tableView_->reloadData();
-}
-
 size_t ThemesViewController::tableViewNumberOfRowsInSection(kit::TableView&, size_t) {
     return themes_.size();
 }

@@ -1,33 +1,22 @@
 #pragma once
 
+#include "app/settings/SettingsListViewController.h"
 #include "kit/foundation/Observation.h"
 #include "kit/foundation/Value.h"
-#include "kit/views/TableViewDataSource.h"
-#include "kit/views/TableViewDelegate.h"
-#include "ui/screens/VLScrollViewController.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-namespace kit {
-class TableView;
-}
-
 namespace velmora {
 
 /// The list of colour themes, as offered when the screen was made; a tap applies one at once and
 /// every row follows the new colours. Main thread only.
-class ThemesViewController : public VLScrollViewController,
-                             public kit::TableViewDataSource,
-                             public kit::TableViewDelegate {
+class ThemesViewController : public SettingsListViewController {
 public:
     ThemesViewController();
 
-    void viewDidLoad() override;
-
     const std::vector<std::string>& themes() const { return themes_; }
-    const std::shared_ptr<kit::TableView>& tableView() const { return tableView_; }
 
     size_t tableViewNumberOfRowsInSection(kit::TableView& tableView, size_t section) override;
     std::shared_ptr<kit::TableViewCell> tableViewCellForRowAtIndexPath(kit::TableView& tableView,
@@ -35,7 +24,6 @@ public:
     double tableViewHeightForRowAtIndexPath(kit::TableView& tableView, kit::IndexPath indexPath) override;
 
 private:
-    std::shared_ptr<kit::TableView> tableView_;
     std::vector<std::string> themes_;
     std::vector<kit::Dictionary> themesProperties_;
     kit::Observation themeObservation_;

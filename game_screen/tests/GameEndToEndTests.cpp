@@ -20,19 +20,6 @@ protected:
     }
 };
 
-struct Move {
-    int x, y;
-    /// A rampart is dragged towards its side; a plain play is a tap.
-    kit::Point drag;
-};
-
-// A whole local game on the start board: a capture, an earned play, three-play turns, a rampart and
-// player 1 taking the king with the last play of a turn.
-const Move localGame[] = {
-    {1, 4, {}}, {2, 4, {}}, {3, 0, {}}, {3, 1, {}}, {3, 4, {}},       {3, 3, {}}, {3, 2, {}}, {2, 2, {}},
-    {3, 2, {}}, {4, 4, {}}, {2, 1, {}}, {2, 0, {}}, {3, 0, {-40, 0}}, {3, 1, {}}, {4, 1, {}}, {4, 0, {}},
-};
-
 TEST_F(EndToEnd, LocalGameToGameOver) {
     auto screen = openGame(GameModeLocal);
     auto game = screen->game();
@@ -41,10 +28,7 @@ TEST_F(EndToEnd, LocalGameToGameOver) {
         ASSERT_FALSE(screen->isGameboardFrozen());
         const Move& move = localGame[i];
         const auto before = rulerOf(*game).totalPlayCount();
-        if (move.drag.x != 0 || move.drag.y != 0)
-            dragSquare(*screen, move.x, move.y, move.drag);
-        else
-            tapSquare(*screen, move.x, move.y);
+        playMove(*screen, move);
         advance(1.2);
         EXPECT_EQ(rulerOf(*game).totalPlayCount(), before + 1);
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ai/player/AIPlayer.h"
-#include "core/game/GameEventHandlerQueue.h"
 #include "core/game/GameRuler.h"
 #include "core/services/Analytics.h"
 #include "core/services/Services.h"
@@ -10,12 +9,11 @@
 #include "game_screen/board/TileView.h"
 #include "game_screen/gameover/GameOverViewController.h"
 #include "game_screen/screens/GameViewController.h"
+#include "game_screen/tests/LocalGameMoves.h"
 #include "kit/foundation/Random.h"
 #include "kit/telemetry/GameAnalyticsClient.h"
 #include "kit/telemetry/UsageAnalyticsClient.h"
-#include "ui/navigation/VLNavigationViewController.h"
-#include "ui/style/ThemeHandler.h"
-#include "ui/tests/WidgetTestSupport.h"
+#include "ui/tests/StackScreenTestSupport.h"
 
 #include <filesystem>
 #include <memory>
@@ -35,39 +33,21 @@ struct DesignEventRecorder : kit::GameAnalyticsClient {
 
 /// A headless window with a home screen at the root of a stack, a seeded computer and recorded
 /// analytics; pictures go to "game-<name>.png".
-class GameScreenTest : public WidgetTest {
+class GameScreenTest : public StackScreenTest {
 protected:
     void SetUp() override {
-        WidgetTest::SetUp();
+        StackScreenTest::SetUp();
         AIPlayer::install();
         kit::Random::shared().seed(7);
-        queue().reset();
         analytics = std::make_shared<Analytics>(designEvents, usage);
         analytics->setup();
         Services::replace<Analytics>(analytics);
         showHome();
     }
     void TearDown() override {
-        stack.reset();
-        home.reset();
-        host->runUntilIdle();
-        queue().reset();
+        closeScreens();
         Services::replace<Analytics>(nullptr);
         WidgetTest::TearDown();
-    }
-
-    void showHome() {
-        home = std::make_shared<VLViewController>();
-        stack = VLNavigationViewController::initWithRootViewController(home);
-        window->setRootViewController(stack);
-        advance(0.1);
-    }
-    void useDeviceAndTheme(const kit::DeviceProfile& profile, const std::string& theme) {
-        stack.reset();
-        home.reset();
-        useDevice(profile);
-        Services::themeHandler()->setTheme(theme);
-        showHome();
     }
 
     static GameEventHandlerQueue& queue() { return *Services::gameEventHandlerQueue(); }
@@ -101,9 +81,11 @@ protected:
         const kit::Point from = centreOfSquare(screen, x, y);
         host->drag(from, from + offset);
     }
-    void tapView(const kit::View& view) {
-        const kit::Rect b = view.bounds();
-        host->tap(view.convertPointTo({b.size.width / 2, b.size.height / 2}, nullptr));
+    void playMove(const GameViewController& screen, const Move& move) {
+        if (move.drag.x != 0 || move.drag.y != 0)
+            dragSquare(screen, move.x, move.y, move.drag);
+        else
+            tapSquare(screen, move.x, move.y);
     }
 
     std::shared_ptr<GameOverViewController> gameOverOnTop() const {
@@ -116,16 +98,11 @@ protected:
         return count;
     }
 
-    void gameSnapshot(const std::string& name) {
-        std::filesystem::create_directories(VELMORA_SNAPSHOT_DIR);
-        host->writePNG(std::filesystem::path(VELMORA_SNAPSHOT_DIR) / ("game-" + name + ".png"));
-    }
+    void gameSnapshot(const std::string& name) { writeSnapshot("game", name); }
 
     DesignEventRecorder designEvents;
     kit::UsageAnalyticsClient usage;
     std::shared_ptr<Analytics> analytics;
-    std::shared_ptr<VLViewController> home;
-    std::shared_ptr<VLNavigationViewController> stack;
 };
 
 } // namespace velmora::test

@@ -32,25 +32,11 @@ protected:
     LocalReplayStore local{"replay-end-to-end"};
 };
 
-struct Move {
-    int x, y;
-    kit::Point drag;
-};
-
-// Player 1 takes the king with the last play of a turn.
-const Move localGame[] = {
-    {1, 4, {}}, {2, 4, {}}, {3, 0, {}}, {3, 1, {}}, {3, 4, {}},       {3, 3, {}}, {3, 2, {}}, {2, 2, {}},
-    {3, 2, {}}, {4, 4, {}}, {2, 1, {}}, {2, 0, {}}, {3, 0, {-40, 0}}, {3, 1, {}}, {4, 1, {}}, {4, 0, {}},
-};
-
 TEST_F(EndToEnd, LocalGameToItsReplayAndBack) {
     auto screen = openGame(GameModeLocal);
     auto game = screen->game();
     for (const Move& move : localGame) {
-        if (move.drag.x != 0 || move.drag.y != 0)
-            dragSquare(*screen, move.x, move.y, move.drag);
-        else
-            tapSquare(*screen, move.x, move.y);
+        playMove(*screen, move);
         advance(1.2);
     }
     advance(2);
