@@ -101,6 +101,28 @@ TEST_F(OnlineHomeTest, TappingAnOnlineGameUpdatesItThenOpensTheOnlineGameScreen)
     EXPECT_FALSE(cell->isLoading());
 }
 
+TEST_F(OnlineHomeTest, AnAcceptedInvitationOpensWithoutReadingTheMatchAgain) {
+    const auto matchID = invitation(bob, ann);
+    launchAs("Ann");
+    auto game = me.game(matchID);
+    ASSERT_TRUE(game);
+    int updates = 0;
+    home()->setMatchUpdate(
+        [&updates](const std::shared_ptr<Game>& game, GamesMenuViewController::MatchUpdateCompletion done) {
+            ++updates;
+            done(game, std::nullopt);
+        });
+    game->acceptInvite(nullptr);
+    advance(0.5);
+    home()->dataSource()->inviteAccepted(game);
+    advance(1.0);
+    EXPECT_EQ(updates, 0);
+    auto screen = std::dynamic_pointer_cast<OnlineGameViewController>(
+        home()->navigationController()->topViewController());
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->game(), std::static_pointer_cast<Game>(game));
+}
+
 TEST_F(OnlineHomeTest, EachReturnToTheForegroundReadsEveryMatchAgain) {
     launchAs("Ann");
     EXPECT_EQ(home()->collectionView()->numberOfItemsInSection(GamesMenuSectionTypeInvitations), 0u);
