@@ -9,6 +9,7 @@
 #include "game_screen/screens/OnlineGameViewController.h"
 #include "kit/views/Label.h"
 #include "kit/views/NavigationController.h"
+#include "online/replay/ReplayViewController.h"
 #include "online/service/FriendRequestComposeViewController.h"
 #include "ui/players/PlayerImage.h"
 #include "ui/style/StyleSheet.h"
@@ -172,6 +173,27 @@ TEST_F(OnlineHomeTest, TheListsGameOverPopupStepsAsideForAFriendRequestAndComesB
     advance(1.0);
     EXPECT_FALSE(stack.presentedViewController());
     EXPECT_FALSE(home()->gameOverAlertView());
+    EXPECT_FALSE(alert->isHidden());
+}
+
+TEST_F(OnlineHomeTest, TheListsGameOverPopupStepsAsideForTheReplayAndComesBack) {
+    const auto m = fillOnlineGames();
+    launchAs("Ann");
+    home()->showGameOverAlert(me.game(m.wonByAnn));
+    advance(0.5);
+    std::shared_ptr<GameOverAlertView> alert;
+    for (const auto& view : window()->subviews())
+        if (auto found = std::dynamic_pointer_cast<GameOverAlertView>(view)) alert = found;
+    ASSERT_TRUE(alert);
+    home()->replayButtonTappedAtIndex(*alert, 0);
+    advance(1.0);
+    auto& stack = *home()->navigationController();
+    auto replay = std::dynamic_pointer_cast<ReplayViewController>(stack.presentedViewController());
+    ASSERT_TRUE(replay);
+    EXPECT_TRUE(alert->isHidden());
+    replay->dismiss();
+    advance(1.0);
+    EXPECT_FALSE(stack.presentedViewController());
     EXPECT_FALSE(alert->isHidden());
 }
 
