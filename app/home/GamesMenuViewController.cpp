@@ -43,6 +43,14 @@ namespace {
 constexpr const char* kOnlineGameDidUpdateGameNotification = "OnlineGameDidUpdateGameNotification";
 constexpr const char* kMatchmakerPerformKey = "presentMatchmaker";
 
+/// The player's own score among those loaded, if any.
+std::optional<kit::LeaderboardScore> ownScore(const std::vector<kit::LeaderboardScore>& scores,
+                                              const std::string& playerID) {
+    for (const auto& score : scores)
+        if (score.playerID == playerID) return score;
+    return std::nullopt;
+}
+
 /// Reads an online game's match back; any other game is up to date as it is.
 void updateFromMatch(const std::shared_ptr<Game>& game, GamesMenuViewController::MatchUpdateCompletion done) {
     auto online = std::dynamic_pointer_cast<OnlineGame>(game);
@@ -405,31 +413,27 @@ void GamesMenuViewController::replayButtonTappedAtIndex(GameOverAlertView& alert
 
 void GamesMenuViewController::presentMatchmaker(ErrorCompletion completion) {
     shouldShowMatchmaker_ = false;
-    auto online = Services::onlineCenter();
-    const std::string localID = online->localPlayer().player.playerID;
+    const std::string localID = Services::onlineCenter()->localPlayer().player.playerID;
     std::weak_ptr<GamesMenuViewController> weak = self();
-    online->scoresForPlayerIDs({localID}, [weak, localID,
-                                           completion](std::vector<kit::LeaderboardScore> scores,
-                                                       std::optional<kit::Error> error) {
-        if (error) {
-            if (completion) completion(error);
-            return;
-        }
-        auto home = weak.lock();
-        auto stack = home ? home->navigation() : nullptr;
-        if (!stack) return;
-        std::optional<kit::LeaderboardScore> own;
-        for (const auto& score : scores)
-            if (score.playerID == localID) {
-                own = score;
-                break;
+    Services::onlineCenter()->scoresForPlayerIDs(
+        {localID}, [weak, localID, completion](std::vector<kit::LeaderboardScore> scores,
+                                               std::optional<kit::Error> error) {
+            if (error) {
+                if (completion) completion(error);
+                return;
             }
-        auto matchmaker =
-            std::make_shared<VLMatchmakerViewController>(Services::onlineCenter()->service(), own);
-        matchmaker->setMatchmakerDelegate(std::static_pointer_cast<VLMatchmakerViewControllerDelegate>(home));
-        stack->presentViewController(matchmaker, true);
-        if (completion) completion(std::nullopt);
-    });
+            if (auto home = weak.lock()) home->presentMatchmakerWithScore(ownScore(scores, localID));
+            if (completion) completion(std::nullopt);
+        });
+}
+
+void GamesMenuViewController::presentMatchmakerWithScore(const std::optional<kit::LeaderboardScore>& score) {
+    auto stack = navigation();
+    if (!stack) return;
+    auto matchmaker =
+        std::make_shared<VLMatchmakerViewController>(Services::onlineCenter()->service(), score);
+    matchmaker->setMatchmakerDelegate(std::static_pointer_cast<VLMatchmakerViewControllerDelegate>(self()));
+    stack->presentViewController(matchmaker, true);
 }
 
 void GamesMenuViewController::turnBasedMatchmakerViewControllerDidFindMatch(

@@ -4,6 +4,7 @@
 #include "game_screen/gameover/GameOverAlertViewDelegate.h"
 #include "kit/foundation/Expected.h"
 #include "kit/foundation/Observation.h"
+#include "kit/gamekit/LeaderboardScore.h"
 #include "kit/views/IndexPath.h"
 #include "online/service/FriendRequestComposeViewControllerDelegate.h"
 #include "online/service/LeaderboardViewControllerDelegate.h"
@@ -151,6 +152,7 @@ private:
     void loadingGamesChanged(bool loading);
     void onlineStatusChanged();
     void forgetAlertView();
+    void presentMatchmakerWithScore(const std::optional<kit::LeaderboardScore>& score);
     void setChromeAlpha(double alpha);
     std::shared_ptr<kit::NavigationController> navigation();
     std::shared_ptr<GamesMenuViewController> self();
