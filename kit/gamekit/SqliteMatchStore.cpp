@@ -1,17 +1,19 @@
 #include "kit/gamekit/SqliteMatchStore.h"
 
+#include "kit/gamekit/MatchRecord.h"
 #include "kit/gamekit/MatchServiceError.h"
 
-#include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
 namespace kit {
 
+using MatchRecord::kMaximumRecordBytes;
+using MatchRecord::matchFromRecord;
+using MatchRecord::recordOf;
+
 namespace {
 
 constexpr int kBusyTimeoutMilliseconds = 10000;
-// A match row's record is ours, but a damaged file must not make us read without end.
-constexpr std::size_t kMaximumRecordBytes = 1 << 20;
 
 const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS players (id TEXT PRIMARY KEY, alias TEXT NOT NULL UNIQUE COLLATE NOCASE,
@@ -28,57 +30,6 @@ CREATE TABLE IF NOT EXISTS events (id INTEGER PRIMARY KEY AUTOINCREMENT, recipie
                                    kind INTEGER NOT NULL, match_id TEXT NOT NULL, became_active INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS events_by_recipient ON events (recipient, id);
 )";
-
-nlohmann::json participantToJson(const Participant& p) {
-    nlohmann::json json{{"status", static_cast<int>(p.status)},
-                        {"outcome", static_cast<int>(p.matchOutcome)}};
-    if (p.playerID) json["player"] = *p.playerID;
-    if (p.lastTurnDate) json["lastTurn"] = *p.lastTurnDate;
-    return json;
-}
-
-Participant participantFromJson(const nlohmann::json& json) {
-    Participant p;
-    if (json.contains("player")) p.playerID = json.at("player").get<std::string>();
-    p.status = static_cast<ParticipantStatus>(json.at("status").get<int>());
-    p.matchOutcome = static_cast<MatchOutcome>(json.at("outcome").get<int>());
-    if (json.contains("lastTurn")) p.lastTurnDate = json.at("lastTurn").get<double>();
-    return p;
-}
-
-std::string recordOf(const StoredMatch& stored) {
-    const auto& m = stored.match;
-    nlohmann::json json{{"created", m.creationDate},          {"status", static_cast<int>(m.status)},
-                        {"maxData", m.matchDataMaximumSize},  {"group", stored.playerGroup},
-                        {"turnTimeout", stored.turnTimeout},  {"removedBy", stored.removedBy},
-                        {"scoresPosted", stored.scoresPosted}};
-    auto& participants = json["participants"] = nlohmann::json::array();
-    for (const auto& p : m.participants)
-        participants.push_back(participantToJson(p));
-    if (m.currentParticipantIndex) json["current"] = *m.currentParticipantIndex;
-    if (m.turnDeadline) json["deadline"] = *m.turnDeadline;
-    return json.dump();
-}
-
-StoredMatch matchFromRecord(std::string id, std::int64_t version, const std::string& record) {
-    const auto json = nlohmann::json::parse(record);
-    StoredMatch stored;
-    auto& m = stored.match;
-    m.matchID = std::move(id);
-    m.version = version;
-    m.creationDate = json.at("created").get<double>();
-    m.status = static_cast<MatchStatus>(json.at("status").get<int>());
-    m.matchDataMaximumSize = json.at("maxData").get<std::size_t>();
-    for (const auto& p : json.at("participants"))
-        m.participants.push_back(participantFromJson(p));
-    if (json.contains("current")) m.currentParticipantIndex = json.at("current").get<std::size_t>();
-    if (json.contains("deadline")) m.turnDeadline = json.at("deadline").get<double>();
-    stored.playerGroup = json.at("group").get<int>();
-    stored.turnTimeout = json.at("turnTimeout").get<double>();
-    stored.removedBy = json.at("removedBy").get<std::vector<std::string>>();
-    stored.scoresPosted = json.at("scoresPosted").get<bool>();
-    return stored;
-}
 
 } // namespace
 

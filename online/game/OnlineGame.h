@@ -51,6 +51,9 @@ public:
     std::optional<kit::Participant> localParticipant() const;
     std::shared_ptr<OnlinePlayer> localPlayer() const;
     std::shared_ptr<OnlinePlayer> opponent() const;
+    std::shared_ptr<Player> opponentPlayer() const override { return opponent(); }
+    /// The composer of a friend request to the opponent; none without a signed-in centre.
+    std::shared_ptr<kit::ViewController> friendRequestComposer() const override;
 
     void refreshParticipants(ErrorCallback completion);
     /// Reads match data into the game; empty data keeps the document inside. A damaged archive is an
@@ -146,7 +149,10 @@ private:
     void endWithLoadedScores(const std::string& winnerID, kit::MatchOutcome loserOutcome,
                              const std::vector<kit::LeaderboardScore>& loaded, bool remove,
                              ErrorCallback completion);
-    void answerMatch(std::optional<kit::TurnBasedMatch> match, std::optional<kit::Error> error);
+    /// An invitation's answer: the match is taken and its participants refreshed; `then` runs after
+    /// a successful refresh (none: the answer is complete). The game tells its update either way.
+    void answerInvite(std::optional<kit::TurnBasedMatch> match, std::optional<kit::Error> error,
+                      ErrorCallback completion, std::function<void(ErrorCallback)> then);
 
     OnlineGameContext context_;
     kit::TurnBasedMatch match_;
