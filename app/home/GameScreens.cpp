@@ -6,6 +6,8 @@
 #include "game_screen/gameover/GameOverAlertView.h"
 #include "game_screen/screens/GameViewController.h"
 #include "game_screen/screens/OnlineGameViewController.h"
+#include "online/dialogs/DeclinedAlertView.h"
+#include "online/dialogs/InviteAlertView.h"
 #include "online/game/OnlineGame.h"
 
 namespace velmora::GameScreens {
@@ -34,14 +36,17 @@ void showGameOverAlert(const std::shared_ptr<Game>& game,
     alert->show();
 }
 
-bool showDeclinedAlert(const std::shared_ptr<OnlineGame>&) {
-    // The invitation popups are not part of the program yet.
-    return false;
+void showDeclinedAlert(const std::shared_ptr<OnlineGame>& game) {
+    auto alert = DeclinedAlertView::make();
+    alert->setGame(game);
+    alert->show();
 }
 
-bool showInviteAlert(const std::shared_ptr<OnlineGame>&,
-                     std::function<void(const std::shared_ptr<OnlineGame>&)>) {
-    return false;
+void showInviteAlert(const std::shared_ptr<OnlineGame>& game,
+                     std::weak_ptr<InviteAlertViewDelegate> delegate) {
+    auto alert = InviteAlertView::initWithGamePlayer(game, game->opponent());
+    alert->setInviteDelegate(std::move(delegate));
+    alert->show();
 }
 
 std::shared_ptr<kit::ViewController> settingsScreen() {

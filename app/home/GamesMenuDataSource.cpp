@@ -141,17 +141,19 @@ bool GamesMenuDataSource::showAlertViewIfNeededIndexPath(const std::shared_ptr<G
     auto home = controller();
     if (game->mode() == GameModeOnline && indexPath && home) home->setCurrentIndexPath(*indexPath);
     auto online = std::dynamic_pointer_cast<OnlineGame>(game);
-    if (online && online->opponentDeclinedInvite()) return GameScreens::showDeclinedAlert(online);
+    if (online && online->opponentDeclinedInvite()) {
+        GameScreens::showDeclinedAlert(online);
+        return true;
+    }
     if (isGameFinished(*game)) {
         if (!home) return false;
         home->showGameOverAlert(game);
         return true;
     }
     if (online && online->isPendingInvite()) {
-        std::weak_ptr<GamesMenuDataSource> weak = weak_from_this();
-        return GameScreens::showInviteAlert(online, [weak](const std::shared_ptr<OnlineGame>& accepted) {
-            if (auto self = weak.lock()) self->inviteAccepted(accepted);
-        });
+        GameScreens::showInviteAlert(online,
+                                     std::static_pointer_cast<InviteAlertViewDelegate>(shared_from_this()));
+        return true;
     }
     return false;
 }

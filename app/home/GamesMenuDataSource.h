@@ -2,6 +2,7 @@
 
 #include "app/home/GamesMenuSection.h"
 #include "app/home/GamesMenuSectionType.h"
+#include "online/dialogs/InviteAlertViewDelegate.h"
 #include "ui/lists/VLCollectionViewCellDelegate.h"
 #include "ui/lists/VLCollectionViewDataSource.h"
 
@@ -21,6 +22,7 @@ class OnlineGame;
 /// what a tap on a game does: the dialog the game needs, or the game itself.
 class GamesMenuDataSource : public VLCollectionViewDataSource,
                             public VLCollectionViewCellDelegate,
+                            public InviteAlertViewDelegate,
                             public std::enable_shared_from_this<GamesMenuDataSource> {
 public:
     GamesMenuDataSource();
@@ -58,7 +60,7 @@ public:
     bool showAlertViewIfNeededIndexPath(const std::shared_ptr<Game>& game,
                                         std::optional<kit::IndexPath> indexPath);
     /// An accepted invitation opens its game.
-    void inviteAccepted(const std::shared_ptr<OnlineGame>& game);
+    void inviteAccepted(const std::shared_ptr<OnlineGame>& game) override;
     /// Whether the cell shows the online game tapped last.
     bool isCurrentCell(const LocalGameCell& cell) const;
     const std::optional<std::string>& currentMatchID() const { return currentMatchID_; }

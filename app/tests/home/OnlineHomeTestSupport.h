@@ -77,6 +77,13 @@ protected:
         return m;
     }
 
+    template <class Popup> std::shared_ptr<Popup> popupOnScreen() {
+        window()->updateIfNeeded();
+        for (const auto& view : window()->subviews())
+            if (auto popup = std::dynamic_pointer_cast<Popup>(view); popup && !popup->isHidden())
+                return popup;
+        return nullptr;
+    }
     std::shared_ptr<LocalGameCell> cellOfMatch(const std::string& matchID) {
         home()->collectionView()->layoutIfNeeded();
         for (const auto& cell : home()->collectionView()->visibleCells())

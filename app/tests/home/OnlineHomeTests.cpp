@@ -9,8 +9,11 @@
 #include "game_screen/screens/OnlineGameViewController.h"
 #include "kit/views/Label.h"
 #include "kit/views/NavigationController.h"
+#include "online/dialogs/DeclinedAlertView.h"
+#include "online/dialogs/InviteAlertView.h"
 #include "online/replay/ReplayViewController.h"
 #include "online/service/FriendRequestComposeViewController.h"
+#include "ui/buttons/VLIconButton.h"
 #include "ui/players/PlayerImage.h"
 #include "ui/style/StyleSheet.h"
 
@@ -102,26 +105,44 @@ TEST_F(OnlineHomeTest, TappingAnOnlineGameUpdatesItThenOpensTheOnlineGameScreen)
     EXPECT_FALSE(cell->isLoading());
 }
 
+TEST_F(OnlineHomeTest, TappingADeclinedMatchShowsTheDeclinedPopupNotTheGame) {
+    const auto m = fillOnlineGames();
+    launchAs("Ann");
+    auto cell = cellOfMatch(m.declinedByBob);
+    ASSERT_TRUE(cell);
+    tap(*cell);
+    advance(1.0);
+    EXPECT_TRUE(popupOnScreen<DeclinedAlertView>());
+    EXPECT_EQ(home()->navigationController()->topViewController(),
+              std::static_pointer_cast<kit::ViewController>(home()));
+    snapshot("online-home-declined-popup");
+}
+
 TEST_F(OnlineHomeTest, AnAcceptedInvitationOpensWithoutReadingTheMatchAgain) {
     const auto matchID = invitation(bob, ann);
     launchAs("Ann");
-    auto game = me.game(matchID);
-    ASSERT_TRUE(game);
     int updates = 0;
     home()->setMatchUpdate(
         [&updates](const std::shared_ptr<Game>& game, GamesMenuViewController::MatchUpdateCompletion done) {
             ++updates;
             done(game, std::nullopt);
         });
-    game->acceptInvite(nullptr);
-    advance(0.5);
-    home()->dataSource()->inviteAccepted(game);
+    auto cell = cellOfMatch(matchID);
+    ASSERT_TRUE(cell);
+    tap(*cell);
     advance(1.0);
+    auto invite = popupOnScreen<InviteAlertView>();
+    ASSERT_TRUE(invite);
+    snapshot("online-home-invitation-popup");
+    tap(*invite->buttons().at(InviteAlertView::kAcceptIndex));
+    advance(1.5);
     EXPECT_EQ(updates, 0);
+    EXPECT_FALSE(popupOnScreen<InviteAlertView>());
     auto screen = std::dynamic_pointer_cast<OnlineGameViewController>(
         home()->navigationController()->topViewController());
     ASSERT_TRUE(screen);
-    EXPECT_EQ(screen->game(), std::static_pointer_cast<Game>(game));
+    EXPECT_EQ(screen->game(), std::static_pointer_cast<Game>(me.game(matchID)));
+    EXPECT_FALSE(me.game(matchID)->isPendingInvite());
 }
 
 TEST_F(OnlineHomeTest, EachReturnToTheForegroundReadsEveryMatchAgain) {
