@@ -54,8 +54,8 @@ TEST_F(OnlineHomeTest, OnlineGamesAreFiledByInvitationAndTurnWithTheirStateTexts
         ASSERT_TRUE(label) << c.text;
         EXPECT_EQ(label->string(), c.text);
         const auto at = c.text.find("Bob");
-        if (at != std::string::npos)
-            EXPECT_EQ(label->attributesAt(at).color, Services::styleSheet()->player2Color()) << c.text;
+        ASSERT_NE(at, std::string::npos) << c.text;
+        EXPECT_EQ(label->attributesAt(at).color, Services::styleSheet()->player2Color()) << c.text;
         // The local player is always the left avatar in the first colour.
         EXPECT_EQ(button->invert(), c.invert) << c.text;
         const auto& left = c.invert ? button->playerImage2() : button->playerImage1();
