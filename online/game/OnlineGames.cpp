@@ -22,7 +22,12 @@ void OnlineGames::addGame(const kit::TurnBasedMatch& match, GameCallback complet
     context.games = weak_from_this();
     auto game = OnlineGame::make(match, std::move(context));
     store_->addGame(game);
-    game->updateWithMatchDataErrorCompletion(match.matchData, std::nullopt, std::move(completion));
+    // The answer opens the game screen, whose cards take the players' names as they are then.
+    std::weak_ptr<OnlineGame> weak = game;
+    game->refreshParticipants(
+        [weak, data = match.matchData, completion = std::move(completion)](std::optional<kit::Error> error) {
+            if (auto game = weak.lock()) game->updateWithMatchDataErrorCompletion(data, error, completion);
+        });
 }
 
 void OnlineGames::deleteGame(const std::shared_ptr<OnlineGame>& game) {

@@ -65,6 +65,24 @@ TEST_F(OnlineGameTurns, ATurnTravelsAsMatchDataWithTheDocumentInside) {
     EXPECT_EQ(replays->uploads, 0);
 }
 
+// The game screen opens from this answer and shows the names it finds: both must be there.
+TEST_F(OnlineGameTurns, ANewMatchNamesBothPlayersWhenItIsAdded) {
+    auto ann = signedIn("Ann");
+    auto bob = signedIn("Bob");
+    std::optional<kit::TurnBasedMatch> created;
+    ann.service->findMatch(VLMatchRequest::inviting(bob.playerID()),
+                           [&](auto match, auto) { created = match; });
+    settle();
+    ASSERT_TRUE(created);
+    std::vector<std::string> titles;
+    ann.games->addGame(*created, [&](std::shared_ptr<OnlineGame> game, std::optional<kit::Error> error) {
+        ASSERT_FALSE(error) << error->message;
+        titles = {game->onlinePlayer1()->title(), game->onlinePlayer2()->title()};
+    });
+    settle();
+    EXPECT_EQ(titles, (std::vector<std::string>{"Ann", "Bob"}));
+}
+
 TEST_F(OnlineGameTurns, PlaysAreRefusedOnTheOpponentsTurn) {
     auto ann = signedIn("Ann");
     auto bob = signedIn("Bob");
