@@ -34,8 +34,8 @@ constexpr const char* kSignedInNote = "opponent-signed-in";
 constexpr const char* kResultNote = "opponent-result";
 // Generous: the two processes share a busy machine. The invited side gives up first, so its
 // failure is reported before the inviting side stops it.
-constexpr auto kJourneyDeadline = std::chrono::minutes(3);
-constexpr auto kInvitedJourneyDeadline = std::chrono::seconds(150);
+constexpr auto kJourneyDeadline = std::chrono::seconds(90);
+constexpr auto kInvitedJourneyDeadline = std::chrono::seconds(75);
 
 /// What a player's game-over screen shows, one line: the local player's result, then each card's
 /// rating before and after (player 1, then player 2).
@@ -175,11 +175,22 @@ public:
     }
 
 private:
-    /// The allowed square nearest to the opponent's king: each side races for the other's corner.
+    /// Each side walks its own two edges to the other's king (the creator up its left edge and along
+    /// the top, the other down its right edge and along the bottom), so the walks never cross and
+    /// no tile is taken back and forth: the creator, a play ahead, takes the king. Off the route
+    /// (a tile lost), the allowed square nearest to the opponent's king.
     static std::optional<TilePosition> squareTowardsTheOpponentsKing(const OnlineGame& game) {
         const auto ruler = std::dynamic_pointer_cast<GameRuler>(game.ruler());
-        const int kingX = ruler->playerTurn() == 0 ? 4 : 0;
-        const int kingY = ruler->playerTurn() == 0 ? 0 : 4;
+        const bool creator = ruler->playerTurn() == 0;
+        for (int step = 1; step <= 8; ++step) {
+            const int along = step <= 4 ? 0 : step - 4;
+            const int up = std::min(step, 4);
+            const TilePosition square =
+                creator ? makeTilePosition(along, 4 - up) : makeTilePosition(4 - along, up);
+            if (ruler->canRegularPlayAtPosition(square) == 0) return square;
+        }
+        const int kingX = creator ? 4 : 0;
+        const int kingY = creator ? 0 : 4;
         std::optional<TilePosition> best;
         int bestDistance = 100;
         for (int y = 0; y < 5; ++y)
@@ -259,7 +270,7 @@ void playInvitedSide(OnlineMatchSide& bob, const std::filesystem::path& notes) {
 
 /// Starts this test again as Bob's process; answers its id.
 pid_t startInvitedSide(const std::filesystem::path& home, const std::filesystem::path& notes) {
-    const std::string filter = "--gtest_filter=EndToEnd.DISABLED_OnlineMatchBetweenTwoProfiles";
+    const std::string filter = "--gtest_filter=EndToEnd.OnlineMatchBetweenTwoProfiles";
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry)
         if (std::string_view(*entry).rfind("VELMORA_HOME=", 0) != 0) environment.emplace_back(*entry);
@@ -270,8 +281,7 @@ pid_t startInvitedSide(const std::filesystem::path& home, const std::filesystem:
         envp.push_back(entry.data());
     envp.push_back(nullptr);
     std::string self = "/proc/self/exe";
-    std::string alsoDisabled = "--gtest_also_run_disabled_tests";
-    std::vector<char*> argv{self.data(), const_cast<char*>(filter.c_str()), alsoDisabled.data(), nullptr};
+    std::vector<char*> argv{self.data(), const_cast<char*>(filter.c_str()), nullptr};
     pid_t pid = -1;
     if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
     return pid;
@@ -311,9 +321,7 @@ private:
 // Ann invites Bob by name through the new-game dialog and the matchmaker, Bob accepts from his games
 // list in a second process, they play by taps to the end, both game-over screens show the same
 // result and rating changes, and Ann's leaderboard shows the new ratings.
-// Off until a stall is found: late in the match the invited side's turn never gets played, with
-// the inviting side one square from its king. Run with --gtest_also_run_disabled_tests.
-TEST_F(EndToEnd, DISABLED_OnlineMatchBetweenTwoProfiles) {
+TEST_F(EndToEnd, OnlineMatchBetweenTwoProfiles) {
     OnlineMatchSide side(*this);
     if (const char* notes = std::getenv(kOpponentMarker)) return playInvitedSide(side, notes);
 
