@@ -38,6 +38,8 @@ int statusForCode(int code) {
         return 409;
     case Code::NotAvailable:
         return 503;
+    case Code::TooManyAttempts:
+        return 429;
     case Code::Unknown:
     case Code::Storage:
         return 500;
