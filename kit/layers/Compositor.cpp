@@ -20,7 +20,8 @@ Compositor::Compositor(double scale)
     : scale_(scale > 0 ? scale : 1)
     , contents_(scale_)
     , shadows_(scale_)
-    , painter_(tree_, contents_, shadows_, transitions_, scale_) {}
+    , transitions_(buffers_)
+    , painter_(tree_, contents_, shadows_, transitions_, buffers_, scale_) {}
 
 Compositor::~Compositor() = default;
 
@@ -34,11 +35,13 @@ void Compositor::startFrame(Layer& root) {
     stats_ = {};
     ++frameNumber_;
     shadows_.beginFrame();
+    buffers_.beginFrame();
     root.layoutIfNeeded();
 }
 
 void Compositor::sweepCaches() {
     shadows_.dropUnused();
+    buffers_.dropUnused();
     contents_.dropDestroyedLayers();
     outlines_.dropReleased();
 }
