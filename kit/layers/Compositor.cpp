@@ -78,6 +78,7 @@ const Image& Compositor::renderFrame(Layer& root, double mediaTime) {
     if (fresh) {
         frame_ = Image::create(size, scale_);
         if (!frame_) frame_ = Image::createPixels(1, 1, scale_);
+        buffers_.setFrameSize(frame_->pixelWidth(), frame_->pixelHeight());
         damageTracker_.reset();
     }
     if (frameNumber_ % kFramesBetweenSweeps == 0) sweepCaches();

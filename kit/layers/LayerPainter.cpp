@@ -255,7 +255,8 @@ bool LayerPainter::drawPooledGroup(Context& context, Layer& layer, const Prepare
     }
     ImagePtr buffer;
     if (pixelClip)
-        buffer = buffers_.acquire(static_cast<int>(extents.size.width), static_cast<int>(extents.size.height));
+        buffer =
+            buffers_.acquire(static_cast<int>(extents.size.width), static_cast<int>(extents.size.height));
     if (!buffer) {
         cairo_rectangle_list_destroy(clip);
         return false;

@@ -42,8 +42,8 @@ private:
     void draw(Context& context, Layer& layer, const AffineTransform& toDevice, const Pass& pass);
     void drawBody(Context& context, Layer& layer, const PreparedLayer& prepared,
                   const AffineTransform& toDevice, const Pass& pass, double alpha);
-    void drawLayer(Context& context, Layer& layer, const PreparedLayer& prepared, const AffineTransform& toDevice,
-                   const Pass& pass, bool shadow, double alpha);
+    void drawLayer(Context& context, Layer& layer, const PreparedLayer& prepared,
+                   const AffineTransform& toDevice, const Pass& pass, bool shadow, double alpha);
     /// Draws a translucent layer as a group in a pooled buffer; false when the clip needs Cairo's group.
     bool drawPooledGroup(Context& context, Layer& layer, const PreparedLayer& prepared,
                          const AffineTransform& toDevice, const Pass& pass, bool shadow, double opacity);

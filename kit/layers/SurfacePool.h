@@ -7,16 +7,20 @@
 
 namespace kit {
 
-/// Offscreen pixel buffers kept between frames and transitions. A frame-sized buffer that is freed
-/// goes back to the system and costs a page fault per page when it is next drawn into (tens of ms on
-/// a tablet frame); reused buffers are already in memory. A buffer is free while only the pool holds
-/// it. Bounded in count, and a buffer unused for a while goes. Main thread only.
+/// Offscreen pixel buffers of the frame's size, kept between frames and transitions. A fresh buffer
+/// costs a page fault per page the first time it is drawn into (tens of ms for a tablet frame, in the
+/// first frame of a transition); the pool's buffers are touched once, when the frame gets its size,
+/// and stay in memory. A buffer is free while only the pool holds it. Bounded in count; buffers beyond
+/// the warm ones go when unused for a while. Main thread only.
 class SurfacePool {
 public:
+    /// Buffers take this size (frame pixels) from now on; a few are made and touched now.
+    void setFrameSize(int width, int height);
     /// Counts a new frame, for the ages of the buffers.
     void beginFrame() { ++frame_; }
     /// A free buffer of at least `width` × `height` pixels (scale 1), possibly larger and holding old
-    /// pixels: the caller clears what it uses. Null for an empty or unreasonable size.
+    /// pixels: the caller clears what it uses. Larger than the frame: a buffer of its own, not kept.
+    /// Null for an empty or unreasonable size.
     ImagePtr acquire(int width, int height);
     /// Forgets the buffers no one used for a while.
     void dropUnused();
@@ -30,10 +34,12 @@ private:
     };
 
     static bool isFree(const Entry& entry) { return entry.image.use_count() == 1; }
-    Entry* smallestFreeFitting(int width, int height);
-    void makeRoom();
+    Entry* freeEntry();
+    ImagePtr makeBuffer() const;
 
     std::vector<Entry> entries_;
+    int width_ = 0;
+    int height_ = 0;
     uint64_t frame_ = 0;
 };
 

@@ -42,8 +42,7 @@ const TransitionCache::Picture* TransitionCache::pictureFor(const Layer& layer, 
 }
 
 TransitionCache::Picture TransitionCache::render(const Rect& area, const SubtreePainter& paintSubtree) {
-    ImagePtr image =
-        buffers_.acquire(static_cast<int>(area.size.width), static_cast<int>(area.size.height));
+    ImagePtr image = buffers_.acquire(static_cast<int>(area.size.width), static_cast<int>(area.size.height));
     if (!image) return {};
     cairo_surface_t* surface = image->surface();
     // Frame pixels land in the buffer: the painter's frame coordinates stay as they are.
