@@ -674,4 +674,10 @@ bool OnlineGame::isCurrentPlayerCreator() const {
     return !creatorID_.empty() && creatorID_ == localPlayerID();
 }
 
+std::optional<ELOScore> OnlineGame::eloScoreOfPlayer(const Player& player) const {
+    for (const auto& side : {onlinePlayer1(), onlinePlayer2()})
+        if (side.get() == &player && side->eloScore()) return *side->eloScore();
+    return std::nullopt;
+}
+
 } // namespace velmora

@@ -91,7 +91,7 @@ public:
     kit::LeaderboardScore scoreFromScoresPlayerIDWon(const std::vector<std::shared_ptr<ELOScore>>& scores,
                                                      const std::string& playerID, bool won) const;
 
-    void forfeit(ErrorCallback completion);
+    void forfeit(ErrorCallback completion) override;
     void forfeitWithOutcomeRemoveUpdateCompletion(kit::MatchOutcome outcome, bool remove, bool update,
                                                   ErrorCallback completion);
     void forfeitWithoutUpdateWithOutcomeRemoveCompletion(kit::MatchOutcome outcome, bool remove,
@@ -100,7 +100,7 @@ public:
     void acceptInvite(ErrorCallback completion);
     void declineInvite(ErrorCallback completion);
     /// Removes the match and the game; a game already removed (or being removed) is not removed again.
-    void remove(ErrorCallback completion);
+    void remove(ErrorCallback completion) override;
     /// A new match inviting the same opponent.
     void restartGame(const RestartCallback& callback) const override;
 
@@ -124,6 +124,7 @@ public:
     bool isOpponentAFriend() const override;
     bool hasLocalPlayerWon() const override;
     bool isCurrentPlayerCreator() const override;
+    std::optional<ELOScore> eloScoreOfPlayer(const Player& player) const override;
 
     // Game
     bool isOnline() const override { return true; }
