@@ -2,6 +2,7 @@
 
 #include "ai/search/RulesAI.h"
 #include "ai/search/SearchBuffers.h"
+#include "ai/search/SearchWorkspace.h"
 #include "ai/strategy/AIOpeningStrategy.h"
 #include "core/board/BoardValues.h"
 #include "core/rules/BoardArea.h"
@@ -103,8 +104,8 @@ Node AIEngine::searchNode(unsigned playerTurn, AILevel level, const GameboardSta
     playsApplied_ = 0;
     candidatesScored_ = 0;
     try {
-        SearchBuffers buffers;
-        buffers.referenceSearch = referenceSearch_;
+        SearchWorkspace workspace(referenceSearch_);
+        SearchBuffers& buffers = workspace.buffers();
         RulesAI::nodesForPlayerTurnGameboardStateCountOpponentCountLastOpponentNodeShouldEvaluateEvalDepthBoardAreaBlock(
             buffers, playerTurn, gameboardState, count, opponentCount, lastOpponentNode, true,
             defaultDepthForLevel(level), BoardAreaAll, candidate);

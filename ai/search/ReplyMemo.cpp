@@ -50,7 +50,7 @@ std::uint64_t ReplyKey::hash() const {
 }
 
 ReplyMemo::ReplyMemo()
-    : slots_(new std::uint32_t[kSlots]())
+    : slots_(new Slot[kSlots]())
     , entries_(static_cast<Entry*>(std::malloc(sizeof(Entry) * kCapacity))) {
     if (entries_ == nullptr) throw std::bad_alloc();
 }
@@ -59,27 +59,35 @@ ReplyMemo::~ReplyMemo() {
     std::free(entries_);
 }
 
+void ReplyMemo::clear() {
+    size_ = 0;
+    if (++generation_ != 0) return;
+    // After four billion searches the oldest generation would read as current again.
+    std::fill(slots_.get(), slots_.get() + kSlots, Slot{});
+    generation_ = 1;
+}
+
 std::uint32_t ReplyMemo::slotOf(const ReplyKey& key, std::uint64_t hash) const {
     std::uint32_t slot = static_cast<std::uint32_t>(hash >> (64 - kBits));
-    while (slots_[slot] != 0 && !(entries_[slots_[slot] - 1].key == key))
+    while (isUsed(slot) && !(entries_[slots_[slot].entry].key == key))
         slot = (slot + 1) & (kSlots - 1);
     return slot;
 }
 
 const Evals* ReplyMemo::find(const ReplyKey& key, std::uint64_t hash) const {
-    const std::uint32_t entry = slots_[slotOf(key, hash)];
-    return entry == 0 ? nullptr : &entries_[entry - 1].scores;
+    const std::uint32_t slot = slotOf(key, hash);
+    return isUsed(slot) ? &entries_[slots_[slot].entry].scores : nullptr;
 }
 
 void ReplyMemo::store(const ReplyKey& key, std::uint64_t hash, const Evals& scores) {
     const std::uint32_t slot = slotOf(key, hash);
-    if (slots_[slot] != 0) {
-        entries_[slots_[slot] - 1].scores = scores;
+    if (isUsed(slot)) {
+        entries_[slots_[slot].entry].scores = scores;
         return;
     }
     if (size_ >= kCapacity) return;
     entries_[size_] = Entry{key, scores};
-    slots_[slot] = ++size_;
+    slots_[slot] = Slot{generation_, size_++};
 }
 
 } // namespace velmora

@@ -46,6 +46,9 @@ public:
     ReplyMemo(const ReplyMemo&) = delete;
     ReplyMemo& operator=(const ReplyMemo&) = delete;
 
+    // Forgets every entry at once: the slots of older searches read as empty.
+    void clear();
+
     // The reply scores (index 1) stored for the key, or null.
     const Evals* find(const ReplyKey& key, std::uint64_t hash) const;
     // Keeps the scores while there is room; a full memo just forgets them.
@@ -65,11 +68,19 @@ private:
     // The slot of the key, or the empty slot where it would go.
     std::uint32_t slotOf(const ReplyKey& key, std::uint64_t hash) const;
 
-    // Small slots (an entry's number plus one, 0 for empty) over entries written one after another:
-    // a search touches only the few pages it fills.
-    std::unique_ptr<std::uint32_t[]> slots_;
+    // A slot holds an entry's number for the search that wrote it; any other generation reads as
+    // empty, so a new search clears nothing.
+    struct Slot {
+        std::uint32_t generation;
+        std::uint32_t entry;
+    };
+    bool isUsed(std::uint32_t slot) const { return slots_[slot].generation == generation_; }
+
+    // Small slots over entries written one after another: a search touches only the pages it fills.
+    std::unique_ptr<Slot[]> slots_;
     Entry* entries_;
     std::uint32_t size_ = 0;
+    std::uint32_t generation_ = 1;
 };
 
 } // namespace velmora

@@ -14,6 +14,16 @@ unsigned RulesAI::regularPlayCount(const Node& turn, const Play& nextPlay) {
     return regular;
 }
 
+bool RulesAI::scoresLastTilesFromMasks(const SearchBuffers& buffers, const GameboardState& gameboardState,
+                                       bool shouldEvaluate, bool scoresOnlyLastPlays, unsigned evalDepthIndex,
+                                       BoardArea boardArea) {
+    // The bit sets score the reply's index (1); the turn's own index is never touched there, so no
+    // last tile can win the turn.
+    return !buffers.referenceSearch && shouldEvaluate && scoresOnlyLastPlays && evalDepthIndex == 1 &&
+           boardArea == BoardAreaAll && gameboardState.tileNumberBySide > 0 &&
+           BoardMask::fits(gameboardState.tileNumberBySide);
+}
+
 void RulesAI::logLayerFull() {
     kit::logWarning("try to push more than " + std::to_string(SearchLayers::kSnapshotCapacity) + " Snapshots");
 }

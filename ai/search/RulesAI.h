@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ai/search/AIBasicChooser.h"
+#include "ai/search/LastPlayScores.h"
 #include "ai/search/SearchBuffers.h"
 #include "ai/search/Snapshot.h"
 #include "core/board/GameboardState.h"
@@ -24,7 +25,7 @@ public:
     // (or a turn cut short by a winning play) as soon as it is built; last tells that its play was the
     // last of its parent's list, and setting stop ends the search. The board is only read. In a reply
     // search (evalDepthIndex above 0) that looks no further, a candidate's board is not brought up to
-    // date with its last play: only its turn and scores count there.
+    // date with its last play: only its turn and scores count there, not its extra plays.
     template <class Block>
     static void nodesForPlayerTurnGameboardStateCountOpponentCountLastOpponentNodeShouldEvaluateMaxEvalDepthEvalDepthIndexBoardAreaBlock(
         SearchBuffers& buffers, unsigned playerTurn, const GameboardState& gameboardState, unsigned count,
@@ -54,6 +55,18 @@ public:
         const std::function<void()>& blockingSituation);
 
 private:
+    // Whether the last layer of this search may be scored from bit sets: a reply search that looks no
+    // further, on a board the bit sets fit. The reference search keeps the play lists.
+    static bool scoresLastTilesFromMasks(const SearchBuffers& buffers, const GameboardState& gameboardState,
+                                         bool shouldEvaluate, bool scoresOnlyLastPlays, unsigned evalDepthIndex,
+                                         BoardArea boardArea);
+
+    // Delivers the parent's complete turns, one per square open to its last tile, in the enumeration's
+    // order and with the play list road's limits; true when the parent had any.
+    template <class Block>
+    static bool deliverLastTiles(SearchBuffers& buffers, LastPlayScores& scores, const Snapshot& parent,
+                                 Snapshot& child, std::uint64_t& nextCount, bool& stop, Block& block);
+
     static unsigned regularPlayCount(const Node& turn, const Play& nextPlay);
     static void logLayerFull();
 };
@@ -70,6 +83,9 @@ void RulesAI::nodesForPlayerTurnGameboardStateCountOpponentCountLastOpponentNode
 
     // Below the turn itself nobody looks at a complete turn's board unless it is searched further.
     const bool scoresOnlyLastPlays = evalDepthIndex > 0 && !(shouldEvaluate && evalDepthIndex < depth);
+    const bool lastTilesFromMasks = scoresLastTilesFromMasks(buffers, gameboardState, shouldEvaluate,
+                                                             scoresOnlyLastPlays, evalDepthIndex, boardArea);
+    LastPlayScores lastTiles(playerTurn, lastOpponentNode, gameboardState.tileNumberBySide);
 
     SearchLayers& layers = buffers.layersForDepth(evalDepthIndex);
     layers.storedTurns.clear();
@@ -97,6 +113,15 @@ void RulesAI::nodesForPlayerTurnGameboardStateCountOpponentCountLastOpponentNode
                 parent.isRoot = false;
             }
 
+            const bool completesTurn = parent.node.count + 1u == count;
+            if (completesTurn && lastTilesFromMasks) {
+                if (deliverLastTiles(buffers, lastTiles, parent, *layers.scratch, nextCount, stop, block)) {
+                    everyListEmpty = false;
+                    deliveredCompleteTurn = true;
+                }
+                continue;
+            }
+
             PlayList& plays = layers.plays;
             plays.clear();
             Rules::possiblePlaysForPlayerTurnGameboardStateAiPlayerLastNodeOnlyRegularPlaysOnlyUsefulSpecialPlaysBoardAreaBlock(
@@ -105,7 +130,6 @@ void RulesAI::nodesForPlayerTurnGameboardStateCountOpponentCountLastOpponentNode
             if (plays.count == 0) continue;
             everyListEmpty = false;
 
-            const bool completesTurn = parent.node.count + 1u == count;
             const bool firstPlay = parent.node.count == 0;
             for (std::uint64_t j = 0; j < plays.count; ++j) {
                 const Play& play = plays.items[j];
@@ -154,6 +178,48 @@ void RulesAI::nodesForPlayerTurnGameboardStateCountOpponentCountLastOpponentNode
         std::swap(current, next);
         currentCount = nextCount;
     }
+}
+
+template <class Block>
+bool RulesAI::deliverLastTiles(SearchBuffers& buffers, LastPlayScores& scores, const Snapshot& parent,
+                               Snapshot& child, std::uint64_t& nextCount, bool& stop, Block& block) {
+    scores.readBoard(parent.board);
+    const BoardMask::Mask open = scores.openSquares();
+    if (open == 0) return false;
+
+    child.node = parent.node;
+    child.isRoot = false;
+    child.ownBonus = parent.ownBonus;
+    child.opponentBonus = parent.opponentBonus;
+    // A full turn (only from a count above four) keeps its plays, as Node::append does.
+    Play unkept;
+    Play& lastPlay = child.node.count < Node::maxPlays ? child.node.plays[child.node.count++] : unkept;
+
+    const unsigned side = parent.board.tileNumberBySide;
+    BoardMask::Mask remaining = open;
+    for (unsigned x = 0; x < side; ++x) {
+        // Column by column, top to bottom, as the enumeration offers them.
+        for (BoardMask::Mask column = open & (BoardMask::kLeftColumns[side] << x); column != 0;
+             column &= column - 1) {
+            const BoardMask::Mask square = column & (~column + 1);
+            remaining &= ~square;
+            const unsigned row = BoardMask::rowOfIndex(static_cast<unsigned>(__builtin_ctz(square)), side);
+            const TilePosition position = makeTilePosition(static_cast<int>(x), static_cast<int>(row));
+            lastPlay = Play{position, PlayKindRegular, 0};
+            child.evals = parent.evals;
+            scores.addScoresOfSquare(square, position, child.evals);
+            ++buffers.playsApplied;
+            block(child, remaining == 0, stop);
+            if (nextCount >= SearchLayers::kSnapshotLimit) {
+                logLayerFull();
+                stop = true;
+                return true;
+            }
+            ++nextCount;
+            if (stop) return true;
+        }
+    }
+    return true;
 }
 
 } // namespace velmora

@@ -88,6 +88,12 @@ struct SearchBuffers::Depth {
 SearchBuffers::SearchBuffers() = default;
 SearchBuffers::~SearchBuffers() = default;
 
+void SearchBuffers::beginSearch(bool reference) {
+    playsApplied = 0;
+    referenceSearch = reference;
+    if (replyMemo_) replyMemo_->clear();
+}
+
 SearchLayers& SearchBuffers::layersForDepth(unsigned evalDepthIndex) {
     if (evalDepthIndex >= depths_.size()) depths_.resize(evalDepthIndex + 1);
     if (!depths_[evalDepthIndex]) depths_[evalDepthIndex] = std::make_unique<Depth>();

@@ -10,8 +10,9 @@
 #include <memory>
 #include <vector>
 
-// The memory of one search: a pair of layers per look-ahead depth, made on first use and reused by
-// every nested reply search of that depth, so the search itself never allocates.
+// The memory of a search: a pair of layers per look-ahead depth, made on first use and reused by
+// every nested reply search of that depth, so the search itself never allocates. Kept from one search
+// to the next (SearchWorkspace), as setting it up costs more than a short search.
 namespace velmora {
 
 // The complete turns stored in a layer that could repeat another turn in a new order (at most one
@@ -64,6 +65,9 @@ public:
     ~SearchBuffers();
     SearchBuffers(const SearchBuffers&) = delete;
     SearchBuffers& operator=(const SearchBuffers&) = delete;
+
+    // Readies the buffers for a new search: counts back to zero and the memo emptied, the layers kept.
+    void beginSearch(bool reference);
 
     // The layers of the breadth search at this look-ahead depth (0 for the turn itself).
     SearchLayers& layersForDepth(unsigned evalDepthIndex);

@@ -1,6 +1,7 @@
 #include "TurnText.h"
 #include "ai/search/AIEngine.h"
 #include "ai/search/PlayList.h"
+#include "ai/search/RulesAI.h"
 #include "core/board/BoardValues.h"
 #include "core/rules/Rules.h"
 #include "kit/foundation/Random.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace velmora {
 namespace {
@@ -110,6 +112,49 @@ TEST(AISearchShortcuts, ChooseTheTurnsOfThePlainSearch) {
     }
     EXPECT_GT(positions, 25u);
     EXPECT_LT(fastPlays, referencePlays);
+}
+
+// One reply search as the scored turn runs it: every reply delivered, with its scores and last mark.
+std::vector<std::string> repliesOf(const RandomGame& game, unsigned player, const Node& answered,
+                                   bool reference) {
+    SearchBuffers buffers;
+    buffers.beginSearch(reference);
+    std::vector<std::string> replies;
+    RulesAI::
+        nodesForPlayerTurnGameboardStateCountOpponentCountLastOpponentNodeShouldEvaluateMaxEvalDepthEvalDepthIndexBoardAreaBlock(
+            buffers, player, game.board, 2 + game.extra[player], 2, &answered, true, 1, 1, BoardAreaAll,
+            [&](Snapshot& reply, bool last, bool&) {
+                replies.push_back(turnText(reply.node) + " a" + std::to_string(reply.evals.a[1]) + " b" +
+                                  std::to_string(reply.evals.b[1]) + " c" + std::to_string(reply.evals.c[1]) +
+                                  (last ? " last" : ""));
+            });
+    return replies;
+}
+
+// The reply's last tiles are scored from bit sets, never played: captures (king included), repeats of
+// the answered turn's squares, order and last marks must match the play lists'.
+TEST(AISearchShortcuts, LastTilesScoreAsThePlayLists) {
+    kit::Random random(5);
+    unsigned captures = 0;
+    unsigned repeats = 0;
+    for (unsigned g = 0; g < 4; ++g) {
+        RandomGame game;
+        for (unsigned turnIndex = 0; turnIndex < 30 && !game.over; ++turnIndex) {
+            const unsigned player = turnIndex % 2;
+            const Node& answered = game.lastTurn[1 - player];
+            const std::vector<std::string> fast = repliesOf(game, player, answered, false);
+            ASSERT_EQ(fast, repliesOf(game, player, answered, true)) << "game " << g << " turn " << turnIndex;
+            for (const std::string& reply : fast) {
+                if (reply.find(" a0 ") == std::string::npos) ++captures;
+                if (reply.find(" b0 ") == std::string::npos) ++repeats;
+            }
+            const unsigned count = 2 + game.extra[player];
+            game.extra[player] = 0;
+            game.playRandomTurn(player, count, random);
+        }
+    }
+    EXPECT_GT(captures, 0u);
+    EXPECT_GT(repeats, 0u);
 }
 
 } // namespace

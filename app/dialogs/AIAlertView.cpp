@@ -1,7 +1,6 @@
 #include "app/dialogs/AIAlertView.h"
 
 #include "app/dialogs/AILevelSlider.h"
-#include "app/dialogs/VersusLabel.h"
 #include "core/services/Localization.h"
 #include "core/services/Services.h"
 #include "core/store/GameMode.h"
@@ -35,20 +34,11 @@ void AIAlertView::build() {
     level_ = kStartLevel;
     const auto self = std::static_pointer_cast<AIAlertView>(shared_from_this());
 
-    p1Image_ = PlayerImage::make();
-    p1Image_->setDelegate(std::static_pointer_cast<PlayerImageDelegate>(self));
-    p1Image_->setTappable(true);
-    p1Image_->setName(localization.localizedString("short_player_1"));
-    p1Image_->setColor(style->player1Color());
-    popupView()->addSubview(p1Image_);
-    vsLabel_ = makeVersusLabel();
-    popupView()->addSubview(vsLabel_);
-    p2Image_ = PlayerImage::make();
-    p2Image_->setDelegate(std::static_pointer_cast<PlayerImageDelegate>(self));
-    p2Image_->setTappable(true);
-    p2Image_->setImageName("ai-face");
-    p2Image_->setColor(style->player2Color());
-    popupView()->addSubview(p2Image_);
+    buildVersusRow("ai-face");
+    for (const auto& avatar : {p1Image(), p2Image()}) {
+        avatar->setDelegate(std::static_pointer_cast<PlayerImageDelegate>(self));
+        avatar->setTappable(true);
+    }
 
     difficultyLabel_ = std::make_shared<kit::Label>();
     if (auto color = style->textColor()) difficultyLabel_->setTextColor(*color);
@@ -68,17 +58,13 @@ void AIAlertView::build() {
     popupView()->addSubview(playButton_);
 }
 
-std::shared_ptr<NewGameAlertViewDelegate> AIAlertView::newGameDelegate() const {
-    return std::dynamic_pointer_cast<NewGameAlertViewDelegate>(delegate());
-}
-
 void AIAlertView::didShow() {
     VLAlertView::didShow();
-    p1Image_->setHighlight(true);
+    p1Image()->setHighlight(true);
 }
 
 void AIAlertView::playerImageTapped(PlayerImage& tapped) {
-    PlayerImage& other = &tapped == p1Image_.get() ? *p2Image_ : *p1Image_;
+    PlayerImage& other = &tapped == p1Image().get() ? *p2Image() : *p1Image();
     tapped.setHighlight(true);
     if (other.isHighlighted()) other.setHighlight(false);
 }
@@ -90,7 +76,7 @@ void AIAlertView::sliderPositionChanged(AILevelSlider& slider) {
 void AIAlertView::playTapped() {
     if (auto listener = newGameDelegate())
         listener->newGameTappedModeAiFirstAiLevelAiDelay(playButton_.get(), GameModeAI,
-                                                         p2Image_->isHighlighted(), level_, kAiDelay);
+                                                         p2Image()->isHighlighted(), level_, kAiDelay);
     dismiss();
 }
 
@@ -106,21 +92,15 @@ double AIAlertView::refreshDifficultyText(double maxWidth) {
 }
 
 void AIAlertView::layoutSubviews() {
-    VLAlertView::layoutSubviews();
+    VersusAlertView::layoutSubviews();
     const double bm = buttonMargin().width;
     const kit::Size m = margin();
-    const double side = playerImageSize();
-    const double pm = playerImageMargin().width;
     const double width = popupView()->bounds().width();
     const kit::Rect title = titleLabel()->frame();
     const double difficultyHeight = refreshDifficultyText(title.width());
 
-    const double avatarsY = title.maxY() + m.height;
-    p1Image_->setFrame({pm, avatarsY, side, side});
-    p2Image_->setFrame({width - side - pm, avatarsY, side, side});
-    vsLabel_->setFrame({p1Image_->frame().maxX(), avatarsY, width - 2 * side - 2 * pm, side});
-    difficultyLabel_->setFrame(
-        {title.x(), p1Image_->frame().maxY() + m.height, title.width(), difficultyHeight});
+    const double rowBottom = layoutVersusRow();
+    difficultyLabel_->setFrame({title.x(), rowBottom + m.height, title.width(), difficultyHeight});
     slider_->setFrame(
         {m.width, difficultyLabel_->frame().maxY() + m.height, width - 2 * m.width, AILevelSlider::height()});
     playButton_->setFrame({bm, slider_->frame().maxY() + m.height, width - 2 * bm,

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "app/dialogs/AILevelSliderDelegate.h"
-#include "app/dialogs/NewGameAlertViewDelegate.h"
+#include "app/dialogs/VersusAlertView.h"
 #include "ui/players/PlayerImageDelegate.h"
-#include "ui/popups/VLAlertView.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,15 +19,13 @@ class VLIconButton;
 
 /// The popup that sets up a game against the computer: who starts (a tap on an avatar), the
 /// difficulty on a three-step slider, and Play.
-class AIAlertView : public VLAlertView, public PlayerImageDelegate, public AILevelSliderDelegate {
+class AIAlertView : public VersusAlertView, public PlayerImageDelegate, public AILevelSliderDelegate {
 public:
-    static constexpr double kAiDelay = 0.4;
     static constexpr std::uint64_t kStartLevel = 1;
 
     static std::shared_ptr<AIAlertView> make();
     AIAlertView();
 
-    std::shared_ptr<NewGameAlertViewDelegate> newGameDelegate() const;
     /// The player starts unless changed.
     void didShow() override;
     void layoutSubviews() override;
@@ -40,9 +37,6 @@ public:
     void playTapped();
 
     std::uint64_t level() const { return level_; }
-    const std::shared_ptr<PlayerImage>& p1Image() const { return p1Image_; }
-    const std::shared_ptr<kit::Label>& vsLabel() const { return vsLabel_; }
-    const std::shared_ptr<PlayerImage>& p2Image() const { return p2Image_; }
     const std::shared_ptr<kit::Label>& difficultyLabel() const { return difficultyLabel_; }
     const std::shared_ptr<AILevelSlider>& slider() const { return slider_; }
     const std::shared_ptr<VLIconButton>& playButton() const { return playButton_; }
@@ -51,9 +45,6 @@ private:
     void build();
     double refreshDifficultyText(double maxWidth);
 
-    std::shared_ptr<PlayerImage> p1Image_;
-    std::shared_ptr<kit::Label> vsLabel_;
-    std::shared_ptr<PlayerImage> p2Image_;
     std::shared_ptr<kit::Label> difficultyLabel_;
     std::shared_ptr<AILevelSlider> slider_;
     std::shared_ptr<VLIconButton> playButton_;

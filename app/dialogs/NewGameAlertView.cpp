@@ -1,7 +1,6 @@
 #include "app/dialogs/NewGameAlertView.h"
 
 #include "app/dialogs/AIAlertView.h"
-#include "app/dialogs/VersusLabel.h"
 #include "core/services/Localization.h"
 #include "core/services/Services.h"
 #include "core/store/GameMode.h"
@@ -10,8 +9,6 @@
 #include "online/center/OnlineCenter.h"
 #include "ui/buttons/VLIconButton.h"
 #include "ui/images/Icons.h"
-#include "ui/players/PlayerImage.h"
-#include "ui/style/StyleSheet.h"
 
 namespace velmora {
 
@@ -24,21 +21,9 @@ std::shared_ptr<NewGameAlertView> NewGameAlertView::make() {
 NewGameAlertView::NewGameAlertView() = default;
 
 void NewGameAlertView::build() {
-    auto& localization = Localization::sharedInstance();
-    auto style = Services::styleSheet();
-    setTitle(localization.localizedString("new_game"));
+    setTitle(Localization::sharedInstance().localizedString("new_game"));
     setInteractiveDismissAllowed(true);
-
-    p1Image_ = PlayerImage::make();
-    p1Image_->setName(localization.localizedString("short_player_1"));
-    p1Image_->setColor(style->player1Color());
-    popupView()->addSubview(p1Image_);
-    vsLabel_ = makeVersusLabel();
-    popupView()->addSubview(vsLabel_);
-    p2Image_ = PlayerImage::make();
-    p2Image_->setImageName("matching-in-progress");
-    p2Image_->setColor(style->player2Color());
-    popupView()->addSubview(p2Image_);
+    buildVersusRow("matching-in-progress");
 
     gameCenterButton_ = makeButton(Icons::bundleImageNamed("game-center-icon"), "game_center");
     localButton_ = makeButton(Icons::tintedLocalIcon(), "local");
@@ -62,10 +47,6 @@ std::shared_ptr<VLIconButton> NewGameAlertView::makeButton(kit::ImagePtr icon, c
     button->addAction(kit::ControlEventTouchUpInside, [this, raw](kit::Control&) { buttonTapped(*raw); });
     popupView()->addSubview(button);
     return button;
-}
-
-std::shared_ptr<NewGameAlertViewDelegate> NewGameAlertView::newGameDelegate() const {
-    return std::dynamic_pointer_cast<NewGameAlertViewDelegate>(delegate());
 }
 
 void NewGameAlertView::onlineStatusChanged(OnlineStatus status) {
@@ -106,19 +87,14 @@ void NewGameAlertView::buttonTapped(VLIconButton& button) {
 }
 
 void NewGameAlertView::layoutSubviews() {
-    VLAlertView::layoutSubviews();
+    VersusAlertView::layoutSubviews();
     const double m = margin().height;
     const kit::Size b = buttonMargin();
-    const double pm = playerImageMargin().width;
-    const double side = playerImageSize();
     const double h = VLIconButton::defaultHeight(VLIconButtonSizeSmall);
     const double width = popupView()->bounds().width();
-    const double avatarsY = titleLabel()->frame().maxY() + m;
-    p1Image_->setFrame({pm, avatarsY, side, side});
-    p2Image_->setFrame({width - side - pm, avatarsY, side, side});
-    vsLabel_->setFrame({p1Image_->frame().maxX(), avatarsY, width - 2 * side - 2 * pm, side});
+    const double rowBottom = layoutVersusRow();
     const double buttonWidth = width - 2 * b.width;
-    gameCenterButton_->setFrame({b.width, p1Image_->frame().maxY() + m, buttonWidth, h});
+    gameCenterButton_->setFrame({b.width, rowBottom + m, buttonWidth, h});
     localButton_->setFrame({b.width, gameCenterButton_->frame().maxY() + b.height, buttonWidth, h});
     aiButton_->setFrame({b.width, localButton_->frame().maxY() + b.height, buttonWidth, h});
     popupView()->setBounds({0, 0, width, aiButton_->frame().maxY() + m});

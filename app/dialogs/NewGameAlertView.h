@@ -1,34 +1,25 @@
 #pragma once
 
-#include "app/dialogs/NewGameAlertViewDelegate.h"
+#include "app/dialogs/VersusAlertView.h"
 #include "kit/foundation/Observation.h"
 #include "kit/graphics/Image.h"
 #include "online/center/OnlineStatus.h"
-#include "ui/popups/VLAlertView.h"
 
 #include <memory>
 
-namespace kit {
-class Label;
-}
-
 namespace velmora {
 
-class PlayerImage;
 class VLIconButton;
 
 /// The popup of the home screen's new-game button: the player against an unknown opponent, and the
 /// three kinds of game (online, on this device, against the computer). The online button follows
 /// the online sign-in while the popup is open.
-class NewGameAlertView : public VLAlertView {
+class NewGameAlertView : public VersusAlertView {
 public:
-    static constexpr double kAiDelay = 0.4;
     static constexpr std::uint64_t kDefaultAiLevel = 2;
 
     static std::shared_ptr<NewGameAlertView> make();
     NewGameAlertView();
-
-    std::shared_ptr<NewGameAlertViewDelegate> newGameDelegate() const;
 
     void layoutSubviews() override;
     /// The computer button opens the computer-game dialog in place of this one; the others go to the
@@ -37,9 +28,6 @@ public:
     /// Spinner while the sign-in is being set up, disabled for good once it was cancelled.
     void onlineStatusChanged(OnlineStatus status);
 
-    const std::shared_ptr<PlayerImage>& p1Image() const { return p1Image_; }
-    const std::shared_ptr<kit::Label>& vsLabel() const { return vsLabel_; }
-    const std::shared_ptr<PlayerImage>& p2Image() const { return p2Image_; }
     const std::shared_ptr<VLIconButton>& gameCenterButton() const { return gameCenterButton_; }
     const std::shared_ptr<VLIconButton>& localButton() const { return localButton_; }
     const std::shared_ptr<VLIconButton>& aiButton() const { return aiButton_; }
@@ -48,9 +36,6 @@ private:
     void build();
     std::shared_ptr<VLIconButton> makeButton(kit::ImagePtr icon, const char* titleKey);
 
-    std::shared_ptr<PlayerImage> p1Image_;
-    std::shared_ptr<kit::Label> vsLabel_;
-    std::shared_ptr<PlayerImage> p2Image_;
     std::shared_ptr<VLIconButton> gameCenterButton_;
     std::shared_ptr<VLIconButton> localButton_;
     std::shared_ptr<VLIconButton> aiButton_;

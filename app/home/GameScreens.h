@@ -13,6 +13,8 @@ namespace velmora {
 
 class Game;
 class GamesMenuViewController;
+class InviteAlertViewDelegate;
+class OnlineGame;
 
 /// The screens and popups the home screen opens, made in one place.
 namespace GameScreens {
@@ -25,6 +27,11 @@ std::shared_ptr<kit::ViewController> screenForNewGame(GameMode mode, bool aiFirs
 /// Shows the game-over popup of a game of the list, answered by the home screen.
 void showGameOverAlert(const std::shared_ptr<Game>& game,
                        const std::shared_ptr<GamesMenuViewController>& home);
+/// Shows the popup of an online game whose opponent declined the invitation.
+void showDeclinedAlert(const std::shared_ptr<OnlineGame>& game);
+/// Shows the popup of an invitation to the local player, whose acceptance the delegate hears of.
+void showInviteAlert(const std::shared_ptr<OnlineGame>& game,
+                     std::weak_ptr<InviteAlertViewDelegate> delegate);
 /// A new settings screen.
 std::shared_ptr<kit::ViewController> settingsScreen();
 

@@ -1,11 +1,17 @@
 #include "app/home/GamesMenuDataSource.h"
 
 #include "app/home/GameFinished.h"
+#include "app/home/GameMatchID.h"
+#include "app/home/GameScreens.h"
 #include "app/home/GamesMenuViewController.h"
 #include "app/home/LocalGameCell.h"
+#include "app/home/OnlineGameCell.h"
 #include "core/game/Player.h"
+#include "core/services/Services.h"
 #include "core/store/Game.h"
 #include "kit/views/CollectionViewFlowLayout.h"
+#include "online/center/OnlineCenter.h"
+#include "online/game/OnlineGame.h"
 #include "ui/lists/VLCollectionHeaderView.h"
 #include "ui/lists/VLCollectionView.h"
 
@@ -13,10 +19,14 @@ namespace velmora {
 
 namespace {
 
-// An online game stands for its match; its identifier is the match's.
-std::optional<std::string> matchIDOfGame(const Game& game) {
-    if (game.mode() != GameModeOnline) return std::nullopt;
-    return game.identifier();
+GamesMenuSectionType onlineSectionType(const Game& game) {
+    const auto* online = dynamic_cast<const OnlineGame*>(&game);
+    if (!online) return GamesMenuSectionTypeWaitingForOpponent;
+    if (online->opponentDeclinedInvite()) return GamesMenuSectionTypeGameOver;
+    if (online->isPendingInvite()) return GamesMenuSectionTypeInvitations;
+    const auto current = std::dynamic_pointer_cast<OnlinePlayer>(online->currentPlayer());
+    const bool yours = current && Services::onlineCenter()->isLocalPlayer(current->playerID());
+    return yours ? GamesMenuSectionTypeYourTurn : GamesMenuSectionTypeWaitingForOpponent;
 }
 
 } // namespace
@@ -43,9 +53,7 @@ GamesMenuSectionType GamesMenuDataSource::sectionTypeForGame(const Game& game) {
         return current && current->playerTurn() != 0 ? GamesMenuSectionTypeWaitingForOpponent
                                                      : GamesMenuSectionTypeYourTurn;
     case GameModeOnline:
-        // Invitations and the opponent's turns come with online play; until then an online game
-        // waits for its opponent.
-        return GamesMenuSectionTypeWaitingForOpponent;
+        return onlineSectionType(game);
     default:
         return GamesMenuSectionTypeYourTurn;
     }
@@ -72,8 +80,10 @@ GamesMenuDataSource::collectionViewCellForItemAtIndexPath(kit::CollectionView& l
                                                           kit::IndexPath indexPath) {
     auto game = gameAtIndexPath(indexPath);
     if (!game) return nullptr;
-    auto cell = std::dynamic_pointer_cast<LocalGameCell>(
-        list.dequeueReusableCell(LocalGameCell::kReuseIdentifier, indexPath));
+    const char* reuseIdentifier =
+        game->mode() == GameModeOnline ? OnlineGameCell::kReuseIdentifier : LocalGameCell::kReuseIdentifier;
+    auto cell =
+        std::dynamic_pointer_cast<LocalGameCell>(list.dequeueReusableCell(reuseIdentifier, indexPath));
     if (!cell) return nullptr;
     cell->setDelegate(weak_from_this());
     cell->setIndexPath(indexPath);
@@ -130,9 +140,27 @@ bool GamesMenuDataSource::showAlertViewIfNeededIndexPath(const std::shared_ptr<G
     if (!game) return false;
     auto home = controller();
     if (game->mode() == GameModeOnline && indexPath && home) home->setCurrentIndexPath(*indexPath);
-    if (!isGameFinished(*game) || !home) return false;
-    home->showGameOverAlert(game);
-    return true;
+    auto online = std::dynamic_pointer_cast<OnlineGame>(game);
+    if (online && online->opponentDeclinedInvite()) {
+        GameScreens::showDeclinedAlert(online);
+        return true;
+    }
+    if (isGameFinished(*game)) {
+        if (!home) return false;
+        home->showGameOverAlert(game);
+        return true;
+    }
+    if (online && online->isPendingInvite()) {
+        GameScreens::showInviteAlert(online,
+                                     std::static_pointer_cast<InviteAlertViewDelegate>(shared_from_this()));
+        return true;
+    }
+    return false;
+}
+
+void GamesMenuDataSource::inviteAccepted(const std::shared_ptr<OnlineGame>& game) {
+    // Accepting brought the game up to date already.
+    if (auto home = controller()) home->pushNewGameFromCellReloadGameAnimated(game, nullptr, false, true);
 }
 
 bool GamesMenuDataSource::isCurrentCell(const LocalGameCell& cell) const {

@@ -2,6 +2,7 @@
 
 #include "app/home/GamesMenuSection.h"
 #include "app/home/GamesMenuSectionType.h"
+#include "online/dialogs/InviteAlertViewDelegate.h"
 #include "ui/lists/VLCollectionViewCellDelegate.h"
 #include "ui/lists/VLCollectionViewDataSource.h"
 
@@ -15,11 +16,13 @@ namespace velmora {
 class Game;
 class GamesMenuViewController;
 class LocalGameCell;
+class OnlineGame;
 
 /// Files the games into the list's four sections, gives the list its cells and headers, and decides
 /// what a tap on a game does: the dialog the game needs, or the game itself.
 class GamesMenuDataSource : public VLCollectionViewDataSource,
                             public VLCollectionViewCellDelegate,
+                            public InviteAlertViewDelegate,
                             public std::enable_shared_from_this<GamesMenuDataSource> {
 public:
     GamesMenuDataSource();
@@ -52,9 +55,12 @@ public:
     /// The game-over popup for any game, finished or not.
     void longPress(VLCollectionViewCell& cell) override;
 
-    /// Shows the dialog the game needs (a finished game's game-over popup) and answers whether it did.
+    /// Shows the dialog the game needs (declined invitation, game over, invitation) and answers
+    /// whether it did.
     bool showAlertViewIfNeededIndexPath(const std::shared_ptr<Game>& game,
                                         std::optional<kit::IndexPath> indexPath);
+    /// An accepted invitation opens its game.
+    void inviteAccepted(const std::shared_ptr<OnlineGame>& game) override;
     /// Whether the cell shows the online game tapped last.
     bool isCurrentCell(const LocalGameCell& cell) const;
     const std::optional<std::string>& currentMatchID() const { return currentMatchID_; }

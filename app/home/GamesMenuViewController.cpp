@@ -4,17 +4,24 @@
 #include "app/home/GameScreens.h"
 #include "app/home/GamesMenuDataSource.h"
 #include "app/home/LocalGameCell.h"
+#include "app/home/OnlineGameCell.h"
 #include "core/services/Localization.h"
 #include "core/services/Services.h"
 #include "core/store/Game.h"
 #include "core/store/GameStore.h"
 #include "game_screen/gameover/GameOverAlertView.h"
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/foundation/RunLoop.h"
 #include "kit/views/Button.h"
 #include "kit/views/ImageView.h"
 #include "kit/views/NavigationController.h"
 #include "online/center/OnlineCenter.h"
+#include "online/game/OnlineGame.h"
+#include "online/game/OnlineGames.h"
+#include "online/replay/ReplayViewController.h"
+#include "online/service/FriendRequestComposeViewController.h"
 #include "online/service/LeaderboardViewController.h"
+#include "online/service/VLMatchmakerViewController.h"
 #include "ui/buttons/VLIconButton.h"
 #include "ui/images/Icons.h"
 #include "ui/lists/VLCollectionHeaderView.h"
@@ -34,6 +41,25 @@ namespace velmora {
 namespace {
 /// Posted by an online game that changed from its match.
 constexpr const char* kOnlineGameDidUpdateGameNotification = "OnlineGameDidUpdateGameNotification";
+constexpr const char* kMatchmakerPerformKey = "presentMatchmaker";
+
+/// The player's own score among those loaded, if any.
+std::optional<kit::LeaderboardScore> ownScore(const std::vector<kit::LeaderboardScore>& scores,
+                                              const std::string& playerID) {
+    for (const auto& score : scores)
+        if (score.playerID == playerID) return score;
+    return std::nullopt;
+}
+
+/// Reads an online game's match back; any other game is up to date as it is.
+void updateFromMatch(const std::shared_ptr<Game>& game, GamesMenuViewController::MatchUpdateCompletion done) {
+    auto online = std::dynamic_pointer_cast<OnlineGame>(game);
+    if (!online) return done(game, std::nullopt);
+    online->updateWithCompletion(
+        [game, done](std::shared_ptr<OnlineGame> updated, std::optional<kit::Error> error) {
+            done(updated ? std::static_pointer_cast<Game>(updated) : game, std::move(error));
+        });
+}
 } // namespace
 
 std::shared_ptr<GamesMenuViewController> GamesMenuViewController::make() {
@@ -43,9 +69,12 @@ std::shared_ptr<GamesMenuViewController> GamesMenuViewController::make() {
 }
 
 GamesMenuViewController::GamesMenuViewController()
-    : dataSource_(std::make_shared<GamesMenuDataSource>()) {}
+    : dataSource_(std::make_shared<GamesMenuDataSource>())
+    , matchUpdate_(updateFromMatch) {}
 
-GamesMenuViewController::~GamesMenuViewController() = default;
+GamesMenuViewController::~GamesMenuViewController() {
+    kit::cancelAllPerforms(this);
+}
 
 std::shared_ptr<GamesMenuViewController> GamesMenuViewController::self() {
     return std::static_pointer_cast<GamesMenuViewController>(shared_from_this());
@@ -96,7 +125,9 @@ void GamesMenuViewController::buildList() {
         container_->setScrollViewMaxWidth(std::min(screen.width, screen.height) - kPhoneColumnSideMargins);
     }
     collectionView_ = VLCollectionView::make(
-        dataSource_, {VLCollectionView::cellClass<LocalGameCell>(LocalGameCell::kReuseIdentifier)},
+        dataSource_,
+        {VLCollectionView::cellClass<LocalGameCell>(LocalGameCell::kReuseIdentifier),
+         VLCollectionView::cellClass<OnlineGameCell>(OnlineGameCell::kReuseIdentifier)},
         VLCollectionView::headerClass<VLCollectionHeaderView>("VLCollectionHeaderView"));
     collectionView_->setAlwaysBounceVertical(true);
     container_->setScrollView(collectionView_);
@@ -130,8 +161,15 @@ void GamesMenuViewController::observeChanges() {
 }
 
 void GamesMenuViewController::onlineStatusChanged() {
+    if (!Services::onlineCenter()->isAuthenticated()) return;
     // The leaderboard button shows from the first sign-in on and is not hidden again.
-    if (Services::onlineCenter()->isAuthenticated() && gamecenterButton_) gamecenterButton_->setHidden(false);
+    if (gamecenterButton_) gamecenterButton_->setHidden(false);
+    if (!shouldShowMatchmaker_) return;
+    std::weak_ptr<GamesMenuViewController> weak = self();
+    kit::cancelPerforms(this, kMatchmakerPerformKey);
+    kit::performAfter(this, kMatchmakerPerformKey, kMatchmakerDelay, [weak] {
+        if (auto home = weak.lock()) home->presentMatchmaker(nullptr);
+    });
 }
 
 void GamesMenuViewController::loadingGamesChanged(bool loading) {
@@ -306,7 +344,15 @@ void GamesMenuViewController::newGameTappedModeAiFirstAiLevelAiDelay(VLIconButto
         if (stack && screen) stack->pushViewController(screen, true);
         return;
     }
-    // Online play asks the player to sign in first; the online centre has no account to offer yet.
+    if (Services::onlineCenter()->isAuthenticated()) {
+        std::weak_ptr<GamesMenuViewController> weak = self();
+        presentMatchmaker([weak](std::optional<kit::Error> error) {
+            if (error) return ErrorAlertView::show(error);
+            if (auto home = weak.lock()) home->forgetAlertView();
+        });
+        return;
+    }
+    // Signed out: the matchmaker follows the sign-in.
     shouldShowMatchmaker_ = true;
     if (sender) sender->setLoading(true);
     if (auto stack = navigation())
@@ -332,11 +378,86 @@ void GamesMenuViewController::playAgainTappedAtIndex(GameOverAlertView& alert, s
 }
 
 void GamesMenuViewController::sendFriendRequestTappedAtIndex(GameOverAlertView& alert, std::size_t) {
-    alert.dismiss();
+    auto online = std::dynamic_pointer_cast<OnlineGame>(alert.game());
+    auto stack = navigation();
+    auto opponent = online ? online->opponent() : nullptr;
+    auto composer =
+        opponent ? Services::onlineCenter()->sendFriendRequestWithIdentifier(opponent->playerID()) : nullptr;
+    auto friendRequest = std::dynamic_pointer_cast<FriendRequestComposeViewController>(composer);
+    if (!friendRequest || !stack) {
+        alert.dismiss();
+        return;
+    }
+    alert.hide();
+    gameOverAlertView_ = std::static_pointer_cast<GameOverAlertView>(alert.shared_from_this());
+    friendRequest->setComposeDelegate(self());
+    stack->presentViewController(friendRequest, true);
+}
+
+void GamesMenuViewController::friendRequestComposeViewControllerDidFinish(
+    FriendRequestComposeViewController& composer) {
+    composer.dismissViewControllerAnimated(true);
+    if (auto alert = std::exchange(gameOverAlertView_, nullptr)) alert->show();
 }
 
 void GamesMenuViewController::replayButtonTappedAtIndex(GameOverAlertView& alert, std::size_t) {
-    alert.dismiss();
+    auto stack = navigation();
+    const auto game = alert.game();
+    if (!stack || !game) return alert.dismiss();
+    alert.hide();
+    auto online = std::dynamic_pointer_cast<OnlineGame>(game);
+    const bool invert = online && !online->isCurrentPlayerCreator();
+    auto held = std::static_pointer_cast<VLAlertView>(alert.shared_from_this());
+    stack->presentViewController(std::make_shared<ReplayViewController>(held, game, invert), true);
+}
+
+void GamesMenuViewController::presentMatchmaker(ErrorCompletion completion) {
+    shouldShowMatchmaker_ = false;
+    const std::string localID = Services::onlineCenter()->localPlayer().player.playerID;
+    std::weak_ptr<GamesMenuViewController> weak = self();
+    Services::onlineCenter()->scoresForPlayerIDs(
+        {localID}, [weak, localID, completion](std::vector<kit::LeaderboardScore> scores,
+                                               std::optional<kit::Error> error) {
+            if (error) {
+                if (completion) completion(error);
+                return;
+            }
+            if (auto home = weak.lock()) home->presentMatchmakerWithScore(ownScore(scores, localID));
+            if (completion) completion(std::nullopt);
+        });
+}
+
+void GamesMenuViewController::presentMatchmakerWithScore(const std::optional<kit::LeaderboardScore>& score) {
+    auto stack = navigation();
+    if (!stack) return;
+    auto matchmaker =
+        std::make_shared<VLMatchmakerViewController>(Services::onlineCenter()->service(), score);
+    matchmaker->setMatchmakerDelegate(std::static_pointer_cast<VLMatchmakerViewControllerDelegate>(self()));
+    stack->presentViewController(matchmaker, true);
+}
+
+void GamesMenuViewController::turnBasedMatchmakerViewControllerDidFindMatch(
+    VLMatchmakerViewController& matchmaker, const kit::TurnBasedMatch& match) {
+    matchmaker.dismissViewControllerAnimated(true);
+    auto games = std::dynamic_pointer_cast<OnlineGames>(Services::onlineCenter()->catalog());
+    if (!games) return;
+    std::weak_ptr<GamesMenuViewController> weak = self();
+    games->addGame(match, [weak](std::shared_ptr<OnlineGame> game, std::optional<kit::Error> error) {
+        if (error || !game) return ErrorAlertView::show(error);
+        if (auto home = weak.lock()) home->pushNewGameFromCellReloadGameAnimated(game, nullptr, false, true);
+    });
+}
+
+void GamesMenuViewController::turnBasedMatchmakerViewControllerWasCancelled(
+    VLMatchmakerViewController& matchmaker) {
+    matchmaker.dismissViewControllerAnimated(true);
+}
+
+void GamesMenuViewController::turnBasedMatchmakerViewControllerDidFailWithError(
+    VLMatchmakerViewController& matchmaker, const kit::Error& error) {
+    matchmaker.dismissViewControllerAnimated(true);
+    // A match that could not be made is said, not dropped in silence.
+    ErrorAlertView::show(error);
 }
 
 void GamesMenuViewController::backToMenuButtonTappedAtIndex(GameOverAlertView& alert, std::size_t) {

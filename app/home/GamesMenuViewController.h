@@ -4,8 +4,11 @@
 #include "game_screen/gameover/GameOverAlertViewDelegate.h"
 #include "kit/foundation/Expected.h"
 #include "kit/foundation/Observation.h"
+#include "kit/gamekit/LeaderboardScore.h"
 #include "kit/views/IndexPath.h"
+#include "online/service/FriendRequestComposeViewControllerDelegate.h"
 #include "online/service/LeaderboardViewControllerDelegate.h"
+#include "online/service/VLMatchmakerViewControllerDelegate.h"
 #include "ui/screens/VLViewController.h"
 
 #include <functional>
@@ -21,6 +24,7 @@ class NavigationController;
 namespace velmora {
 
 class Game;
+class GameOverAlertView;
 class GamesMenuDataSource;
 class LocalGameCell;
 class NewGameAlertView;
@@ -35,7 +39,9 @@ class VLScrollViewContainer;
 class GamesMenuViewController : public VLViewController,
                                 public NewGameAlertViewDelegate,
                                 public GameOverAlertViewDelegate,
-                                public LeaderboardViewControllerDelegate {
+                                public LeaderboardViewControllerDelegate,
+                                public VLMatchmakerViewControllerDelegate,
+                                public FriendRequestComposeViewControllerDelegate {
 public:
     static constexpr double kLogoStripHeight = 52;
     static constexpr double kLogoStripSideMargin = 52;
@@ -46,10 +52,13 @@ public:
     static constexpr double kPhoneColumnSideMargins = 16;
     /// The share of a transition over which the chrome fades when the screen is left.
     static constexpr double kFadeShare = 0.75;
+    /// The wait between signing in and the matchmaker the player asked for before.
+    static constexpr double kMatchmakerDelay = 0.25;
 
     /// Completes an online game's update from its match: the game, or an error.
     using MatchUpdateCompletion = std::function<void(std::shared_ptr<Game>, std::optional<kit::Error>)>;
     using MatchUpdate = std::function<void(const std::shared_ptr<Game>&, MatchUpdateCompletion)>;
+    using ErrorCompletion = std::function<void(std::optional<kit::Error>)>;
 
     static std::shared_ptr<GamesMenuViewController> make();
     GamesMenuViewController();
@@ -91,10 +100,22 @@ public:
 
     // The game-over popup opened from the list.
     void playAgainTappedAtIndex(GameOverAlertView& alert, std::size_t index) override;
-    /// Friend requests come with online play: the popup just closes.
+    /// An online game's popup steps aside for the friend-request composer; any other closes.
     void sendFriendRequestTappedAtIndex(GameOverAlertView& alert, std::size_t index) override;
-    /// Replays come with the replay store: the popup just closes.
+    void friendRequestComposeViewControllerDidFinish(FriendRequestComposeViewController& composer) override;
+    /// The popup steps aside for the game's replay, which brings it back when closed.
     void replayButtonTappedAtIndex(GameOverAlertView& alert, std::size_t index) override;
+
+    /// The matchmaker, opened with the local player's rating; `completion` (optional) gets the error
+    /// of the rating's load, or none once the matchmaker is up.
+    void presentMatchmaker(ErrorCompletion completion);
+    bool shouldShowMatchmaker() const { return shouldShowMatchmaker_; }
+    // VLMatchmakerViewControllerDelegate: a found match opens on its game screen.
+    void turnBasedMatchmakerViewControllerDidFindMatch(VLMatchmakerViewController& matchmaker,
+                                                       const kit::TurnBasedMatch& match) override;
+    void turnBasedMatchmakerViewControllerWasCancelled(VLMatchmakerViewController& matchmaker) override;
+    void turnBasedMatchmakerViewControllerDidFailWithError(VLMatchmakerViewController& matchmaker,
+                                                           const kit::Error& error) override;
     void backToMenuButtonTappedAtIndex(GameOverAlertView& alert, std::size_t index) override;
 
     void settingsButtonTapped();
@@ -122,6 +143,7 @@ public:
     const std::shared_ptr<kit::Button>& gamecenterButton() const { return gamecenterButton_; }
     const std::shared_ptr<kit::ImageView>& logoImageView() const { return logoImageView_; }
     const std::shared_ptr<kit::ViewController>& settings() const { return settings_; }
+    const std::shared_ptr<GameOverAlertView>& gameOverAlertView() const { return gameOverAlertView_; }
 
 private:
     void buildButtons();
@@ -130,6 +152,7 @@ private:
     void loadingGamesChanged(bool loading);
     void onlineStatusChanged();
     void forgetAlertView();
+    void presentMatchmakerWithScore(const std::optional<kit::LeaderboardScore>& score);
     void setChromeAlpha(double alpha);
     std::shared_ptr<kit::NavigationController> navigation();
     std::shared_ptr<GamesMenuViewController> self();
@@ -144,6 +167,7 @@ private:
     std::shared_ptr<VLScrollViewContainer> container_;
     std::shared_ptr<VLIconButton> button_;
     std::shared_ptr<NewGameAlertView> alertView_;
+    std::shared_ptr<GameOverAlertView> gameOverAlertView_;
     std::shared_ptr<kit::ViewController> settings_;
     MatchUpdate matchUpdate_;
     std::vector<kit::Observation> observations_;

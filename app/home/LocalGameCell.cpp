@@ -27,6 +27,9 @@ double LocalGameCell::heightForWidth(double width) {
 LocalGameCell::LocalGameCell(const kit::Rect& frame)
     : VLCollectionViewCell(frame, buttonClass()) {}
 
+LocalGameCell::LocalGameCell(const kit::Rect& frame, const ButtonClass& buttonClass)
+    : VLCollectionViewCell(frame, buttonClass) {}
+
 std::shared_ptr<VLGameStateButton> LocalGameCell::gameButton() const {
     return std::static_pointer_cast<VLGameStateButton>(button());
 }

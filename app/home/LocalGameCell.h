@@ -43,6 +43,9 @@ public:
 
     std::shared_ptr<VLGameStateButton> gameButton() const;
 
+protected:
+    LocalGameCell(const kit::Rect& frame, const ButtonClass& buttonClass);
+
 private:
     std::shared_ptr<Game> game_;
     kit::IndexPath indexPath_{};

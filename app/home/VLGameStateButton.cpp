@@ -76,21 +76,26 @@ std::optional<kit::AttributedString> VLGameStateButton::attributedTitleWithGame(
     } else {
         text = TextFormat::fill(localization.localizedString("player_won"), {current->title()});
     }
+    auto themes = Services::themeHandler();
+    return stateTextColoringNames(
+        text, {{current->title(), themes->playerColor(static_cast<unsigned>(current->playerTurn()))},
+               {other->title(), themes->playerColor(static_cast<unsigned>(other->playerTurn()))}});
+}
+
+kit::AttributedString VLGameStateButton::stateTextColoringNames(
+    const std::string& text, const std::vector<std::pair<std::string, std::optional<kit::Color>>>& names) {
     kit::TextAttributes attributes;
     attributes.font = Fonts::textFontWithSize(stateTextSize());
     attributes.color = Services::styleSheet()->textColor();
     kit::AttributedString title(text, attributes);
-    auto themes = Services::themeHandler();
-    colorFirstOccurrence(title, current->title(),
-                         themes->playerColor(static_cast<unsigned>(current->playerTurn())));
-    colorFirstOccurrence(title, other->title(),
-                         themes->playerColor(static_cast<unsigned>(other->playerTurn())));
+    for (const auto& [name, color] : names)
+        colorFirstOccurrence(title, name, color);
     return title;
 }
 
 void VLGameStateButton::updateWithGameInvert(const Game& game, bool invert) {
     setInvert(invert);
-    label()->setAttributedText(attributedTitleWithGame(game));
+    label()->setAttributedText(stateTextForGame(game));
     refreshImageFrame();
     if (const auto& board = game.gameboard(); board && board->gameboardStateContainer())
         gameboardImageView()->setImage(GameStateImage::imageWithGameboardStateSideInvert(

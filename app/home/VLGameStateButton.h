@@ -5,6 +5,9 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace kit {
 class ActivityIndicatorView;
@@ -33,9 +36,17 @@ public:
 
     /// The state text of a local or computer game; none when a player's title is empty.
     static std::optional<kit::AttributedString> attributedTitleWithGame(const Game& game);
+    /// The state text in the list's font and text colour, the first occurrence of each name coloured.
+    static kit::AttributedString
+    stateTextColoringNames(const std::string& text,
+                           const std::vector<std::pair<std::string, std::optional<kit::Color>>>& names);
 
-    void updateWithGame(const Game& game) { updateWithGameInvert(game, false); }
+    virtual void updateWithGame(const Game& game) { updateWithGameInvert(game, false); }
     void updateWithGameInvert(const Game& game, bool invert);
+    /// The state text this button draws for the game.
+    virtual std::optional<kit::AttributedString> stateTextForGame(const Game& game) const {
+        return attributedTitleWithGame(game);
+    }
 
     bool invert() const { return invert_; }
     void setInvert(bool invert);

@@ -1,6 +1,7 @@
 #include "app/shell/AppDelegate.h"
 
 #include "ai/player/AIPlayer.h"
+#include "app/home/GameMatchID.h"
 #include "app/home/GamesMenuViewController.h"
 #include "app/splash/SplashViewController.h"
 #include "core/replay/ReplayEnvironment.h"
@@ -45,7 +46,7 @@ bool AppDelegate::didFinishLaunching(kit::Application& application) {
         auto self = weak.lock();
         if (!self) return;
         for (const auto& game : Services::gameStore()->onlineGames())
-            if (game && game->identifier() == matchID) return self->showGameShouldUpdate(game, false);
+            if (game && matchIDOfGame(*game) == matchID) return self->showGameShouldUpdate(game, false);
     });
     // Games against the computer need their opponent's maker before any game is made or read.
     AIPlayer::install();

@@ -34,6 +34,14 @@ public:
     canSpecialPlayAtPositionPlayerTurnGameboardState(TilePosition position, unsigned playerTurn,
                                                      const GameboardState& gameboardState);
 
+    // The squares open to a tile, as bits, on boards that BoardMask fits: the squares of the regular
+    // plays the enumeration offers, without a play list.
+    static BoardMask::Mask regularPlaySquares(unsigned playerTurn, const GameboardState& gameboardState);
+    // The opponent tiles a tile placed on the opponent tile at position would capture, and their
+    // groups, on boards that BoardMask fits.
+    static BoardMask::Mask capturedBySteal(TilePosition position, unsigned playerTurn,
+                                           const GameboardState& gameboardState, unsigned& groupCount);
+
     // Calls block(TilePosition, bool& stop) for each neighbour on the board in the order left, up,
     // right, down; setting stop ends the walk at once.
     template <class Block>
@@ -160,7 +168,6 @@ private:
     static void offerSpecialPlays(TilePosition position, unsigned playerTurn,
                                   const GameboardState& gameboardState, bool aiPlayer, const Node* lastNode,
                                   bool onlyUsefulSpecialPlays, Block& block);
-    static BoardMask::Mask regularPlaySquares(unsigned playerTurn, const GameboardState& gameboardState);
     static BoardMask::Mask squaresInArea(BoardArea boardArea, unsigned playerTurn, unsigned side);
     static bool isUsefulRampartSide(TilePosition position, int dx, int dy, unsigned playerTurn,
                                     const GameboardState& gameboardState);
@@ -171,8 +178,6 @@ private:
     [[gnu::always_inline]] static PlayOutcome applyPlayInPlaceUnchecked(const Play& play, unsigned playerTurn,
                                                                         GameboardState& gameboardState);
     static bool suitsMasks(const Play& play, const GameboardState& gameboardState);
-    static BoardMask::Mask capturedBySteal(TilePosition position, unsigned playerTurn,
-                                           const GameboardState& gameboardState, unsigned& groupCount);
     static void takeOverSquares(BoardMask::Mask squares, std::uint8_t ownTile,
                                 GameboardState& gameboardState);
     [[gnu::always_inline]] static PlayOutcome outcomeWithMasks(const Play& play, unsigned playerTurn,

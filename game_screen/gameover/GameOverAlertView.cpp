@@ -6,6 +6,8 @@
 #include "core/store/Game.h"
 #include "core/store/GameStore.h"
 #include "game_screen/gameover/GameOverHelper.h"
+#include "game_screen/gameover/OnlineGameOverQuestions.h"
+#include "ui/popups/ErrorAlertView.h"
 #include "ui/style/StyleSheet.h"
 #include "ui/style/ThemeHandler.h"
 
@@ -18,9 +20,14 @@ bool isFinished(const Game& game) {
     return ruler && ruler->isGameFinished();
 }
 
+OnlineGameOverQuestions* onlineSideOf(const std::shared_ptr<Game>& game) {
+    return game ? dynamic_cast<OnlineGameOverQuestions*>(game.get()) : nullptr;
+}
+
 std::shared_ptr<Player> opponentOf(const Game& game) {
-    // An online game shows its other participant; the online layer places it as player 2.
-    return game.player2();
+    // The opponent sits in player 1's seat when it created the match.
+    const auto* online = dynamic_cast<const OnlineGameOverQuestions*>(&game);
+    return online ? online->opponentPlayer() : game.player2();
 }
 
 } // namespace
@@ -120,16 +127,36 @@ void GameOverAlertView::buttonTappedAtIndex(std::size_t index) {
     }
 }
 
-void GameOverAlertView::removeGame(std::size_t /*index*/) {
-    // Online removal goes through the match service, which comes with online play.
-    if (!game_ || game_->mode() == GameModeOnline) return;
+void GameOverAlertView::removeGame(std::size_t index) {
+    if (!game_) return;
+    if (auto* online = onlineSideOf(game_)) {
+        setLoadingAtIndex(true, index);
+        online->remove(closeOnSuccess(index, false));
+        return;
+    }
     Services::gameStore()->deleteGame(game_);
     dismiss();
 }
 
-void GameOverAlertView::forfeit(std::size_t /*index*/) {
-    // Only an online game offers it; its forfeit goes through the match service, which comes with
-    // online play.
+void GameOverAlertView::forfeit(std::size_t index) {
+    auto* online = onlineSideOf(game_);
+    if (!online) return;
+    setLoadingAtIndex(true, index);
+    online->forfeit(closeOnSuccess(index, true));
+}
+
+OnlineGameOverQuestions::ErrorCallback GameOverAlertView::closeOnSuccess(std::size_t index, bool forfeited) {
+    std::weak_ptr<GameOverAlertView> weak = std::static_pointer_cast<GameOverAlertView>(shared_from_this());
+    // A failed match action leaves the popup open, its button usable again.
+    return [weak, index, forfeited](std::optional<kit::Error> error) {
+        auto popup = weak.lock();
+        if (popup) popup->setLoadingAtIndex(false, index);
+        ErrorAlertView::show(error);
+        if (error || !popup) return;
+        popup->dismiss();
+        if (!forfeited) return;
+        if (auto listener = popup->gameOverDelegate()) listener->didForfeitGame();
+    };
 }
 
 } // namespace velmora

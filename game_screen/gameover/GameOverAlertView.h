@@ -2,6 +2,7 @@
 
 #include "game_screen/gameover/GameOverAlertViewDelegate.h"
 #include "game_screen/gameover/GameOverButtonType.h"
+#include "game_screen/gameover/OnlineGameOverQuestions.h"
 #include "ui/popups/VLPlayerAlertView.h"
 #include "ui/popups/VLPlayerAlertViewDelegate.h"
 
@@ -49,6 +50,9 @@ public:
     void forfeit(std::size_t index);
 
 private:
+    /// Spinner off, the error shown; the popup closes only on success (then tells of a forfeit).
+    OnlineGameOverQuestions::ErrorCallback closeOnSuccess(std::size_t index, bool forfeited);
+
     bool fromGameList_ = false;
     std::shared_ptr<Game> game_;
     std::vector<GameOverButtonType> buttonTypes_;

@@ -2,7 +2,6 @@
 
 #include "core/game/GameRuler.h"
 #include "core/game/Player.h"
-#include "core/replay/ReplayEnvironment.h"
 #include "core/services/Localization.h"
 #include "core/services/TextFormat.h"
 #include "core/store/Game.h"
@@ -100,6 +99,11 @@ kit::ImagePtr GameOverHelper::iconForButtonTypeColor(GameOverButtonType type,
     return Icons::iconNamedTint(iconNameForType(type), color);
 }
 
+std::shared_ptr<kit::ViewController> GameOverHelper::friendRequestComposerForGame(const Game& game) {
+    const auto* online = onlineQuestions(game);
+    return online ? online->friendRequestComposer() : nullptr;
+}
+
 namespace {
 GameOverHelper::ReplayScreenFactory& replayScreenFactory() {
     static GameOverHelper::ReplayScreenFactory factory;
@@ -119,8 +123,8 @@ std::shared_ptr<kit::ViewController> GameOverHelper::replayScreenForGame(std::we
                                                                          std::shared_ptr<Game> game) {
     if (!game || !replayScreenFactory()) return nullptr;
     // The player who did not create an online match sees it from the other side.
-    const bool invert =
-        game->mode() == GameModeOnline && !ReplayEnvironment::shared()->isCreatedByLocalPlayer(*game);
+    const auto* online = onlineQuestions(*game);
+    const bool invert = game->mode() == GameModeOnline && online && !online->isCurrentPlayerCreator();
     return replayScreenFactory()(std::move(alert), std::move(game), invert);
 }
 

@@ -48,6 +48,9 @@ public:
     static std::string iconNameForType(GameOverButtonType type);
     static kit::ImagePtr iconForButtonTypeColor(GameOverButtonType type,
                                                 const std::optional<kit::Color>& color);
+    /// A friend-request composer addressed to an online game's opponent, for the screen that shows
+    /// the game's actions to present; none for other games or while signed out.
+    static std::shared_ptr<kit::ViewController> friendRequestComposerForGame(const Game& game);
     /// Whether a finished game's replay can be watched: once the replay screen is installed.
     static bool canWatchReplay(const Game& game);
 

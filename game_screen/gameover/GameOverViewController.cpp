@@ -56,10 +56,24 @@ void GameOverViewController::refreshTexts() {
     if (auto finished = game()) setTitle(GameEndTitle::endTitle(*finished));
 }
 
-bool GameOverViewController::isCurrentPlayerCreator() const {
+OnlineGameOverQuestions* GameOverViewController::onlineGame() const {
     auto finished = game();
-    const auto* online = finished ? dynamic_cast<const OnlineGameOverQuestions*>(finished.get()) : nullptr;
+    return finished ? dynamic_cast<OnlineGameOverQuestions*>(finished.get()) : nullptr;
+}
+
+bool GameOverViewController::isCurrentPlayerCreator() const {
+    const auto* online = onlineGame();
     return !online || online->isCurrentPlayerCreator();
+}
+
+void GameOverViewController::refreshScores() {
+    const auto* online = onlineGame();
+    for (int number : {1, 2}) {
+        auto* playerCard = card(number);
+        if (!playerCard) continue;
+        auto player = playerCard->player();
+        playerCard->setScore(online && player ? online->eloScoreOfPlayer(*player) : std::nullopt);
+    }
 }
 
 std::shared_ptr<BasePlayerCard> GameOverViewController::makePlayerCard() const {
@@ -100,6 +114,7 @@ void GameOverViewController::viewDidLoad() {
         buttonsContainer_->addSubview(button);
         buttons_.push_back(button);
     }
+    refreshScores();
     for (const auto& playerCard : {player1Card(), player2Card()}) {
         playerCard->setUserInteractionEnabled(true);
         playerCard->container()->addGestureRecognizer(
@@ -159,6 +174,7 @@ void GameOverViewController::refreshCenterView() {
 std::optional<TransitionInfo> GameOverViewController::viewControllerWillTransitionForwardWithDurationInfo(
     bool incoming, double duration, const std::optional<TransitionInfo>& info) {
     if (!incoming) return std::nullopt;
+    refreshScores();
     refreshLayout();
     for (int number : {1, 2})
         card(number)->layoutIfNeeded();
@@ -237,7 +253,7 @@ void GameOverViewController::buttonTappedAtIndex(std::size_t index) {
         dismiss();
         break;
     case GameOverButtonTypeRemove:
-        removeGame();
+        removeGame(*buttons_[index]);
         break;
     case GameOverButtonTypeWatchReplay:
         if (auto replay = GameOverHelper::replayScreenForGame({}, game())) {
@@ -245,8 +261,10 @@ void GameOverViewController::buttonTappedAtIndex(std::size_t index) {
         }
         break;
     case GameOverButtonTypeSendFriendRequest:
+        sendFriendRequest();
+        break;
     case GameOverButtonTypeForfeit:
-        // Online actions: only online games offer them, with their own screens.
+        forfeit(*buttons_[index]);
         break;
     }
 }
@@ -269,9 +287,42 @@ void GameOverViewController::playAgain(VLIconButton& button) {
     });
 }
 
-void GameOverViewController::removeGame() {
+void GameOverViewController::sendFriendRequest() {
+    auto finished = game();
+    auto composer = finished ? GameOverHelper::friendRequestComposerForGame(*finished) : nullptr;
+    auto navigation = navigationController();
+    if (composer && navigation) navigation->presentViewController(composer, true);
+}
+
+void GameOverViewController::removeGame(VLIconButton& button) {
+    if (auto* online = onlineGame()) {
+        button.setLoading(true);
+        online->remove(dismissOnSuccess(button));
+        return;
+    }
     if (auto finished = game()) Services::gameStore()->deleteGame(finished);
     dismiss();
+}
+
+void GameOverViewController::forfeit(VLIconButton& button) {
+    auto* online = onlineGame();
+    if (!online) return;
+    button.setLoading(true);
+    online->forfeit(dismissOnSuccess(button));
+}
+
+OnlineGameOverQuestions::ErrorCallback GameOverViewController::dismissOnSuccess(VLIconButton& button) {
+    std::weak_ptr<GameOverViewController> weak =
+        std::static_pointer_cast<GameOverViewController>(shared_from_this());
+    std::weak_ptr<VLIconButton> weakButton =
+        std::static_pointer_cast<VLIconButton>(button.shared_from_this());
+    // A failed match action keeps the screen, its button usable again.
+    return [weak, weakButton](std::optional<kit::Error> error) {
+        if (auto spinning = weakButton.lock()) spinning->setLoading(false);
+        ErrorAlertView::show(error);
+        if (error) return;
+        if (auto screen = weak.lock()) screen->dismiss();
+    };
 }
 
 void GameOverViewController::dismiss() {

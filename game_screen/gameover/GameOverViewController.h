@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game_screen/gameover/GameOverButtonType.h"
+#include "game_screen/gameover/OnlineGameOverQuestions.h"
 #include "game_screen/screens/VLPlayersViewController.h"
 
 #include <memory>
@@ -67,8 +68,15 @@ public:
 
 private:
     GameOverPlayerCard* card(int number) const;
+    /// The game's online side; none for a local or AI game.
+    OnlineGameOverQuestions* onlineGame() const;
+    /// A rated player's card shows its rating change; the others keep the plain card.
+    void refreshScores();
     void playAgain(VLIconButton& button);
-    void removeGame();
+    void sendFriendRequest();
+    void removeGame(VLIconButton& button);
+    void forfeit(VLIconButton& button);
+    OnlineGameOverQuestions::ErrorCallback dismissOnSuccess(VLIconButton& button);
 
     std::weak_ptr<GameViewController> gameController_;
     std::vector<std::shared_ptr<VLIconButton>> buttons_;

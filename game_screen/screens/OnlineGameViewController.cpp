@@ -2,15 +2,34 @@
 
 #include "core/game/GameRuler.h"
 #include "core/game/Player.h"
+#include "core/services/Services.h"
 #include "core/store/Game.h"
+#include "game_screen/gameover/GameOverAlertView.h"
 #include "game_screen/gameover/GameOverViewController.h"
 #include "game_screen/gameover/OnlineGameOverQuestions.h"
+#include "game_screen/screens/EndMatchAlertView.h"
 #include "game_screen/screens/OnlineMatchGame.h"
 #include "kit/foundation/Log.h"
+#include "kit/views/Button.h"
 #include "kit/views/NavigationController.h"
-#include "ui/popups/ErrorAlertView.h"
+#include "kit/views/Screen.h"
+#include "ui/images/Icons.h"
+#include "ui/style/StyleSheet.h"
+
+#include <algorithm>
 
 namespace velmora {
+
+namespace {
+
+bool hasLandscapeListButton() {
+    const auto& profile = kit::Screen::main().profile();
+    if (profile.idiom == kit::Idiom::Tablet) return false;
+    const kit::Size size = profile.portraitSize;
+    return std::max(size.width, size.height) < OnlineGameViewController::kShortPhoneHeight;
+}
+
+} // namespace
 
 std::shared_ptr<OnlineGameViewController> OnlineGameViewController::initWithGame(std::shared_ptr<Game> game) {
     auto screen = std::make_shared<OnlineGameViewController>();
@@ -33,6 +52,107 @@ bool OnlineGameViewController::isCurrentPlayerCreator() const {
     return !questions || questions->isCurrentPlayerCreator();
 }
 
+// List buttons -----------------------------------------------------------------------------------------
+
+std::shared_ptr<kit::Button> OnlineGameViewController::makeListButton() {
+    auto button = std::make_shared<kit::Button>();
+    button->setImage(Icons::iconNamedTint("list-icon", Services::styleSheet()->textColor()));
+    button->setAlpha(0);
+    std::weak_ptr<OnlineGameViewController> weak = onlineSelf();
+    button->addAction(kit::ControlEventTouchUpInside, [weak](kit::Control&) {
+        if (auto screen = weak.lock()) screen->gamecenterButtonTapped();
+    });
+    view()->addSubview(button);
+    return button;
+}
+
+void OnlineGameViewController::viewDidLoad() {
+    GameViewController::viewDidLoad();
+    gamecenterButton_ = makeListButton();
+    if (hasLandscapeListButton()) landscapeGamecenterButton_ = makeListButton();
+}
+
+void OnlineGameViewController::viewDidLayoutSubviews() {
+    GameViewController::viewDidLayoutSubviews();
+    auto back = backButton();
+    if (!back || !gamecenterButton_) return;
+    const kit::Rect frame = back->frame();
+    const kit::Size size = view()->bounds().size;
+    // The back button's mirror image in the top right corner; the landscape one bottom left, beside
+    // the cards of a short phone.
+    gamecenterButton_->setFrame(
+        {size.width - frame.x() - frame.width(), frame.y(), frame.width(), frame.height()});
+    if (landscapeGamecenterButton_)
+        landscapeGamecenterButton_->setFrame(
+            {0, size.height - frame.height(), frame.width(), frame.height()});
+}
+
+void OnlineGameViewController::refreshColors() {
+    GameViewController::refreshColors();
+    auto icon = Icons::iconNamedTint("list-icon", Services::styleSheet()->textColor());
+    for (const auto& button : {gamecenterButton_, landscapeGamecenterButton_})
+        if (button) button->setImage(icon);
+}
+
+void OnlineGameViewController::refreshGamecenterButtonsWithOrientationAnimated(kit::Orientation orientation,
+                                                                               bool /*animated*/) {
+    if (!arrived_ || !gamecenterButton_) return;
+    // Always faded: the list button changes corner with the interface as it turns.
+    std::weak_ptr<OnlineGameViewController> weak = onlineSelf();
+    kit::View::animate(kListButtonsFadeDuration, [weak, orientation] {
+        auto screen = weak.lock();
+        if (!screen) return;
+        auto landscape = screen->landscapeGamecenterButton_;
+        const bool portrait = kit::isPortrait(orientation);
+        screen->gamecenterButton_->setAlpha(!landscape || portrait ? 1 : 0);
+        if (landscape) landscape->setAlpha(portrait ? 0 : 1);
+    });
+}
+
+void OnlineGameViewController::viewControllerDidTransitionForward(bool incoming) {
+    GameViewController::viewControllerDidTransitionForward(incoming);
+    if (!incoming) return;
+    arrived_ = true;
+    refreshGamecenterButtonsWithOrientationAnimated(kit::Screen::main().orientation(), true);
+}
+
+void OnlineGameViewController::willRotateToInterfaceOrientationDuration(kit::Orientation to,
+                                                                        double duration) {
+    GameViewController::willRotateToInterfaceOrientationDuration(to, duration);
+    refreshGamecenterButtonsWithOrientationAnimated(to, true);
+}
+
+void OnlineGameViewController::gamecenterButtonTapped() {
+    if (auto popup = inTurnGameOverAlertView()) popup->show();
+}
+
+const std::shared_ptr<GameOverAlertView>& OnlineGameViewController::inTurnGameOverAlertView() {
+    if (!inTurnGameOverAlertView_) {
+        inTurnGameOverAlertView_ = GameOverAlertView::initWithGameFromGameList(game(), false);
+        inTurnGameOverAlertView_->setGameOverDelegate(onlineSelf());
+        inTurnGameOverAlertView_->setDelegate(onlineSelf());
+        inTurnGameOverAlertView_->setInteractiveDismissAllowed(true);
+    }
+    return inTurnGameOverAlertView_;
+}
+
+void OnlineGameViewController::sendFriendRequestTappedAtIndex(GameOverAlertView& alert, std::size_t index) {
+    auto* online = alert.game() ? dynamic_cast<OnlineMatchGame*>(alert.game().get()) : nullptr;
+    if (!online) return GameViewController::sendFriendRequestTappedAtIndex(alert, index);
+    alert.hide();
+    auto composer = online->friendRequestComposer();
+    auto navigation = navigationController();
+    // Our composer closes itself once it is done.
+    if (composer && navigation) navigation->presentViewController(composer, true);
+}
+
+void OnlineGameViewController::alertViewDidDismiss(VLAlertView& alert) {
+    if (&alert == inTurnGameOverAlertView_.get()) inTurnGameOverAlertView_.reset();
+    if (&alert == endMatchAlert_.get()) endMatchAlert_.reset();
+}
+
+// Notifications ----------------------------------------------------------------------------------------
+
 void OnlineGameViewController::viewWillAppear(bool animated) {
     GameViewController::viewWillAppear(animated);
     std::weak_ptr<OnlineGameViewController> weak = onlineSelf();
@@ -47,43 +167,48 @@ void OnlineGameViewController::viewDidDisappear(bool animated) {
     updateObservation_.reset();
 }
 
+// The end ------------------------------------------------------------------------------------------------
+
 void OnlineGameViewController::endOfGame(const Player& winner) {
     auto current = game();
-    if (current) {
-        pendingWinner_ = winner.playerTurn() == 0 ? current->player1() : current->player2();
-    }
-    endMatch();
+    if (current) pendingWinner_ = winner.playerTurn() == 0 ? current->player1() : current->player2();
+    endMatch([weak = std::weak_ptr<OnlineGameViewController>(onlineSelf())](bool ended) {
+        auto screen = weak.lock();
+        if (screen && !ended) screen->offerRetry();
+    });
 }
 
-void OnlineGameViewController::endMatch() {
+void OnlineGameViewController::endMatch(std::function<void(bool ended)> answer) {
     auto* online = onlineGame();
     if (!online || endingMatch_) return;
     endingMatch_ = true;
     std::weak_ptr<OnlineGameViewController> weak = onlineSelf();
-    online->endWithCompletion([weak](std::optional<kit::Error> error) {
+    online->endWithCompletion([weak, answer](std::optional<kit::Error> error) {
         auto screen = weak.lock();
         if (!screen) return;
         screen->endingMatch_ = false;
         if (error) {
-            // The match is not over for the service yet: say so, and try again once the player closes
-            // the popup.
-            kit::logError(error->message);
-            auto alert = std::make_shared<ErrorAlertView>(error);
-            alert->setDelegate(screen);
-            screen->endErrorAlert_ = alert;
-            alert->show();
-            return;
+            kit::logError("OnlineGameViewController: the match could not be ended: " + error->message);
+            return answer(false);
         }
         if (auto winner = screen->pendingWinner_) screen->endOfGameStatistics(*winner);
         screen->pendingWinner_.reset();
         screen->showGameOverScreen();
+        answer(true);
     });
 }
 
-void OnlineGameViewController::alertViewDidDismiss(VLAlertView& alert) {
-    if (&alert != endErrorAlert_.get()) return;
-    endErrorAlert_.reset();
-    endMatch();
+// Until the service has ended the match the game is over here only: the player may try again.
+void OnlineGameViewController::offerRetry() {
+    if (endMatchAlert_) return;
+    auto* online = onlineGame();
+    std::weak_ptr<OnlineGameViewController> weak = onlineSelf();
+    endMatchAlert_ = EndMatchAlertView::make(online ? online->opponentPlayer() : nullptr,
+                                             [weak](std::function<void(bool)> answer) {
+                                                 if (auto screen = weak.lock()) screen->endMatch(answer);
+                                             });
+    endMatchAlert_->setDelegate(onlineSelf());
+    endMatchAlert_->show();
 }
 
 void OnlineGameViewController::didUpdateGame(const kit::Notification& notification) {
@@ -95,7 +220,9 @@ void OnlineGameViewController::didUpdateGame(const kit::Notification& notificati
     refreshPlayerHighlight();
     refreshJustPlayed();
     auto ruler = std::dynamic_pointer_cast<GameRuler>(current->ruler());
-    if (ruler && ruler->isGameFinished()) pushGameOverScreen();
+    if (!ruler || !ruler->isGameFinished()) return;
+    if (inTurnGameOverAlertView_) inTurnGameOverAlertView_->dismiss();
+    pushGameOverScreen();
 }
 
 // The match ended elsewhere: the game-over screen opens without sound or statistics, once.

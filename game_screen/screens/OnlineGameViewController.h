@@ -2,42 +2,80 @@
 
 #include "game_screen/screens/GameViewController.h"
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/views/DeviceProfile.h"
 #include "ui/popups/VLAlertViewDelegate.h"
+
+namespace kit {
+class Button;
+}
 
 namespace velmora {
 
+class EndMatchAlertView;
+class GameOverAlertView;
 class OnlineMatchGame;
 
 /// The game screen of an online match: each player sees their own side at the bottom in the first
-/// colour, match updates refresh it and open the game-over screen once the match has ended, and the
-/// end of a game ends the match before the game-over screen opens. Main thread only.
+/// colour, a list button opens the game's popup (forfeit, friend request), match updates refresh it
+/// and open the game-over screen once the match has ended, and the end of a game ends the match
+/// before the game-over screen opens. Main thread only.
 class OnlineGameViewController : public GameViewController, public VLAlertViewDelegate {
 public:
+    static constexpr double kListButtonsFadeDuration = 0.25;
+    /// Phones whose longer side is shorter than this also get a list button for landscape.
+    static constexpr double kShortPhoneHeight = 568;
+
     static std::shared_ptr<OnlineGameViewController> initWithGame(std::shared_ptr<Game> game);
 
     /// Whether the local player made the match (the other one sees everything turned round).
     bool isCurrentPlayerCreator() const;
     bool invertPlayerCardsPositions() const override { return !isCurrentPlayerCreator(); }
 
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
     void viewWillAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
-    /// The match ends first; the game-over screen follows once it has. A failure shows the error
-    /// popup, and closing it tries again.
+    void viewControllerDidTransitionForward(bool incoming) override;
+    void willRotateToInterfaceOrientationDuration(kit::Orientation to, double duration) override;
+    void refreshColors() override;
+
+    /// Fades in the list button that fits the orientation; both stay hidden until the screen arrived.
+    void refreshGamecenterButtonsWithOrientationAnimated(kit::Orientation orientation, bool animated);
+    void gamecenterButtonTapped();
+    /// The game's popup, made on first request and forgotten once dismissed.
+    const std::shared_ptr<GameOverAlertView>& inTurnGameOverAlertView();
+    bool hasInTurnGameOverAlertView() const { return inTurnGameOverAlertView_ != nullptr; }
+
+    /// The match ends first; the game-over screen follows once it has. A failure offers to try again.
     void endOfGame(const Player& winner) override;
     void didUpdateGame(const kit::Notification& notification);
 
+    // GameOverAlertViewDelegate
+    void sendFriendRequestTappedAtIndex(GameOverAlertView& alert, std::size_t index) override;
     // VLAlertViewDelegate
     void alertViewDidDismiss(VLAlertView& alert) override;
+
+    const std::shared_ptr<kit::Button>& gamecenterButton() const { return gamecenterButton_; }
+    const std::shared_ptr<kit::Button>& landscapeGamecenterButton() const {
+        return landscapeGamecenterButton_;
+    }
+    const std::shared_ptr<EndMatchAlertView>& endMatchAlertView() const { return endMatchAlert_; }
 
 private:
     OnlineMatchGame* onlineGame() const;
     std::shared_ptr<OnlineGameViewController> onlineSelf();
-    void endMatch();
+    std::shared_ptr<kit::Button> makeListButton();
+    void endMatch(std::function<void(bool ended)> answer);
+    void offerRetry();
     void pushGameOverScreen();
 
+    std::shared_ptr<kit::Button> gamecenterButton_;
+    std::shared_ptr<kit::Button> landscapeGamecenterButton_;
+    std::shared_ptr<GameOverAlertView> inTurnGameOverAlertView_;
+    std::shared_ptr<EndMatchAlertView> endMatchAlert_;
     kit::Observation updateObservation_;
     std::shared_ptr<Player> pendingWinner_;
-    std::shared_ptr<VLAlertView> endErrorAlert_;
+    bool arrived_ = false;
     bool endingMatch_ = false;
 };
 

@@ -3,10 +3,17 @@
 #include "kit/foundation/Expected.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+namespace kit {
+class ViewController;
+}
+
 namespace velmora {
+
+class Player;
 
 /// What the online game screen asks of the game of an online match.
 class OnlineMatchGame {
@@ -16,8 +23,12 @@ public:
 
     virtual ~OnlineMatchGame() = default;
     virtual const std::string& matchID() const = 0;
+    /// The other side of the match, as this device sees it.
+    virtual std::shared_ptr<Player> opponentPlayer() const = 0;
     /// Ends the match with the current player as winner and both players' new ratings.
     virtual void endWithCompletion(std::function<void(std::optional<kit::Error>)> completion) = 0;
+    /// The screen that asks the opponent to become a friend; none when there is nobody to ask.
+    virtual std::shared_ptr<kit::ViewController> friendRequestComposer() const = 0;
 };
 
 } // namespace velmora

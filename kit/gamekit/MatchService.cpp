@@ -24,6 +24,10 @@ void MatchService::authenticate(AuthenticateHandler handler) {
 void MatchService::signInWithPlayerName(const std::string&, ErrorCompletion completion) {
     answerNotAvailable(std::move(completion), notAvailable());
 }
+void MatchService::signInWithAccount(const std::string&, const std::string&, bool,
+                                     ErrorCompletion completion) {
+    answerNotAvailable(std::move(completion), notAvailable());
+}
 void MatchService::cancelSignIn() {}
 void MatchService::registerListener(std::weak_ptr<MatchServiceListener>) {}
 void MatchService::loadPlayers(const std::vector<std::string>&, PlayersCompletion completion) {

@@ -20,7 +20,9 @@
 namespace kit {
 
 // What the service needs from the player to sign in; the program shows its own screen for it.
-enum class SignInKind { ChoosePlayerName };
+// ChoosePlayerName: a name, once, on this computer. Account: an account name and password on a
+// server (or a new account made with them).
+enum class SignInKind { ChoosePlayerName, Account };
 
 struct SignInRequest {
     SignInKind kind = SignInKind::ChoosePlayerName;
@@ -54,6 +56,11 @@ public:
     virtual void authenticate(AuthenticateHandler handler);
     // Answers a ChoosePlayerName request.
     virtual void signInWithPlayerName(const std::string& name, ErrorCompletion completion);
+    // Answers an Account request: signs in to the account, or first creates it when `createAccount`.
+    virtual void signInWithAccount(const std::string& name, const std::string& password, bool createAccount,
+                                   ErrorCompletion completion);
+    // The kind of request this service's sign-in makes.
+    virtual SignInKind signInKind() const { return SignInKind::ChoosePlayerName; }
     // The player closed the sign-in screen: the handler gets a Cancelled error.
     virtual void cancelSignIn();
     virtual LocalPlayer localPlayer() const { return {}; }

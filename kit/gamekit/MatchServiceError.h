@@ -25,6 +25,8 @@ enum class MatchServiceErrorCode : int {
     InvalidName = 12,
     NameTaken = 13,
     Storage = 14,
+    // Sign-in attempts came too fast; the player waits before the next.
+    TooManyAttempts = 15,
 };
 
 inline Error matchServiceError(MatchServiceErrorCode code, std::string message) {

@@ -1,20 +1,48 @@
 #include "kit/gamekit/MatchServiceFactory.h"
 
+#include "kit/foundation/DeploymentSettings.h"
+#include "kit/foundation/Log.h"
 #include "kit/foundation/Paths.h"
 #include "kit/gamekit/EmbeddedMatchService.h"
+#include "kit/gamekit/MatchServiceError.h"
+#include "kit/gamekit/remote/MatchServerAddress.h"
+#include "kit/gamekit/remote/RefusedMatchService.h"
+#include "kit/gamekit/remote/RemoteMatchService.h"
 
 #include <cstdlib>
 
 namespace kit {
 
 namespace {
+
 bool isAddress(const std::string& setting) {
     return setting.starts_with("http://") || setting.starts_with("https://");
 }
+
+std::shared_ptr<MatchService> refused(Error reason) {
+    logError(reason.message);
+    return std::make_shared<RefusedMatchService>(std::move(reason));
+}
+
+std::shared_ptr<MatchService> makeRemote(const std::string& setting, bool allowPlainHttp) {
+    auto address = MatchServerAddress::parse(setting);
+    if (!address) return refused(address.error());
+    if (!address->isSecure && !address->isLoopback() && !allowPlainHttp)
+        return refused(matchServiceError(MatchServiceErrorCode::NotAvailable,
+                                         "Velmora Online will not send passwords unencrypted to " +
+                                             address->host + ": use an https:// address, or set " +
+                                             MatchServiceFactory::kAllowPlainHttpVariable + "=true"));
+    RemoteMatchServiceOptions options;
+    options.address = address->text;
+    options.profilePath = Paths::data() / MatchServiceFactory::kAccountFileName;
+    return std::make_shared<RemoteMatchService>(std::move(options));
+}
+
 } // namespace
 
-std::shared_ptr<MatchService> MatchServiceFactory::make(const std::string& setting, MatchRulesOptions rules) {
-    if (isAddress(setting)) return std::make_shared<MatchService>();
+std::shared_ptr<MatchService> MatchServiceFactory::make(const std::string& setting, MatchRulesOptions rules,
+                                                        bool allowPlainHttp) {
+    if (isAddress(setting)) return makeRemote(setting, allowPlainHttp);
     EmbeddedMatchServiceOptions options;
     options.databasePath =
         setting.empty() ? Paths::data() / kDatabaseFileName : std::filesystem::path(setting);
@@ -25,7 +53,8 @@ std::shared_ptr<MatchService> MatchServiceFactory::make(const std::string& setti
 
 std::shared_ptr<MatchService> MatchServiceFactory::makeFromEnvironment(MatchRulesOptions rules) {
     const char* setting = std::getenv(kEnvironmentVariable);
-    return make(setting ? setting : "", std::move(rules));
+    const bool allowPlainHttp = DeploymentSettings::shared().string(kAllowPlainHttpKey, "false") == "true";
+    return make(setting ? setting : "", std::move(rules), allowPlainHttp);
 }
 
 } // namespace kit

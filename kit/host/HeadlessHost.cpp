@@ -13,7 +13,9 @@ namespace {
 constexpr double kTapDuration = 0.05;
 } // namespace
 
-HeadlessHost::HeadlessHost(HostOptions options) : options_(std::move(options)), compositor_(options_.profile.scale) {
+HeadlessHost::HeadlessHost(HostOptions options)
+    : options_(std::move(options))
+    , compositor_(options_.profile.scale) {
     RunLoop::main().useVirtualClock();
     Application::shared().reset();
     Screen::main().setProfile(options_.profile);
@@ -42,17 +44,29 @@ std::shared_ptr<Window> HeadlessHost::window() {
     return fallbackWindow_;
 }
 
-void HeadlessHost::advance(double seconds) { RunLoop::main().advance(seconds); }
+void HeadlessHost::advance(double seconds) {
+    RunLoop::main().advance(seconds);
+}
 
-void HeadlessHost::runUntilIdle() { RunLoop::main().runUntilIdle(); }
+void HeadlessHost::runUntilIdle() {
+    RunLoop::main().runUntilIdle();
+}
 
-void HeadlessHost::touchDown(Point point) { window()->touchDispatcher().touchBegan(kTouchId, point, Clock::mediaTime()); }
+void HeadlessHost::touchDown(Point point) {
+    window()->touchDispatcher().touchBegan(kTouchId, point, Clock::mediaTime());
+}
 
-void HeadlessHost::touchMove(Point point) { window()->touchDispatcher().touchMoved(kTouchId, point, Clock::mediaTime()); }
+void HeadlessHost::touchMove(Point point) {
+    window()->touchDispatcher().touchMoved(kTouchId, point, Clock::mediaTime());
+}
 
-void HeadlessHost::touchUp(Point point) { window()->touchDispatcher().touchEnded(kTouchId, point, Clock::mediaTime()); }
+void HeadlessHost::touchUp(Point point) {
+    window()->touchDispatcher().touchEnded(kTouchId, point, Clock::mediaTime());
+}
 
-void HeadlessHost::touchCancel() { window()->touchDispatcher().touchCancelled(kTouchId, Clock::mediaTime()); }
+void HeadlessHost::touchCancel() {
+    window()->touchDispatcher().touchCancelled(kTouchId, Clock::mediaTime());
+}
 
 void HeadlessHost::tap(Point point) {
     touchDown(point);
@@ -102,6 +116,19 @@ ImagePtr HeadlessHost::render() {
     auto w = window();
     w->updateIfNeeded();
     return compositor_.renderImage(*w->layer(), Clock::mediaTime());
+}
+
+const Image& HeadlessHost::drawFrame() {
+    auto w = window();
+    w->updateIfNeeded();
+    frame_ = &compositor_.renderFrame(*w->layer(), Clock::mediaTime());
+    return *frame_;
+}
+
+const FrameTexture& HeadlessHost::present() {
+    if (!frame_) drawFrame();
+    texture_.upload(*frame_, compositor_.lastDamage());
+    return texture_;
 }
 
 bool HeadlessHost::writePNG(const std::filesystem::path& path) {

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <filesystem>
-#include <memory>
-
 #include "kit/graphics/Image.h"
+#include "kit/host/FrameTexture.h"
 #include "kit/host/HostOptions.h"
 #include "kit/layers/Compositor.h"
+
+#include <filesystem>
+#include <memory>
 
 namespace kit {
 
@@ -53,12 +54,22 @@ public:
     /// Renders and writes a PNG, making the folder when needed.
     bool writePNG(const std::filesystem::path& path);
 
+    /// Brings the window's frame up to date, redrawing only what changed since the last one, as the
+    /// window program does each frame. The frame stays valid until the next call.
+    const Image& drawFrame();
+    /// Hands the last drawn frame to the window's texture: only its damage once the texture holds a frame.
+    const FrameTexture& present();
+    /// The compositor of `drawFrame`, for its damage and counts.
+    const Compositor& compositor() const { return compositor_; }
+
 private:
     static constexpr int kTouchId = 1;
 
     HostOptions options_;
     Compositor compositor_;
     std::shared_ptr<Window> fallbackWindow_;
+    const Image* frame_ = nullptr;
+    FrameTexture texture_;
 };
 
 } // namespace kit

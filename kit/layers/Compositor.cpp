@@ -20,7 +20,7 @@ Compositor::Compositor(double scale)
     : scale_(scale > 0 ? scale : 1)
     , contents_(scale_)
     , shadows_(scale_)
-    , painter_(tree_, contents_, shadows_, scale_) {}
+    , painter_(tree_, contents_, shadows_, transitions_, scale_) {}
 
 Compositor::~Compositor() = default;
 
@@ -61,6 +61,7 @@ void Compositor::takeCounts() {
     stats_.layersDrawn += painter_.takeDrawnCount();
     stats_.contentDraws += contents_.takeDrawCount();
     stats_.shadowRenders += shadows_.takeRenderCount();
+    stats_.transitionPictures += transitions_.takeRenderCount();
 }
 
 const Image& Compositor::renderFrame(Layer& root) {
@@ -78,6 +79,7 @@ const Image& Compositor::renderFrame(Layer& root, double mediaTime) {
     }
     if (frameNumber_ % kFramesBetweenSweeps == 0) sweepCaches();
     tree_.prepare(root, rootToDevice(root), mediaTime, outlines_);
+    transitions_.dropFinished(tree_);
     Rect whole{0, 0, static_cast<double>(frame_->pixelWidth()), static_cast<double>(frame_->pixelHeight())};
     damage_ = damageTracker_.damage(root, tree_, whole);
     if (fresh) damage_ = {whole};

@@ -9,6 +9,7 @@
 #include "kit/layers/LayerPainter.h"
 #include "kit/layers/PreparedTree.h"
 #include "kit/layers/ShadowCache.h"
+#include "kit/layers/TransitionCache.h"
 
 #include <filesystem>
 #include <memory>
@@ -23,13 +24,15 @@ namespace kit {
 ///
 /// A frame runs in passes, each its own class: `PreparedTree` takes the shown values,
 /// `DamageTracker` finds what changed, `LayerPainter` draws it with the pictures of
-/// `ContentCache` and `ShadowCache`; every cache is keyed by `Layer::id()`.
+/// `ContentCache`, `ShadowCache` and `TransitionCache` (a dimming screen drawn once for its
+/// transition); every cache is keyed by `Layer::id()`.
 class Compositor {
 public:
     struct Statistics {
         int layersDrawn = 0;
         int contentDraws = 0;
         int shadowRenders = 0;
+        int transitionPictures = 0;
         double damagedPixels = 0;
     };
 
@@ -70,6 +73,7 @@ private:
     DamageTracker damageTracker_;
     ContentCache contents_;
     ShadowCache shadows_;
+    TransitionCache transitions_;
     LayerPainter painter_;
     uint64_t frameNumber_ = 0;
     Statistics stats_;

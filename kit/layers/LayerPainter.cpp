@@ -6,6 +6,7 @@
 #include "kit/layers/FrameGeometry.h"
 #include "kit/layers/PreparedTree.h"
 #include "kit/layers/ShadowCache.h"
+#include "kit/layers/TransitionCache.h"
 
 #include <algorithm>
 #include <cairo.h>
@@ -145,10 +146,11 @@ bool sameSize(const Image& a, const Image& b) {
 } // namespace
 
 LayerPainter::LayerPainter(const PreparedTree& tree, ContentCache& contents, ShadowCache& shadows,
-                           double scale)
+                           TransitionCache& transitions, double scale)
     : tree_(tree)
     , contents_(contents)
     , shadows_(shadows)
+    , transitions_(transitions)
     , scale_(scale) {}
 
 int LayerPainter::takeDrawnCount() {
@@ -162,6 +164,10 @@ void LayerPainter::paint(Context& frame, Layer& root, const AffineTransform& roo
     Pass pass;
     ContextStateGuard guard(frame);
     cairo_t* cr = frame.cairo();
+    cairo_surface_t* target = cairo_get_target(cr);
+    if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE)
+        pass.frameArea = {0, 0, static_cast<double>(cairo_image_surface_get_width(target)),
+                          static_cast<double>(cairo_image_surface_get_height(target))};
     if (!clip.empty()) {
         Rect bounds;
         for (const auto& r : clip) {
@@ -213,6 +219,7 @@ void LayerPainter::draw(Context& context, Layer& layer, const AffineTransform& t
             Rect box = prepared.subtreeBox.integral();
             cairo_rectangle(cr, box.origin.x, box.origin.y, box.size.width, box.size.height);
             cairo_clip(cr);
+            if (drawPicture(context, layer, prepared, toDevice, pass, opacity)) return;
         }
         cairo_push_group(cr);
     }
@@ -223,6 +230,27 @@ void LayerPainter::draw(Context& context, Layer& layer, const AffineTransform& t
         cairo_pop_group_to_source(cr);
         cairo_paint_with_alpha(cr, opacity);
     }
+}
+
+bool LayerPainter::drawPicture(Context& context, Layer& layer, const PreparedLayer& prepared,
+                               const AffineTransform& toDevice, const Pass& pass, double opacity) {
+    if (pass.frameArea.isEmpty()) return false;
+    const TransitionCache::Picture* picture =
+        transitions_.pictureFor(layer, prepared, pass.frameArea, [&](Context& whole) {
+            // All of the layer, once: no cull, and no pictures within the picture.
+            Pass inner;
+            cairo_t* cr = whole.cairo();
+            if (shadowShows(prepared.shown)) drawShadow(whole, layer, prepared, toDevice, 1);
+            setMatrix(cr, toDevice);
+            drawBody(whole, layer, prepared, toDevice, inner, 1);
+        });
+    if (!picture) return false;
+    cairo_t* cr = context.cairo();
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, picture->image->surface(), picture->origin.x, picture->origin.y);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_FAST);
+    cairo_paint_with_alpha(cr, opacity);
+    return true;
 }
 
 void LayerPainter::drawBody(Context& context, Layer& layer, const PreparedLayer& prepared,

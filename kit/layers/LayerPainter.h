@@ -13,13 +13,15 @@ class Context;
 class ContentCache;
 class PreparedTree;
 class ShadowCache;
+class TransitionCache;
 
 /// Draws a prepared layer tree into frame pixels: shadows, backgrounds, contents (cross-fades
 /// included), the layers' own content, sublayers and borders, with group opacity where parts
 /// overlap. Each layer kind draws its own content through its hook. Main thread only.
 class LayerPainter {
 public:
-    LayerPainter(const PreparedTree& tree, ContentCache& contents, ShadowCache& shadows, double scale);
+    LayerPainter(const PreparedTree& tree, ContentCache& contents, ShadowCache& shadows,
+                 TransitionCache& transitions, double scale);
 
     /// Draws the root's tree into a context whose base maps to frame pixels, cut to the pixel
     /// rectangles of `clip` (all of the frame when empty).
@@ -33,11 +35,14 @@ private:
         Rect cull;               // frame pixels being drawn (empty: draw everything)
         bool silhouette = false; // a shadow's silhouette: no shadows, the root fully opaque
         const Layer* opaqueRoot = nullptr;
+        Rect frameArea; // the target's pixels; empty: pictures of whole layers are not used
     };
 
     void draw(Context& context, Layer& layer, const AffineTransform& toDevice, const Pass& pass);
     void drawBody(Context& context, Layer& layer, const PreparedLayer& prepared,
                   const AffineTransform& toDevice, const Pass& pass, double alpha);
+    bool drawPicture(Context& context, Layer& layer, const PreparedLayer& prepared,
+                     const AffineTransform& toDevice, const Pass& pass, double opacity);
     void drawShadow(Context& context, Layer& layer, const PreparedLayer& prepared,
                     const AffineTransform& toDevice, double alpha);
     void drawContents(Context& context, const Layer& layer, const LayerProperties& p, double alpha);
@@ -49,6 +54,7 @@ private:
     const PreparedTree& tree_;
     ContentCache& contents_;
     ShadowCache& shadows_;
+    TransitionCache& transitions_;
     double scale_;
     int drawn_ = 0;
 };

@@ -15,6 +15,9 @@ struct PreparedLayer {
     bool visible = false;
     uint64_t ownHash = 0;     // the layer's own look, without placement
     uint64_t subtreeHash = 0; // own outline and every visible sublayer's placement and outline
+    uint64_t pictureHash = 0; // all the layer and its sublayers draw at full opacity, in layer points
+    bool animating = false;   // the layer carries animations (running, held or scrubbed)
+    bool settled = false;     // shown with the same picture and placement in the frame before
     AffineTransform toDevice; // layer points to frame pixels
     Rect silhouette;          // layer points covered by the layer and its sublayers
     Rect subtreeBox;          // frame pixels the layer and its sublayers may touch

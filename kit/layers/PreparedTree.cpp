@@ -23,7 +23,11 @@ const PreparedLayer& PreparedTree::operator[](const Layer& layer) const {
 void PreparedTree::prepareLayer(Layer& layer, const AffineTransform& parentToDevice, double mediaTime,
                                 bool isRoot, ImageOutlines& outlines) {
     auto& c = layers_[layer.id()];
+    const bool shownBefore = c.frame + 1 == frame_ && c.visible;
+    const uint64_t pictureBefore = c.pictureHash;
+    const AffineTransform placementBefore = c.toDevice;
     c.frame = frame_;
+    c.settled = false;
     c.shown = layer.presentationAt(mediaTime);
     const LayerProperties& p = c.shown;
     c.visible = !p.hidden && p.opacity > kInvisibleAlpha;
@@ -53,6 +57,8 @@ void PreparedTree::prepareLayer(Layer& layer, const AffineTransform& parentToDev
 
     Fingerprint subtree;
     subtree.add(shape.value());
+    Fingerprint picture;
+    picture.add(look).add(p.shadowColor).add(p.shadowOpacity).add(p.shadowOffset).add(p.shadowRadius);
     Fingerprint order; // which sublayers show, in which order: a restacking changes the picture
     Rect silhouette = p.bounds;
     Rect box;
@@ -63,6 +69,7 @@ void PreparedTree::prepareLayer(Layer& layer, const AffineTransform& parentToDev
         if (!s.visible) continue;
         AffineTransform local = s.shown.toSuperlayer();
         subtree.add(local).add(s.shown.opacity).add(s.subtreeHash);
+        picture.add(local).add(s.shown.opacity).add(s.pictureHash);
         order.add(static_cast<uint64_t>(sub->id()));
         silhouette = unite(silhouette, local.apply(s.silhouette));
         box = unite(box, s.subtreeBox);
@@ -73,6 +80,9 @@ void PreparedTree::prepareLayer(Layer& layer, const AffineTransform& parentToDev
     }
     c.subtreeHash = subtree.value();
     c.ownHash = Fingerprint().add(look).add(order.value()).value();
+    c.pictureHash = picture.add(order.value()).value();
+    c.settled = shownBefore && pictureBefore == c.pictureHash && placementBefore == toDevice;
+    c.animating = layer.hasAnimations(); // scrubbed (paused) transitions too
     c.silhouette = silhouette;
 
     Rect ownArea = p.bounds;

@@ -521,44 +521,38 @@ void OnlineGame::acceptInvite(ErrorCallback completion) {
     auto weak = weakSelf();
     context_.service->acceptInvite(match_, [weak, completion](std::optional<kit::TurnBasedMatch> match,
                                                               std::optional<kit::Error> error) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (error || !match) {
-            call(completion, error ? error : unavailable("The match"));
-            return self->notifyUpdate();
-        }
-        self->setMatch(*match);
-        self->refreshParticipants([weak, completion](std::optional<kit::Error> refreshError) {
-            call(completion, refreshError);
-            if (auto self = weak.lock()) self->notifyUpdate();
-        });
+        if (auto self = weak.lock())
+            self->answerInvite(std::move(match), std::move(error), completion, nullptr);
     });
 }
 
 void OnlineGame::declineInvite(ErrorCallback completion) {
     if (!context_.service) return call(completion, unavailable("Velmora Online"));
     auto weak = weakSelf();
-    context_.service->declineInvite(match_, [weak, completion](std::optional<kit::TurnBasedMatch> match,
-                                                               std::optional<kit::Error> error) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (error || !match) {
-            call(completion, error ? error : unavailable("The match"));
-            return self->notifyUpdate();
-        }
-        self->setMatch(*match);
-        self->refreshParticipants([weak, completion](std::optional<kit::Error> refreshError) {
-            auto self = weak.lock();
-            if (!self) return;
-            if (refreshError) {
-                call(completion, refreshError);
-                return self->notifyUpdate();
-            }
-            self->remove([weak, completion](std::optional<kit::Error> removeError) {
-                call(completion, removeError);
-                if (auto self = weak.lock()) self->notifyUpdate();
-            });
+    // A declined match has nothing left to show: it goes at once.
+    auto thenRemove = [weak](ErrorCallback finish) {
+        if (auto self = weak.lock()) self->remove(std::move(finish));
+    };
+    context_.service->declineInvite(
+        match_, [weak, completion, thenRemove](std::optional<kit::TurnBasedMatch> match,
+                                               std::optional<kit::Error> error) {
+            if (auto self = weak.lock())
+                self->answerInvite(std::move(match), std::move(error), completion, thenRemove);
         });
+}
+
+void OnlineGame::answerInvite(std::optional<kit::TurnBasedMatch> match, std::optional<kit::Error> error,
+                              ErrorCallback completion, std::function<void(ErrorCallback)> then) {
+    auto weak = weakSelf();
+    auto finish = [weak, completion](std::optional<kit::Error> result) {
+        call(completion, std::move(result));
+        if (auto self = weak.lock()) self->notifyUpdate();
+    };
+    if (error || !match) return finish(error ? error : unavailable("The match"));
+    setMatch(*match);
+    refreshParticipants([finish, then](std::optional<kit::Error> refreshError) {
+        if (refreshError || !then) return finish(refreshError);
+        then(finish);
     });
 }
 
@@ -609,6 +603,13 @@ void OnlineGame::restartGame(const RestartCallback& callback) const {
                               if (callback) callback(game, error);
                           });
         });
+}
+
+std::shared_ptr<kit::ViewController> OnlineGame::friendRequestComposer() const {
+    auto center = context_.center.lock();
+    auto other = opponent();
+    if (!center || !other) return nullptr;
+    return center->sendFriendRequestWithIdentifier(other->playerID());
 }
 
 void OnlineGame::notifyUpdate() {
@@ -671,6 +672,12 @@ bool OnlineGame::hasLocalPlayerWon() const {
 
 bool OnlineGame::isCurrentPlayerCreator() const {
     return !creatorID_.empty() && creatorID_ == localPlayerID();
+}
+
+std::optional<ELOScore> OnlineGame::eloScoreOfPlayer(const Player& player) const {
+    for (const auto& side : {onlinePlayer1(), onlinePlayer2()})
+        if (side.get() == &player && side->eloScore()) return *side->eloScore();
+    return std::nullopt;
 }
 
 } // namespace velmora

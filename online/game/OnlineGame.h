@@ -51,6 +51,9 @@ public:
     std::optional<kit::Participant> localParticipant() const;
     std::shared_ptr<OnlinePlayer> localPlayer() const;
     std::shared_ptr<OnlinePlayer> opponent() const;
+    std::shared_ptr<Player> opponentPlayer() const override { return opponent(); }
+    /// The composer of a friend request to the opponent; none without a signed-in centre.
+    std::shared_ptr<kit::ViewController> friendRequestComposer() const override;
 
     void refreshParticipants(ErrorCallback completion);
     /// Reads match data into the game; empty data keeps the document inside. A damaged archive is an
@@ -88,7 +91,7 @@ public:
     kit::LeaderboardScore scoreFromScoresPlayerIDWon(const std::vector<std::shared_ptr<ELOScore>>& scores,
                                                      const std::string& playerID, bool won) const;
 
-    void forfeit(ErrorCallback completion);
+    void forfeit(ErrorCallback completion) override;
     void forfeitWithOutcomeRemoveUpdateCompletion(kit::MatchOutcome outcome, bool remove, bool update,
                                                   ErrorCallback completion);
     void forfeitWithoutUpdateWithOutcomeRemoveCompletion(kit::MatchOutcome outcome, bool remove,
@@ -97,7 +100,7 @@ public:
     void acceptInvite(ErrorCallback completion);
     void declineInvite(ErrorCallback completion);
     /// Removes the match and the game; a game already removed (or being removed) is not removed again.
-    void remove(ErrorCallback completion);
+    void remove(ErrorCallback completion) override;
     /// A new match inviting the same opponent.
     void restartGame(const RestartCallback& callback) const override;
 
@@ -121,6 +124,7 @@ public:
     bool isOpponentAFriend() const override;
     bool hasLocalPlayerWon() const override;
     bool isCurrentPlayerCreator() const override;
+    std::optional<ELOScore> eloScoreOfPlayer(const Player& player) const override;
 
     // Game
     bool isOnline() const override { return true; }
@@ -146,7 +150,10 @@ private:
     void endWithLoadedScores(const std::string& winnerID, kit::MatchOutcome loserOutcome,
                              const std::vector<kit::LeaderboardScore>& loaded, bool remove,
                              ErrorCallback completion);
-    void answerMatch(std::optional<kit::TurnBasedMatch> match, std::optional<kit::Error> error);
+    /// An invitation's answer: the match is taken and its participants refreshed; `then` runs after
+    /// a successful refresh (none: the answer is complete). The game tells its update either way.
+    void answerInvite(std::optional<kit::TurnBasedMatch> match, std::optional<kit::Error> error,
+                      ErrorCallback completion, std::function<void(ErrorCallback)> then);
 
     OnlineGameContext context_;
     kit::TurnBasedMatch match_;

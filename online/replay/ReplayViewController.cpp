@@ -9,6 +9,7 @@
 #include "core/services/TextFormat.h"
 #include "core/store/GameStore.h"
 #include "game_screen/gameover/GameOverHelper.h"
+#include "kit/cloud/CloudError.h"
 #include "kit/foundation/Log.h"
 #include "kit/host/Application.h"
 #include "kit/host/Pasteboard.h"
@@ -16,6 +17,7 @@
 #include "kit/telemetry/CrashReporter.h"
 #include "kit/views/ActivityIndicatorView.h"
 #include "kit/views/Label.h"
+#include "online/replay/OnlineReplayEnvironment.h"
 #include "online/replay/ReplayFrames.h"
 #include "online/replay/ReplayPlayerView.h"
 #include "online/replay/ReplayStore.h"
@@ -64,6 +66,8 @@ ReplayViewController::ReplayViewController(std::weak_ptr<VLAlertView> alertView,
 ReplayViewController::~ReplayViewController() = default;
 
 void ReplayViewController::install() {
+    // Online replays name the players by alias and are seen from the local player's side.
+    ReplayEnvironment::install(std::make_shared<OnlineReplayEnvironment>());
     GameOverHelper::setReplayScreenFactory([](std::weak_ptr<VLAlertView> alert, std::shared_ptr<Game> game,
                                               bool invert) -> kit::ViewControllerPtr {
         return std::make_shared<ReplayViewController>(std::move(alert), std::move(game), invert);
@@ -202,6 +206,9 @@ void ReplayViewController::stopSpinner() {
 
 void ReplayViewController::uploadWithGame() {
     if (!game_) return;
+    // Without a document of its own (lost on the way from the other player) the store's copy is
+    // the replay; the store would never answer an empty upload.
+    if (game_->exportDictionary().empty() || replayIdentifier().empty()) return loadReplay();
     startSpinner();
     loading_ = true;
     std::weak_ptr<bool> alive = alive_;
@@ -233,6 +240,7 @@ void ReplayViewController::loadReplay() {
     Services::replayStore()->downloadDictionaryWithIdentifierCompletion(
         replayIdentifier(), [this, alive](const ReplayDownload& download) {
             if (!alive.lock()) return;
+            if (download.isFailure() && isMissingStoredReplay(download.error())) return uploadHeldDocument();
             if (download.isFailure()) return finishLoading(download.error());
             if (!download.hasDocument()) return finishLoading(noReplayError());
             auto frames = ReplayFrames::fromDocument(download.documentValue());
@@ -240,8 +248,24 @@ void ReplayViewController::loadReplay() {
             playerView_->setReplay(std::move(*frames));
             playerView_->play();
             replayLoaded_ = true;
+            replayUploaded_ = true;
             finishLoading(std::nullopt);
         });
+}
+
+bool ReplayViewController::isMissingStoredReplay(const kit::Error& error) const {
+    return kit::isCloudError(error, kit::CloudErrorCode::NotFound) && !reuploadedMissingReplay_ && game_ &&
+           !game_->exportDictionary().empty();
+}
+
+// A game marked as stored whose replay is not there (its document never left the other player's
+// match data): the document held here is stored once, then loaded.
+void ReplayViewController::uploadHeldDocument() {
+    reuploadedMissingReplay_ = true;
+    loading_ = false;
+    replayUploaded_ = false;
+    kit::logWarning("Replay: the stored replay is missing; storing the one held here");
+    uploadWithGame();
 }
 
 void ReplayViewController::finishLoading(std::optional<kit::Error> error) {

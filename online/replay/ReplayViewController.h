@@ -31,7 +31,8 @@ public:
     ReplayViewController(std::weak_ptr<VLAlertView> alertView, std::shared_ptr<Game> game, bool invert);
     ~ReplayViewController() override;
 
-    /// Lets the game-over screen and popup open this screen (at start-up, once).
+    /// Lets the game-over screen and popup open this screen, and online replays know their players
+    /// (at start-up, once).
     static void install();
 
     void viewDidLoad() override;
@@ -80,6 +81,8 @@ public:
 private:
     void loadReplay();
     void finishLoading(std::optional<kit::Error> error);
+    bool isMissingStoredReplay(const kit::Error& error) const;
+    void uploadHeldDocument();
     std::shared_ptr<VLIconButton> makeShareButton(void (ReplayViewController::*action)());
     std::vector<std::shared_ptr<VLIconButton>> shareButtons() const;
     void startSpinner();
@@ -93,6 +96,7 @@ private:
     bool replayUploaded_ = false;
     bool replayLoaded_ = false;
     bool loading_ = false;
+    bool reuploadedMissingReplay_ = false;
     std::optional<kit::Error> error_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 

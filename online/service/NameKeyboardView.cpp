@@ -37,6 +37,13 @@ bool startsWord(const std::string& text) {
 
 } // namespace
 
+std::string NameKeyboardView::dots(std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i)
+        text += "\u2022";
+    return text;
+}
+
 NameKeyboardView::NameKeyboardView() {
     field_ = std::make_shared<kit::Label>();
     field_->setTextAlignment(kit::TextAlignment::Center);
@@ -70,6 +77,11 @@ void NameKeyboardView::setPlaceholder(std::string placeholder) {
     refreshField();
 }
 
+void NameKeyboardView::setSecure(bool secure) {
+    secure_ = secure;
+    refreshField();
+}
+
 void NameKeyboardView::typeKey(const std::string& key) {
     if (key == kRuboutKey) {
         if (text_.empty()) return;
@@ -97,7 +109,7 @@ std::shared_ptr<VLButton> NameKeyboardView::keyButton(const std::string& key) co
 void NameKeyboardView::refreshField() {
     auto sheet = Services::styleSheet();
     const bool empty = text_.empty();
-    field_->setText(empty ? placeholder_ : text_);
+    field_->setText(empty ? placeholder_ : secure_ ? dots(text_.size()) : text_);
     field_->setTextColor(
         (empty ? sheet->secondaryTextColor() : sheet->textColor()).value_or(kit::Color::black()));
 }

@@ -1,5 +1,5 @@
-// A player name typed on keys drawn in the game's look: letters, digits, a space and a rubout, with
-// the name shown above them. Words start with a capital, the rest is small.
+// A player name (or a password) typed on keys drawn in the game's look: letters, digits, a space and a
+// rubout, with the name shown above them. Words start with a capital, the rest is small.
 #pragma once
 
 #include "kit/views/View.h"
@@ -33,6 +33,9 @@ public:
     void setText(std::string text);
     // Shown while the name is empty.
     void setPlaceholder(std::string placeholder);
+    // A secret (a password): the field shows a dot for each character, never the text.
+    void setSecure(bool secure);
+    bool isSecure() const { return secure_; }
     // Called after each change of the name.
     void setOnChange(std::function<void(const std::string&)> onChange) { onChange_ = std::move(onChange); }
 
@@ -41,6 +44,8 @@ public:
     std::shared_ptr<VLButton> keyButton(const std::string& key) const;
 
     double heightForWidth(double width) const;
+    // What a secure field shows for `count` characters.
+    static std::string dots(std::size_t count);
     void refreshColors();
     void layoutSubviews() override;
 
@@ -50,6 +55,7 @@ private:
 
     std::string text_;
     std::string placeholder_;
+    bool secure_ = false;
     std::function<void(const std::string&)> onChange_;
     std::shared_ptr<kit::Label> field_;
     std::vector<std::pair<std::string, std::shared_ptr<VLButton>>> keys_;

@@ -163,8 +163,8 @@ TEST_F(OnlineCenterTest, AFailedSignInLeavesSettingUpAndALaterOneWorks) {
     EXPECT_FALSE(ann.center->signInError());
 }
 
-TEST_F(OnlineCenterTest, ARemoteAddressAnswersNotAvailable) {
-    auto service = kit::MatchServiceFactory::make("https://matches.example:8443", {});
+TEST_F(OnlineCenterTest, APlainHttpAddressOfAnotherMachineIsRefusedAtSignIn) {
+    auto service = kit::MatchServiceFactory::make("http://matches.example:8080", {});
     auto center =
         std::make_shared<OnlineCenter>(service, std::make_shared<MatchCatalog>(service), "velmora.elo");
     center->setup();

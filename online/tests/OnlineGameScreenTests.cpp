@@ -1,53 +1,11 @@
 // The online game screen on a headless window, against two players of the embedded service.
 #include "game_screen/board/GameboardView.h"
-#include "game_screen/gameover/GameOverViewController.h"
-#include "game_screen/screens/OnlineGameViewController.h"
-#include "online/tests/OnlineGameTestSupport.h"
-#include "ui/navigation/VLNavigationViewController.h"
-#include "ui/popups/ErrorAlertView.h"
-#include "ui/screens/VLViewController.h"
-#include "ui/tests/WidgetTestSupport.h"
+#include "game_screen/screens/EndMatchAlertView.h"
+#include "online/tests/OnlineGameScreenTestSupport.h"
+#include "ui/buttons/VLIconButton.h"
 
 namespace velmora::test {
 namespace {
-
-class OnlineGameScreen : public WidgetTest, public OnlinePlayers {
-protected:
-    void SetUp() override {
-        WidgetTest::SetUp();
-        setUpPlayers();
-        home = std::make_shared<VLViewController>();
-        stack = VLNavigationViewController::initWithRootViewController(home);
-        window->setRootViewController(stack);
-        advance(0.1);
-    }
-    void TearDown() override {
-        stack.reset();
-        home.reset();
-        host->runUntilIdle();
-        tearDownPlayers();
-        WidgetTest::TearDown();
-    }
-    std::shared_ptr<OnlineGameViewController> open(const std::shared_ptr<OnlineGame>& game) {
-        auto screen = OnlineGameViewController::initWithGame(game);
-        stack->pushViewController(screen, true);
-        advance(1.5);
-        return screen;
-    }
-    void picture(const std::string& name) {
-        std::filesystem::create_directories(VELMORA_SNAPSHOT_DIR);
-        host->writePNG(std::filesystem::path(VELMORA_SNAPSHOT_DIR) / ("online-" + name + ".png"));
-    }
-    int gameOverScreens() const {
-        int count = 0;
-        for (const auto& screen : stack->viewControllers())
-            if (std::dynamic_pointer_cast<GameOverViewController>(screen)) ++count;
-        return count;
-    }
-
-    std::shared_ptr<VLViewController> home;
-    std::shared_ptr<VLNavigationViewController> stack;
-};
 
 TEST_F(OnlineGameScreen, TheInvitedPlayerSeesTheBoardTurnedAndTheEndOnce) {
     auto ann = signedIn("Ann");
@@ -102,15 +60,45 @@ public:
     bool failScores = true;
 };
 
-std::shared_ptr<ErrorAlertView> errorAlertIn(const kit::View& view) {
-    for (const auto& subview : view.subviews()) {
-        if (auto alert = std::dynamic_pointer_cast<ErrorAlertView>(subview)) return alert;
-        if (auto found = errorAlertIn(*subview)) return found;
-    }
-    return nullptr;
+// A match that cannot end keeps the player on the board with a popup that offers to try again; a
+// tap outside closes it without trying, and a retry that works opens the game-over screen once.
+TEST_F(OnlineGameScreen, AMatchThatCannotEndOffersToTryAgain) {
+    auto carol = signedIn<NoScoresService>("Carol");
+    auto bob = signedIn("Bob");
+    const auto matchID = invitation(carol, bob);
+    auto game = carol.game(matchID);
+    auto screen = open(game);
+    auto service = std::static_pointer_cast<NoScoresService>(carol.service);
+
+    screen->endOfGame(*game->player1());
+    settle();
+    advance(1);
+    EXPECT_FALSE(game->isMatchEnded());
+    EXPECT_EQ(gameOverScreens(), 0);
+    auto alert = find<EndMatchAlertView>();
+    ASSERT_TRUE(alert);
+    ASSERT_EQ(alert->buttons().size(), 1u);
+    picture("end-match-failed");
+
+    // Still failing: the popup stays, its button usable again.
+    tapView(*alert->buttons()[0]);
+    settle();
+    advance(1);
+    EXPECT_EQ(find<EndMatchAlertView>(), alert);
+    EXPECT_FALSE(alert->buttons()[0]->isLoading());
+    EXPECT_EQ(gameOverScreens(), 0);
+
+    service->failScores = false;
+    tapView(*alert->buttons()[0]);
+    settle();
+    settle();
+    advance(2);
+    EXPECT_TRUE(game->isMatchEnded());
+    EXPECT_EQ(gameOverScreens(), 1);
+    EXPECT_FALSE(find<EndMatchAlertView>());
 }
 
-TEST_F(OnlineGameScreen, AMatchThatCannotEndSaysSoAndTriesAgain) {
+TEST_F(OnlineGameScreen, ClosingTheEndMatchPopupDoesNotTryAgain) {
     auto carol = signedIn<NoScoresService>("Carol");
     auto bob = signedIn("Bob");
     const auto matchID = invitation(carol, bob);
@@ -120,18 +108,14 @@ TEST_F(OnlineGameScreen, AMatchThatCannotEndSaysSoAndTriesAgain) {
     screen->endOfGame(*game->player1());
     settle();
     advance(1);
-    EXPECT_FALSE(game->isMatchEnded());
-    EXPECT_EQ(gameOverScreens(), 0);
-    auto alert = errorAlertIn(*window);
-    ASSERT_TRUE(alert);
-
+    ASSERT_TRUE(screen->endMatchAlertView());
     std::static_pointer_cast<NoScoresService>(carol.service)->failScores = false;
-    alert->dismiss();
-    settle();
+    screen->endMatchAlertView()->backgroundTapped();
     settle();
     advance(2);
-    EXPECT_TRUE(game->isMatchEnded());
-    EXPECT_EQ(gameOverScreens(), 1);
+    EXPECT_FALSE(screen->endMatchAlertView());
+    EXPECT_FALSE(game->isMatchEnded());
+    EXPECT_EQ(gameOverScreens(), 0);
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 // The Velmora Online screens driven with taps against the real embedded service.
 #include "ServiceTestSupport.h"
 #include "core/services/Localization.h"
+#include "kit/gamekit/remote/MatchJson.h"
+#include "kit/gamekit/remote/RemoteMatchService.h"
+#include "kit/gamekit/tests/ScriptedMatchServer.h"
 #include "kit/views/Label.h"
 #include "kit/views/ScrollView.h"
 #include "online/service/FriendRequestComposeViewController.h"
@@ -92,6 +95,75 @@ TEST_F(ServiceSignIn, ClosingTheScreenCancelsAndAskingAgainShowsIt) {
     type(*screen->nameKeyboard(), "ANN");
     tapView(screen->signInButton());
     EXPECT_TRUE(ann.center->isAuthenticated());
+}
+
+// The server's form: account and password on the game's keys, refusals said on the screen.
+TEST_F(ServiceSignIn, AServerAsksForAnAccountAndPassword) {
+    kit::testing::ScriptedMatchServer server;
+    server.answer("GET", "/v1/events", 200, R"({"events":[]})");
+    kit::RemoteMatchServiceOptions options;
+    options.address = server.address();
+    options.profilePath = folder / "online-account.json";
+    auto service = std::make_shared<kit::RemoteMatchService>(options);
+    auto center =
+        std::make_shared<OnlineCenter>(service, std::make_shared<MatchCatalog>(service), "velmora.elo");
+    OnlineServiceScreens::install(*center);
+    center->setup();
+    advance(0.1);
+    center->authenticateLocalPlayerFromController(stack);
+    advance(1);
+    auto screen = std::dynamic_pointer_cast<SignInViewController>(presented());
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(screen->asksForAccount());
+    EXPECT_FALSE(screen->signInButton()->isEnabled());
+
+    type(*screen->nameKeyboard(), "ANN");
+    tapView(screen->passwordButton());
+    EXPECT_EQ(screen->nameKeyboard()->text(), "") << "the keys now type the password";
+    type(*screen->nameKeyboard(), "SECRET12");
+    EXPECT_TRUE(screen->signInButton()->isEnabled());
+    const std::string dots = NameKeyboardView::dots(8);
+    EXPECT_NE(screen->passwordButton()->title().find(dots), std::string::npos);
+    for (const auto& title : {screen->passwordButton()->title(), screen->accountButton()->title()})
+        EXPECT_EQ(title.find("ECRET"), std::string::npos) << "the password is never shown: " << title;
+    tapView(screen->accountButton());
+    EXPECT_EQ(screen->nameKeyboard()->text(), "Ann");
+    tapView(screen->passwordButton());
+
+    struct Refusal {
+        int status;
+        const char* body;
+        const char* key;
+    };
+    for (const auto& refusal :
+         {Refusal{401, R"({"error":{"code":3,"message":"no"}})", "online_error_wrong_password"},
+          Refusal{429, "", "online_error_too_many_attempts"}}) {
+        server.answer("POST", "/v1/sessions", refusal.status, refusal.body);
+        tapView(screen->signInButton());
+        EXPECT_EQ(screen->errorLabel()->text(), localized(refusal.key));
+        EXPECT_EQ(presented(), screen);
+    }
+    server.answer("POST", "/v1/accounts", 409, R"({"error":{"code":13,"message":"taken"}})");
+    tapView(screen->createAccountButton());
+    EXPECT_EQ(screen->errorLabel()->text(), localized("online_error_name_taken"));
+    picture("signin-remote");
+
+    type(*screen->nameKeyboard(), "<<<");
+    server.clearRequests();
+    tapView(screen->createAccountButton());
+    EXPECT_EQ(screen->errorLabel()->text(), localized("online_error_password_too_short"));
+    EXPECT_TRUE(server.requestsTo("/v1/accounts").empty());
+
+    type(*screen->nameKeyboard(), "XYZ");
+    server.answer("POST", "/v1/accounts", 201,
+                  kit::MatchJson::write(kit::MatchJson::toJson(
+                      kit::AccountSession{{"P:ann", "Ann", "Ann", false}, "tok", 1766000000})));
+    tapView(screen->createAccountButton());
+    EXPECT_EQ(center->onlineStatus(), OnlineStatusAuthenticated);
+    EXPECT_EQ(center->localPlayer().player.alias, "Ann");
+    EXPECT_FALSE(presented());
+    const auto sent = kit::MatchJson::parseObject(server.requestsTo("/v1/accounts").back().body);
+    EXPECT_EQ((*sent)["password"].asString(), "Secrexyz");
 }
 
 // Notes how the matchmaker ended.

@@ -28,6 +28,9 @@ namespace velmora::test {
 
 /// The whole program driven by taps and drags, from launch to the end of a player's journey.
 class EndToEnd : public AppTest {
+    // One player's side of a journey between two launches of the program.
+    friend class OnlineMatchSide;
+
 protected:
     std::shared_ptr<kit::NavigationController> stack() {
         return std::dynamic_pointer_cast<kit::NavigationController>(window()->rootViewController());

@@ -261,6 +261,47 @@ TEST_F(CompositorTest, FramesReuseCachesAndRedrawOnlyWhatChanged) {
     EXPECT_LT(compositor_.statistics().damagedPixels, 200 * 200 / 2);
 }
 
+// A screen dims while another slides over it, as in a push: the dimmed screen is drawn once as one
+// picture and placed on later frames, made again when its content changes, and every frame equals a
+// drawing from scratch.
+TEST_F(CompositorTest, AScreenInATransitionIsDrawnOnceAsOnePicture) {
+    auto leaving = addBox({0, 0, 100, 100}, Color::white());
+    auto card = addBox({10, 10, 40, 40}, kBlue, leaving);
+    card->setShadowOpacity(0.5);
+    card->setCornerRadius(4);
+    auto label = TextLayer::make();
+    label->setFrame({10, 60, 80, 20});
+    label->setString("Turn");
+    label->setFontSize(14);
+    leaving->addSublayer(label);
+    auto arriving = addBox({100, 0, 100, 100}, kRed);
+    compositor_.renderFrame(*root_);
+
+    auto dim = KeyframeAnimation::make("opacity");
+    dim->setValues({1.0, 0.8, 0.8});
+    dim->setKeyTimes({0, 0.5, 1});
+    dim->setDuration(0.4);
+    leaving->addAnimation(dim);
+    arriving->addAnimation(BasicAnimation::make("position.x", 150.0, 50.0, 0.4));
+    struct Step {
+        double time;
+        int pictures; // pictures made in this frame
+    };
+    // The first frame of the dimming makes the picture; a frame with a new colour draws the screen
+    // apart, the next makes the picture again; once the dimming ends no picture is used.
+    const Step steps[] = {{0.05, 1}, {0.1, 0}, {0.15, 0}, {0.25, 0}, {0.3, 0}, {0.35, 1}, {0.45, 0}};
+    const double start = Clock::mediaTime();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.time);
+        if (step.time == 0.3) card->setBackgroundColor(kRed);
+        if (step.time == 0.45) leaving->removeAllAnimations();
+        const Image& frame = compositor_.renderFrame(*root_, start + step.time);
+        EXPECT_EQ(compositor_.statistics().transitionPictures, step.pictures);
+        Compositor fresh{2};
+        EXPECT_EQ(pixelsDiffering(frame, *fresh.renderImage(*root_, start + step.time)), 0);
+    }
+}
+
 TEST_F(CompositorTest, IncrementalFramesMatchFullRenders) {
     auto a = addBox({10, 10, 30, 30}, kRed);
     a->setShadowOpacity(0.6);

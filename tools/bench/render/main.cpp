@@ -1,190 +1,58 @@
-// Renders a phone screen of layers (a 5 x 5 board of shadowed tiles, two player cards, a banner)
-// at scale 2 while its animations run, and prints the median and worst frame times.
+// Renders the real game screen through the headless window host, frame by frame on the virtual
+// clock: the game screen fading in, a local game played by taps (tile waves, cards, banner), and a
+// screen sliding in over the game screen (which dims) and back out. Each frame is drawn where it
+// changed and handed to the window's texture as the window program does.
 //
-// present_ms is the median time to hand a frame's damaged pixels to the window's texture.
+// The last line covers the slide frames: their median and worst drawing times and the median time
+// to hand a frame to the window (present_ms). Times are the rendering thread's CPU time.
 //
-// Usage: bench_render [frames] [--snapshot path.png] [--verbose (lists frames over 4 ms)]
+// Usage: bench_render [--device phone|tablet] [--rounds N] [--snapshot path.png] [--verbose]
 
+#include "ai/player/AIPlayer.h"
+#include "core/services/Services.h"
+#include "core/services/SoundManager.h"
+#include "game_screen/board/GameboardView.h"
+#include "game_screen/board/TileView.h"
+#include "game_screen/screens/GameViewController.h"
 #include "kit/foundation/Clock.h"
+#include "kit/foundation/Random.h"
 #include "kit/foundation/RunLoop.h"
-#include "kit/graphics/Context.h"
-#include "kit/host/FrameTexture.h"
-#include "kit/layers/BasicAnimation.h"
-#include "kit/layers/Compositor.h"
-#include "kit/layers/TextLayer.h"
-#include "kit/layers/Transaction.h"
-#include "ui/animation/VLAnimation.h"
+#include "kit/host/HeadlessHost.h"
+#include "kit/views/Window.h"
+#include "ui/navigation/VLNavigationViewController.h"
+#include "ui/screens/VLViewController.h"
+#include "ui/style/StyleSheet.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
-using namespace kit;
-using velmora::VLAnimation;
+using namespace velmora;
 
 namespace {
 
-const double kScale = 2;
-const double kTile = 68;
-const double kMargin = 3;
-const Color kBackground = Color::rgba(0.96, 0.95, 0.92);
-const Color kEmpty = Color::rgba(0.86, 0.85, 0.82);
-const Color kPlayer1 = Color::rgba(0.30, 0.62, 0.38);
-const Color kPlayer2 = Color::rgba(0.93, 0.55, 0.24);
-
-ImagePtr tileImage(const Color& color) {
-    return Image::render({kTile, kTile}, kScale, [&](Context& c) {
-        c.setFillColor(color);
-        c.fillRoundedRect({kMargin, kMargin, kTile - 2 * kMargin, kTile - 2 * kMargin}, CornerRadii::all(6));
-    });
-}
-
-ImagePtr discImage(double size, const Color& color) {
-    return Image::render({size, size}, kScale, [&](Context& c) {
-        c.setFillColor(color);
-        c.fillEllipse({0, 0, size, size});
-    });
-}
-
-void setupShadow(Layer& layer, double opacity) {
-    layer.setShadowColor(Color::black());
-    layer.setShadowOffset({0, 0});
-    layer.setShadowOpacity(opacity);
-    layer.setShadowRadius(4);
-}
-
-LayerPtr text(const std::string& string, double size, const Color& color, const Rect& frame) {
-    auto t = TextLayer::make();
-    t->setFrame(frame);
-    t->setString(string);
-    t->setFontSize(size);
-    t->setForegroundColor(color);
-    t->setAlignment(TextAlignment::Center);
-    t->setWrapped(true);
-    t->setTruncation(TextLayer::Truncation::End);
-    t->setContentsScale(kScale);
-    return t;
-}
-
-struct Scene {
-    LayerPtr root = Layer::make();
-    std::vector<LayerPtr> tiles;
-    std::vector<LayerPtr> avatars;
-    LayerPtr banner;
-    LayerPtr counter;
-    std::vector<ImagePtr> colors;
+// Frames of one kind of work and what they cost.
+struct FrameTimes {
+    std::vector<double> draw;
+    std::vector<double> present;
 };
 
-LayerPtr playerCard(Scene& scene, const Rect& frame, const Color& color, const std::string& title) {
-    auto card = Layer::make();
-    card->setFrame(frame);
-    auto avatar = Layer::make();
-    avatar->setFrame({(frame.size.width - 90) / 2, 0, 90, 90});
-    avatar->setContents(discImage(90, color));
-    auto name = text("P1", 28, kBackground, {0, 28, 90, 34});
-    avatar->addSublayer(name);
-    card->addSublayer(avatar);
-    card->addSublayer(text(title, 14, color, {0, 96, frame.size.width, 20}));
-    for (int i = 0; i < 4; ++i) {
-        auto micro = Layer::make();
-        micro->setFrame({frame.size.width / 2 - 38 + i * 20.0, 122, 14, 14});
-        micro->setCornerRadius(2);
-        micro->setBorderWidth(1);
-        micro->setBorderColor(color);
-        micro->setBackgroundColor(i < 2 ? color : Color::clear());
-        card->addSublayer(micro);
-    }
-    scene.avatars.push_back(avatar);
-    return card;
-}
+struct Spread {
+    double median = 0;
+    double worst = 0;
+};
 
-Scene buildScene() {
-    Scene s;
-    s.root->setFrame({0, 0, 375, 667});
-    s.root->setBackgroundColor(kBackground);
-    s.colors = {tileImage(kEmpty), tileImage(kPlayer1), tileImage(kPlayer2)};
-    auto crown = discImage(24, Color::rgba(1, 0.85, 0.2));
-
-    auto board = Layer::make();
-    board->setFrame({(375 - 5 * kTile) / 2, 190, 5 * kTile, 5 * kTile});
-    s.root->addSublayer(board);
-    for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 5; ++x) {
-            auto tile = Layer::make();
-            tile->setFrame({x * kTile, y * kTile, kTile, kTile});
-            int owner = (x == 0 && y == 4) ? 1 : (x == 4 && y == 0) ? 2 : (x + y) % 3;
-            tile->setContents(s.colors[static_cast<std::size_t>(owner)]);
-            setupShadow(*tile, 0.2);
-            if ((x == 0 && y == 4) || (x == 4 && y == 0)) {
-                auto icon = Layer::make();
-                icon->setFrame({0, 0, kTile, kTile});
-                icon->setContents(crown);
-                icon->setContentsGravity(ContentsGravity::Center);
-                tile->addSublayer(icon);
-            }
-            board->addSublayer(tile);
-            s.tiles.push_back(tile);
-        }
-
-    s.root->addSublayer(playerCard(s, {20, 30, 150, 140}, kPlayer1, "PLAYER 1"));
-    s.root->addSublayer(playerCard(s, {205, 30, 150, 140}, kPlayer2, "PLAYER 2"));
-
-    s.banner = Layer::make();
-    s.banner->setFrame({40, 560, 295, 60});
-    s.banner->setBackgroundColor(Color::white());
-    s.banner->setCornerRadius(4);
-    setupShadow(*s.banner, 0.2);
-    s.banner->addSublayer(
-        text("IT IS NOT YOUR TURN, WAIT FOR THE OTHER PLAYER", 16, Color::black(), {10, 10, 275, 40}));
-    s.root->addSublayer(s.banner);
-    return s;
-}
-
-// Starts a round of the animations a game screen runs: a wave of tile colour changes, a bouncing
-// tile, the thinking avatar, the banner's drop and an extra-plays counter's flight.
-void startAnimations(Scene& s, int round) {
-    for (std::size_t i = 0; i < s.tiles.size(); ++i) {
-        int x = static_cast<int>(i % 5), y = static_cast<int>(i / 5);
-        double delay = (std::abs(x - 2) + std::abs(y - 2)) / 20.0;
-        auto from = s.tiles[i]->contents();
-        auto to = s.colors[static_cast<std::size_t>((x + y + round) % 3)];
-        s.tiles[i]->setContents(to);
-        s.tiles[i]->addAnimation(
-            VLAnimation::tileTransitionWithBackgroundImagesAtDelaysScale({from, to}, {delay}, true));
-    }
-    s.tiles[static_cast<std::size_t>(round % 25)]->addAnimation(VLAnimation::tileBounceAnimation(0.04),
-                                                                "bounce");
-    s.avatars[static_cast<std::size_t>(round % 2)]->addAnimation(VLAnimation::shakeAnimationWithOffset(0),
-                                                                 "thinking");
-    s.banner->addAnimation(
-        VLAnimation::elasticAnimationFromPositionToPosition({187.5, -100}, s.banner->position()));
-
-    if (s.counter) s.counter->removeFromSuperlayer();
-    s.counter = Layer::make();
-    s.counter->setBounds({0, 0, kTile, kTile});
-    s.counter->setPosition({187.5, 400});
-    s.counter->setOpacity(0);
-    setupShadow(*s.counter, 0);
-    auto square = Layer::make();
-    square->setFrame({20, 30, 8, 8});
-    square->setBackgroundColor(Color::white());
-    s.counter->addSublayer(square);
-    s.counter->addSublayer(text("+1", 14, Color::white(), {30, 26, 24, 18}));
-    s.root->addSublayer(s.counter);
-    s.counter->addAnimation(VLAnimation::extraCounterBounceFromScaleToScaleWithDelay(0.6, 1.0, 0), "show");
-    s.counter->addAnimation(VLAnimation::extraCounterHideWithDelayFromPointToPointPauseDuration(
-                                0.4, {187.5, 400}, {95, 150}, 0.2),
-                            "hide");
-}
-
-double milliseconds(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
+Spread spread(std::vector<double> v) {
+    if (v.empty()) return {};
+    std::sort(v.begin(), v.end());
+    return {v[v.size() / 2], v.back()};
 }
 
 // CPU time of this thread: frame costs without the time other programs take the core away.
@@ -194,126 +62,195 @@ double threadMilliseconds() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-struct Spread {
-    double median;
-    double worst;
-};
-
-Spread spread(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return {v[v.size() / 2], v.back()};
+// Pages this thread touched for the first time: fresh memory costs a fault per page.
+long pageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
 }
 
-// The screen slide of a push: a whole game screen slides in over another that dims.
-Spread measureScreenSlide(int frames) {
-    auto window = Layer::make();
-    window->setFrame({0, 0, 375, 667});
-    Scene leaving = buildScene(), arriving = buildScene();
-    window->addSublayer(leaving.root);
-    window->addSublayer(arriving.root);
-    RunLoop::main().advance(0);
-    Compositor compositor(kScale);
-    compositor.renderFrame(*window);
-    std::vector<double> times;
-    const int framesPerSlide = 24; // 0.4 s
-    for (int f = 0; f < frames; ++f) {
-        if (f % framesPerSlide == 0) {
-            VLAnimation::
-                forwardTransitioningAnimationWithSizeEndPositionDurationDelegateHorizontalDirectionToAnimationFromAnimation(
-                    375, arriving.root->position().x, 0.4, {}, true,
-                    [&](AnimationPtr a) { arriving.root->addAnimation(a, "show_transition"); },
-                    [&](AnimationPtr a) { leaving.root->addAnimation(a); });
-        }
-        RunLoop::main().advance(RunLoop::kFrameInterval);
-        double start = threadMilliseconds();
-        compositor.renderFrame(*window, Clock::mediaTime());
-        times.push_back(threadMilliseconds() - start);
+// Plays no sound: decoding and mixing are not the compositor's cost.
+class SilentSounds : public SoundManager {
+public:
+    std::shared_ptr<kit::AudioPlayer> playerWithSoundNamed(const std::string&) override { return nullptr; }
+};
+
+// Squares of a local game from the start board, each a legal tap, before anyone wins.
+struct Square {
+    int x, y;
+};
+constexpr Square kPlays[] = {{1, 4}, {2, 4}, {3, 0}, {3, 1}, {3, 4}, {3, 3},
+                             {3, 2}, {2, 2}, {3, 2}, {4, 4}, {2, 1}, {2, 0}};
+
+class RenderBench {
+public:
+    RenderBench(const kit::DeviceProfile& profile, bool verbose)
+        : host_(optionsFor(profile))
+        , verbose_(verbose) {
+        window_ = host_.window();
+        if (auto background = Services::styleSheet()->backgroundColor())
+            window_->setBackgroundColor(*background);
+        home_ = std::make_shared<VLViewController>();
+        stack_ = VLNavigationViewController::initWithRootViewController(home_);
+        window_->setRootViewController(stack_);
+        host_.advance(0.1);
+        firstFrame_ = timed([&] { host_.drawFrame(); });
+        host_.present();
     }
-    return spread(times);
+
+    void runRound() {
+        auto screen = GameViewController::initWithGameModeAiFirstAiLevelAiDelayBetweenMoves(GameModeLocal,
+                                                                                            false, 0, 0.4);
+        stack_->pushViewController(screen, true);
+        runFrames(1.5, entrance_);
+        for (const Square& s : kPlays) {
+            tapSquare(*screen, s.x, s.y);
+            runFrames(1.0, play_);
+        }
+        stack_->pushViewController(std::make_shared<VLViewController>(), true);
+        runFrames(0.8, slide_);
+        stack_->popViewControllerAnimated(true);
+        runFrames(0.6, slide_);
+        stack_->popViewControllerAnimated(true);
+        runFrames(0.6, entrance_);
+    }
+
+    void snapshot(const std::filesystem::path& path) {
+        // The frame as kept up to date by damage, which must equal a full drawing.
+        const kit::Image& frame = host_.drawFrame();
+        frame.writePNG(path);
+        auto full = host_.render();
+        int differing = 0;
+        for (int y = 0; y < frame.pixelHeight(); ++y)
+            for (int x = 0; x < frame.pixelWidth(); ++x)
+                differing += !(frame.pixel(x, y) == full->pixel(x, y));
+        std::printf("snapshot written; pixels differing from a full drawing: %d\n", differing);
+    }
+
+    void report(const kit::DeviceProfile& profile) const {
+        std::printf("scene: the game screen on the %s, %.0fx%.0f points at scale %.0f\n",
+                    profile.name.c_str(), profile.portraitSize.width, profile.portraitSize.height,
+                    profile.scale);
+        std::printf("first frame (everything drawn and cached): %.2f ms\n", firstFrame_);
+        line("game screen fading in and out", entrance_);
+        line("local game played by taps", play_);
+        line("screen slide over the dimmed game screen", slide_);
+        std::printf("frame times are the rendering thread's CPU time\n");
+        Spread slide = spread(slide_.draw);
+        std::printf("frame: median_ms=%.2f worst_ms=%.2f frames=%zu present_ms=%.2f\n", slide.median,
+                    slide.worst, slide_.draw.size(), spread(slide_.present).median);
+    }
+
+private:
+    static kit::HostOptions optionsFor(const kit::DeviceProfile& profile) {
+        kit::HostOptions options;
+        options.profile = profile;
+        return options;
+    }
+
+    template <typename F> static double timed(F&& work) {
+        const double start = threadMilliseconds();
+        work();
+        return threadMilliseconds() - start;
+    }
+
+    static void line(const char* name, const FrameTimes& times) {
+        Spread draw = spread(times.draw);
+        Spread present = spread(times.present);
+        std::printf(
+            "%s: median_ms=%.2f worst_ms=%.2f frames=%zu present_median_ms=%.2f present_worst_ms=%.2f\n",
+            name, draw.median, draw.worst, times.draw.size(), present.median, present.worst);
+    }
+
+    // Frames at the display's rate for the duration; frames with nothing to redraw are not counted.
+    void runFrames(double seconds, FrameTimes& into) {
+        const int frames = static_cast<int>(seconds / kit::RunLoop::kFrameInterval + 0.5);
+        for (int f = 0; f < frames; ++f) {
+            host_.advance(kit::RunLoop::kFrameInterval);
+            const long faults = pageFaults();
+            const double draw = timed([&] { host_.drawFrame(); });
+            if (host_.compositor().lastDamage().empty()) continue;
+            const double present = timed([&] { host_.present(); });
+            into.draw.push_back(draw);
+            into.present.push_back(present);
+            if (verbose_ && draw > 4) {
+                const auto& s = host_.compositor().statistics();
+                std::printf("frame %.3f s %.2f ms shadows %d contents %d pictures %d layers %d area %.0f "
+                            "page faults %ld\n",
+                            kit::Clock::mediaTime(), draw, s.shadowRenders, s.contentDraws,
+                            s.transitionPictures, s.layersDrawn, s.damagedPixels, pageFaults() - faults);
+            }
+        }
+    }
+
+    void tapSquare(const GameViewController& screen, int x, int y) {
+        auto view = screen.gameboardView()->tileViewAtPosition(makeTilePosition(x, y));
+        const kit::Rect b = view->bounds();
+        // Above the centre, clear of the square's marks.
+        host_.tap(view->convertPointTo({b.size.width / 2, b.size.height / 2 - TileView::defaultSize() / 3},
+                                       nullptr));
+    }
+
+    kit::HeadlessHost host_;
+    bool verbose_;
+    std::shared_ptr<kit::Window> window_;
+    std::shared_ptr<VLViewController> home_;
+    std::shared_ptr<VLNavigationViewController> stack_;
+    double firstFrame_ = 0;
+    FrameTimes entrance_, play_, slide_;
+};
+
+// A home of its own, so the bench leaves the player's games and settings alone.
+std::filesystem::path makeHome() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "velmora-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return {};
+    setenv("VELMORA_HOME", pattern.c_str(), 1);
+    return pattern;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    int frames = 600;
+    kit::DeviceProfile profile = kit::DeviceProfile::phone();
+    int rounds = 1;
     std::string snapshot;
     bool verbose = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--snapshot") == 0 && i + 1 < argc)
+        if (std::strcmp(argv[i], "--device") == 0 && i + 1 < argc) {
+            auto named = kit::DeviceProfile::named(argv[++i]);
+            if (!named) {
+                std::fprintf(stderr, "unknown device %s (phone, small-phone, tablet)\n", argv[i]);
+                return 2;
+            }
+            profile = *named;
+        } else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
+            rounds = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--snapshot") == 0 && i + 1 < argc) {
             snapshot = argv[++i];
-        else if (std::strcmp(argv[i], "--verbose") == 0)
+        } else if (std::strcmp(argv[i], "--verbose") == 0) {
             verbose = true;
-        else
-            frames = std::max(1, std::atoi(argv[i]));
-    }
-
-    RunLoop::main().useVirtualClock(0);
-    Scene scene = buildScene();
-    RunLoop::main().advance(0);
-    Compositor compositor(kScale);
-
-    double coldStart = threadMilliseconds();
-    compositor.renderFrame(*scene.root);
-    double cold = threadMilliseconds() - coldStart;
-
-    std::vector<double> times;
-    std::vector<double> wallTimes;
-    std::vector<double> presentTimes;
-    FrameTexture texture;
-    double damaged = 0;
-    const int framesPerRound = 60; // a new round of animations each second
-    for (int f = 0; f < frames; ++f) {
-        if (f % framesPerRound == 0) startAnimations(scene, f / framesPerRound);
-        RunLoop::main().advance(RunLoop::kFrameInterval);
-        auto start = std::chrono::steady_clock::now();
-        double cpuStart = threadMilliseconds();
-        const Image& rendered = compositor.renderFrame(*scene.root, Clock::mediaTime());
-        times.push_back(threadMilliseconds() - cpuStart);
-        wallTimes.push_back(milliseconds(std::chrono::steady_clock::now() - start));
-        // The hand-over to the window: the damaged pixels copied into its texture.
-        const double presentStart = threadMilliseconds();
-        texture.upload(rendered, compositor.lastDamage());
-        presentTimes.push_back(threadMilliseconds() - presentStart);
-        damaged += compositor.statistics().damagedPixels;
-        if (verbose && times.back() > 4)
-            std::printf("frame %d %.2f ms shadows %d contents %d layers %d area %.0f\n", f, times.back(),
-                        compositor.statistics().shadowRenders, compositor.statistics().contentDraws,
-                        compositor.statistics().layersDrawn, compositor.statistics().damagedPixels);
-        if (!snapshot.empty() && f == 20) {
-            // The frame as kept up to date by damage, which must equal a full drawing.
-            const Image& frame = compositor.renderFrame(*scene.root, Clock::mediaTime());
-            frame.writePNG(snapshot);
-            auto full = compositor.renderImage(*scene.root, Clock::mediaTime());
-            int differing = 0;
-            for (int y = 0; y < frame.pixelHeight(); ++y)
-                for (int x = 0; x < frame.pixelWidth(); ++x)
-                    differing += !(frame.pixel(x, y) == full->pixel(x, y));
-            std::printf("snapshot written; pixels differing from a full drawing: %d\n", differing);
+        } else {
+            std::fprintf(stderr,
+                         "usage: bench_render [--device phone|tablet] [--rounds N] [--snapshot path.png] "
+                         "[--verbose]\n");
+            return 2;
         }
     }
 
-    Spread cpu = spread(times);
-    Spread wall = spread(wallTimes);
-    Spread present = spread(presentTimes);
-    double fullFrame = 375 * kScale * 667 * kScale;
-    std::printf("scene: 375x667 points at scale %.0f, %zu tiles\n", kScale, scene.tiles.size());
-    std::printf("first frame (everything drawn and cached): %.2f ms\n", cold);
-    std::printf("redrawn area per frame: %.0f%% of the screen on average\n",
-                100 * damaged / frames / fullFrame);
-    std::sort(times.begin(), times.end());
-    double slowest = 0;
-    std::size_t tail = std::min<std::size_t>(30, times.size());
-    for (std::size_t i = times.size() - tail; i < times.size(); ++i)
-        slowest += times[i] / static_cast<double>(tail);
-    std::printf("mean of the %zu slowest frames: %.2f ms\n", tail, slowest);
-    Spread slide = measureScreenSlide(120);
-    std::printf(
-        "screen slide (two game screens, one sliding in, one dimming): median_ms=%.2f worst_ms=%.2f\n",
-        slide.median, slide.worst);
-    std::printf("wall clock (includes waiting for the core): median_ms=%.2f worst_ms=%.2f\n", wall.median,
-                wall.worst);
-    std::printf("frame times below are the rendering thread's CPU time\n");
-    std::printf("frame: median_ms=%.2f worst_ms=%.2f frames=%d present_ms=%.2f\n", cpu.median, cpu.worst,
-                frames, present.median);
+    setenv("VELMORA_RESOURCES", VELMORA_BENCH_BUNDLE_DIR, 0);
+    const std::filesystem::path home = makeHome();
+    Services::replace<SoundManager>(std::make_shared<SilentSounds>());
+    AIPlayer::install();
+    kit::Random::shared().seed(7);
+    {
+        RenderBench bench(profile, verbose);
+        for (int r = 0; r < rounds; ++r)
+            bench.runRound();
+        if (!snapshot.empty()) bench.snapshot(snapshot);
+        bench.report(profile);
+    }
+    Services::reset();
+    std::error_code ignored;
+    if (!home.empty()) std::filesystem::remove_all(home, ignored);
     return 0;
 }

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "ai/search/Evals.h"
+#include "core/board/BoardValues.h"
+#include "core/board/GameboardState.h"
+#include "core/board/Node.h"
+#include "core/rules/BoardMask.h"
+#include "core/rules/Rules.h"
+
+// The scores of a reply's last tile, read from bit sets: the reply's last layer is most of the
+// search's plays and none of them is searched further, so each is only scored, never played on a
+// board. The repeat test's squares are worked out once per reply search, the board's once per parent,
+// and the capture fill runs only for a steal.
+namespace velmora {
+
+class LastPlayScores {
+public:
+    // The replies of playerTurn to the answered turn on boards of this side (one that BoardMask fits).
+    LastPlayScores(unsigned playerTurn, const Node* answeredTurn, unsigned side)
+        : playerTurn_(playerTurn)
+        , repeated_(repeatedSquares(answeredTurn, side)) {}
+
+    // Reads the board the last tiles are placed on.
+    void readBoard(const GameboardState& board) {
+        board_ = &board;
+        open_ = Rules::regularPlaySquares(playerTurn_, board);
+        opponentTiles_ = BoardMask::ofState(board, opponentTileForPlayerTurn(playerTurn_));
+        opponentKing_ = BoardMask::ofState(board, opponentKingForPlayerTurn(playerTurn_));
+    }
+
+    // The squares open to the last tile.
+    BoardMask::Mask openSquares() const { return open_; }
+
+    // Adds what a tile on the square earns, as the search scores a play at the reply's index.
+    void addScoresOfSquare(BoardMask::Mask square, TilePosition position, Evals& evals) const {
+        if ((square & opponentKing_) != 0) {
+            evals.a[1] = kWinningEval;
+            return;
+        }
+        unsigned groups = 0;
+        unsigned tiles = 0;
+        if ((square & opponentTiles_) != 0) {
+            for (BoardMask::Mask captured = Rules::capturedBySteal(position, playerTurn_, *board_, groups);
+                 captured != 0; captured &= captured - 1)
+                ++tiles;
+        }
+        evals.a[1] = saturatingAdd(evals.a[1], groups);
+        evals.b[1] = saturatingAdd(evals.b[1], (square & repeated_) != 0 ? 1u : 0u);
+        evals.c[1] = wrappingAdd(evals.c[1], tiles);
+    }
+
+private:
+    // The squares of the answered turn's tiles: a tile placed there again hands over an extra play.
+    static BoardMask::Mask repeatedSquares(const Node* answeredTurn, unsigned side) {
+        BoardMask::Mask squares = 0;
+        if (answeredTurn == nullptr) return squares;
+        for (unsigned i = 0; i < answeredTurn->playCount(); ++i) {
+            const Play& play = answeredTurn->plays[i];
+            if (play.kind == PlayKindRegular && GameboardState::isOnBoard(play.position, side))
+                squares |= BoardMask::bit(play.position, side);
+        }
+        return squares;
+    }
+
+    unsigned playerTurn_;
+    BoardMask::Mask repeated_;
+    const GameboardState* board_ = nullptr;
+    BoardMask::Mask open_ = 0;
+    BoardMask::Mask opponentTiles_ = 0;
+    BoardMask::Mask opponentKing_ = 0;
+};
+
+} // namespace velmora

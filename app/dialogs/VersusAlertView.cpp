@@ -1,0 +1,41 @@
+#include "app/dialogs/VersusAlertView.h"
+
+#include "app/dialogs/VersusLabel.h"
+#include "core/services/Localization.h"
+#include "core/services/Services.h"
+#include "kit/views/Label.h"
+#include "ui/players/PlayerImage.h"
+#include "ui/style/StyleSheet.h"
+
+namespace velmora {
+
+std::shared_ptr<NewGameAlertViewDelegate> VersusAlertView::newGameDelegate() const {
+    return std::dynamic_pointer_cast<NewGameAlertViewDelegate>(delegate());
+}
+
+void VersusAlertView::buildVersusRow(const std::string& opponentIconName) {
+    auto style = Services::styleSheet();
+    p1Image_ = PlayerImage::make();
+    p1Image_->setName(Localization::sharedInstance().localizedString("short_player_1"));
+    p1Image_->setColor(style->player1Color());
+    popupView()->addSubview(p1Image_);
+    vsLabel_ = makeVersusLabel();
+    popupView()->addSubview(vsLabel_);
+    p2Image_ = PlayerImage::make();
+    p2Image_->setImageName(opponentIconName);
+    p2Image_->setColor(style->player2Color());
+    popupView()->addSubview(p2Image_);
+}
+
+double VersusAlertView::layoutVersusRow() {
+    const double pm = playerImageMargin().width;
+    const double side = playerImageSize();
+    const double width = popupView()->bounds().width();
+    const double y = titleLabel()->frame().maxY() + margin().height;
+    p1Image_->setFrame({pm, y, side, side});
+    p2Image_->setFrame({width - side - pm, y, side, side});
+    vsLabel_->setFrame({p1Image_->frame().maxX(), y, width - 2 * side - 2 * pm, side});
+    return p1Image_->frame().maxY();
+}
+
+} // namespace velmora

@@ -1,0 +1,46 @@
+#include "app/home/OnlineGameStateButton.h"
+
+#include "app/home/GameFinished.h"
+#include "core/services/Localization.h"
+#include "core/services/Services.h"
+#include "core/services/TextFormat.h"
+#include "online/game/OnlineGame.h"
+#include "ui/style/StyleSheet.h"
+
+namespace velmora {
+
+std::optional<kit::AttributedString> OnlineGameStateButton::attributedTitleWithGame(const OnlineGame& game) {
+    const auto opponent = game.opponent();
+    if (!opponent || opponent->title().empty()) return std::nullopt;
+    const std::string& name = opponent->title();
+    auto& localization = Localization::sharedInstance();
+    const auto filled = [&](const char* key) {
+        return TextFormat::fill(localization.localizedString(key), {name});
+    };
+    std::string text;
+    if (game.isPendingInvite())
+        text = filled("invited_by");
+    else if (game.opponentDeclinedInvite())
+        text = filled("declined_by");
+    else if (isGameFinished(game))
+        text = filled(game.hasLocalPlayerWon() ? "won_against" : "lost_against");
+    else if (game.isMatchOpen())
+        text = filled("playing_with_user");
+    else if (game.isMatching())
+        text = localization.localizedString("looking_for_opponent");
+    else
+        return std::nullopt;
+    return stateTextColoringNames(text, {{name, Services::styleSheet()->player2Color()}});
+}
+
+void OnlineGameStateButton::updateWithGame(const Game& game) {
+    const auto* online = dynamic_cast<const OnlineGame*>(&game);
+    updateWithGameInvert(game, online && !online->isCurrentPlayerCreator());
+}
+
+std::optional<kit::AttributedString> OnlineGameStateButton::stateTextForGame(const Game& game) const {
+    const auto* online = dynamic_cast<const OnlineGame*>(&game);
+    return online ? attributedTitleWithGame(*online) : std::nullopt;
+}
+
+} // namespace velmora

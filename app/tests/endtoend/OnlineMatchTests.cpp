@@ -1,0 +1,382 @@
+// Two players of Velmora Online on one machine play a whole match against each other: two launches
+// of the program side by side, each a process with a profile of its own (VELMORA_HOME), both on one
+// match service file. This process is the inviting player; it starts the invited one as a second
+// process running `OnlineMatchOpponent`.
+#include "app/tests/endtoend/EndToEndTest.h"
+#include "game_screen/cards/BasePlayerCard.h"
+#include "game_screen/gameover/GameOverPlayerCard.h"
+#include "game_screen/screens/OnlineGameViewController.h"
+#include "kit/gamekit/MatchServiceFactory.h"
+#include "online/dialogs/InviteAlertView.h"
+#include "online/game/OnlineGame.h"
+#include "online/service/LeaderboardRowView.h"
+#include "online/service/LeaderboardViewController.h"
+#include "online/service/NameKeyboardView.h"
+#include "online/service/SignInViewController.h"
+#include "online/service/VLMatchmakerViewController.h"
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace velmora::test {
+namespace {
+
+// Set only in the invited player's process: the folder both processes leave their notes in.
+constexpr const char* kOpponentMarker = "VELMORA_ONLINE_OPPONENT";
+constexpr const char* kSignedInNote = "opponent-signed-in";
+constexpr const char* kResultNote = "opponent-result";
+// Generous: the two processes share a busy machine. The invited side gives up first, so its
+// failure is reported before the inviting side stops it.
+constexpr auto kJourneyDeadline = std::chrono::minutes(3);
+constexpr auto kInvitedJourneyDeadline = std::chrono::seconds(150);
+
+/// What a player's game-over screen shows, one line: the local player's result, then each card's
+/// rating before and after (player 1, then player 2).
+struct ShownResult {
+    bool localPlayerWon = false;
+    std::int64_t old1 = 0, new1 = 0, old2 = 0, new2 = 0;
+
+    std::string text() const {
+        std::ostringstream out;
+        out << localPlayerWon << ' ' << old1 << ' ' << new1 << ' ' << old2 << ' ' << new2;
+        return out.str();
+    }
+    static std::optional<ShownResult> parse(const std::string& text) {
+        ShownResult r;
+        std::istringstream in(text);
+        if (!(in >> r.localPlayerWon >> r.old1 >> r.new1 >> r.old2 >> r.new2)) return std::nullopt;
+        return r;
+    }
+};
+
+} // namespace
+
+/// One player's launch of the program, driven like a person would while the other player's process
+/// runs at the same time.
+class OnlineMatchSide {
+public:
+    explicit OnlineMatchSide(EndToEnd& test)
+        : test_(test)
+        , start_(std::chrono::steady_clock::now()) {
+        // A profile of its own, never signed in before.
+        std::filesystem::remove(kit::Paths::data() / kit::MatchServiceFactory::kProfileFileName);
+    }
+
+    void launchToHome() { test_.launchToHome(); }
+    bool inTime() const {
+        const auto deadline = std::getenv(kOpponentMarker) ? kInvitedJourneyDeadline : kJourneyDeadline;
+        return std::chrono::steady_clock::now() - start_ < deadline;
+    }
+    /// A moment of this program's time, and a moment of real time for the other process.
+    void wait() {
+        test_.advance(0.25);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    template <class Condition> bool waitFor(Condition condition) {
+        while (!condition()) {
+            if (!inTime()) return false;
+            wait();
+        }
+        return true;
+    }
+    void advance(double seconds) { test_.advance(seconds); }
+    void tap(const kit::View& view) { test_.tap(view); }
+    std::shared_ptr<GamesMenuViewController> home() { return test_.home(); }
+    std::shared_ptr<kit::NavigationController> stack() { return test_.stack(); }
+    template <class Screen> std::shared_ptr<Screen> onTop() {
+        return std::dynamic_pointer_cast<Screen>(stack()->topViewController());
+    }
+    template <class Popup> std::shared_ptr<Popup> popupOnScreen() { return test_.popupOnScreen<Popup>(); }
+
+    void picture(const std::string& name) {
+        std::filesystem::create_directories(VELMORA_SNAPSHOT_DIR);
+        test_.host->writePNG(std::filesystem::path(VELMORA_SNAPSHOT_DIR) / ("online-" + name + ".png"));
+    }
+
+    void typeName(const NameKeyboardView& keyboard, const std::string& name) {
+        for (const char letter : name)
+            tap(*keyboard.keyButton(
+                std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(letter))))));
+    }
+
+    /// New game, online, our sign-in screen with the name: answers the matchmaker it brings up.
+    std::shared_ptr<VLMatchmakerViewController> signInFromNewGameDialog(const std::string& name) {
+        tap(*home()->button());
+        advance(0.5);
+        auto dialog = popupOnScreen<NewGameAlertView>();
+        EXPECT_TRUE(dialog);
+        if (!dialog) return nullptr;
+        tap(*dialog->gameCenterButton());
+        advance(1.0);
+        auto signIn = std::dynamic_pointer_cast<SignInViewController>(stack()->presentedViewController());
+        EXPECT_TRUE(signIn);
+        if (!signIn) return nullptr;
+        typeName(*signIn->nameKeyboard(), name);
+        tap(*signIn->signInButton());
+        advance(1.5);
+        auto matchmaker =
+            std::dynamic_pointer_cast<VLMatchmakerViewController>(stack()->presentedViewController());
+        EXPECT_TRUE(matchmaker);
+        return matchmaker;
+    }
+
+    /// Plays each of the player's turns by taps on the board, waiting for the other player's in
+    /// between, until the game-over screen comes up. A picture of the board on the second turn.
+    std::shared_ptr<GameOverViewController> playToTheEnd(const std::string& side) {
+        int turns = 0;
+        bool wasMyTurn = false;
+        while (inTime()) {
+            if (auto over = onTop<GameOverViewController>()) {
+                advance(2.0);
+                return over;
+            }
+            auto screen = onTop<OnlineGameViewController>();
+            auto game = screen ? std::dynamic_pointer_cast<OnlineGame>(screen->game()) : nullptr;
+            const bool myTurn = game && game->isYourTurn() && !screen->isGameboardFrozen() &&
+                                !std::dynamic_pointer_cast<GameRuler>(game->ruler())->isGameFinished();
+            if (myTurn && !wasMyTurn && ++turns == 2) picture(side + "-game-mid-match");
+            wasMyTurn = myTurn;
+            if (myTurn)
+                if (auto square = squareTowardsTheOpponentsKing(*game)) test_.tapSquare(*screen, *square);
+            wait();
+        }
+        picture(side + "-stuck");
+        auto screen = onTop<OnlineGameViewController>();
+        auto game = screen ? std::dynamic_pointer_cast<OnlineGame>(screen->game()) : nullptr;
+        ADD_FAILURE() << side << " never reached the game-over screen after " << turns
+                      << " turns; on the game: " << (game != nullptr)
+                      << ", its turn: " << (game && game->isYourTurn())
+                      << ", board frozen: " << (screen && screen->isGameboardFrozen())
+                      << ", square: " << (game && squareTowardsTheOpponentsKing(*game).has_value());
+        return nullptr;
+    }
+
+    static ShownResult shownResult(const GameOverViewController& over) {
+        ShownResult r;
+        auto online = std::dynamic_pointer_cast<OnlineGame>(over.game());
+        r.localPlayerWon = online && online->hasLocalPlayerWon();
+        const auto scoreOf = [](const std::shared_ptr<BasePlayerCard>& card) {
+            auto rated = std::dynamic_pointer_cast<GameOverPlayerCard>(card);
+            return rated ? rated->score() : std::nullopt;
+        };
+        const auto first = scoreOf(over.player1Card());
+        const auto second = scoreOf(over.player2Card());
+        EXPECT_TRUE(first && second) << "both cards show a rating change";
+        if (first) r.old1 = first->oldValue(), r.new1 = first->currentValue();
+        if (second) r.old2 = second->oldValue(), r.new2 = second->currentValue();
+        return r;
+    }
+
+private:
+    /// The allowed square nearest to the opponent's king: each side races for the other's corner.
+    static std::optional<TilePosition> squareTowardsTheOpponentsKing(const OnlineGame& game) {
+        const auto ruler = std::dynamic_pointer_cast<GameRuler>(game.ruler());
+        const int kingX = ruler->playerTurn() == 0 ? 4 : 0;
+        const int kingY = ruler->playerTurn() == 0 ? 0 : 4;
+        std::optional<TilePosition> best;
+        int bestDistance = 100;
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 5; ++x) {
+                const TilePosition square = makeTilePosition(x, y);
+                if (ruler->canRegularPlayAtPosition(square) != 0) continue;
+                const int distance = std::abs(x - kingX) + std::abs(y - kingY);
+                if (distance < bestDistance) {
+                    bestDistance = distance;
+                    best = square;
+                }
+            }
+        return best;
+    }
+
+    EndToEnd& test_;
+    std::chrono::steady_clock::time_point start_;
+};
+
+namespace {
+
+std::filesystem::path noteIn(const std::filesystem::path& folder, const char* name) {
+    return folder / name;
+}
+
+std::optional<std::string> readNote(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::string text;
+    if (!in || !std::getline(in, text)) return std::nullopt;
+    return text;
+}
+
+void writeNote(const std::filesystem::path& file, const std::string& text) {
+    const auto part = file.string() + ".part";
+    std::ofstream(part) << text << '\n';
+    std::filesystem::rename(part, file);
+}
+
+/// Bob's side, in the second process: signs in, waits for the invitation, accepts and plays.
+void playInvitedSide(OnlineMatchSide& bob, const std::filesystem::path& notes) {
+    bob.launchToHome();
+    auto matchmaker = bob.signInFromNewGameDialog("bob");
+    ASSERT_TRUE(matchmaker);
+    // Bob only waits to be invited.
+    bob.tap(*matchmaker->backButton());
+    bob.advance(1.0);
+    ASSERT_FALSE(bob.stack()->presentedViewController());
+    writeNote(noteIn(notes, kSignedInNote), "bob");
+
+    // The invitation turns up in the list by itself; a tap opens its popup.
+    const auto home = bob.home();
+    const auto& sections = home->dataSource()->sections();
+    ASSERT_TRUE(bob.waitFor([&] { return !sections[GamesMenuSectionTypeInvitations].games().empty(); }))
+        << "no invitation arrived";
+    bob.advance(1.0);
+    auto cell = std::dynamic_pointer_cast<LocalGameCell>(
+        home->collectionView()->cellForItemAtIndexPath({GamesMenuSectionTypeInvitations, 0}));
+    ASSERT_TRUE(cell);
+    bob.tap(*cell);
+    bob.advance(0.6);
+    auto invitation = bob.popupOnScreen<InviteAlertView>();
+    ASSERT_TRUE(invitation);
+    ASSERT_TRUE(invitation->game()->opponent());
+    EXPECT_EQ(invitation->game()->opponent()->title(), "Ann");
+    bob.picture("invitation");
+    bob.tap(*invitation->buttons()[InviteAlertView::kAcceptIndex]);
+    ASSERT_TRUE(bob.waitFor([&] { return bob.onTop<OnlineGameViewController>() != nullptr; }));
+    bob.advance(1.0);
+    EXPECT_TRUE(bob.onTop<OnlineGameViewController>()->gameboardView()->shouldInvertBoard())
+        << "the invited player sees the board from the other side";
+
+    auto over = bob.playToTheEnd("invited");
+    ASSERT_TRUE(over);
+    bob.picture("invited-game-over");
+    writeNote(noteIn(notes, kResultNote), OnlineMatchSide::shownResult(*over).text());
+}
+
+/// Starts this test again as Bob's process; answers its id.
+pid_t startInvitedSide(const std::filesystem::path& home, const std::filesystem::path& notes) {
+    const std::string filter = "--gtest_filter=EndToEnd.DISABLED_OnlineMatchBetweenTwoProfiles";
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry)
+        if (std::string_view(*entry).rfind("VELMORA_HOME=", 0) != 0) environment.emplace_back(*entry);
+    environment.push_back("VELMORA_HOME=" + home.string());
+    environment.push_back(std::string(kOpponentMarker) + "=" + notes.string());
+    std::vector<char*> envp;
+    for (auto& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string self = "/proc/self/exe";
+    std::string alsoDisabled = "--gtest_also_run_disabled_tests";
+    std::vector<char*> argv{self.data(), const_cast<char*>(filter.c_str()), alsoDisabled.data(), nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+    return pid;
+}
+
+/// Both processes play on one match service file, named to each through the environment.
+struct ServiceFile {
+    explicit ServiceFile(const std::filesystem::path& file) {
+        setenv(kit::MatchServiceFactory::kEnvironmentVariable, file.c_str(), 1);
+    }
+    ~ServiceFile() { unsetenv(kit::MatchServiceFactory::kEnvironmentVariable); }
+};
+
+/// Bob's process, ended and reaped when this side stops early.
+class InvitedProcess {
+public:
+    explicit InvitedProcess(pid_t pid)
+        : pid_(pid) {}
+    ~InvitedProcess() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    bool started() const { return pid_ > 0; }
+    /// Once the process has ended: whether its side of the journey passed.
+    std::optional<bool> passed() {
+        int status = 0;
+        if (pid_ <= 0 || waitpid(pid_, &status, WNOHANG) != pid_) return std::nullopt;
+        pid_ = -1;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+private:
+    pid_t pid_;
+};
+
+// Ann invites Bob by name through the new-game dialog and the matchmaker, Bob accepts from his games
+// list in a second process, they play by taps to the end, both game-over screens show the same
+// result and rating changes, and Ann's leaderboard shows the new ratings.
+// Off until a stall is found: late in the match the invited side's turn never gets played, with
+// the inviting side one square from its king. Run with --gtest_also_run_disabled_tests.
+TEST_F(EndToEnd, DISABLED_OnlineMatchBetweenTwoProfiles) {
+    OnlineMatchSide side(*this);
+    if (const char* notes = std::getenv(kOpponentMarker)) return playInvitedSide(side, notes);
+
+    const auto shared = kit::Paths::temp() / "online-match";
+    const auto notes = shared / "notes";
+    std::filesystem::remove_all(shared);
+    std::filesystem::create_directories(notes);
+    const ServiceFile serviceFile(shared / "match.sqlite");
+    InvitedProcess bob(startInvitedSide(shared / "invited", notes));
+    ASSERT_TRUE(bob.started());
+
+    OnlineMatchSide& ann = side;
+    ann.launchToHome();
+    ASSERT_TRUE(ann.waitFor([&] { return std::filesystem::exists(noteIn(notes, kSignedInNote)); }))
+        << "Bob never signed in";
+    auto matchmaker = ann.signInFromNewGameDialog("ann");
+    ASSERT_TRUE(matchmaker);
+    ann.typeName(*matchmaker->nameKeyboard(), "bob");
+    ann.tap(*matchmaker->inviteButton());
+    ASSERT_TRUE(ann.waitFor([&] { return ann.onTop<OnlineGameViewController>() != nullptr; }));
+    EXPECT_FALSE(ann.stack()->presentedViewController());
+    EXPECT_FALSE(ann.onTop<OnlineGameViewController>()->gameboardView()->shouldInvertBoard());
+
+    auto over = ann.playToTheEnd("inviting");
+    ASSERT_TRUE(over);
+    ann.picture("inviting-game-over");
+    const ShownResult mine = OnlineMatchSide::shownResult(*over);
+    EXPECT_NE(mine.new1, mine.old1);
+    EXPECT_NE(mine.new2, mine.old2);
+
+    std::optional<bool> passed;
+    ASSERT_TRUE(ann.waitFor([&] { return (passed = bob.passed()).has_value(); }));
+    EXPECT_TRUE(*passed) << "Bob's side of the journey failed";
+    const auto note = readNote(noteIn(notes, kResultNote));
+    ASSERT_TRUE(note);
+    const auto theirs = ShownResult::parse(*note);
+    ASSERT_TRUE(theirs);
+    EXPECT_NE(theirs->localPlayerWon, mine.localPlayerWon) << "one winner";
+    EXPECT_EQ(theirs->text().substr(2), mine.text().substr(2)) << "the same ratings on both screens";
+
+    // Back home, the leaderboard holds both new ratings.
+    const auto& types = over->buttonTypes();
+    const auto back = std::find(types.begin(), types.end(), GameOverButtonTypeBackToMenu);
+    ASSERT_NE(back, types.end());
+    ann.tap(*over->buttons()[static_cast<std::size_t>(back - types.begin())]);
+    ASSERT_TRUE(ann.waitFor([&] { return ann.stack()->topViewController() == ann.home(); }));
+    ann.advance(1.0);
+    ann.tap(*ann.home()->gamecenterButton());
+    std::shared_ptr<LeaderboardViewController> leaderboard;
+    ASSERT_TRUE(ann.waitFor([&] {
+        leaderboard =
+            std::dynamic_pointer_cast<LeaderboardViewController>(ann.stack()->presentedViewController());
+        return leaderboard && !leaderboard->isLoading() && !leaderboard->rows().empty();
+    }));
+    ann.advance(1.0);
+    std::map<std::string, std::int64_t> ratings;
+    for (const auto& row : leaderboard->rows())
+        ratings[row->name()] = row->rating();
+    EXPECT_EQ(ratings.size(), 2u);
+    EXPECT_EQ(ratings["Ann"], mine.new1);
+    EXPECT_EQ(ratings["Bob"], mine.new2);
+    ann.picture("leaderboard-after-match");
+}
+
+} // namespace
+} // namespace velmora::test

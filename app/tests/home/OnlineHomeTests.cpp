@@ -1,0 +1,239 @@
+// The home screen's online games: filed by invitation and turn, drawn from the local player's side,
+// opened on their own screen, and read again on each return to the foreground.
+#include "app/home/OnlineGameStateButton.h"
+#include "app/home/VLGameStateButton.h"
+#include "app/tests/home/OnlineHomeTestSupport.h"
+#include "core/services/Localization.h"
+#include "core/services/TextFormat.h"
+#include "game_screen/gameover/GameOverAlertView.h"
+#include "game_screen/screens/OnlineGameViewController.h"
+#include "kit/views/Label.h"
+#include "kit/views/NavigationController.h"
+#include "online/dialogs/DeclinedAlertView.h"
+#include "online/dialogs/InviteAlertView.h"
+#include "online/replay/ReplayViewController.h"
+#include "online/service/FriendRequestComposeViewController.h"
+#include "ui/buttons/VLIconButton.h"
+#include "ui/players/PlayerImage.h"
+#include "ui/style/StyleSheet.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace velmora::test {
+namespace {
+
+std::string filled(const char* key, const std::string& name = {}) {
+    const auto text = Localization::sharedInstance().localizedString(key);
+    return name.empty() ? text : TextFormat::fill(text, {name});
+}
+
+TEST_F(OnlineHomeTest, OnlineGamesAreFiledByInvitationAndTurnWithTheirStateTexts) {
+    const auto m = fillOnlineGames();
+    launchAs("Ann");
+    struct Case {
+        std::string matchID;
+        GamesMenuSectionType section;
+        std::string text;
+        bool invert;
+    };
+    for (const auto& c :
+         {Case{m.invitedByBob, GamesMenuSectionTypeInvitations, filled("invited_by", "Bob"), true},
+          Case{m.annsTurn, GamesMenuSectionTypeYourTurn, filled("playing_with_user", "Bob"), false},
+          Case{m.bobsTurn, GamesMenuSectionTypeWaitingForOpponent, filled("playing_with_user", "Bob"), false},
+          Case{m.declinedByBob, GamesMenuSectionTypeGameOver, filled("declined_by", "Bob"), false},
+          Case{m.wonByAnn, GamesMenuSectionTypeGameOver, filled("won_against", "Bob"), false}}) {
+        auto game = me.game(c.matchID);
+        ASSERT_TRUE(game) << c.text;
+        EXPECT_EQ(GamesMenuDataSource::sectionTypeForGame(*game), c.section) << c.text;
+        auto cell = cellOfMatch(c.matchID);
+        ASSERT_TRUE(cell) << c.text;
+        auto button = std::dynamic_pointer_cast<OnlineGameStateButton>(cell->gameButton());
+        ASSERT_TRUE(button) << c.text;
+        const auto& label = button->label()->attributedText();
+        ASSERT_TRUE(label) << c.text;
+        EXPECT_EQ(label->string(), c.text);
+        const auto at = c.text.find("Bob");
+        ASSERT_NE(at, std::string::npos) << c.text;
+        EXPECT_EQ(label->attributesAt(at).color, Services::styleSheet()->player2Color()) << c.text;
+        // The local player is always the left avatar in the first colour.
+        EXPECT_EQ(button->invert(), c.invert) << c.text;
+        const auto& left = c.invert ? button->playerImage2() : button->playerImage1();
+        EXPECT_LT(left->frame().x(),
+                  (c.invert ? button->playerImage1() : button->playerImage2())->frame().x());
+        EXPECT_EQ(left->color(), Services::styleSheet()->player1Color()) << c.text;
+    }
+}
+
+TEST_F(OnlineHomeTest, ALostMatchAndAMatchStillLookingForAnOpponentSayIt) {
+    useProfile(ann);
+    const auto lost = invitation(ann, bob);
+    accepted(bob, lost);
+    ann.game(lost)->forfeitWithOutcomeRemoveUpdateCompletion(kit::MatchOutcome::Quit, false, true, nullptr);
+    settle();
+    auto text = OnlineGameStateButton::attributedTitleWithGame(*ann.game(lost));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->string(), filled("lost_against", "Bob"));
+
+    std::optional<kit::TurnBasedMatch> automatic;
+    ann.service->findMatch(VLMatchRequest::forRating(std::nullopt),
+                           [&](auto match, auto) { automatic = match; });
+    settle();
+    ASSERT_TRUE(automatic);
+    ann.games->addGame(*automatic, nullptr);
+    settle();
+    auto matching = ann.game(automatic->matchID);
+    ASSERT_TRUE(matching);
+    text = OnlineGameStateButton::attributedTitleWithGame(*matching);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->string(), filled("looking_for_opponent"));
+    EXPECT_EQ(GamesMenuDataSource::sectionTypeForGame(*matching), GamesMenuSectionTypeYourTurn);
+}
+
+TEST_F(OnlineHomeTest, TappingAnOnlineGameUpdatesItThenOpensTheOnlineGameScreen) {
+    const auto matchID = invitation(ann, bob);
+    launchAs("Ann");
+    auto cell = cellOfMatch(matchID);
+    ASSERT_TRUE(cell);
+    tap(*cell);
+    advance(1.0);
+    auto* stack = home()->navigationController();
+    ASSERT_TRUE(stack);
+    auto screen = std::dynamic_pointer_cast<OnlineGameViewController>(stack->topViewController());
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->game(), std::static_pointer_cast<Game>(me.game(matchID)));
+    EXPECT_FALSE(cell->isLoading());
+}
+
+TEST_F(OnlineHomeTest, TappingADeclinedMatchShowsTheDeclinedPopupNotTheGame) {
+    const auto m = fillOnlineGames();
+    launchAs("Ann");
+    auto cell = cellOfMatch(m.declinedByBob);
+    ASSERT_TRUE(cell);
+    tap(*cell);
+    advance(1.0);
+    EXPECT_TRUE(popupOnScreen<DeclinedAlertView>());
+    EXPECT_EQ(home()->navigationController()->topViewController(),
+              std::static_pointer_cast<kit::ViewController>(home()));
+    snapshot("online-home-declined-popup");
+}
+
+TEST_F(OnlineHomeTest, AnAcceptedInvitationOpensWithoutReadingTheMatchAgain) {
+    const auto matchID = invitation(bob, ann);
+    launchAs("Ann");
+    int updates = 0;
+    home()->setMatchUpdate(
+        [&updates](const std::shared_ptr<Game>& game, GamesMenuViewController::MatchUpdateCompletion done) {
+            ++updates;
+            done(game, std::nullopt);
+        });
+    auto cell = cellOfMatch(matchID);
+    ASSERT_TRUE(cell);
+    tap(*cell);
+    advance(1.0);
+    auto invite = popupOnScreen<InviteAlertView>();
+    ASSERT_TRUE(invite);
+    snapshot("online-home-invitation-popup");
+    tap(*invite->buttons().at(InviteAlertView::kAcceptIndex));
+    advance(1.5);
+    EXPECT_EQ(updates, 0);
+    EXPECT_FALSE(popupOnScreen<InviteAlertView>());
+    auto screen = std::dynamic_pointer_cast<OnlineGameViewController>(
+        home()->navigationController()->topViewController());
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->game(), std::static_pointer_cast<Game>(me.game(matchID)));
+    EXPECT_FALSE(me.game(matchID)->isPendingInvite());
+}
+
+TEST_F(OnlineHomeTest, EachReturnToTheForegroundReadsEveryMatchAgain) {
+    launchAs("Ann");
+    EXPECT_EQ(home()->collectionView()->numberOfItemsInSection(GamesMenuSectionTypeInvitations), 0u);
+    // Bob's invitation is made while Ann's program is in the background.
+    host->setFocused(false);
+    const auto matchID = invitation(bob, ann);
+    host->setFocused(true);
+    advance(0.1);
+    EXPECT_TRUE(me.game(matchID));
+    EXPECT_EQ(home()->collectionView()->numberOfItemsInSection(GamesMenuSectionTypeInvitations), 1u);
+}
+
+TEST_F(OnlineHomeTest, TheCentreOpensTheGameOfAMatchOnItsScreen) {
+    const auto matchID = invitation(ann, bob);
+    launchAs("Ann");
+    ASSERT_TRUE(me.game(matchID));
+    me.center->showGame(matchID);
+    advance(0.5);
+    auto screen = std::dynamic_pointer_cast<OnlineGameViewController>(
+        home()->navigationController()->topViewController());
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->game(), std::static_pointer_cast<Game>(me.game(matchID)));
+}
+
+TEST_F(OnlineHomeTest, TheListsGameOverPopupStepsAsideForAFriendRequestAndComesBack) {
+    const auto m = fillOnlineGames();
+    launchAs("Ann");
+    home()->showGameOverAlert(me.game(m.wonByAnn));
+    advance(0.5);
+    std::shared_ptr<GameOverAlertView> alert;
+    for (const auto& view : window()->subviews())
+        if (auto found = std::dynamic_pointer_cast<GameOverAlertView>(view)) alert = found;
+    ASSERT_TRUE(alert);
+    const auto& types = alert->buttonTypes();
+    const auto at = std::find(types.begin(), types.end(), GameOverButtonTypeSendFriendRequest);
+    ASSERT_NE(at, types.end());
+    home()->sendFriendRequestTappedAtIndex(*alert, static_cast<std::size_t>(at - types.begin()));
+    advance(1.0);
+    auto& stack = *home()->navigationController();
+    auto composer =
+        std::dynamic_pointer_cast<FriendRequestComposeViewController>(stack.presentedViewController());
+    ASSERT_TRUE(composer);
+    EXPECT_EQ(home()->gameOverAlertView(), alert);
+    EXPECT_TRUE(alert->isHidden());
+
+    home()->friendRequestComposeViewControllerDidFinish(*composer);
+    advance(1.0);
+    EXPECT_FALSE(stack.presentedViewController());
+    EXPECT_FALSE(home()->gameOverAlertView());
+    EXPECT_FALSE(alert->isHidden());
+}
+
+TEST_F(OnlineHomeTest, TheListsGameOverPopupStepsAsideForTheReplayAndComesBack) {
+    const auto m = fillOnlineGames();
+    launchAs("Ann");
+    home()->showGameOverAlert(me.game(m.wonByAnn));
+    advance(0.5);
+    std::shared_ptr<GameOverAlertView> alert;
+    for (const auto& view : window()->subviews())
+        if (auto found = std::dynamic_pointer_cast<GameOverAlertView>(view)) alert = found;
+    ASSERT_TRUE(alert);
+    home()->replayButtonTappedAtIndex(*alert, 0);
+    advance(1.0);
+    auto& stack = *home()->navigationController();
+    auto replay = std::dynamic_pointer_cast<ReplayViewController>(stack.presentedViewController());
+    ASSERT_TRUE(replay);
+    EXPECT_TRUE(alert->isHidden());
+    replay->dismiss();
+    advance(1.0);
+    EXPECT_FALSE(stack.presentedViewController());
+    EXPECT_FALSE(alert->isHidden());
+}
+
+struct Device {
+    const char* name;
+    kit::DeviceProfile profile;
+};
+
+TEST_F(OnlineHomeTest, PicturesOfTheHomeScreenWithOnlineGamesInEachSection) {
+    fillOnlineGames();
+    for (const auto& [name, profile] : {Device{"phone", kit::DeviceProfile::phone()},
+                                        Device{"small-phone", kit::DeviceProfile::smallPhone()},
+                                        Device{"tablet", kit::DeviceProfile::tablet()}}) {
+        useDevice(profile);
+        launchAs("Ann");
+        EXPECT_EQ(home()->dataSource()->sections()[GamesMenuSectionTypeGameOver].games().size(), 2u);
+        snapshot(std::string("online-home-") + name);
+    }
+}
+
+} // namespace
+} // namespace velmora::test

@@ -1,0 +1,93 @@
+#include "kit/gamekit/remote/RemoteCall.h"
+
+#include "kit/gamekit/MatchServiceError.h"
+#include "kit/gamekit/remote/MatchJson.h"
+
+#include <cctype>
+#include <cmath>
+
+namespace kit {
+
+namespace {
+
+MatchServiceErrorCode codeForStatus(long status) {
+    using Code = MatchServiceErrorCode;
+    switch (status) {
+    case 401:
+        return Code::NotAuthenticated;
+    case 403:
+        return Code::NotParticipant;
+    case 404:
+        return Code::NotFound;
+    case 409:
+        return Code::StaleVersion;
+    case 413:
+        return Code::MatchDataTooLarge;
+    case 429:
+        return Code::TooManyAttempts;
+    case 502:
+    case 503:
+    case 504:
+        return Code::NotAvailable;
+    case 500:
+        return Code::Storage;
+    default:
+        return Code::Unknown;
+    }
+}
+
+} // namespace
+
+Error RemoteCall::errorForAnswer(const HttpResponse& response) {
+    if (response.status == 429) {
+        // Whatever the body says, the player must wait; say for how long when the server does.
+        std::string message = "Too many sign-in attempts";
+        if (response.retryAfter)
+            message +=
+                "; try again in " + std::to_string(static_cast<long>(std::ceil(*response.retryAfter))) + " s";
+        return matchServiceError(MatchServiceErrorCode::TooManyAttempts, message);
+    }
+    if (auto body = MatchJson::parseObject(response.body)) {
+        if (auto error = MatchJson::errorFromJson(*body)) return *error;
+    }
+    return matchServiceError(codeForStatus(response.status),
+                             "Velmora Online answered " + std::to_string(response.status));
+}
+
+Expected<Value> RemoteCall::sendTo(const std::string& address, const std::string& token,
+                                   double timeoutSeconds, const std::atomic<bool>* cancelled) const {
+    HttpRequest request;
+    request.method = method;
+    request.url = address + path;
+    request.timeoutSeconds = timeoutSeconds;
+    request.headers.emplace_back("Accept", "application/json");
+    if (!token.empty()) request.headers.emplace_back("Authorization", "Bearer " + token);
+    if (body) {
+        request.headers.emplace_back("Content-Type", "application/json");
+        request.body = MatchJson::write(*body);
+    }
+    auto response = HttpClient::send(request, cancelled);
+    if (!response) return response.error();
+    if (response->status < 200 || response->status >= 300) return errorForAnswer(*response);
+    if (response->body.empty()) return Value(Dictionary{});
+    auto answer = MatchJson::parseObject(response->body);
+    if (!answer) return answer.error();
+    return std::move(*answer);
+}
+
+std::string percentEncoded(const std::string& text) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kDigits[c >> 4];
+            out += kDigits[c & 15];
+        }
+    }
+    return out;
+}
+
+} // namespace kit

@@ -1,0 +1,32 @@
+// One request to the match server and its answer: the JSON body out, the bearer token when there is
+// one, and the answer read back as a JSON object or as the service error it carries.
+#pragma once
+
+#include "kit/foundation/Expected.h"
+#include "kit/foundation/Value.h"
+#include "kit/gamekit/remote/HttpClient.h"
+
+#include <atomic>
+#include <optional>
+#include <string>
+
+namespace kit {
+
+struct RemoteCall {
+    std::string method = "GET";
+    // From "/v1/...", query included.
+    std::string path;
+    std::optional<Value> body;
+
+    // Blocks: run off the main thread. A body-less success (204) answers an empty object.
+    Expected<Value> sendTo(const std::string& address, const std::string& token, double timeoutSeconds,
+                           const std::atomic<bool>* cancelled = nullptr) const;
+
+    // The service error of a refused request: the code the body carries, else one that fits the status.
+    static Error errorForAnswer(const HttpResponse& response);
+};
+
+// A path segment or query value made safe to put in a URL.
+std::string percentEncoded(const std::string& text);
+
+} // namespace kit

@@ -1,0 +1,114 @@
+#include "kit/gamekit/remote/RemoteEventLoop.h"
+
+#include "kit/foundation/Log.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/gamekit/MatchServiceError.h"
+#include "kit/gamekit/remote/MatchJson.h"
+#include "kit/gamekit/remote/RemoteCall.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace kit {
+
+namespace {
+// Beyond the server's wait, time for the answer to travel.
+constexpr double kPollMargin = 15;
+constexpr double kMatchTimeout = 30;
+} // namespace
+
+// Owned jointly by the loop and its thread, so the thread never touches a destroyed loop.
+struct RemoteEventLoop::Shared : std::enable_shared_from_this<Shared> {
+    RemoteEventLoopOptions options;
+    EventHandler onEvent;
+    RejectedHandler onRejected;
+    std::atomic<bool> stopped{false};
+    // Set on the main thread: what the thread posted after it is dropped there.
+    bool stoppedByOwner = false;
+    std::mutex mutex;
+    std::condition_variable wake;
+
+    void run();
+    // Waits `seconds` unless stopped first; false when stopped.
+    bool pause(double seconds) {
+        std::unique_lock lock(mutex);
+        return !wake.wait_for(lock, std::chrono::duration<double>(seconds),
+                              [this] { return stopped.load(); });
+    }
+    Expected<Value> send(const RemoteCall& call, double timeout) {
+        return call.sendTo(options.address, options.token, timeout, &stopped);
+    }
+    void deliver(const std::vector<MatchEvent>& events);
+};
+
+void RemoteEventLoop::Shared::run() {
+    const double wait = std::clamp(options.wait, 0.0, 30.0);
+    const RemoteCall poll{"GET", "/v1/events?wait=" + std::to_string(static_cast<int>(wait)), std::nullopt};
+    double retryDelay = options.firstRetryDelay;
+    while (!stopped) {
+        auto answer = send(poll, wait + kPollMargin);
+        if (stopped) return;
+        if (!answer) {
+            if (isMatchServiceError(answer.error(), MatchServiceErrorCode::NotAuthenticated)) {
+                stopped = true;
+                dispatchMain([self = shared_from_this()] {
+                    if (!self->stoppedByOwner) self->onRejected();
+                });
+                return;
+            }
+            logWarning("Velmora Online events: " + answer.error().message);
+            if (!pause(retryDelay)) return;
+            retryDelay = std::min(retryDelay * 2, options.longestRetryDelay);
+            continue;
+        }
+        retryDelay = options.firstRetryDelay;
+        auto events = MatchJson::listFromJson<MatchEvent>((*answer)["events"]);
+        if (!events) {
+            logWarning("Velmora Online events: " + events.error().message);
+            if (!pause(retryDelay)) return;
+            continue;
+        }
+        deliver(*events);
+    }
+}
+
+void RemoteEventLoop::Shared::deliver(const std::vector<MatchEvent>& events) {
+    for (const auto& event : events) {
+        if (stopped) return;
+        auto answer = send(RemoteCall{"GET", "/v1/matches/" + percentEncoded(event.matchID), std::nullopt},
+                           kMatchTimeout);
+        if (!answer) continue; // removed meanwhile, or out of reach: the next load shows it
+        auto match = MatchJson::fromJson<TurnBasedMatch>((*answer)["match"]);
+        if (!match) continue;
+        dispatchMain([self = shared_from_this(), event, match = std::move(*match)] {
+            if (!self->stoppedByOwner) self->onEvent(event, match);
+        });
+    }
+}
+
+RemoteEventLoop::RemoteEventLoop(RemoteEventLoopOptions options, EventHandler onEvent,
+                                 RejectedHandler onRejected)
+    : shared_(std::make_shared<Shared>()) {
+    shared_->options = std::move(options);
+    shared_->onEvent = std::move(onEvent);
+    shared_->onRejected = std::move(onRejected);
+    std::thread([shared = shared_] { shared->run(); }).detach();
+}
+
+RemoteEventLoop::~RemoteEventLoop() {
+    stop();
+}
+
+void RemoteEventLoop::stop() {
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->stopped = true;
+    }
+    shared_->stoppedByOwner = true;
+    shared_->wake.notify_all();
+}
+
+} // namespace kit

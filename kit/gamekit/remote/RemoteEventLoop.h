@@ -1,0 +1,45 @@
+// The long poll on the server's events while a player is signed in: one thread of its own, so a
+// poll held open by the server never holds up other requests or the frame. Events and a rejected
+// token are handed to the main thread; errors back off. Stopping (or destroying the loop) ends the
+// thread within about a second without waiting for it.
+#pragma once
+
+#include "kit/gamekit/MatchStore.h"
+#include "kit/gamekit/TurnBasedMatch.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kit {
+
+struct RemoteEventLoopOptions {
+    std::string address;
+    std::string token;
+    // How long the server may hold one poll open (seconds, at most 30).
+    double wait = 25;
+    double firstRetryDelay = 1;
+    double longestRetryDelay = 60;
+};
+
+class RemoteEventLoop {
+public:
+    // An event with its match as it stands after it; on the main thread.
+    using EventHandler = std::function<void(const MatchEvent& event, const TurnBasedMatch& match)>;
+    // The server no longer takes the token; on the main thread, after which the loop has stopped.
+    using RejectedHandler = std::function<void()>;
+
+    RemoteEventLoop(RemoteEventLoopOptions options, EventHandler onEvent, RejectedHandler onRejected);
+    ~RemoteEventLoop();
+    RemoteEventLoop(const RemoteEventLoop&) = delete;
+    RemoteEventLoop& operator=(const RemoteEventLoop&) = delete;
+
+    void stop();
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> shared_;
+};
+
+} // namespace kit

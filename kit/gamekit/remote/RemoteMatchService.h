@@ -1,0 +1,107 @@
+// The match service on a server, over HTTP with JSON: an account name and password sign in and give
+// a bearer token, kept in the profile for the next start; every call is a request made off the main
+// thread whose answer comes back on it; events come by a long poll while signed in.
+#pragma once
+
+#include "kit/foundation/Value.h"
+#include "kit/gamekit/MatchService.h"
+#include "kit/gamekit/MatchStore.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace kit {
+
+class RemoteEventLoop;
+struct RemoteCall;
+
+struct RemoteMatchServiceOptions {
+    // "http(s)://host:port", without a path.
+    std::string address;
+    // The profile's file that keeps the token (readable by its owner only).
+    std::filesystem::path profilePath;
+    double requestTimeout = 30;
+    // Long poll of the events (seconds the server may hold it) and the back-off after errors.
+    double eventWait = 25;
+    double firstRetryDelay = 1;
+    double longestRetryDelay = 60;
+};
+
+class RemoteMatchService : public MatchService {
+public:
+    explicit RemoteMatchService(RemoteMatchServiceOptions options);
+    ~RemoteMatchService() override;
+
+    void authenticate(AuthenticateHandler handler) override;
+    void signInWithAccount(const std::string& name, const std::string& password, bool createAccount,
+                           ErrorCompletion completion) override;
+    SignInKind signInKind() const override { return SignInKind::Account; }
+    void cancelSignIn() override;
+    LocalPlayer localPlayer() const override { return local_; }
+    std::string location() const override { return options_.address; }
+
+    void registerListener(std::weak_ptr<MatchServiceListener> listener) override;
+
+    void loadPlayers(const std::vector<std::string>& playerIDs, PlayersCompletion completion) override;
+    void loadPlayerWithAlias(const std::string& alias, PlayersCompletion completion) override;
+    void loadMatches(MatchesCompletion completion) override;
+    void loadMatch(const std::string& matchID, MatchCompletion completion) override;
+    void findMatch(const MatchRequest& request, MatchCompletion completion) override;
+    void matchForInvite(const MatchInvite& invite, MatchCompletion completion) override;
+    void loadMatchData(const TurnBasedMatch& match, DataCompletion completion) override;
+    void saveCurrentTurn(const TurnBasedMatch& match, const std::vector<std::uint8_t>& data,
+                         MatchCompletion completion) override;
+    void endTurn(const TurnBasedMatch& match, const std::vector<Participant>& nextParticipants,
+                 double turnTimeout, const std::vector<std::uint8_t>& data,
+                 MatchCompletion completion) override;
+    void participantQuitInTurn(const TurnBasedMatch& match, MatchOutcome outcome,
+                               const std::vector<Participant>& nextParticipants, double turnTimeout,
+                               const std::vector<std::uint8_t>& data, MatchCompletion completion) override;
+    void participantQuitOutOfTurn(const TurnBasedMatch& match, MatchOutcome outcome,
+                                  MatchCompletion completion) override;
+    void endMatchInTurn(const TurnBasedMatch& match, const std::vector<std::uint8_t>& data,
+                        const std::vector<LeaderboardScore>& scores, MatchCompletion completion) override;
+    void acceptInvite(const TurnBasedMatch& match, MatchCompletion completion) override;
+    void declineInvite(const TurnBasedMatch& match, MatchCompletion completion) override;
+    void remove(const TurnBasedMatch& match, ErrorCompletion completion) override;
+    void loadScores(const LeaderboardQuery& query, ScoresCompletion completion) override;
+    void sendFriendRequest(const std::vector<std::string>& recipientIDs, const std::string& message,
+                           ErrorCompletion completion) override;
+    void loadFriendRequests(FriendRequestsCompletion completion) override;
+    void acceptFriendRequest(const std::string& senderID, ErrorCompletion completion) override;
+
+private:
+    using Answer = std::function<void(const Expected<Value>& answer)>;
+
+    // Sends `call` on the request queue and hands its answer to `answer` on the main thread.
+    void send(RemoteCall call, const std::string& token, Answer answer);
+    // The same for a signed-in call; refused at once when nobody is signed in.
+    void sendSignedIn(RemoteCall call, Answer answer);
+    void sendForMatch(RemoteCall call, MatchCompletion completion);
+    void sendForError(RemoteCall call, ErrorCompletion completion);
+    template <class T, class Completion>
+    void sendForList(RemoteCall call, const char* field, Completion completion);
+
+    void answerHandler(std::optional<SignInRequest> request, std::optional<Error> error);
+    void askForAccount();
+    void becomeSignedIn(GamePlayer player, std::string token);
+    // The server no longer takes the token: the player signs in again.
+    void tokenRejected();
+    void deliver(const MatchEvent& event, const TurnBasedMatch& match);
+
+    std::optional<std::string> storedToken() const;
+    void storeToken(const std::string& token) const;
+    void forgetToken() const;
+
+    RemoteMatchServiceOptions options_;
+    LocalPlayer local_;
+    std::string token_;
+    AuthenticateHandler handler_;
+    bool signInRequested_ = false;
+    std::vector<std::weak_ptr<MatchServiceListener>> listeners_;
+    std::unique_ptr<RemoteEventLoop> events_;
+    // Answers posted to the main thread touch the service only while this lives.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+} // namespace kit

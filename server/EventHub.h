@@ -1,0 +1,34 @@
+// Wakes the long polls of a player when an event for that player is added. Safe from any thread.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace velmora::matchd {
+
+class EventHub {
+public:
+    using TimePoint = std::chrono::steady_clock::time_point;
+
+    // Called for every event added for the player.
+    void signal(const std::string& playerID);
+    // Read before looking for events, then handed to waitForSignal: a signal in between is not lost.
+    std::uint64_t generation(const std::string& playerID);
+    // Returns once the player's generation differs from `seen`, at `until`, or when stopped.
+    void waitForSignal(const std::string& playerID, std::uint64_t seen, TimePoint until);
+    // Every wait returns at once, now and later (the server is shutting down).
+    void stop();
+    bool isStopped();
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::map<std::string, std::uint64_t> generations_;
+    bool stopped_ = false;
+};
+
+} // namespace velmora::matchd

@@ -1,0 +1,28 @@
+// The long poll of a player's events: answers at once with what is waiting (taken out), else
+// waits until an event for the player is added or the wait runs out.
+#pragma once
+
+#include "server/EventHub.h"
+#include "server/MatchDesk.h"
+#include "server/RouteTable.h"
+
+namespace velmora::matchd {
+
+class EventRoutes {
+public:
+    static constexpr double kDefaultWait = 25;
+    static constexpr double kLongestWait = 30;
+    // Another server process on the same database signals nobody here: look again this often.
+    static constexpr double kRecheckInterval = 2;
+
+    EventRoutes(MatchDesk& desk, EventHub& hub);
+    void install(RouteTable& routes);
+
+    kit::Expected<std::vector<kit::MatchEvent>> waitForEvents(const std::string& playerID, double seconds);
+
+private:
+    MatchDesk& desk_;
+    EventHub& hub_;
+};
+
+} // namespace velmora::matchd

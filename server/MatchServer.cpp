@@ -1,0 +1,148 @@
+#include "server/MatchServer.h"
+
+#include "core/rating/ELOEngine.h"
+#include "kit/foundation/Clock.h"
+#include "kit/foundation/DeploymentSettings.h"
+#include "kit/foundation/Log.h"
+#include "kit/gamekit/MatchServiceError.h"
+#include "server/AccountRoutes.h"
+#include "server/Accounts.h"
+#include "server/EventHub.h"
+#include "server/EventRoutes.h"
+#include "server/MatchDesk.h"
+#include "server/MatchRoutes.h"
+#include "server/SocialRoutes.h"
+#include "server/StoreFactory.h"
+#include "server/SweepTimer.h"
+
+#include <httplib.h>
+
+namespace velmora::matchd {
+
+namespace {
+
+// The HTTP server, with a listening queue long enough for many players connecting at once (the
+// library's own is five).
+class HttpServer : public httplib::Server {
+public:
+    void lengthenListenQueue() {
+        if (svr_sock_ != INVALID_SOCKET) ::listen(svr_sock_, SOMAXCONN);
+    }
+};
+
+// Long polls hold a worker each for up to half a minute, so the pool is far larger than the cores.
+constexpr std::size_t kWorkerThreads = 256;
+
+kit::MatchRulesOptions rulesOptions(const ServerOptions& options, std::function<double()> now) {
+    kit::MatchRulesOptions rules;
+    rules.matchDataMaximumSize = options.matchDataLimit;
+    rules.eloLeaderboardID =
+        kit::DeploymentSettings::shared().string("eloLeaderboardId", rules.eloLeaderboardID);
+    rules.defaultRating = ELOEngine::defaultRating();
+    rules.rating = ELOEngine::ratingFromCurrentRatingOpponentCurrentRatingWon;
+    rules.now = std::move(now);
+    return rules;
+}
+
+} // namespace
+
+struct MatchServer::Parts {
+    MatchServerSetup setup;
+    ServerStores stores;
+    EventHub hub;
+    std::unique_ptr<MatchDesk> desk;
+    std::unique_ptr<Accounts> accounts;
+    HttpServer http;
+    // The handlers call into these, so they live as long as the server.
+    std::unique_ptr<RouteTable> routes;
+    std::unique_ptr<AccountRoutes> accountRoutes;
+    std::unique_ptr<MatchRoutes> matchRoutes;
+    std::unique_ptr<SocialRoutes> socialRoutes;
+    std::unique_ptr<EventRoutes> eventRoutes;
+    std::unique_ptr<SweepTimer> sweeper;
+};
+
+kit::Expected<std::unique_ptr<MatchServer>> MatchServer::open(MatchServerSetup setup) {
+    if (!setup.now) setup.now = [] { return kit::Clock::wallTime(); };
+    auto stores = StoreFactory::open(setup.options.database);
+    if (!stores) return stores.error();
+    auto parts = std::make_unique<Parts>();
+    parts->setup = std::move(setup);
+    parts->stores = std::move(*stores);
+    const auto& options = parts->setup.options;
+    parts->desk = std::make_unique<MatchDesk>(std::move(parts->stores.matches),
+                                              rulesOptions(options, parts->setup.now), parts->hub);
+    parts->accounts = std::make_unique<Accounts>(*parts->stores.accounts, *parts->desk, options.tokenLifetime,
+                                                 parts->setup.now, parts->setup.signInLimits);
+    std::unique_ptr<MatchServer> server(new MatchServer(std::move(parts)));
+    server->installRoutes();
+    return server;
+}
+
+MatchServer::MatchServer(std::unique_ptr<Parts> parts)
+    : parts_(std::move(parts)) {}
+
+MatchServer::~MatchServer() {
+    stop();
+}
+
+void MatchServer::installRoutes() {
+    auto& http = parts_->http;
+    http.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+    http.set_payload_max_length(parts_->setup.options.maximumBodyBytes);
+    http.set_error_handler(httplib::Server::Handler(
+        [](const httplib::Request&, httplib::Response& response) { HttpAnswers::fillEmptyError(response); }));
+    http.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
+        HttpAnswers::sendError(response, kit::matchServiceError(kit::MatchServiceErrorCode::Unknown,
+                                                                "The request failed inside the server"));
+    });
+
+    auto& parts = *parts_;
+    parts.routes = std::make_unique<RouteTable>(http, *parts.accounts);
+    auto& routes = *parts.routes;
+    routes.openGet("/v1/health", [](const httplib::Request&) -> kit::Expected<Reply> {
+        return HttpAnswers::json({{"ok", true}});
+    });
+    parts.accountRoutes = std::make_unique<AccountRoutes>(*parts.accounts, *parts.desk);
+    parts.matchRoutes = std::make_unique<MatchRoutes>(*parts.desk);
+    parts.socialRoutes = std::make_unique<SocialRoutes>(*parts.desk);
+    parts.eventRoutes = std::make_unique<EventRoutes>(*parts.desk, parts.hub);
+    parts.accountRoutes->install(routes);
+    parts.matchRoutes->install(routes);
+    parts.socialRoutes->install(routes);
+    parts.eventRoutes->install(routes);
+}
+
+void MatchServer::sweep() {
+    auto swept = parts_->desk->run([](kit::MatchRules& rules) { return rules.sweepTimeouts(); });
+    if (!swept) kit::logWarning("velmora-matchd: the time-out sweep failed: " + swept.error().message);
+    if (auto forgotten = parts_->accounts->forgetExpiredTokens(); !forgotten)
+        kit::logWarning("velmora-matchd: expired tokens stay: " + forgotten.error().message);
+}
+
+kit::Expected<int> MatchServer::bind() {
+    const auto& options = parts_->setup.options;
+    const int port =
+        options.port == 0
+            ? parts_->http.bind_to_any_port(options.listenAddress)
+            : (parts_->http.bind_to_port(options.listenAddress, options.port) ? options.port : -1);
+    if (port < 0)
+        return kit::matchServiceError(kit::MatchServiceErrorCode::NotAvailable,
+                                      "Cannot listen on " + options.listenAddress + " port " +
+                                          std::to_string(options.port));
+    parts_->http.lengthenListenQueue();
+    parts_->sweeper = std::make_unique<SweepTimer>(options.sweepInterval, [this] { sweep(); });
+    return port;
+}
+
+bool MatchServer::serve() {
+    return parts_->http.listen_after_bind();
+}
+
+void MatchServer::stop() {
+    parts_->hub.stop();
+    if (parts_->sweeper) parts_->sweeper->stop();
+    parts_->http.stop();
+}
+
+} // namespace velmora::matchd

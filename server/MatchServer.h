@@ -1,0 +1,43 @@
+// velmora-matchd as an object: storage, the match rules, accounts, the routes, the long polls and
+// the time-out sweep, served over HTTP until stopped. Tests run it in-process on a free port.
+#pragma once
+
+#include "kit/foundation/Expected.h"
+#include "server/ServerOptions.h"
+#include "server/SignInLimiter.h"
+
+#include <functional>
+#include <memory>
+
+namespace velmora::matchd {
+
+struct MatchServerSetup {
+    ServerOptions options;
+    // Wall time in seconds since 1970 for tokens, turns and sign-in limits; the real clock when empty.
+    std::function<double()> now;
+    SignInLimits signInLimits;
+};
+
+class MatchServer {
+public:
+    // Opens the storage; nothing listens yet.
+    static kit::Expected<std::unique_ptr<MatchServer>> open(MatchServerSetup setup);
+    ~MatchServer();
+
+    // Binds the listening socket and starts the sweep; answers the port (the one chosen for port 0).
+    kit::Expected<int> bind();
+    // Serves on the calling thread until stop(); false when the socket failed.
+    bool serve();
+    // Safe from any thread: wakes the long polls, stops the sweep, ends serve().
+    void stop();
+
+private:
+    struct Parts;
+    explicit MatchServer(std::unique_ptr<Parts> parts);
+    void installRoutes();
+    void sweep();
+
+    std::unique_ptr<Parts> parts_;
+};
+
+} // namespace velmora::matchd

@@ -1,0 +1,115 @@
+#include "server/PostgresAccountStore.h"
+
+#include "kit/gamekit/MatchServiceError.h"
+#include "server/postgres/PostgresConnection.h"
+
+#include <cstdio>
+
+namespace velmora::matchd {
+
+namespace {
+
+using ::matchd::PostgresConnection;
+using ::matchd::PostgresParameter;
+using Code = kit::MatchServiceErrorCode;
+
+// Servers starting together make the tables one at a time.
+constexpr const char* kSchema = R"(
+BEGIN;
+SELECT pg_advisory_xact_lock(7305143);
+CREATE TABLE IF NOT EXISTS accounts (name_key TEXT PRIMARY KEY, name TEXT NOT NULL, password_hash TEXT NOT NULL,
+                                     player_id TEXT NOT NULL UNIQUE);
+CREATE TABLE IF NOT EXISTS tokens (digest TEXT PRIMARY KEY, player_id TEXT NOT NULL,
+                                   expires_at DOUBLE PRECISION NOT NULL);
+CREATE INDEX IF NOT EXISTS tokens_by_expiry ON tokens (expires_at);
+COMMIT;
+)";
+
+PostgresParameter seconds(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6f", value);
+    return PostgresParameter::text(text);
+}
+
+} // namespace
+
+kit::Expected<std::unique_ptr<PostgresAccountStore>> PostgresAccountStore::open(const std::string& url) {
+    auto connection = PostgresConnection::open(url);
+    if (!connection) return connection.error();
+    if (auto schema = (*connection)->executeScript(kSchema); !schema) {
+        (void)(*connection)->executeScript("ROLLBACK");
+        return schema.error();
+    }
+    return std::unique_ptr<PostgresAccountStore>(new PostgresAccountStore(std::move(*connection)));
+}
+
+PostgresAccountStore::PostgresAccountStore(std::unique_ptr<PostgresConnection> connection)
+    : connection_(std::move(connection)) {}
+
+PostgresAccountStore::~PostgresAccountStore() = default;
+
+kit::Expected<void> PostgresAccountStore::insertAccount(const Account& account) {
+    std::lock_guard lock(mutex_);
+    connection_->reconnectIfLost();
+    auto inserted = connection_->execute(
+        "INSERT INTO accounts (name_key, name, password_hash, player_id) VALUES (lower($1), $1, $2, $3) "
+        "ON CONFLICT (name_key) DO NOTHING",
+        {PostgresParameter::text(account.name), PostgresParameter::text(account.passwordHash),
+         PostgresParameter::text(account.playerID)});
+    if (!inserted) return inserted.error();
+    if (inserted->affectedRows() == 0)
+        return kit::matchServiceError(Code::NameTaken, "The account name is taken");
+    return {};
+}
+
+kit::Expected<std::optional<Account>> PostgresAccountStore::account(const std::string& name) {
+    std::lock_guard lock(mutex_);
+    connection_->reconnectIfLost();
+    auto found =
+        connection_->execute("SELECT name, password_hash, player_id FROM accounts WHERE name_key = lower($1)",
+                             {PostgresParameter::text(name)});
+    if (!found) return found.error();
+    if (found->rows() == 0) return std::optional<Account>();
+    return std::optional<Account>(Account{found->text(0, 0), found->text(0, 1), found->text(0, 2)});
+}
+
+kit::Expected<void> PostgresAccountStore::insertToken(const std::string& digest, const std::string& playerID,
+                                                      double expiresAt) {
+    std::lock_guard lock(mutex_);
+    connection_->reconnectIfLost();
+    auto inserted = connection_->execute(
+        "INSERT INTO tokens (digest, player_id, expires_at) VALUES ($1, $2, $3)",
+        {PostgresParameter::text(digest), PostgresParameter::text(playerID), seconds(expiresAt)});
+    if (!inserted) return inserted.error();
+    return {};
+}
+
+kit::Expected<std::optional<std::string>> PostgresAccountStore::playerForToken(const std::string& digest,
+                                                                               double now) {
+    std::lock_guard lock(mutex_);
+    connection_->reconnectIfLost();
+    auto found = connection_->execute("SELECT player_id FROM tokens WHERE digest = $1 AND expires_at > $2",
+                                      {PostgresParameter::text(digest), seconds(now)});
+    if (!found) return found.error();
+    if (found->rows() == 0) return std::optional<std::string>();
+    return std::optional<std::string>(found->text(0, 0));
+}
+
+kit::Expected<void> PostgresAccountStore::deleteToken(const std::string& digest) {
+    std::lock_guard lock(mutex_);
+    connection_->reconnectIfLost();
+    auto removed =
+        connection_->execute("DELETE FROM tokens WHERE digest = $1", {PostgresParameter::text(digest)});
+    if (!removed) return removed.error();
+    return {};
+}
+
+kit::Expected<void> PostgresAccountStore::deleteExpiredTokens(double now) {
+    std::lock_guard lock(mutex_);
+    connection_->reconnectIfLost();
+    auto removed = connection_->execute("DELETE FROM tokens WHERE expires_at <= $1", {seconds(now)});
+    if (!removed) return removed.error();
+    return {};
+}
+
+} // namespace velmora::matchd

@@ -1,0 +1,168 @@
+#include "server/ServerOptions.h"
+
+#include "kit/foundation/BuildInfo.h"
+
+#include <arpa/inet.h>
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <optional>
+
+namespace velmora::matchd {
+
+namespace {
+
+kit::Error usageError(std::string message) {
+    return kit::Error{"velmora-matchd", 2, std::move(message) + " (see --help)"};
+}
+
+kit::Expected<std::size_t> parseCount(const std::string& option, const std::string& text,
+                                      bool zeroAllowed = false) {
+    std::size_t value = 0;
+    auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (failure != std::errc() || end != text.data() + text.size() || (value == 0 && !zeroAllowed))
+        return usageError(option + " wants a positive whole number, not \"" + text + "\"");
+    return value;
+}
+
+// Seconds, or a number with s, m, h or d after it.
+kit::Expected<double> parseDuration(const std::string& option, const std::string& text) {
+    static const std::map<char, double> units{{'s', 1.0}, {'m', 60.0}, {'h', 3600.0}, {'d', 86400.0}};
+    std::string number = text;
+    double unit = 1.0;
+    if (!number.empty() && units.contains(number.back())) {
+        unit = units.at(number.back());
+        number.pop_back();
+    }
+    double value = 0;
+    auto [end, failure] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (number.empty() || failure != std::errc() || end != number.data() + number.size() ||
+        !std::isfinite(value) || value <= 0)
+        return usageError(option + " wants a positive duration such as 60, 90s, 15m, 12h or 30d, not \"" +
+                          text + "\"");
+    return value * unit;
+}
+
+using Setter = std::function<kit::Expected<void>(ServerOptions&, const std::string&)>;
+
+const std::map<std::string, Setter>& settersByOption() {
+    static const std::map<std::string, Setter> setters{
+        {"--listen",
+         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
+             o.listenAddress = v;
+             return {};
+         }},
+        {"--port",
+         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
+             auto port = parseCount("--port", v, true);
+             if (!port || *port > 65535) return usageError("--port wants a number from 0 to 65535");
+             o.port = static_cast<int>(*port);
+             return {};
+         }},
+        {"--database",
+         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
+             o.database = v;
+             return {};
+         }},
+        {"--max-body-bytes",
+         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
+             auto bytes = parseCount("--max-body-bytes", v);
+             if (!bytes) return bytes.error();
+             o.maximumBodyBytes = *bytes;
+             return {};
+         }},
+        {"--token-lifetime",
+         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
+             auto seconds = parseDuration("--token-lifetime", v);
+             if (!seconds) return seconds.error();
+             o.tokenLifetime = *seconds;
+             return {};
+         }},
+        {"--sweep-interval",
+         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
+             auto seconds = parseDuration("--sweep-interval", v);
+             if (!seconds) return seconds.error();
+             o.sweepInterval = *seconds;
+             return {};
+         }},
+        {"--match-data-limit",
+         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
+             auto bytes = parseCount("--match-data-limit", v);
+             if (!bytes) return bytes.error();
+             o.matchDataLimit = *bytes;
+             return {};
+         }},
+    };
+    return setters;
+}
+
+} // namespace
+
+bool ServerOptionsParser::isLoopbackAddress(const std::string& address) {
+    if (address == "localhost") return true;
+    in_addr v4{};
+    if (inet_pton(AF_INET, address.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, address.c_str(), &v6) == 1) return IN6_IS_ADDR_LOOPBACK(&v6);
+    return false;
+}
+
+kit::Expected<CommandLine> ServerOptionsParser::parse(const std::vector<std::string>& arguments) {
+    ServerOptions options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string name = arguments[i];
+        if (name == "--help" || name == "-h") return CommandLine{PrintAndExit{helpText()}};
+        if (name == "--version") return CommandLine{PrintAndExit{versionText()}};
+        if (name == "--public") {
+            options.isPublic = true;
+            continue;
+        }
+        std::optional<std::string> value;
+        if (auto equals = name.find('='); equals != std::string::npos) {
+            value = name.substr(equals + 1);
+            name = name.substr(0, equals);
+        }
+        auto setter = settersByOption().find(name);
+        if (setter == settersByOption().end()) return usageError("Unknown option " + name);
+        if (!value) {
+            if (i + 1 >= arguments.size()) return usageError(name + " needs a value");
+            value = arguments[++i];
+        }
+        if (auto set = setter->second(options, *value); !set) return set.error();
+    }
+    if (!options.isPublic && !isLoopbackAddress(options.listenAddress))
+        return usageError("Listening on " + options.listenAddress +
+                          " serves plain HTTP beyond this machine; put a TLS reverse proxy in front and "
+                          "add --public");
+    return CommandLine{options};
+}
+
+std::string ServerOptionsParser::versionText() {
+    return std::string("velmora-matchd ") + VELMORA_SHORT_VERSION + " (" + VELMORA_BUILD_VERSION + ")\n";
+}
+
+std::string ServerOptionsParser::helpText() {
+    return R"(Usage: velmora-matchd [OPTION]...
+The match server of Velmora Online: accounts, matches, turns, leaderboard and friends over HTTP with
+JSON. Players reach it with VELMORA_MATCH_SERVICE=http://HOST:PORT.
+
+Options:
+  --listen ADDR            address to listen on (default 127.0.0.1)
+  --port N                 port to listen on (default 8460; 0 picks a free one)
+  --public                 allow an address other than loopback; the server speaks plain HTTP, so
+                           put a reverse proxy that terminates TLS in front of it
+  --database FILE|URL      an SQLite file (default velmora-matchd.sqlite), or a
+                           postgresql://USER@HOST/DB address for several server processes
+  --max-body-bytes N       largest request body taken, in bytes (default 262144)
+  --token-lifetime T       how long a sign-in stays valid (default 30d)
+  --sweep-interval T       how often timed-out turns and invitations are passed on (default 60s)
+  --match-data-limit N     largest match data, in bytes (default 65536)
+  --help                   show this text and stop
+  --version                show the version and stop
+
+Durations T are seconds, or a number followed by s, m, h or d.
+)";
+}
+
+} // namespace velmora::matchd

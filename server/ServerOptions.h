@@ -1,0 +1,41 @@
+// What velmora-matchd is told on its command line, and the text of --help.
+#pragma once
+
+#include "kit/foundation/Expected.h"
+
+#include <cstddef>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace velmora::matchd {
+
+struct ServerOptions {
+    std::string listenAddress = "127.0.0.1";
+    int port = 8460;
+    // Plain HTTP beyond this machine only when asked for: TLS belongs to a reverse proxy in front.
+    bool isPublic = false;
+    // An SQLite file, or a postgresql:// address.
+    std::string database = "velmora-matchd.sqlite";
+    std::size_t maximumBodyBytes = 256 * 1024;
+    double tokenLifetime = 30 * 86400.0;
+    double sweepInterval = 60.0;
+    std::size_t matchDataLimit = 64 * 1024;
+};
+
+// What the command line asks for: serve, or print a text and stop.
+struct PrintAndExit {
+    std::string text;
+};
+using CommandLine = std::variant<ServerOptions, PrintAndExit>;
+
+class ServerOptionsParser {
+public:
+    // Unknown options, missing or malformed values and a public address without --public are errors.
+    static kit::Expected<CommandLine> parse(const std::vector<std::string>& arguments);
+    static std::string helpText();
+    static std::string versionText();
+    static bool isLoopbackAddress(const std::string& address);
+};
+
+} // namespace velmora::matchd

@@ -1,0 +1,55 @@
+#include "server/SignInLimiter.h"
+
+#include <algorithm>
+
+namespace velmora::matchd {
+
+SignInLimiter::SignInLimiter(SignInLimits limits)
+    : limits_(limits) {}
+
+void SignInLimiter::forgetOld(Failures& failures, double now) {
+    // Guesses at many names must not grow the table without end.
+    if (failures.size() < kKeysBeforeForgetting) return;
+    std::erase_if(failures, [&](const auto& entry) { return entry.second.back() <= now - limits_.window; });
+}
+
+std::optional<double> SignInLimiter::retryAfterIn(Failures& failures, const std::string& key,
+                                                  std::size_t limit, double now) {
+    auto found = failures.find(key);
+    if (found == failures.end()) return std::nullopt;
+    auto& times = found->second;
+    while (!times.empty() && times.front() <= now - limits_.window)
+        times.pop_front();
+    if (times.empty()) {
+        failures.erase(found);
+        return std::nullopt;
+    }
+    if (times.size() < limit) return std::nullopt;
+    // The attempt that made the count full leaves the window first.
+    return std::max(1.0, times[times.size() - limit] + limits_.window - now);
+}
+
+std::optional<double> SignInLimiter::retryAfter(const std::string& account, const std::string& address,
+                                                double now) {
+    std::lock_guard lock(mutex_);
+    auto forAccount = retryAfterIn(byAccount_, account, limits_.failuresPerAccount, now);
+    auto forAddress = retryAfterIn(byAddress_, address, limits_.failuresPerAddress, now);
+    if (!forAccount) return forAddress;
+    if (!forAddress) return forAccount;
+    return std::max(*forAccount, *forAddress);
+}
+
+void SignInLimiter::recordFailure(const std::string& account, const std::string& address, double now) {
+    std::lock_guard lock(mutex_);
+    forgetOld(byAccount_, now);
+    forgetOld(byAddress_, now);
+    byAccount_[account].push_back(now);
+    byAddress_[address].push_back(now);
+}
+
+void SignInLimiter::recordSuccess(const std::string& account) {
+    std::lock_guard lock(mutex_);
+    byAccount_.erase(account);
+}
+
+} // namespace velmora::matchd

@@ -1,0 +1,44 @@
+// Counts failed sign-ins per account name and per client address over a sliding window, so a
+// password cannot be guessed at speed. Safe to call from several threads.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace velmora::matchd {
+
+struct SignInLimits {
+    std::size_t failuresPerAccount = 5;
+    std::size_t failuresPerAddress = 20;
+    double window = 300.0;
+};
+
+class SignInLimiter {
+public:
+    explicit SignInLimiter(SignInLimits limits = {});
+
+    // Seconds to wait before the next attempt may be made; empty when it may be made now.
+    std::optional<double> retryAfter(const std::string& account, const std::string& address, double now);
+    void recordFailure(const std::string& account, const std::string& address, double now);
+    // A right password clears the account's count (not the address's: one good account must not
+    // open the way for guesses at others).
+    void recordSuccess(const std::string& account);
+
+private:
+    using Failures = std::map<std::string, std::deque<double>>;
+    static constexpr std::size_t kKeysBeforeForgetting = 10000;
+    void forgetOld(Failures& failures, double now);
+    std::optional<double> retryAfterIn(Failures& failures, const std::string& key, std::size_t limit,
+                                       double now);
+
+    SignInLimits limits_;
+    std::mutex mutex_;
+    Failures byAccount_;
+    Failures byAddress_;
+};
+
+} // namespace velmora::matchd

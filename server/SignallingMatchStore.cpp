@@ -1,0 +1,77 @@
+#include "server/SignallingMatchStore.h"
+
+namespace velmora::matchd {
+
+using namespace kit;
+
+SignallingMatchStore::SignallingMatchStore(std::unique_ptr<MatchStore> store, EventHub& hub)
+    : store_(std::move(store))
+    , hub_(hub) {}
+
+Expected<void> SignallingMatchStore::addEvent(const MatchEvent& event) {
+    auto added = store_->addEvent(event);
+    // The waiter reads through the desk, which this write's transaction holds until it commits, so
+    // it never wakes to a half-written change; a rolled-back event only costs it one empty look.
+    if (added) hub_.signal(event.recipientID);
+    return added;
+}
+
+Expected<void> SignallingMatchStore::transaction(const std::function<Expected<void>()>& work) {
+    return store_->transaction(work);
+}
+Expected<std::optional<StoredMatch>> SignallingMatchStore::match(const std::string& matchID) {
+    return store_->match(matchID);
+}
+Expected<std::vector<StoredMatch>> SignallingMatchStore::allMatches() {
+    return store_->allMatches();
+}
+Expected<void> SignallingMatchStore::insertMatch(const StoredMatch& match) {
+    return store_->insertMatch(match);
+}
+Expected<bool> SignallingMatchStore::updateMatch(const StoredMatch& match, std::int64_t expectedVersion) {
+    return store_->updateMatch(match, expectedVersion);
+}
+Expected<void> SignallingMatchStore::deleteMatch(const std::string& matchID) {
+    return store_->deleteMatch(matchID);
+}
+Expected<std::optional<GamePlayer>> SignallingMatchStore::player(const std::string& playerID) {
+    return store_->player(playerID);
+}
+Expected<std::optional<GamePlayer>> SignallingMatchStore::playerWithAlias(const std::string& alias) {
+    return store_->playerWithAlias(alias);
+}
+Expected<void> SignallingMatchStore::insertPlayer(const GamePlayer& player) {
+    return store_->insertPlayer(player);
+}
+Expected<std::optional<std::int64_t>> SignallingMatchStore::score(const std::string& leaderboardID,
+                                                                  const std::string& playerID) {
+    return store_->score(leaderboardID, playerID);
+}
+Expected<void> SignallingMatchStore::setScore(const std::string& leaderboardID, const std::string& playerID,
+                                              std::int64_t value) {
+    return store_->setScore(leaderboardID, playerID, value);
+}
+Expected<std::vector<LeaderboardScore>> SignallingMatchStore::scores(const std::string& leaderboardID) {
+    return store_->scores(leaderboardID);
+}
+Expected<std::vector<std::string>> SignallingMatchStore::friendsOf(const std::string& playerID) {
+    return store_->friendsOf(playerID);
+}
+Expected<void> SignallingMatchStore::addFriendship(const std::string& a, const std::string& b) {
+    return store_->addFriendship(a, b);
+}
+Expected<void> SignallingMatchStore::addFriendRequest(const FriendRequest& request) {
+    return store_->addFriendRequest(request);
+}
+Expected<std::vector<FriendRequest>> SignallingMatchStore::friendRequestsFor(const std::string& recipientID) {
+    return store_->friendRequestsFor(recipientID);
+}
+Expected<void> SignallingMatchStore::deleteFriendRequest(const std::string& senderID,
+                                                         const std::string& recipientID) {
+    return store_->deleteFriendRequest(senderID, recipientID);
+}
+Expected<std::vector<MatchEvent>> SignallingMatchStore::takeEvents(const std::string& recipientID) {
+    return store_->takeEvents(recipientID);
+}
+
+} // namespace velmora::matchd

@@ -1,0 +1,36 @@
+// Accounts and tokens in their own tables of the server's SQLite database.
+#pragma once
+
+#include "server/AccountStore.h"
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+
+struct sqlite3;
+
+namespace velmora::matchd {
+
+class SqliteAccountStore : public AccountStore {
+public:
+    static kit::Expected<std::unique_ptr<SqliteAccountStore>> open(const std::filesystem::path& path);
+    ~SqliteAccountStore() override;
+
+    kit::Expected<void> insertAccount(const Account& account) override;
+    kit::Expected<std::optional<Account>> account(const std::string& name) override;
+    kit::Expected<void> insertToken(const std::string& digest, const std::string& playerID,
+                                    double expiresAt) override;
+    kit::Expected<std::optional<std::string>> playerForToken(const std::string& digest, double now) override;
+    kit::Expected<void> deleteToken(const std::string& digest) override;
+    kit::Expected<void> deleteExpiredTokens(double now) override;
+
+private:
+    class Statement;
+    explicit SqliteAccountStore(sqlite3* db);
+    kit::Error failure(const char* what) const;
+
+    sqlite3* db_ = nullptr;
+    std::mutex mutex_;
+};
+
+} // namespace velmora::matchd

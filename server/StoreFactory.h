@@ -1,0 +1,23 @@
+// Opens the server's storage from --database: an SQLite file, or a postgresql:// address.
+#pragma once
+
+#include "kit/foundation/Expected.h"
+#include "kit/gamekit/MatchStore.h"
+#include "server/AccountStore.h"
+
+#include <memory>
+#include <string>
+
+namespace velmora::matchd {
+
+struct ServerStores {
+    std::unique_ptr<kit::MatchStore> matches;
+    std::unique_ptr<AccountStore> accounts;
+};
+
+class StoreFactory {
+public:
+    static kit::Expected<ServerStores> open(const std::string& database);
+};
+
+} // namespace velmora::matchd

@@ -1,0 +1,76 @@
+#include "server/tests/MatchServerTestSupport.h"
+
+#include <future>
+
+namespace velmora::matchd {
+namespace {
+
+using kit::MatchJson;
+using Clock = std::chrono::steady_clock;
+
+class MatchServerEventTest : public MatchServerTest {};
+
+TEST_P(MatchServerEventTest, ALongPollWakesWhenAnEventForItsPlayerIsAdded) {
+    const auto alice = createAccount("alice"), bob = createAccount("bob"), carol = createAccount("carol");
+    const auto match = startedMatch(alice, bob);
+    events(alice, 0); // the acceptance
+
+    auto carolPoll = std::async(std::launch::async, [&] { return events(carol, 2); });
+    const auto started = Clock::now();
+    auto bobPoll = std::async(std::launch::async, [&] { return events(bob, 20); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(
+        post("/v1/matches/" + match.matchID + "/end-turn", alice.token, endTurnBody(match, bob.id, {4, 2}))
+            .status,
+        200);
+
+    auto woken = bobPoll.get();
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(10));
+    ASSERT_EQ(woken.size(), 1u);
+    EXPECT_EQ(woken[0].kind, kit::MatchEventKind::Turn);
+    EXPECT_EQ(woken[0].matchID, match.matchID);
+    EXPECT_TRUE(woken[0].becameActive);
+    // Taken out: the next poll has nothing.
+    EXPECT_TRUE(events(bob, 0).empty());
+    // Somebody else's event wakes nobody else.
+    EXPECT_TRUE(carolPoll.get().empty());
+}
+
+TEST_P(MatchServerEventTest, ALongPollWithNothingAnswersEmptyWhenItsWaitRunsOut) {
+    const auto alice = createAccount("alice");
+    const auto started = Clock::now();
+    EXPECT_TRUE(events(alice, 1).empty());
+    const auto waited = Clock::now() - started;
+    EXPECT_GE(waited, std::chrono::milliseconds(950));
+    EXPECT_LT(waited, std::chrono::seconds(8));
+    EXPECT_EQ(request("GET", "/v1/events?wait=soon", alice.token).status, 400);
+}
+
+TEST_P(MatchServerEventTest, TheSweepPassesOnATurnLeftToRunOut) {
+    stopServer();
+    start(0.1);
+    const auto alice = createAccount("alice"), bob = createAccount("bob");
+    const auto match = startedMatch(alice, bob);
+    ASSERT_EQ(
+        post("/v1/matches/" + match.matchID + "/end-turn", alice.token, endTurnBody(match, bob.id, {1}, 60))
+            .status,
+        200);
+    events(alice, 0);
+
+    // Nobody reads the match: only the sweep can see bob's turn run out.
+    advanceClock(61);
+    auto passed = events(alice, 10);
+    ASSERT_EQ(passed.size(), 1u);
+    EXPECT_EQ(passed[0].kind, kit::MatchEventKind::Turn);
+    EXPECT_TRUE(passed[0].becameActive);
+
+    const auto after = loadMatch(alice, match.matchID);
+    EXPECT_EQ(after.currentParticipantIndex, std::optional<std::size_t>(0));
+    EXPECT_EQ(after.participants[1].matchOutcome, kit::MatchOutcome::TimeExpired);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, MatchServerEventTest,
+                         ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), storeKindName);
+
+} // namespace
+} // namespace velmora::matchd

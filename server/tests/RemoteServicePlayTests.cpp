@@ -1,0 +1,107 @@
+// The game's remote match service against a real velmora-matchd on loopback: two accounts sign in
+// and play turns, each hearing the other's by the event loop.
+#include "kit/gamekit/MatchServiceError.h"
+#include "kit/gamekit/remote/RemoteMatchService.h"
+#include "kit/gamekit/tests/ScriptedMatchServer.h"
+#include "server/tests/MatchServerTestSupport.h"
+
+namespace velmora::matchd {
+namespace {
+
+using kit::testing::runMainUntil;
+using Bytes = std::vector<std::uint8_t>;
+
+class TurnListener : public kit::MatchServiceListener {
+public:
+    void receivedTurnEventForMatch(const std::string&, const kit::TurnBasedMatch& match, bool) override {
+        latest = match;
+    }
+    std::optional<kit::TurnBasedMatch> latest;
+};
+
+class RemoteServicePlayTest : public MatchServerTest {
+protected:
+    void TearDown() override {
+        services.clear();
+        MatchServerTest::TearDown();
+        kit::RunLoop::main().useVirtualClock();
+    }
+
+    std::shared_ptr<kit::RemoteMatchService> signedIn(const std::string& name) {
+        kit::RemoteMatchServiceOptions options;
+        options.address = "http://127.0.0.1:" + std::to_string(port_);
+        options.profilePath = folder_ / name / "online-account.json";
+        options.eventWait = 1;
+        auto service = std::make_shared<kit::RemoteMatchService>(options);
+        service->signInWithAccount(name, "password1", true, nullptr);
+        EXPECT_TRUE(runMainUntil([&] { return service->localPlayer().isAuthenticated; }));
+        services.push_back(service);
+        return service;
+    }
+
+    // Runs a call and waits for its match.
+    template <class Call>
+    std::pair<std::optional<kit::TurnBasedMatch>, std::optional<kit::Error>> await(Call call) {
+        std::optional<std::pair<std::optional<kit::TurnBasedMatch>, std::optional<kit::Error>>> answer;
+        call([&](std::optional<kit::TurnBasedMatch> match, std::optional<kit::Error> error) {
+            answer.emplace(match, error);
+        });
+        EXPECT_TRUE(runMainUntil([&] { return answer.has_value(); }));
+        return answer.value_or(std::pair{std::nullopt, kit::Error{"test", -1, "no answer"}});
+    }
+
+    std::vector<std::shared_ptr<kit::RemoteMatchService>> services;
+};
+
+TEST_P(RemoteServicePlayTest, TwoAccountsPlayTurnsThroughTheServer) {
+    kit::RunLoop::main().useRealClock();
+    auto ann = signedIn("ann");
+    auto bob = signedIn("bob");
+    auto bobListener = std::make_shared<TurnListener>();
+    auto annListener = std::make_shared<TurnListener>();
+    bob->registerListener(bobListener);
+    ann->registerListener(annListener);
+    const auto bobID = bob->localPlayer().player.playerID;
+    const auto annID = ann->localPlayer().player.playerID;
+
+    auto [found, findError] = await([&](auto done) { ann->findMatch({2, 2, 0, {bobID}}, done); });
+    ASSERT_TRUE(found) << findError->message;
+    auto [accepted, acceptError] = await([&](auto done) { bob->acceptInvite(*found, done); });
+    ASSERT_TRUE(accepted) << acceptError->message;
+
+    auto match = *accepted;
+    auto current = ann;
+    for (int turn = 1; turn <= 4; ++turn) {
+        const bool annPlays = turn % 2 == 1;
+        auto& mover = annPlays ? ann : bob;
+        auto& waiter = annPlays ? bobListener : annListener;
+        const auto nextID = annPlays ? bobID : annID;
+        waiter->latest.reset();
+        auto [turned, error] = await([&](auto done) {
+            mover->endTurn(match, {{nextID, {}, {}, {}}}, 600, Bytes(turn, std::uint8_t(turn)), done);
+        });
+        ASSERT_TRUE(turned) << "turn " << turn << ": " << error->message;
+        ASSERT_TRUE(runMainUntil([&] {
+            return waiter->latest && waiter->latest->version == turned->version;
+        })) << "turn "
+            << turn << " reached the other player";
+        EXPECT_EQ(waiter->latest->matchData, Bytes(turn, std::uint8_t(turn)));
+
+        // The mover's old copy is stale now: the server refuses it.
+        auto [again, stale] = await([&](auto done) { mover->saveCurrentTurn(match, {0}, done); });
+        EXPECT_FALSE(again);
+        EXPECT_TRUE(stale && (kit::isMatchServiceError(*stale, kit::MatchServiceErrorCode::StaleVersion) ||
+                              kit::isMatchServiceError(*stale, kit::MatchServiceErrorCode::NotYourTurn)))
+            << (stale ? stale->message : "accepted");
+        match = *waiter->latest;
+    }
+    std::optional<Bytes> data;
+    ann->loadMatchData(match, [&](Bytes bytes, auto) { data = bytes; });
+    ASSERT_TRUE(runMainUntil([&] { return data.has_value(); }));
+    EXPECT_EQ(*data, Bytes(4, 4));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, RemoteServicePlayTest, ::testing::Values(StoreKind::Sqlite), storeKindName);
+
+} // namespace
+} // namespace velmora::matchd
