@@ -22,7 +22,7 @@ public:
 
     // Reads the board the last tiles are placed on.
     void readBoard(const GameboardState& board) {
-        board_ = &board;
+        side_ = board.tileNumberBySide;
         open_ = Rules::regularPlaySquares(playerTurn_, board);
         opponentTiles_ = BoardMask::ofState(board, opponentTileForPlayerTurn(playerTurn_));
         opponentKing_ = BoardMask::ofState(board, opponentKingForPlayerTurn(playerTurn_));
@@ -32,7 +32,7 @@ public:
     BoardMask::Mask openSquares() const { return open_; }
 
     // Adds what a tile on the square earns, as the search scores a play at the reply's index.
-    void addScoresOfSquare(BoardMask::Mask square, TilePosition position, Evals& evals) const {
+    void addScoresOfSquare(BoardMask::Mask square, Evals& evals) const {
         if ((square & opponentKing_) != 0) {
             evals.a[1] = kWinningEval;
             return;
@@ -40,7 +40,8 @@ public:
         unsigned groups = 0;
         unsigned tiles = 0;
         if ((square & opponentTiles_) != 0) {
-            for (BoardMask::Mask captured = Rules::capturedBySteal(position, playerTurn_, *board_, groups);
+            for (BoardMask::Mask captured =
+                     Rules::capturedByStealOfMasks(square, opponentTiles_, opponentKing_, side_, groups);
                  captured != 0; captured &= captured - 1)
                 ++tiles;
         }
@@ -64,7 +65,7 @@ private:
 
     unsigned playerTurn_;
     BoardMask::Mask repeated_;
-    const GameboardState* board_ = nullptr;
+    unsigned side_ = 0;
     BoardMask::Mask open_ = 0;
     BoardMask::Mask opponentTiles_ = 0;
     BoardMask::Mask opponentKing_ = 0;

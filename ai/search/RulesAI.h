@@ -27,30 +27,34 @@ public:
     // search (evalDepthIndex above 0) that looks no further, a candidate's board is not brought up to
     // date with its last play: only its turn and scores count there, not its extra plays.
     template <class Block>
-    static void nodesForPlayerTurnGameboardStateCountOpponentCountLastOpponentNodeShouldEvaluateMaxEvalDepthEvalDepthIndexBoardAreaBlock(
+    static void
+    nodesForPlayerTurnGameboardStateCountOpponentCountLastOpponentNodeShouldEvaluateMaxEvalDepthEvalDepthIndexBoardAreaBlock(
         SearchBuffers& buffers, unsigned playerTurn, const GameboardState& gameboardState, unsigned count,
         unsigned opponentCount, const Node* lastOpponentNode, bool shouldEvaluate, unsigned maxEvalDepth,
         unsigned evalDepthIndex, BoardArea boardArea, Block&& block);
 
     template <class Block>
-    static void nodesForPlayerTurnGameboardStateCountOpponentCountLastOpponentNodeShouldEvaluateEvalDepthBoardAreaBlock(
+    static void
+    nodesForPlayerTurnGameboardStateCountOpponentCountLastOpponentNodeShouldEvaluateEvalDepthBoardAreaBlock(
         SearchBuffers& buffers, unsigned playerTurn, const GameboardState& gameboardState, unsigned count,
         unsigned opponentCount, const Node* lastOpponentNode, bool shouldEvaluate, unsigned evalDepth,
         BoardArea boardArea, Block&& block) {
         nodesForPlayerTurnGameboardStateCountOpponentCountLastOpponentNodeShouldEvaluateMaxEvalDepthEvalDepthIndexBoardAreaBlock(
-            buffers, playerTurn, gameboardState, count, opponentCount, lastOpponentNode, shouldEvaluate, evalDepth, 0,
-            boardArea, block);
+            buffers, playerTurn, gameboardState, count, opponentCount, lastOpponentNode, shouldEvaluate,
+            evalDepth, 0, boardArea, block);
     }
 
     // Every distinct complete turn of count plays, unscored (regular plays only, as no reply is looked at).
-    static void nodesForPlayerTurnGameboardStateCountBlock(unsigned playerTurn, const GameboardState& gameboardState,
+    static void nodesForPlayerTurnGameboardStateCountBlock(unsigned playerTurn,
+                                                           const GameboardState& gameboardState,
                                                            unsigned count,
                                                            const std::function<void(const Node&)>& block);
 
     // Applies a turn's plays in order to a private copy of the board and reports their summed effects;
     // the given board is not changed. Each callback is optional.
     static void applyNodeGameboardStateChangesBonusMovesCaptureKingBlockingSituation(
-        const Node& node, const GameboardState& gameboardState, const std::function<void(const TileChanges&)>& changes,
+        const Node& node, const GameboardState& gameboardState,
+        const std::function<void(const TileChanges&)>& changes,
         const std::function<void(unsigned groupCount)>& bonusMoves, const std::function<void()>& captureKing,
         const std::function<void()>& blockingSituation);
 
@@ -58,8 +62,8 @@ private:
     // Whether the last layer of this search may be scored from bit sets: a reply search that looks no
     // further, on a board the bit sets fit. The reference search keeps the play lists.
     static bool scoresLastTilesFromMasks(const SearchBuffers& buffers, const GameboardState& gameboardState,
-                                         bool shouldEvaluate, bool scoresOnlyLastPlays, unsigned evalDepthIndex,
-                                         BoardArea boardArea);
+                                         bool shouldEvaluate, bool scoresOnlyLastPlays,
+                                         unsigned evalDepthIndex, BoardArea boardArea);
 
     // Delivers the parent's complete turns, one per square open to its last tile, in the enumeration's
     // order and with the play list road's limits; true when the parent had any.
@@ -72,10 +76,11 @@ private:
 };
 
 template <class Block>
-void RulesAI::nodesForPlayerTurnGameboardStateCountOpponentCountLastOpponentNodeShouldEvaluateMaxEvalDepthEvalDepthIndexBoardAreaBlock(
-    SearchBuffers& buffers, unsigned playerTurn, const GameboardState& gameboardState, unsigned count,
-    unsigned opponentCount, const Node* lastOpponentNode, bool shouldEvaluate, unsigned maxEvalDepth,
-    unsigned evalDepthIndex, BoardArea boardArea, Block&& block) {
+void RulesAI::
+    nodesForPlayerTurnGameboardStateCountOpponentCountLastOpponentNodeShouldEvaluateMaxEvalDepthEvalDepthIndexBoardAreaBlock(
+        SearchBuffers& buffers, unsigned playerTurn, const GameboardState& gameboardState, unsigned count,
+        unsigned opponentCount, const Node* lastOpponentNode, bool shouldEvaluate, unsigned maxEvalDepth,
+        unsigned evalDepthIndex, BoardArea boardArea, Block&& block) {
     // A turn of no plays has nothing to build (and no layer would ever complete it).
     if (count == 0) return;
     const unsigned depth = count > 3 ? 0 : (count > 2 && maxEvalDepth > 1) ? 1 : maxEvalDepth;
@@ -124,9 +129,10 @@ void RulesAI::nodesForPlayerTurnGameboardStateCountOpponentCountLastOpponentNode
 
             PlayList& plays = layers.plays;
             plays.clear();
-            Rules::possiblePlaysForPlayerTurnGameboardStateAiPlayerLastNodeOnlyRegularPlaysOnlyUsefulSpecialPlaysBoardAreaBlock(
-                playerTurn, parent.board, true, &parent.node, onlyRegularPlays, true, boardArea,
-                [&plays](const Play& play) { plays.append(play); });
+            Rules::
+                possiblePlaysForPlayerTurnGameboardStateAiPlayerLastNodeOnlyRegularPlaysOnlyUsefulSpecialPlaysBoardAreaBlock(
+                    playerTurn, parent.board, true, &parent.node, onlyRegularPlays, true, boardArea,
+                    [&plays](const Play& play) { plays.append(play); });
             if (plays.count == 0) continue;
             everyListEmpty = false;
 
@@ -136,7 +142,8 @@ void RulesAI::nodesForPlayerTurnGameboardStateCountOpponentCountLastOpponentNode
                 std::uint64_t turnKey = 0;
                 // Single plays never repeat each other; turns of two or more tiles are all kept (as
                 // every turn is when only tiles are offered).
-                if (completesTurn && count > 1 && !onlyRegularPlays && regularPlayCount(parent.node, play) <= 1) {
+                if (completesTurn && count > 1 && !onlyRegularPlays &&
+                    regularPlayCount(parent.node, play) <= 1) {
                     turnKey = StoredTurnSet::keyOfTurn(parent.node, play);
                     if (layers.storedTurns.contains(turnKey)) continue;
                 }
@@ -154,9 +161,11 @@ void RulesAI::nodesForPlayerTurnGameboardStateCountOpponentCountLastOpponentNode
                 } else {
                     child = parent;
                 }
-                AIBasicChooser::applyPlayCurrentSnapshotFirstPlayLastPlayCountOpponentCountLastOpponentNodeEvaluateMaxEvalDepthEvalDepthIndex(
-                    buffers, play, child, firstPlay, completesTurn, count, opponentCount, lastOpponentNode,
-                    shouldEvaluate, depth, evalDepthIndex, scoreOnly ? &parent.board : nullptr);
+                AIBasicChooser::
+                    applyPlayCurrentSnapshotFirstPlayLastPlayCountOpponentCountLastOpponentNodeEvaluateMaxEvalDepthEvalDepthIndex(
+                        buffers, play, child, firstPlay, completesTurn, count, opponentCount,
+                        lastOpponentNode, shouldEvaluate, depth, evalDepthIndex,
+                        scoreOnly ? &parent.board : nullptr);
 
                 const bool wins = child.evals.a[0] == kWinningEval;
                 if (completesTurn || wins) {
@@ -207,7 +216,7 @@ bool RulesAI::deliverLastTiles(SearchBuffers& buffers, LastPlayScores& scores, c
             const TilePosition position = makeTilePosition(static_cast<int>(x), static_cast<int>(row));
             lastPlay = Play{position, PlayKindRegular, 0};
             child.evals = parent.evals;
-            scores.addScoresOfSquare(square, position, child.evals);
+            scores.addScoresOfSquare(square, child.evals);
             ++buffers.playsApplied;
             block(child, remaining == 0, stop);
             if (nextCount >= SearchLayers::kSnapshotLimit) {

@@ -4,7 +4,6 @@
 #include "core/board/GameboardState.h"
 
 #include <cstddef>
-
 #include <cstdint>
 
 #if defined(__SSE2__)
@@ -19,17 +18,22 @@ namespace velmora::BoardMask {
 using Mask = std::uint32_t;
 
 // Boards larger than this (only from bad input) take the square-by-square road.
-constexpr bool fits(unsigned side) { return side <= GameboardState::maxSide; }
+constexpr bool fits(unsigned side) {
+    return side <= GameboardState::maxSide;
+}
 
 constexpr Mask bit(TilePosition position, unsigned side) {
     return Mask{1} << (position.y * static_cast<int>(side) + position.x);
 }
 
-constexpr Mask allSquares(unsigned side) { return (Mask{1} << (side * side)) - 1; }
+constexpr Mask allSquares(unsigned side) {
+    return (Mask{1} << (side * side)) - 1;
+}
 
 constexpr Mask column(unsigned x, unsigned side) {
     Mask mask = 0;
-    for (unsigned y = 0; y < side; ++y) mask |= Mask{1} << (y * side + x);
+    for (unsigned y = 0; y < side; ++y)
+        mask |= Mask{1} << (y * side + x);
     return mask;
 }
 
@@ -48,8 +52,8 @@ inline Mask matching(const GameboardState& board, std::size_t offset, std::uint8
     const __m128i wanted = _mm_set1_epi8(static_cast<char>(value));
     const auto test = [&](const unsigned char* bytes) {
         const __m128i loaded = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-        const __m128i passes = atLeast ? _mm_cmpeq_epi8(_mm_max_epu8(loaded, wanted), loaded)
-                                       : _mm_cmpeq_epi8(loaded, wanted);
+        const __m128i passes =
+            atLeast ? _mm_cmpeq_epi8(_mm_max_epu8(loaded, wanted), loaded) : _mm_cmpeq_epi8(loaded, wanted);
         return static_cast<Mask>(_mm_movemask_epi8(passes));
     };
     const Mask mask = test(entries) | test(entries + 9) << 9;
@@ -80,8 +84,10 @@ inline Mask withRampart(const GameboardState& board) {
     return detail::matching<true>(board, offsetof(GameboardState, subStates), TileSubStateRampartUp);
 }
 
-inline constexpr Mask kLeftColumns[] = {0, column(0, 1), column(0, 2), column(0, 3), column(0, 4), column(0, 5)};
-inline constexpr Mask kRightColumns[] = {0, column(0, 1), column(1, 2), column(2, 3), column(3, 4), column(4, 5)};
+inline constexpr Mask kLeftColumns[] = {0,           column(0, 1), column(0, 2), column(0, 3), column(0, 4),
+                                        column(0, 5)};
+inline constexpr Mask kRightColumns[] = {0,           column(0, 1), column(1, 2), column(2, 3), column(3, 4),
+                                         column(4, 5)};
 
 // The row of each bit, per side: a table, as a division costs more than the rest of a square's work.
 struct RowTable {
@@ -97,15 +103,27 @@ struct RowTable {
 inline constexpr RowTable kRows;
 
 // The row of the square at a bit index, for sides up to five.
-constexpr unsigned rowOfIndex(unsigned index, unsigned side) { return kRows.rows[side][index]; }
+constexpr unsigned rowOfIndex(unsigned index, unsigned side) {
+    return kRows.rows[side][index];
+}
 
-// The squares orthogonally next to any square of the set.
-constexpr Mask neighbours(Mask mask, unsigned side) {
-    if (side == 0) return 0;
+namespace detail {
+
+constexpr Mask neighboursOnSide(Mask mask, unsigned side) {
     const Mask leftColumn = kLeftColumns[side];
     const Mask rightColumn = kRightColumns[side];
     return (((mask & ~rightColumn) << 1) | ((mask & ~leftColumn) >> 1) | (mask << side) | (mask >> side)) &
            allSquares(side);
+}
+
+} // namespace detail
+
+// The squares orthogonally next to any square of the set. The game's own side gets its shifts and
+// edge masks as constants: the search asks this millions of times.
+constexpr Mask neighbours(Mask mask, unsigned side) {
+    if (side == GameboardState::maxSide) return detail::neighboursOnSide(mask, GameboardState::maxSide);
+    if (side == 0) return 0;
+    return detail::neighboursOnSide(mask, side);
 }
 
 // The squares of `through` joined to `seeds` by steps inside `through`.

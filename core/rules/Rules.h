@@ -41,6 +41,16 @@ public:
     // groups, on boards that BoardMask fits.
     static BoardMask::Mask capturedBySteal(TilePosition position, unsigned playerTurn,
                                            const GameboardState& gameboardState, unsigned& groupCount);
+    // The same from the board's bit sets: the stolen square, the opponent's tiles (the stolen one may
+    // be among them) and the opponent's king, on boards of this side.
+    [[gnu::always_inline]] static BoardMask::Mask capturedByStealOfMasks(BoardMask::Mask stolen,
+                                                                         BoardMask::Mask opponentTiles,
+                                                                         BoardMask::Mask opponentKing,
+                                                                         unsigned side, unsigned& groupCount);
+    // The same captures found one neighbour group at a time: the reference of capturedBySteal.
+    static BoardMask::Mask capturedByStealGroupByGroup(TilePosition position, unsigned playerTurn,
+                                                       const GameboardState& gameboardState,
+                                                       unsigned& groupCount);
 
     // Calls block(TilePosition, bool& stop) for each neighbour on the board in the order left, up,
     // right, down; setting stop ends the walk at once.

@@ -20,4 +20,40 @@ PlayOutcome Rules::outcomeWithChangeLists(const Play& play, unsigned playerTurn,
     return outcome;
 }
 
+// Each opponent group next to the square is flooded until it touches its king; the groups that
+// never do are captured. The reference road of capturedBySteal.
+BoardMask::Mask Rules::capturedByStealGroupByGroup(TilePosition position, unsigned playerTurn,
+                                                   const GameboardState& gameboardState,
+                                                   unsigned& groupCount) {
+    groupCount = 0;
+    const unsigned side = gameboardState.tileNumberBySide;
+    const BoardMask::Mask stolen = BoardMask::bit(position, side);
+    const BoardMask::Mask opponentTiles =
+        BoardMask::ofState(gameboardState, opponentTileForPlayerTurn(playerTurn)) & ~stolen;
+    BoardMask::Mask unknownNeighbours = BoardMask::neighbours(stolen, side) & opponentTiles;
+    if (unknownNeighbours == 0) return 0;
+
+    const BoardMask::Mask besideKing = BoardMask::neighbours(
+        BoardMask::ofState(gameboardState, opponentKingForPlayerTurn(playerTurn)), side);
+    BoardMask::Mask captured = 0;
+    while (unknownNeighbours != 0) {
+        BoardMask::Mask group = unknownNeighbours & (~unknownNeighbours + 1);
+        bool reachesKing = false;
+        for (;;) {
+            if ((group & besideKing) != 0) {
+                reachesKing = true;
+                break;
+            }
+            const BoardMask::Mask grown = (group | BoardMask::neighbours(group, side)) & opponentTiles;
+            if (grown == group) break;
+            group = grown;
+        }
+        unknownNeighbours &= ~group;
+        if (reachesKing) continue;
+        captured |= group;
+        ++groupCount;
+    }
+    return captured;
+}
+
 } // namespace velmora

@@ -96,6 +96,29 @@ TEST(RulesMasks, CapturesAgreeWithTheFloodSearch) {
     }
 }
 
+// Random boards hold groups already cut off and boards with no king, which the search never meets
+// but the fill must still answer as the group-by-group flood does.
+TEST(RulesMasks, KingSideFillAgreesGroupByGroup) {
+    std::mt19937 random(14);
+    for (unsigned round = 0; round < 2000; ++round) {
+        const unsigned side = 1 + round % 5;
+        const GameboardState board = randomBoard(side, random);
+        for (unsigned player : {0u, 1u}) {
+            for (int i = 0; i < static_cast<int>(side * side); ++i) {
+                const TilePosition s =
+                    makeTilePosition(i % static_cast<int>(side), i / static_cast<int>(side));
+                if (board.stateAtPosition(s) != opponentTileForPlayerTurn(player)) continue;
+                unsigned groups = 0;
+                unsigned expectedGroups = 0;
+                EXPECT_EQ(Rules::capturedBySteal(s, player, board, groups),
+                          Rules::capturedByStealGroupByGroup(s, player, board, expectedGroups))
+                    << "round " << round << " square " << i;
+                EXPECT_EQ(groups, expectedGroups) << "round " << round << " square " << i;
+            }
+        }
+    }
+}
+
 // A board area keeps exactly the plays on its squares, in the same order.
 TEST(RulesMasks, BoardAreasFilterTheEnumeration) {
     std::mt19937 random(13);

@@ -4,6 +4,7 @@
 #include "kit/graphics/Rect.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace kit {
@@ -20,7 +21,8 @@ public:
     std::uint32_t pixel(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
 
 private:
-    std::vector<std::uint32_t> pixels_;
+    // Not zero-filled: a new texture gets the whole frame at once.
+    std::unique_ptr<std::uint32_t[]> pixels_;
     int width_ = 0;
     int height_ = 0;
 };

@@ -20,7 +20,8 @@ Compositor::Compositor(double scale)
     : scale_(scale > 0 ? scale : 1)
     , contents_(scale_)
     , shadows_(scale_)
-    , painter_(tree_, contents_, shadows_, transitions_, scale_) {}
+    , transitions_(buffers_)
+    , painter_(tree_, contents_, shadows_, transitions_, buffers_, scale_) {}
 
 Compositor::~Compositor() = default;
 
@@ -34,11 +35,13 @@ void Compositor::startFrame(Layer& root) {
     stats_ = {};
     ++frameNumber_;
     shadows_.beginFrame();
+    buffers_.beginFrame();
     root.layoutIfNeeded();
 }
 
 void Compositor::sweepCaches() {
     shadows_.dropUnused();
+    buffers_.dropUnused();
     contents_.dropDestroyedLayers();
     outlines_.dropReleased();
 }
@@ -75,6 +78,7 @@ const Image& Compositor::renderFrame(Layer& root, double mediaTime) {
     if (fresh) {
         frame_ = Image::create(size, scale_);
         if (!frame_) frame_ = Image::createPixels(1, 1, scale_);
+        buffers_.setFrameSize(frame_->pixelWidth(), frame_->pixelHeight());
         damageTracker_.reset();
     }
     if (frameNumber_ % kFramesBetweenSweeps == 0) sweepCaches();

@@ -9,6 +9,7 @@
 #include "kit/layers/LayerPainter.h"
 #include "kit/layers/PreparedTree.h"
 #include "kit/layers/ShadowCache.h"
+#include "kit/layers/SurfacePool.h"
 #include "kit/layers/TransitionCache.h"
 
 #include <filesystem>
@@ -25,7 +26,8 @@ namespace kit {
 /// A frame runs in passes, each its own class: `PreparedTree` takes the shown values,
 /// `DamageTracker` finds what changed, `LayerPainter` draws it with the pictures of
 /// `ContentCache`, `ShadowCache` and `TransitionCache` (a dimming screen drawn once for its
-/// transition); every cache is keyed by `Layer::id()`.
+/// transition); every cache is keyed by `Layer::id()`. Offscreen groups and pictures draw into the
+/// warm buffers of `SurfacePool`.
 class Compositor {
 public:
     struct Statistics {
@@ -73,6 +75,7 @@ private:
     DamageTracker damageTracker_;
     ContentCache contents_;
     ShadowCache shadows_;
+    SurfacePool buffers_;
     TransitionCache transitions_;
     LayerPainter painter_;
     uint64_t frameNumber_ = 0;

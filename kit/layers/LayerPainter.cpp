@@ -146,11 +146,12 @@ bool sameSize(const Image& a, const Image& b) {
 } // namespace
 
 LayerPainter::LayerPainter(const PreparedTree& tree, ContentCache& contents, ShadowCache& shadows,
-                           TransitionCache& transitions, double scale)
+                           TransitionCache& transitions, SurfacePool& buffers, double scale)
     : tree_(tree)
     , contents_(contents)
     , shadows_(shadows)
     , transitions_(transitions)
+    , buffers_(buffers)
     , scale_(scale) {}
 
 int LayerPainter::takeDrawnCount() {
@@ -221,15 +222,70 @@ void LayerPainter::draw(Context& context, Layer& layer, const AffineTransform& t
             cairo_clip(cr);
             if (drawPicture(context, layer, prepared, toDevice, pass, opacity)) return;
         }
+        if (drawPooledGroup(context, layer, prepared, toDevice, pass, shadow, opacity)) return;
         cairo_push_group(cr);
     }
-    if (shadow) drawShadow(context, layer, prepared, toDevice, alpha);
-    setMatrix(cr, toDevice);
-    drawBody(context, layer, prepared, toDevice, pass, alpha);
+    drawLayer(context, layer, prepared, toDevice, pass, shadow, alpha);
     if (group) {
         cairo_pop_group_to_source(cr);
         cairo_paint_with_alpha(cr, opacity);
     }
+}
+
+void LayerPainter::drawLayer(Context& context, Layer& layer, const PreparedLayer& prepared,
+                             const AffineTransform& toDevice, const Pass& pass, bool shadow, double alpha) {
+    if (shadow) drawShadow(context, layer, prepared, toDevice, alpha);
+    setMatrix(context.cairo(), toDevice);
+    drawBody(context, layer, prepared, toDevice, pass, alpha);
+}
+
+bool LayerPainter::drawPooledGroup(Context& context, Layer& layer, const PreparedLayer& prepared,
+                                   const AffineTransform& toDevice, const Pass& pass, bool shadow,
+                                   double opacity) {
+    // The group's own buffer, kept warm between frames, clipped as the frame is. A clip that is
+    // not whole pixels (a rounded ancestor) is left to Cairo's group, which carries it exactly.
+    cairo_t* cr = context.cairo();
+    cairo_identity_matrix(cr);
+    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+    const bool pixelClip = clip->status == CAIRO_STATUS_SUCCESS && clip->num_rectangles > 0;
+    Rect extents;
+    for (int i = 0; pixelClip && i < clip->num_rectangles; ++i) {
+        const cairo_rectangle_t& r = clip->rectangles[i];
+        extents = unite(extents, {r.x, r.y, r.width, r.height});
+    }
+    ImagePtr buffer;
+    if (pixelClip)
+        buffer =
+            buffers_.acquire(static_cast<int>(extents.size.width), static_cast<int>(extents.size.height));
+    if (!buffer) {
+        cairo_rectangle_list_destroy(clip);
+        return false;
+    }
+    cairo_surface_t* surface = buffer->surface();
+    cairo_surface_set_device_offset(surface, -extents.origin.x, -extents.origin.y);
+    {
+        Context group(surface, 1);
+        cairo_t* g = group.cairo();
+        cairo_rectangle(g, extents.origin.x, extents.origin.y, extents.size.width, extents.size.height);
+        cairo_set_operator(g, CAIRO_OPERATOR_CLEAR);
+        cairo_fill(g);
+        cairo_set_operator(g, CAIRO_OPERATOR_OVER);
+        for (int i = 0; i < clip->num_rectangles; ++i) {
+            const cairo_rectangle_t& r = clip->rectangles[i];
+            cairo_rectangle(g, r.x, r.y, r.width, r.height);
+        }
+        cairo_clip(g);
+        drawLayer(group, layer, prepared, toDevice, pass, shadow, 1);
+    }
+    cairo_rectangle_list_destroy(clip);
+    cairo_surface_flush(surface);
+    cairo_surface_set_device_offset(surface, 0, 0);
+    cairo_set_source_surface(cr, surface, extents.origin.x, extents.origin.y);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_FAST);
+    cairo_paint_with_alpha(cr, opacity);
+    // The source holds the buffer until the context lets go of it.
+    cairo_set_source_rgba(cr, 0, 0, 0, 0);
+    return true;
 }
 
 bool LayerPainter::drawPicture(Context& context, Layer& layer, const PreparedLayer& prepared,
@@ -247,7 +303,10 @@ bool LayerPainter::drawPicture(Context& context, Layer& layer, const PreparedLay
     if (!picture) return false;
     cairo_t* cr = context.cairo();
     cairo_identity_matrix(cr);
-    cairo_set_source_surface(cr, picture->image->surface(), picture->origin.x, picture->origin.y);
+    const Rect& area = picture->area;
+    cairo_rectangle(cr, area.origin.x, area.origin.y, area.size.width, area.size.height);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, picture->image->surface(), area.origin.x, area.origin.y);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_FAST);
     cairo_paint_with_alpha(cr, opacity);
     return true;

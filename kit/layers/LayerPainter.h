@@ -13,6 +13,7 @@ class Context;
 class ContentCache;
 class PreparedTree;
 class ShadowCache;
+class SurfacePool;
 class TransitionCache;
 
 /// Draws a prepared layer tree into frame pixels: shadows, backgrounds, contents (cross-fades
@@ -21,7 +22,7 @@ class TransitionCache;
 class LayerPainter {
 public:
     LayerPainter(const PreparedTree& tree, ContentCache& contents, ShadowCache& shadows,
-                 TransitionCache& transitions, double scale);
+                 TransitionCache& transitions, SurfacePool& buffers, double scale);
 
     /// Draws the root's tree into a context whose base maps to frame pixels, cut to the pixel
     /// rectangles of `clip` (all of the frame when empty).
@@ -41,6 +42,11 @@ private:
     void draw(Context& context, Layer& layer, const AffineTransform& toDevice, const Pass& pass);
     void drawBody(Context& context, Layer& layer, const PreparedLayer& prepared,
                   const AffineTransform& toDevice, const Pass& pass, double alpha);
+    void drawLayer(Context& context, Layer& layer, const PreparedLayer& prepared,
+                   const AffineTransform& toDevice, const Pass& pass, bool shadow, double alpha);
+    /// Draws a translucent layer as a group in a pooled buffer; false when the clip needs Cairo's group.
+    bool drawPooledGroup(Context& context, Layer& layer, const PreparedLayer& prepared,
+                         const AffineTransform& toDevice, const Pass& pass, bool shadow, double opacity);
     bool drawPicture(Context& context, Layer& layer, const PreparedLayer& prepared,
                      const AffineTransform& toDevice, const Pass& pass, double opacity);
     void drawShadow(Context& context, Layer& layer, const PreparedLayer& prepared,
@@ -55,6 +61,7 @@ private:
     ContentCache& contents_;
     ShadowCache& shadows_;
     TransitionCache& transitions_;
+    SurfacePool& buffers_;
     double scale_;
     int drawn_ = 0;
 };

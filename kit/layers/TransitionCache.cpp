@@ -36,34 +36,32 @@ const TransitionCache::Picture* TransitionCache::pictureFor(const Layer& layer, 
     }
     entry.layer = layer.weak_from_this();
     entry.key = key;
-    entry.picture = render(area, std::move(entry.picture.image), paintSubtree);
+    entry.picture = {};
+    entry.picture = render(area, paintSubtree);
     return entry.picture.image ? &entry.picture : nullptr;
 }
 
-TransitionCache::Picture TransitionCache::render(const Rect& box, ImagePtr reuse,
-                                                 const SubtreePainter& paintSubtree) {
-    const int width = static_cast<int>(box.size.width);
-    const int height = static_cast<int>(box.size.height);
-    ImagePtr image = std::move(reuse);
-    if (image && image->pixelWidth() == width && image->pixelHeight() == height) {
-        Context clear(image->surface(), 1);
-        cairo_set_operator(clear.cairo(), CAIRO_OPERATOR_CLEAR);
-        cairo_paint(clear.cairo());
-    } else {
-        image = Image::createPixels(width, height);
-    }
+TransitionCache::Picture TransitionCache::render(const Rect& area, const SubtreePainter& paintSubtree) {
+    ImagePtr image = buffers_.acquire(static_cast<int>(area.size.width), static_cast<int>(area.size.height));
     if (!image) return {};
     cairo_surface_t* surface = image->surface();
-    // Frame pixels land in the image: the painter's frame coordinates stay as they are.
-    cairo_surface_set_device_offset(surface, -box.origin.x, -box.origin.y);
+    // Frame pixels land in the buffer: the painter's frame coordinates stay as they are.
+    cairo_surface_set_device_offset(surface, -area.origin.x, -area.origin.y);
     {
         Context context(surface, 1);
+        cairo_t* cr = context.cairo();
+        cairo_rectangle(cr, area.origin.x, area.origin.y, area.size.width, area.size.height);
+        cairo_clip(cr);
+        // A reused buffer holds an older picture.
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
         paintSubtree(context);
     }
     cairo_surface_flush(surface);
     cairo_surface_set_device_offset(surface, 0, 0);
     ++renders_;
-    return {std::move(image), box.origin};
+    return {std::move(image), area};
 }
 
 void TransitionCache::dropFinished(const PreparedTree& tree) {

@@ -5,6 +5,7 @@
 #include "kit/layers/Layer.h"
 #include "kit/layers/LayerId.h"
 #include "kit/layers/PreparedLayer.h"
+#include "kit/layers/SurfacePool.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,13 +23,17 @@ class PreparedTree;
 /// before, so a layer that changes every frame costs nothing extra. Keyed by layer id. Main thread only.
 class TransitionCache {
 public:
+    /// Pictures are drawn into buffers of `buffers`, which outlives the cache.
+    explicit TransitionCache(SurfacePool& buffers)
+        : buffers_(buffers) {}
+
     /// Draws the layer and its sublayers at full opacity into a context whose base is frame pixels.
     using SubtreePainter = std::function<void(Context& frame)>;
 
-    /// A layer's picture: frame pixels from `origin` on.
+    /// A layer's picture: frame pixels of `area` (a buffer may be larger: only `area` is drawn).
     struct Picture {
         ImagePtr image;
-        Point origin;
+        Rect area;
     };
 
     /// The layer's picture for the prepared frame within `frameArea` (frame pixels), made now with
@@ -50,8 +55,9 @@ private:
 
     static uint64_t keyFor(const PreparedLayer& prepared, const Rect& area);
     static bool inTransition(const PreparedLayer& prepared);
-    Picture render(const Rect& area, ImagePtr reuse, const SubtreePainter& paintSubtree);
+    Picture render(const Rect& area, const SubtreePainter& paintSubtree);
 
+    SurfacePool& buffers_;
     std::unordered_map<LayerId, Entry> entries_;
     int renders_ = 0;
 };

@@ -2,21 +2,23 @@
 # Runs inside xvfb-run: starts an installed velmora the way its menu entry does (the entry's Exec
 # line, on a PATH that holds the installed bin/), with the desktop at scale 2 and no --scale, and
 # checks the window (title, icon, size at the desktop's scale), that the game found its bundle on
-# its own, and that Escape ends it with 0.
-# Usage: start-installed.sh PREFIX SCRATCH [SCREENSHOT.png]
+# its own, and that Escape ends it with 0. COMMAND, when given, is started in place of the Exec line.
+# Usage: start-installed.sh PREFIX SCRATCH [SCREENSHOT.png] [COMMAND]
 set -u
 prefix="$1"
 scratch="$2"
 shot="${3:-}"
+command="${4:-}"
 fail() { echo "FAIL: $*"; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; [ -f "$log" ] && cat "$log"; exit 1; }
 
 log="$scratch/velmora.log"
 exec_line=$(sed -n 's/^Exec=//p' "$prefix/share/applications/io.velmora.Velmora.desktop")
 [ -n "$exec_line" ] || fail "the desktop entry has no Exec line"
+[ -n "$command" ] || command="$exec_line"
 unset SDL_VIDEODRIVER SDL_AUDIODRIVER VELMORA_RESOURCES QT_SCALE_FACTOR
 export VELMORA_HOME="$scratch/home" GDK_SCALE=2 PATH="$prefix/bin:$PATH"
 mkdir -p "$VELMORA_HOME"
-$exec_line >"$log" 2>&1 &
+$command >"$log" 2>&1 &
 pid=$!
 wid=""
 # Generous waits: the machine may be busy with a parallel build and test run.

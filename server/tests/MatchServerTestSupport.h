@@ -47,8 +47,8 @@ protected:
         setup.options.port = 0;
         setup.options.database = databaseAddress();
         setup.options.tokenLifetime = kTokenLifetime;
-        setup.options.maximumBodyBytes = kMaximumBodyBytes;
-        setup.options.matchDataLimit = kMatchDataLimit;
+        setup.options.maximumBodyBytes = maximumBodyBytes_;
+        setup.options.matchDataLimit = matchDataLimit_;
         setup.options.sweepInterval = sweepInterval;
         setup.now = [this] { return now_.load(); };
         setup.signInLimits = {3, 5, 300};
@@ -163,6 +163,9 @@ protected:
     }
 
     std::atomic<double> now_{1.8e9};
+    // Small, so tests reach them; a real game's data needs the defaults.
+    std::size_t matchDataLimit_ = kMatchDataLimit;
+    std::size_t maximumBodyBytes_ = kMaximumBodyBytes;
     std::filesystem::path folder_;
     std::unique_ptr<MatchServer> server_;
     std::thread serving_;

@@ -39,36 +39,40 @@ inline bool Rules::suitsMasks(const Play& play, const GameboardState& gameboardS
            gameboardState.isOnBoard(play.position);
 }
 
-// Each opponent group next to the square is flooded until it touches its king; the groups that
-// never do are captured.
 inline BoardMask::Mask Rules::capturedBySteal(TilePosition position, unsigned playerTurn,
                                               const GameboardState& gameboardState, unsigned& groupCount) {
-    groupCount = 0;
     const unsigned side = gameboardState.tileNumberBySide;
-    const BoardMask::Mask stolen = BoardMask::bit(position, side);
-    const BoardMask::Mask opponentTiles =
-        BoardMask::ofState(gameboardState, opponentTileForPlayerTurn(playerTurn)) & ~stolen;
-    BoardMask::Mask unknownNeighbours = BoardMask::neighbours(stolen, side) & opponentTiles;
-    if (unknownNeighbours == 0) return 0;
+    return capturedByStealOfMasks(BoardMask::bit(position, side),
+                                  BoardMask::ofState(gameboardState, opponentTileForPlayerTurn(playerTurn)),
+                                  BoardMask::ofState(gameboardState, opponentKingForPlayerTurn(playerTurn)),
+                                  side, groupCount);
+}
 
-    const BoardMask::Mask besideKing = BoardMask::neighbours(
-        BoardMask::ofState(gameboardState, opponentKingForPlayerTurn(playerTurn)), side);
+// The opponent tiles still joined to their king grow from the king's side all at once, and only until
+// every tile next to the stolen square is among them; the neighbours left out are the cut-off groups.
+// The fast road of capturedByStealGroupByGroup, bound to it by RulesMasks.KingSideFillAgreesGroupByGroup.
+inline BoardMask::Mask Rules::capturedByStealOfMasks(BoardMask::Mask stolen, BoardMask::Mask opponentTiles,
+                                                     BoardMask::Mask opponentKing, unsigned side,
+                                                     unsigned& groupCount) {
+    groupCount = 0;
+    opponentTiles &= ~stolen;
+    const BoardMask::Mask besideStolen = BoardMask::neighbours(stolen, side) & opponentTiles;
+    if (besideStolen == 0) return 0;
+
+    BoardMask::Mask joinedToKing = BoardMask::neighbours(opponentKing, side) & opponentTiles;
+    while ((besideStolen & ~joinedToKing) != 0) {
+        const BoardMask::Mask grown =
+            (joinedToKing | BoardMask::neighbours(joinedToKing, side)) & opponentTiles;
+        if (grown == joinedToKing) break;
+        joinedToKing = grown;
+    }
+
+    BoardMask::Mask cutOff = besideStolen & ~joinedToKing;
     BoardMask::Mask captured = 0;
-    while (unknownNeighbours != 0) {
-        BoardMask::Mask group = unknownNeighbours & (~unknownNeighbours + 1);
-        bool reachesKing = false;
-        for (;;) {
-            if ((group & besideKing) != 0) {
-                reachesKing = true;
-                break;
-            }
-            const BoardMask::Mask grown = (group | BoardMask::neighbours(group, side)) & opponentTiles;
-            if (grown == group) break;
-            group = grown;
-        }
-        unknownNeighbours &= ~group;
-        if (reachesKing) continue;
+    while (cutOff != 0) {
+        const BoardMask::Mask group = BoardMask::connected(cutOff & (~cutOff + 1), opponentTiles, side);
         captured |= group;
+        cutOff &= ~group;
         ++groupCount;
     }
     return captured;

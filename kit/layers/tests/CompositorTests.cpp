@@ -332,6 +332,31 @@ TEST_F(CompositorTest, IncrementalFramesMatchFullRenders) {
     }
 }
 
+// Groups share warm buffers between frames: what one left behind must not show in the next, and
+// nested groups must not share one.
+TEST_F(CompositorTest, TranslucentGroupsInReusedBuffersMatchFreshDrawings) {
+    auto outer = addBox({5, 5, 60, 60}, kBlue);
+    outer->setOpacity(0.7);
+    auto inner = addBox({10, 10, 30, 30}, kRed, outer);
+    addBox({5, 5, 10, 10}, Color::white(), inner);
+    inner->setOpacity(0.5);
+    auto faded = addBox({40, 40, 30, 30}, kBlue);
+    addBox({3, 3, 10, 10}, kRed, faded);
+    faded->setOpacity(0.4);
+    outer->addAnimation(BasicAnimation::make("position.x", 35.0, 60.0, 0.4));
+    faded->addAnimation(BasicAnimation::make("opacity", 0.4, 0.9, 0.4));
+    const double start = Clock::mediaTime();
+    for (double t : {0.0, 0.1, 0.2, 0.3, 0.5}) {
+        SCOPED_TRACE(t);
+        compositor_.renderFrame(*root_, start + t);
+        // A full drawing in the buffers the frame left behind, against one in buffers of its own.
+        Compositor fresh{2};
+        EXPECT_EQ(pixelsDiffering(*compositor_.renderImage(*root_, start + t),
+                                  *fresh.renderImage(*root_, start + t)),
+                  0);
+    }
+}
+
 TEST_F(CompositorTest, ColourAndContentsChangesOfOneOutlineAreRedrawn) {
     auto square = [](const Color& color) {
         return Image::render({20, 20}, 2, [&](Context& c) {

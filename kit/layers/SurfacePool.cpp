@@ -1,0 +1,71 @@
+#include "kit/layers/SurfacePool.h"
+
+#include <algorithm>
+#include <cairo.h>
+#include <cstring>
+
+namespace kit {
+namespace {
+
+// Nested translucent layers and a transition's pictures are in use at once; more is not kept.
+constexpr std::size_t kMaxBuffers = 4;
+// Buffers made and touched with the frame: a slide's first frame draws the pictures of the dimmed
+// screen and its bar and the group of the fading screen at once.
+constexpr std::size_t kWarmBuffers = 3;
+// Five seconds of frames, as for shadows.
+constexpr uint64_t kFramesKeptUnused = 300;
+
+} // namespace
+
+ImagePtr SurfacePool::makeBuffer() const {
+    ImagePtr image = Image::createPixels(width_, height_);
+    if (!image) return nullptr;
+    // Touches every page now rather than in the middle of an animation.
+    cairo_surface_flush(image->surface());
+    if (unsigned char* data = cairo_image_surface_get_data(image->surface()))
+        std::memset(data, 0,
+                    static_cast<std::size_t>(cairo_image_surface_get_stride(image->surface())) * height_);
+    cairo_surface_mark_dirty(image->surface());
+    return image;
+}
+
+void SurfacePool::setFrameSize(int width, int height) {
+    if (width == width_ && height == height_) return;
+    width_ = std::max(0, width);
+    height_ = std::max(0, height);
+    entries_.clear();
+    if (width_ == 0 || height_ == 0) return;
+    for (std::size_t i = 0; i < kWarmBuffers; ++i)
+        if (ImagePtr image = makeBuffer()) entries_.push_back({std::move(image), frame_});
+}
+
+SurfacePool::Entry* SurfacePool::freeEntry() {
+    auto it = std::find_if(entries_.begin(), entries_.end(), isFree);
+    return it == entries_.end() ? nullptr : &*it;
+}
+
+ImagePtr SurfacePool::acquire(int width, int height) {
+    if (width <= 0 || height <= 0) return nullptr;
+    if (width > width_ || height > height_) return Image::createPixels(width, height);
+    if (Entry* entry = freeEntry()) {
+        entry->lastUsedFrame = frame_;
+        return entry->image;
+    }
+    ImagePtr image = makeBuffer();
+    // All held buffers in use: this one is not kept.
+    if (image && entries_.size() < kMaxBuffers) entries_.push_back({image, frame_});
+    return image;
+}
+
+void SurfacePool::dropUnused() {
+    // The warm buffers are the first ones and stay.
+    auto extra = entries_.begin() + static_cast<std::ptrdiff_t>(std::min(kWarmBuffers, entries_.size()));
+    entries_.erase(std::remove_if(extra, entries_.end(),
+                                  [&](const Entry& entry) {
+                                      return isFree(entry) &&
+                                             frame_ - entry.lastUsedFrame > kFramesKeptUnused;
+                                  }),
+                   entries_.end());
+}
+
+} // namespace kit

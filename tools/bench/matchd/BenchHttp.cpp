@@ -1,0 +1,54 @@
+#include "BenchHttp.h"
+
+#include "kit/gamekit/remote/MatchJson.h"
+
+#include <httplib.h>
+
+namespace velmora::bench {
+
+BenchHttp::BenchHttp(int port)
+    : port_(port) {}
+
+BenchHttp::~BenchHttp() = default;
+
+httplib::Client& BenchHttp::client() {
+    if (!client_) {
+        client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
+        client_->set_keep_alive(true);
+        client_->set_tcp_nodelay(true);
+        client_->set_connection_timeout(std::chrono::seconds(2));
+        // Long enough for a loaded server; a dead one resets the connection at once.
+        client_->set_read_timeout(std::chrono::seconds(60));
+    }
+    return *client_;
+}
+
+HttpAnswer BenchHttp::finish(bool answered, int status, const std::string& body) {
+    if (!answered) {
+        // The next request opens a fresh connection: this one may belong to a killed server.
+        client_.reset();
+        return {};
+    }
+    HttpAnswer answer{status, {}, 0};
+    if (!body.empty()) {
+        if (auto parsed = kit::MatchJson::parseObject(body)) answer.body = std::move(*parsed);
+        if (auto error = kit::MatchJson::errorFromJson(answer.body)) answer.errorCode = error->code;
+    }
+    return answer;
+}
+
+HttpAnswer BenchHttp::get(const std::string& path) {
+    httplib::Headers headers;
+    if (!token_.empty()) headers.emplace("Authorization", "Bearer " + token_);
+    auto result = client().Get(path, headers);
+    return result ? finish(true, result->status, result->body) : finish(false, 0, {});
+}
+
+HttpAnswer BenchHttp::post(const std::string& path, const kit::Value& body) {
+    httplib::Headers headers;
+    if (!token_.empty()) headers.emplace("Authorization", "Bearer " + token_);
+    auto result = client().Post(path, headers, kit::MatchJson::write(body), "application/json");
+    return result ? finish(true, result->status, result->body) : finish(false, 0, {});
+}
+
+} // namespace velmora::bench
