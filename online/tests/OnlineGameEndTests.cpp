@@ -12,15 +12,11 @@ protected:
     void SetUpMatch() {
         ann = signedIn("Ann");
         bob = signedIn("Bob");
-        matchID = invitation(ann, bob);
-        annGame = ann.game(matchID);
-        ASSERT_TRUE(annGame);
-        play(annGame, {{0, 3}, {1, 4}});
-        settle();
-        bobGame = accepted(bob, matchID);
-        ASSERT_TRUE(bobGame);
-        bobGame->update();
-        settle();
+        auto opened = matchAtBobsFirstTurn(ann, bob);
+        matchID = opened.matchID;
+        annGame = opened.annGame;
+        bobGame = opened.bobGame;
+        ASSERT_TRUE(annGame && bobGame);
         ASSERT_TRUE(bobGame->isYourTurn());
     }
     void bobPlaysHisTurn() {

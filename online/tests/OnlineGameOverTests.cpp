@@ -86,15 +86,11 @@ protected:
             bob.service->acceptFriendRequest(ann.playerID(), nullptr);
             settle();
         }
-        matchID = invitation(ann, bob);
-        annGame = ann.game(matchID);
-        ASSERT_TRUE(annGame);
-        play(annGame, {{0, 3}, {1, 4}});
-        settle();
-        bobGame = accepted(bob, matchID);
-        ASSERT_TRUE(bobGame);
-        bobGame->update();
-        settle();
+        auto opened = matchAtBobsFirstTurn(ann, bob);
+        matchID = opened.matchID;
+        annGame = opened.annGame;
+        bobGame = opened.bobGame;
+        ASSERT_TRUE(annGame && bobGame);
     }
     void bobPlaysHisTurn() {
         play(bobGame, {{4, 1}, {3, 0}});

@@ -156,14 +156,8 @@ TEST_F(OnlineGamePlay, TheFriendRequestButtonOpensTheComposerForTheOpponent) {
 TEST_F(OnlineGamePlay, TheOpponentLettingTheTurnRunOutEndsTheMatchOnScreen) {
     auto ann = signedIn("Ann");
     auto bob = signedIn("Bob");
-    const auto matchID = invitation(ann, bob);
-    auto annGame = ann.game(matchID);
-    play(annGame, {{0, 3}, {1, 4}});
-    settle();
-    auto bobGame = accepted(bob, matchID);
-    ASSERT_TRUE(bobGame);
-    bobGame->update();
-    settle();
+    auto [matchID, annGame, bobGame] = matchAtBobsFirstTurn(ann, bob);
+    ASSERT_TRUE(annGame && bobGame);
     play(bobGame, {{4, 1}, {3, 0}});
     settle();
     annGame->update();
@@ -185,14 +179,8 @@ TEST_F(OnlineGamePlay, TheOpponentLettingTheTurnRunOutEndsTheMatchOnScreen) {
 TEST_F(OnlineGamePlay, TheOpponentForfeitingOutOfTurnEndsTheMatchOnScreenOnce) {
     auto ann = signedIn("Ann");
     auto bob = signedIn("Bob");
-    const auto matchID = invitation(ann, bob);
-    auto annGame = ann.game(matchID);
-    play(annGame, {{0, 3}, {1, 4}});
-    settle();
-    auto bobGame = accepted(bob, matchID);
-    ASSERT_TRUE(bobGame);
-    bobGame->update();
-    settle();
+    auto [matchID, annGame, bobGame] = matchAtBobsFirstTurn(ann, bob);
+    ASSERT_TRUE(annGame && bobGame);
     play(bobGame, {{4, 1}, {3, 0}});
     settle();
     auto screen = open(annGame);

@@ -10,14 +10,8 @@ namespace {
 TEST_F(OnlineGameScreen, TheInvitedPlayerSeesTheBoardTurnedAndTheEndOnce) {
     auto ann = signedIn("Ann");
     auto bob = signedIn("Bob");
-    const auto matchID = invitation(ann, bob);
-    auto annGame = ann.game(matchID);
-    play(annGame, {{0, 3}, {1, 4}});
-    settle();
-    auto bobGame = accepted(bob, matchID);
-    ASSERT_TRUE(bobGame);
-    bobGame->update();
-    settle();
+    auto [matchID, annGame, bobGame] = matchAtBobsFirstTurn(ann, bob);
+    ASSERT_TRUE(annGame && bobGame);
 
     auto annScreen = OnlineGameViewController::initWithGame(annGame);
     EXPECT_FALSE(annScreen->invertPlayerCardsPositions());

@@ -136,6 +136,28 @@ public:
         return game;
     }
 
+    /// Ann invites Bob and plays her first turn; Bob accepts and reads it: his turn.
+    struct OpenedMatch {
+        std::string matchID;
+        std::shared_ptr<OnlineGame> annGame;
+        std::shared_ptr<OnlineGame> bobGame;
+    };
+    OpenedMatch matchAtBobsFirstTurn(OnlineProfile& ann, OnlineProfile& bob) {
+        OpenedMatch opened;
+        opened.matchID = invitation(ann, bob);
+        opened.annGame = ann.game(opened.matchID);
+        EXPECT_TRUE(opened.annGame);
+        if (!opened.annGame) return opened;
+        play(opened.annGame, {{0, 3}, {1, 4}});
+        settle();
+        opened.bobGame = accepted(bob, opened.matchID);
+        EXPECT_TRUE(opened.bobGame);
+        if (!opened.bobGame) return opened;
+        opened.bobGame->update();
+        settle();
+        return opened;
+    }
+
     /// Plays the positions for the profile's game; the turn ends after the last.
     static void play(const std::shared_ptr<OnlineGame>& game, std::initializer_list<TilePosition> positions) {
         for (auto position : positions)
