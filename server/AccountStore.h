@@ -1,5 +1,6 @@
-// Where accounts (name, password hash, player) and sign-in tokens (stored as digests) are kept.
-// Implementations are safe to call from several threads.
+// Where accounts (name, password hash, player) and sign-in tokens (stored as digests) are kept: tables
+// on the match store's own connection, so that an account and its player are made in one transaction.
+// Callers take the match desk's turn for every call, as for the match store itself.
 #pragma once
 
 #include "kit/foundation/Expected.h"

@@ -35,13 +35,18 @@ kit::Expected<Session> Accounts::createAccount(const std::string& name, const st
     auto passwordHash = PasswordHasher::hash(password);
     if (passwordHash.empty())
         return kit::matchServiceError(Code::Storage, "The password cannot be hashed now");
-    // The player first: the rules check the name and that nobody has it.
-    auto player = desk_.run(
-        [&](kit::MatchRules& rules) { return rules.registerPlayer(PasswordHasher::newIdentifier(), name); });
-    if (!player) return player.error();
-    if (auto inserted = store_.insertAccount({name, passwordHash, player->playerID}); !inserted)
-        return inserted.error();
-    return openSession(*player);
+    // The player first: the rules check the name and that nobody has it. Both in one transaction, so
+    // a name is never left taken by a player that no account can sign in as.
+    const std::string playerID = PasswordHasher::newIdentifier();
+    kit::GamePlayer player;
+    auto made = desk_.runInTransaction([&](kit::MatchRules& rules) -> kit::Expected<void> {
+        auto registered = rules.registerPlayer(playerID, name);
+        if (!registered) return registered.error();
+        player = *registered;
+        return store_.insertAccount({name, passwordHash, playerID});
+    });
+    if (!made) return made.error();
+    return openSession(player);
 }
 
 std::optional<double> Accounts::signInRetryAfter(const std::string& name, const std::string& address) {
@@ -50,7 +55,7 @@ std::optional<double> Accounts::signInRetryAfter(const std::string& name, const 
 
 kit::Expected<Session> Accounts::signIn(const std::string& name, const std::string& password,
                                         const std::string& address) {
-    auto account = store_.account(name);
+    auto account = onStore([&] { return store_.account(name); });
     if (!account) return account.error();
     if (!*account || !PasswordHasher::verify(account->value().passwordHash, password)) {
         limiter_.recordFailure(limiterKey(name), address, now_());
@@ -67,20 +72,23 @@ kit::Expected<Session> Accounts::signIn(const std::string& name, const std::stri
 
 kit::Expected<Session> Accounts::openSession(const kit::GamePlayer& player) {
     Session session{player, PasswordHasher::newToken(), now_() + tokenLifetime_};
-    if (auto kept = store_.insertToken(PasswordHasher::tokenDigest(session.token), player.playerID,
-                                       session.expiresAt);
+    if (auto kept = onStore([&] {
+            return store_.insertToken(PasswordHasher::tokenDigest(session.token), player.playerID,
+                                      session.expiresAt);
+        });
         !kept)
         return kept.error();
     return session;
 }
 
 kit::Expected<void> Accounts::signOut(const std::string& token) {
-    return store_.deleteToken(PasswordHasher::tokenDigest(token));
+    return onStore([&] { return store_.deleteToken(PasswordHasher::tokenDigest(token)); });
 }
 
 kit::Expected<std::string> Accounts::playerForToken(const std::string& token) {
     if (token.empty()) return kit::matchServiceError(Code::NotAuthenticated, "Sign in first");
-    auto player = store_.playerForToken(PasswordHasher::tokenDigest(token), now_());
+    const double now = now_();
+    auto player = onStore([&] { return store_.playerForToken(PasswordHasher::tokenDigest(token), now); });
     if (!player) return player.error();
     if (!*player)
         return kit::matchServiceError(Code::NotAuthenticated, "The sign-in is unknown or has expired");
@@ -88,7 +96,8 @@ kit::Expected<std::string> Accounts::playerForToken(const std::string& token) {
 }
 
 kit::Expected<void> Accounts::forgetExpiredTokens() {
-    return store_.deleteExpiredTokens(now_());
+    const double now = now_();
+    return onStore([&] { return store_.deleteExpiredTokens(now); });
 }
 
 } // namespace velmora::matchd

@@ -1,22 +1,21 @@
 // Accounts and tokens in their own tables of the server's PostgreSQL database, for several server
-// processes sharing one database.
+// processes sharing one database; on the match store's connection.
 #pragma once
 
 #include "server/AccountStore.h"
 
 #include <memory>
-#include <mutex>
 
 namespace matchd {
-class PostgresConnection;
+class PostgresMatchStore;
 }
 
 namespace velmora::matchd {
 
 class PostgresAccountStore : public AccountStore {
 public:
-    static kit::Expected<std::unique_ptr<PostgresAccountStore>> open(const std::string& url);
-    ~PostgresAccountStore() override;
+    // Makes the tables when they are missing.
+    static kit::Expected<std::unique_ptr<PostgresAccountStore>> open(::matchd::PostgresMatchStore& matches);
 
     kit::Expected<void> insertAccount(const Account& account) override;
     kit::Expected<std::optional<Account>> account(const std::string& name) override;
@@ -27,10 +26,9 @@ public:
     kit::Expected<void> deleteExpiredTokens(double now) override;
 
 private:
-    explicit PostgresAccountStore(std::unique_ptr<::matchd::PostgresConnection> connection);
+    explicit PostgresAccountStore(::matchd::PostgresMatchStore& matches);
 
-    std::unique_ptr<::matchd::PostgresConnection> connection_;
-    std::mutex mutex_;
+    ::matchd::PostgresMatchStore& matches_;
 };
 
 } // namespace velmora::matchd

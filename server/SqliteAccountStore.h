@@ -1,20 +1,23 @@
-// Accounts and tokens in their own tables of the server's SQLite database.
+// Accounts and tokens in their own tables of the server's SQLite database, on the match store's
+// connection.
 #pragma once
 
 #include "server/AccountStore.h"
 
-#include <filesystem>
 #include <memory>
-#include <mutex>
 
 struct sqlite3;
+
+namespace kit {
+class SqliteMatchStore;
+}
 
 namespace velmora::matchd {
 
 class SqliteAccountStore : public AccountStore {
 public:
-    static kit::Expected<std::unique_ptr<SqliteAccountStore>> open(const std::filesystem::path& path);
-    ~SqliteAccountStore() override;
+    // Makes the tables when they are missing.
+    static kit::Expected<std::unique_ptr<SqliteAccountStore>> open(kit::SqliteMatchStore& matches);
 
     kit::Expected<void> insertAccount(const Account& account) override;
     kit::Expected<std::optional<Account>> account(const std::string& name) override;
@@ -29,8 +32,8 @@ private:
     explicit SqliteAccountStore(sqlite3* db);
     kit::Error failure(const char* what) const;
 
+    // The match store's.
     sqlite3* db_ = nullptr;
-    std::mutex mutex_;
 };
 
 } // namespace velmora::matchd
