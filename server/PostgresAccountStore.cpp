@@ -59,7 +59,7 @@ kit::Expected<void> PostgresAccountStore::insertAccount(const Account& account) 
 kit::Expected<std::optional<Account>> PostgresAccountStore::account(const std::string& name) {
     auto found =
         matches_.execute("SELECT name, password_hash, player_id FROM accounts WHERE name_key = lower($1)",
-                             {PostgresParameter::text(name)});
+                         {PostgresParameter::text(name)});
     if (!found) return found.error();
     if (found->rows() == 0) return std::optional<Account>();
     return std::optional<Account>(Account{found->text(0, 0), found->text(0, 1), found->text(0, 2)});
@@ -77,7 +77,7 @@ kit::Expected<void> PostgresAccountStore::insertToken(const std::string& digest,
 kit::Expected<std::optional<std::string>> PostgresAccountStore::playerForToken(const std::string& digest,
                                                                                double now) {
     auto found = matches_.execute("SELECT player_id FROM tokens WHERE digest = $1 AND expires_at > $2",
-                                      {PostgresParameter::text(digest), seconds(now)});
+                                  {PostgresParameter::text(digest), seconds(now)});
     if (!found) return found.error();
     if (found->rows() == 0) return std::optional<std::string>();
     return std::optional<std::string>(found->text(0, 0));

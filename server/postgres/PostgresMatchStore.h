@@ -48,7 +48,8 @@ public:
 
     // One statement on this store's connection, for a server's own tables: inside a transaction it
     // joins it (a conflict runs the whole transaction again); outside, it runs on its own.
-    kit::Expected<PostgresResult> execute(const char* sql, const std::vector<PostgresParameter>& parameters = {}) {
+    kit::Expected<PostgresResult> execute(const char* sql,
+                                          const std::vector<PostgresParameter>& parameters = {}) {
         return run(sql, parameters);
     }
 

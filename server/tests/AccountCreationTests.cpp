@@ -92,8 +92,8 @@ TEST_P(AccountCreationTest, AStopBetweenTheTwoWritesLeavesNeitherBehind) {
     EXPECT_EQ(signedIn->player.playerID, created->player.playerID);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, AccountCreationTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
-                         storeKindName);
+INSTANTIATE_TEST_SUITE_P(Stores, AccountCreationTest,
+                         ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), storeKindName);
 
 } // namespace
 } // namespace velmora::matchd

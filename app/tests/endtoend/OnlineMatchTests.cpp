@@ -50,9 +50,12 @@ bool asksForAccount(OnlineBackend backend) {
 /// Tells the journeys' pictures apart; the file's keep their first names.
 std::string pictureTag(OnlineBackend backend) {
     switch (backend) {
-    case OnlineBackend::ServiceFile: return "";
-    case OnlineBackend::MatchdOnSqlite: return "matchd-sqlite-";
-    case OnlineBackend::MatchdOnPostgres: return "matchd-postgresql-";
+    case OnlineBackend::ServiceFile:
+        return "";
+    case OnlineBackend::MatchdOnSqlite:
+        return "matchd-sqlite-";
+    case OnlineBackend::MatchdOnPostgres:
+        return "matchd-postgresql-";
     }
     return "";
 }
@@ -156,7 +159,8 @@ public:
             matchmaker =
                 std::dynamic_pointer_cast<VLMatchmakerViewController>(stack()->presentedViewController());
             return matchmaker != nullptr;
-        })) << name << " never got past the sign-in screen";
+        })) << name
+            << " never got past the sign-in screen";
         advance(0.5);
         return matchmaker;
     }
@@ -341,7 +345,7 @@ pid_t startInvitedSide(const std::filesystem::path& home, const std::filesystem:
 class JourneyService {
 public:
     static kit::Expected<std::unique_ptr<JourneyService>> start(OnlineBackend backend,
-                                                               const std::filesystem::path& folder) {
+                                                                const std::filesystem::path& folder) {
         std::unique_ptr<JourneyService> service(new JourneyService);
         if (backend == OnlineBackend::ServiceFile) {
             service->name((folder / "match.sqlite").string());
