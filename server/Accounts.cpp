@@ -55,7 +55,7 @@ std::optional<double> Accounts::signInRetryAfter(const std::string& name, const 
 
 kit::Expected<Session> Accounts::signIn(const std::string& name, const std::string& password,
                                         const std::string& address) {
-    auto account = onStore([&] { return store_.account(name); });
+    auto account = store_.account(name);
     if (!account) return account.error();
     if (!*account || !PasswordHasher::verify(account->value().passwordHash, password)) {
         limiter_.recordFailure(limiterKey(name), address, now_());
@@ -72,23 +72,20 @@ kit::Expected<Session> Accounts::signIn(const std::string& name, const std::stri
 
 kit::Expected<Session> Accounts::openSession(const kit::GamePlayer& player) {
     Session session{player, PasswordHasher::newToken(), now_() + tokenLifetime_};
-    if (auto kept = onStore([&] {
-            return store_.insertToken(PasswordHasher::tokenDigest(session.token), player.playerID,
-                                      session.expiresAt);
-        });
+    if (auto kept = store_.insertToken(PasswordHasher::tokenDigest(session.token), player.playerID,
+                                       session.expiresAt);
         !kept)
         return kept.error();
     return session;
 }
 
 kit::Expected<void> Accounts::signOut(const std::string& token) {
-    return onStore([&] { return store_.deleteToken(PasswordHasher::tokenDigest(token)); });
+    return store_.deleteToken(PasswordHasher::tokenDigest(token));
 }
 
 kit::Expected<std::string> Accounts::playerForToken(const std::string& token) {
     if (token.empty()) return kit::matchServiceError(Code::NotAuthenticated, "Sign in first");
-    const double now = now_();
-    auto player = onStore([&] { return store_.playerForToken(PasswordHasher::tokenDigest(token), now); });
+    auto player = store_.playerForToken(PasswordHasher::tokenDigest(token), now_());
     if (!player) return player.error();
     if (!*player)
         return kit::matchServiceError(Code::NotAuthenticated, "The sign-in is unknown or has expired");
@@ -96,8 +93,7 @@ kit::Expected<std::string> Accounts::playerForToken(const std::string& token) {
 }
 
 kit::Expected<void> Accounts::forgetExpiredTokens() {
-    const double now = now_();
-    return onStore([&] { return store_.deleteExpiredTokens(now); });
+    return store_.deleteExpiredTokens(now_());
 }
 
 } // namespace velmora::matchd

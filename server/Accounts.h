@@ -40,10 +40,6 @@ public:
 
 private:
     kit::Expected<Session> openSession(const kit::GamePlayer& player);
-    // The account store shares the match store's connection, so it takes the desk's turn too.
-    template <class Call> auto onStore(Call&& call) {
-        return desk_.run([&](kit::MatchRules&) { return call(); });
-    }
     static std::string limiterKey(const std::string& name);
 
     AccountStore& store_;

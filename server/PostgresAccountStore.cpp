@@ -1,6 +1,7 @@
 #include "server/PostgresAccountStore.h"
 
 #include "kit/gamekit/MatchServiceError.h"
+#include "server/postgres/PostgresConnection.h"
 #include "server/postgres/PostgresMatchStore.h"
 
 #include <cstdio>
@@ -9,18 +10,21 @@ namespace velmora::matchd {
 
 namespace {
 
+using ::matchd::PostgresConnection;
 using ::matchd::PostgresParameter;
 using Code = kit::MatchServiceErrorCode;
 
 // Servers starting together make the tables one at a time.
-constexpr const char* kSchema[] = {
-    "SELECT pg_advisory_xact_lock(7305143)",
-    "CREATE TABLE IF NOT EXISTS accounts (name_key TEXT PRIMARY KEY, name TEXT NOT NULL, "
-    "password_hash TEXT NOT NULL, player_id TEXT NOT NULL UNIQUE)",
-    "CREATE TABLE IF NOT EXISTS tokens (digest TEXT PRIMARY KEY, player_id TEXT NOT NULL, "
-    "expires_at DOUBLE PRECISION NOT NULL)",
-    "CREATE INDEX IF NOT EXISTS tokens_by_expiry ON tokens (expires_at)",
-};
+constexpr const char* kSchema = R"(
+BEGIN;
+SELECT pg_advisory_xact_lock(7305143);
+CREATE TABLE IF NOT EXISTS accounts (name_key TEXT PRIMARY KEY, name TEXT NOT NULL, password_hash TEXT NOT NULL,
+                                     player_id TEXT NOT NULL UNIQUE);
+CREATE TABLE IF NOT EXISTS tokens (digest TEXT PRIMARY KEY, player_id TEXT NOT NULL,
+                                   expires_at DOUBLE PRECISION NOT NULL);
+CREATE INDEX IF NOT EXISTS tokens_by_expiry ON tokens (expires_at);
+COMMIT;
+)";
 
 PostgresParameter seconds(double value) {
     char text[64];
@@ -31,18 +35,22 @@ PostgresParameter seconds(double value) {
 } // namespace
 
 kit::Expected<std::unique_ptr<PostgresAccountStore>>
-PostgresAccountStore::open(::matchd::PostgresMatchStore& matches) {
-    auto schema = matches.transaction([&]() -> kit::Expected<void> {
-        for (const char* statement : kSchema)
-            if (auto done = matches.execute(statement); !done) return done.error();
-        return {};
-    });
-    if (!schema) return schema.error();
-    return std::unique_ptr<PostgresAccountStore>(new PostgresAccountStore(matches));
+PostgresAccountStore::open(const std::string& url, ::matchd::PostgresMatchStore& matches) {
+    auto connection = PostgresConnection::open(url);
+    if (!connection) return connection.error();
+    if (auto schema = (*connection)->executeScript(kSchema); !schema) {
+        (void)(*connection)->executeScript("ROLLBACK");
+        return schema.error();
+    }
+    return std::unique_ptr<PostgresAccountStore>(new PostgresAccountStore(std::move(*connection), matches));
 }
 
-PostgresAccountStore::PostgresAccountStore(::matchd::PostgresMatchStore& matches)
-    : matches_(matches) {}
+PostgresAccountStore::PostgresAccountStore(std::unique_ptr<PostgresConnection> connection,
+                                           ::matchd::PostgresMatchStore& matches)
+    : connection_(std::move(connection))
+    , matches_(matches) {}
+
+PostgresAccountStore::~PostgresAccountStore() = default;
 
 kit::Expected<void> PostgresAccountStore::insertAccount(const Account& account) {
     auto inserted = matches_.execute(
@@ -57,9 +65,11 @@ kit::Expected<void> PostgresAccountStore::insertAccount(const Account& account) 
 }
 
 kit::Expected<std::optional<Account>> PostgresAccountStore::account(const std::string& name) {
+    std::lock_guard lock(mutex_);
+    connection_->reconnectIfLost();
     auto found =
-        matches_.execute("SELECT name, password_hash, player_id FROM accounts WHERE name_key = lower($1)",
-                         {PostgresParameter::text(name)});
+        connection_->execute("SELECT name, password_hash, player_id FROM accounts WHERE name_key = lower($1)",
+                             {PostgresParameter::text(name)});
     if (!found) return found.error();
     if (found->rows() == 0) return std::optional<Account>();
     return std::optional<Account>(Account{found->text(0, 0), found->text(0, 1), found->text(0, 2)});
@@ -67,7 +77,9 @@ kit::Expected<std::optional<Account>> PostgresAccountStore::account(const std::s
 
 kit::Expected<void> PostgresAccountStore::insertToken(const std::string& digest, const std::string& playerID,
                                                       double expiresAt) {
-    auto inserted = matches_.execute(
+    std::lock_guard lock(mutex_);
+    connection_->reconnectIfLost();
+    auto inserted = connection_->execute(
         "INSERT INTO tokens (digest, player_id, expires_at) VALUES ($1, $2, $3)",
         {PostgresParameter::text(digest), PostgresParameter::text(playerID), seconds(expiresAt)});
     if (!inserted) return inserted.error();
@@ -76,22 +88,28 @@ kit::Expected<void> PostgresAccountStore::insertToken(const std::string& digest,
 
 kit::Expected<std::optional<std::string>> PostgresAccountStore::playerForToken(const std::string& digest,
                                                                                double now) {
-    auto found = matches_.execute("SELECT player_id FROM tokens WHERE digest = $1 AND expires_at > $2",
-                                  {PostgresParameter::text(digest), seconds(now)});
+    std::lock_guard lock(mutex_);
+    connection_->reconnectIfLost();
+    auto found = connection_->execute("SELECT player_id FROM tokens WHERE digest = $1 AND expires_at > $2",
+                                      {PostgresParameter::text(digest), seconds(now)});
     if (!found) return found.error();
     if (found->rows() == 0) return std::optional<std::string>();
     return std::optional<std::string>(found->text(0, 0));
 }
 
 kit::Expected<void> PostgresAccountStore::deleteToken(const std::string& digest) {
+    std::lock_guard lock(mutex_);
+    connection_->reconnectIfLost();
     auto removed =
-        matches_.execute("DELETE FROM tokens WHERE digest = $1", {PostgresParameter::text(digest)});
+        connection_->execute("DELETE FROM tokens WHERE digest = $1", {PostgresParameter::text(digest)});
     if (!removed) return removed.error();
     return {};
 }
 
 kit::Expected<void> PostgresAccountStore::deleteExpiredTokens(double now) {
-    auto removed = matches_.execute("DELETE FROM tokens WHERE expires_at <= $1", {seconds(now)});
+    std::lock_guard lock(mutex_);
+    connection_->reconnectIfLost();
+    auto removed = connection_->execute("DELETE FROM tokens WHERE expires_at <= $1", {seconds(now)});
     if (!removed) return removed.error();
     return {};
 }

@@ -1,21 +1,25 @@
 // Accounts and tokens in their own tables of the server's PostgreSQL database, for several server
-// processes sharing one database; on the match store's connection.
+// processes sharing one database.
 #pragma once
 
 #include "server/AccountStore.h"
 
 #include <memory>
+#include <mutex>
 
 namespace matchd {
+class PostgresConnection;
 class PostgresMatchStore;
-}
+} // namespace matchd
 
 namespace velmora::matchd {
 
 class PostgresAccountStore : public AccountStore {
 public:
-    // Makes the tables when they are missing.
-    static kit::Expected<std::unique_ptr<PostgresAccountStore>> open(::matchd::PostgresMatchStore& matches);
+    // `matches` is the store of the same database: new accounts are written on its connection.
+    static kit::Expected<std::unique_ptr<PostgresAccountStore>> open(const std::string& url,
+                                                                     ::matchd::PostgresMatchStore& matches);
+    ~PostgresAccountStore() override;
 
     kit::Expected<void> insertAccount(const Account& account) override;
     kit::Expected<std::optional<Account>> account(const std::string& name) override;
@@ -26,9 +30,12 @@ public:
     kit::Expected<void> deleteExpiredTokens(double now) override;
 
 private:
-    explicit PostgresAccountStore(::matchd::PostgresMatchStore& matches);
+    PostgresAccountStore(std::unique_ptr<::matchd::PostgresConnection> connection,
+                         ::matchd::PostgresMatchStore& matches);
 
+    std::unique_ptr<::matchd::PostgresConnection> connection_;
     ::matchd::PostgresMatchStore& matches_;
+    std::mutex mutex_;
 };
 
 } // namespace velmora::matchd

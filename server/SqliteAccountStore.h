@@ -1,10 +1,11 @@
-// Accounts and tokens in their own tables of the server's SQLite database, on the match store's
-// connection.
+// Accounts and tokens in their own tables of the server's SQLite database.
 #pragma once
 
 #include "server/AccountStore.h"
 
+#include <filesystem>
 #include <memory>
+#include <mutex>
 
 struct sqlite3;
 
@@ -16,8 +17,10 @@ namespace velmora::matchd {
 
 class SqliteAccountStore : public AccountStore {
 public:
-    // Makes the tables when they are missing.
-    static kit::Expected<std::unique_ptr<SqliteAccountStore>> open(kit::SqliteMatchStore& matches);
+    // `matches` is the store of the same file: new accounts are written on its connection.
+    static kit::Expected<std::unique_ptr<SqliteAccountStore>> open(const std::filesystem::path& path,
+                                                                   kit::SqliteMatchStore& matches);
+    ~SqliteAccountStore() override;
 
     kit::Expected<void> insertAccount(const Account& account) override;
     kit::Expected<std::optional<Account>> account(const std::string& name) override;
@@ -29,11 +32,13 @@ public:
 
 private:
     class Statement;
-    explicit SqliteAccountStore(sqlite3* db);
-    kit::Error failure(const char* what) const;
+    SqliteAccountStore(sqlite3* db, sqlite3* matches);
+    static kit::Error failure(sqlite3* db, const char* what);
 
-    // The match store's.
     sqlite3* db_ = nullptr;
+    // The match store's connection, used from inside its transactions only.
+    sqlite3* matches_ = nullptr;
+    std::mutex mutex_;
 };
 
 } // namespace velmora::matchd

@@ -12,13 +12,13 @@ kit::Expected<ServerStores> StoreFactory::open(const std::string& database) {
     if (::matchd::isPostgresDatabaseUrl(database)) {
         auto matches = ::matchd::PostgresMatchStore::open(database);
         if (!matches) return matches.error();
-        auto accounts = PostgresAccountStore::open(**matches);
+        auto accounts = PostgresAccountStore::open(database, **matches);
         if (!accounts) return accounts.error();
         return ServerStores{std::move(*matches), std::move(*accounts)};
     }
     auto matches = kit::SqliteMatchStore::open(database);
     if (!matches) return matches.error();
-    auto accounts = SqliteAccountStore::open(**matches);
+    auto accounts = SqliteAccountStore::open(database, **matches);
     if (!accounts) return accounts.error();
     return ServerStores{std::move(*matches), std::move(*accounts)};
 }
