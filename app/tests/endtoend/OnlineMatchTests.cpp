@@ -94,8 +94,6 @@ public:
         std::filesystem::remove(kit::Paths::data() / kit::MatchServiceFactory::kAccountFileName);
     }
 
-    OnlineBackend backend() const { return backend_; }
-
     void launchToHome() { test_.launchToHome(); }
     bool inTime() const {
         const auto deadline = std::getenv(kOpponentMarker) ? kInvitedJourneyDeadline : kJourneyDeadline;
