@@ -3,6 +3,7 @@
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/views/Screen.h"
 #include "kit/views/ScrollView.h"
+#include "kit/views/TextInputView.h"
 #include "kit/views/ViewController.h"
 
 namespace kit {
@@ -14,9 +15,12 @@ std::weak_ptr<Window>& keyWindowSlot() {
 }
 } // namespace
 
-Window::Window() : Window(Screen::main().bounds()) {}
+Window::Window()
+    : Window(Screen::main().bounds()) {}
 
-Window::Window(const Rect& frame) : View(frame), dispatcher_(*this) {}
+Window::Window(const Rect& frame)
+    : View(frame)
+    , dispatcher_(*this) {}
 
 Window::~Window() = default;
 
@@ -25,9 +29,13 @@ void Window::makeKeyAndVisible() {
     setHidden(false);
 }
 
-bool Window::isKeyWindow() const { return keyWindowSlot().lock().get() == this; }
+bool Window::isKeyWindow() const {
+    return keyWindowSlot().lock().get() == this;
+}
 
-std::shared_ptr<Window> Window::keyWindow() { return keyWindowSlot().lock(); }
+std::shared_ptr<Window> Window::keyWindow() {
+    return keyWindowSlot().lock();
+}
 
 void Window::setRootView(std::shared_ptr<View> view) {
     if (view == rootView_) return;
@@ -68,6 +76,20 @@ bool Window::scrollWheel(Point location, Point delta) {
     return false;
 }
 
-void Window::updateIfNeeded() { layoutIfNeeded(); }
+void Window::updateIfNeeded() {
+    layoutIfNeeded();
+}
+
+std::shared_ptr<TextInputView> Window::textFocus() const {
+    auto view = textFocus_.lock();
+    if (!view || view->window() != this) return nullptr;
+    for (const View* v = view.get(); v; v = v->superview())
+        if (v->isHidden()) return nullptr;
+    return view;
+}
+
+void Window::setTextFocus(const std::shared_ptr<TextInputView>& view) {
+    textFocus_ = view;
+}
 
 } // namespace kit
