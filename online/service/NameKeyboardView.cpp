@@ -89,6 +89,7 @@ void NameKeyboardView::setPlaceholder(std::string placeholder) {
 
 void NameKeyboardView::setKind(Kind kind) {
     kind_ = kind;
+    if (auto space = keyButton(kSpaceKey)) space->setEnabled(kind != Kind::Address);
     refreshField();
 }
 
