@@ -384,6 +384,18 @@ TEST_F(ServiceMatchmaker, InvitingByNameMakesAMatchTheOtherPlayerSees) {
     EXPECT_EQ(bobsMatches[0].matchID, outcome->match->matchID);
 }
 
+TEST_F(ServiceMatchmaker, ANameTypedOnTheKeyboardIsInvitedWithReturn) {
+    auto ann = signedIn("Ann");
+    auto bob = signedIn("Bob");
+    auto matchmaker = open(ann);
+    host->typeText("bob");
+    EXPECT_EQ(matchmaker->nameKeyboard()->text(), "Bob");
+    host->pressKey(kit::EditingKey::Return);
+    advance(1);
+    ASSERT_TRUE(outcome->match);
+    EXPECT_EQ(outcome->match->participants[1].playerID, bob.playerID());
+}
+
 TEST_F(ServiceMatchmaker, AnUnknownNameOrOneselfStaysOnTheScreenToBePutRight) {
     auto ann = signedIn("Ann");
     auto matchmaker = open(ann);
