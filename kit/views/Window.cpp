@@ -15,12 +15,9 @@ std::weak_ptr<Window>& keyWindowSlot() {
 }
 } // namespace
 
-Window::Window()
-    : Window(Screen::main().bounds()) {}
+Window::Window() : Window(Screen::main().bounds()) {}
 
-Window::Window(const Rect& frame)
-    : View(frame)
-    , dispatcher_(*this) {}
+Window::Window(const Rect& frame) : View(frame), dispatcher_(*this) {}
 
 Window::~Window() = default;
 
@@ -29,13 +26,9 @@ void Window::makeKeyAndVisible() {
     setHidden(false);
 }
 
-bool Window::isKeyWindow() const {
-    return keyWindowSlot().lock().get() == this;
-}
+bool Window::isKeyWindow() const { return keyWindowSlot().lock().get() == this; }
 
-std::shared_ptr<Window> Window::keyWindow() {
-    return keyWindowSlot().lock();
-}
+std::shared_ptr<Window> Window::keyWindow() { return keyWindowSlot().lock(); }
 
 void Window::setRootView(std::shared_ptr<View> view) {
     if (view == rootView_) return;
@@ -76,9 +69,7 @@ bool Window::scrollWheel(Point location, Point delta) {
     return false;
 }
 
-void Window::updateIfNeeded() {
-    layoutIfNeeded();
-}
+void Window::updateIfNeeded() { layoutIfNeeded(); }
 
 std::shared_ptr<TextInputView> Window::textFocus() const {
     auto view = textFocus_.lock();
@@ -88,8 +79,6 @@ std::shared_ptr<TextInputView> Window::textFocus() const {
     return view;
 }
 
-void Window::setTextFocus(const std::shared_ptr<TextInputView>& view) {
-    textFocus_ = view;
-}
+void Window::setTextFocus(const std::shared_ptr<TextInputView>& view) { textFocus_ = view; }
 
 } // namespace kit

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include "kit/views/DeviceProfile.h"
 #include "kit/views/TouchDispatcher.h"
 #include "kit/views/View.h"
-
-#include <memory>
 
 namespace kit {
 
