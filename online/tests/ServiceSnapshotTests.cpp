@@ -1,4 +1,4 @@
-// Pictures of each Velmora Online screen on phone and tablet, for people to look at.
+// Pictures of each Velmora Online screen on each device, for people to look at.
 #include "ServiceTestSupport.h"
 #include "kit/gamekit/remote/RemoteMatchService.h"
 #include "kit/gamekit/tests/ScriptedMatchServer.h"
@@ -39,9 +39,11 @@ protected:
     test::ServiceProfile ann, bob, cid;
 };
 
-TEST_F(ServicePictures, EachScreenOnPhoneAndTablet) {
-    const std::pair<const char*, kit::DeviceProfile> devices[] = {{"phone", kit::DeviceProfile::phone()},
-                                                                  {"tablet", kit::DeviceProfile::tablet()}};
+TEST_F(ServicePictures, EachScreenOnEachDevice) {
+    const std::pair<const char*, kit::DeviceProfile> devices[] = {
+        {"phone", kit::DeviceProfile::phone()},
+        {"small-phone", kit::DeviceProfile::smallPhone()},
+        {"tablet", kit::DeviceProfile::tablet()}};
     bool filled = false;
     for (const auto& [device, deviceProfile] : devices) {
         useDevice(deviceProfile);
