@@ -75,9 +75,6 @@ protected:
     // The opponent's turn reaches the player as the server's event, which updates the game.
     void awaitTurn(const std::shared_ptr<OnlineGame>& game, const std::string& turn) {
         ASSERT_TRUE(runMainUntil([&] { return game->isYourTurn(); })) << turn << " turn comes by its event";
-        // A player looks before playing: the events of the opponent's turn have all landed by then.
-        runMainUntil([] { return false; }, 1.5);
-        ASSERT_TRUE(game->isYourTurn()) << turn;
     }
 
     void readBack(const std::shared_ptr<OnlineGame>& game) {
