@@ -1,7 +1,6 @@
 // Reads of the match cross the game's own saves on the way (events, reloads and saves all travel at
 // once): an answer older than what the game holds or has sent never puts it back, and a newer one
 // shows its turn and its board in one step.
-#include "core/game/Gameboard.h"
 #include "online/tests/OnlineGameTestSupport.h"
 
 #include <functional>
@@ -39,11 +38,6 @@ public:
     std::vector<std::function<void()>> heldReads;
     std::vector<std::function<void()>> heldPlayers;
 };
-
-std::uint8_t stateAt(const OnlineGame& game, int x, int y) {
-    const auto* state = game.gameboard()->gameboardStateContainer()->gameboardState();
-    return state->states[y * state->tileNumberBySide + x];
-}
 
 class OnlineGameReadOrder : public OnlineGameTest {
 protected:

@@ -139,6 +139,9 @@ TEST_P(OnlineMatchThroughServer, TwoPlayersPlayAWholeMatchToTheLeaderboard) {
     awaitTurn(bobGame, "Bob's first");
     playTurn(bobGame, {{4, 1}, {3, 0}});
     awaitTurn(annGame, "Ann's second");
+    // The invited player sees the board turned; his plays still land where he made them.
+    EXPECT_EQ(OnlinePlayers::stateAt(*annGame, 4, 1), TileStatePlayer2);
+    EXPECT_EQ(OnlinePlayers::stateAt(*annGame, 3, 0), TileStatePlayer2);
     playTurn(annGame, {{0, 2}, {2, 4}});
     awaitTurn(bobGame, "Bob's second");
     playTurn(bobGame, {{4, 2}, {2, 0}});
