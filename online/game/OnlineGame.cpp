@@ -347,13 +347,11 @@ void OnlineGame::finishUpdate(std::optional<kit::Error> error, GameCallback comp
     }
     auto weak = weakSelf();
     context_.replays->downloadDictionary(
-        exportIdentifier(), [weak, completion, shown = shownVersion_](std::optional<kit::Dictionary> document,
-                                                                      std::optional<kit::Error> error) {
+        exportIdentifier(),
+        [weak, completion](std::optional<kit::Dictionary> document, std::optional<kit::Error> error) {
             auto self = weak.lock();
             if (!self) return;
-            // Plays made meanwhile are in the document held here, not yet in the stored one.
-            const bool unchanged = self->shownVersion_ == shown && !self->hasSavesOut();
-            if (document && unchanged) self->setExportDictionary(std::move(*document));
+            if (document) self->setExportDictionary(std::move(*document));
             self->afterUpdate(error, completion);
             if (!error) self->notifyUpdate();
         });
