@@ -293,8 +293,8 @@ void OnlineGame::updateWithReadMatch(const kit::TurnBasedMatch& read, GameCallba
         return;
     }
     if (read.version == shownVersion_) {
-        // Already shown: read again, it changes nothing but is still an update to those who asked.
-        if (completion) completion(self(), std::nullopt);
+        // Already shown: nothing to apply again, but still an update (and a match left to end ends).
+        afterUpdate(std::nullopt, std::move(completion));
         return notifyUpdate();
     }
     applyRead(read, std::move(completion));
