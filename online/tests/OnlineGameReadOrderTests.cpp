@@ -70,7 +70,9 @@ protected:
         play(opened.bobGame, {{4, 1}, {3, 0}});
         if (answeredAfterTheSaves) settle();
         HeldAnswersService::release(held(bob).heldReads);
-        if (answeredAfterTheSaves) EXPECT_TRUE(opened.bobGame->isOpponentTurn()) << "as the answer lands";
+        if (answeredAfterTheSaves) {
+            EXPECT_TRUE(opened.bobGame->isOpponentTurn()) << "as the answer lands";
+        }
         settle();
 
         EXPECT_TRUE(opened.bobGame->isOpponentTurn()) << "the end of Bob's turn is taken";
