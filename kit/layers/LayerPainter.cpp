@@ -300,10 +300,13 @@ bool LayerPainter::drawPooledGroup(Context& context, Layer& layer, const Prepare
     {
         Context group(surface, 1);
         cairo_t* g = group.cairo();
-        cairo_rectangle(g, extents.origin.x, extents.origin.y, extents.size.width, extents.size.height);
-        cairo_set_operator(g, CAIRO_OPERATOR_CLEAR);
-        cairo_fill(g);
-        cairo_set_operator(g, CAIRO_OPERATOR_OVER);
+        // The buffer holds an older drawing: cleared unless the layer paints over all of it.
+        if (!prepared.opaqueCover.contains(extents)) {
+            cairo_rectangle(g, extents.origin.x, extents.origin.y, extents.size.width, extents.size.height);
+            cairo_set_operator(g, CAIRO_OPERATOR_CLEAR);
+            cairo_fill(g);
+            cairo_set_operator(g, CAIRO_OPERATOR_OVER);
+        }
         for (int i = 0; i < clip->num_rectangles; ++i) {
             const cairo_rectangle_t& r = clip->rectangles[i];
             cairo_rectangle(g, r.x, r.y, r.width, r.height);
@@ -413,7 +416,8 @@ std::vector<Rect> LayerPainter::coveredBySublayers(const Layer& layer, const Pre
     if (pass.silhouette || (p.masksToBounds && p.cornerRadius > 0)) return covered;
     const Rect within = p.masksToBounds ? innerPixels(prepared.toDevice.apply(p.bounds)) : Rect{};
     for (std::size_t i = subs.size(); i-- > 0;) {
-        const Rect& own = tree_[*subs[i]].opaqueCover;
+        const PreparedLayer& sub = tree_[*subs[i]];
+        const Rect& own = sub.shown.opacity >= 1 ? sub.opaqueCover : Rect{};
         const Rect cover = p.masksToBounds ? own.intersection(within) : own;
         const Rect& above = covered[i + 1];
         covered[i] = area(cover) > area(above) ? cover : above;

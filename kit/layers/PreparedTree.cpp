@@ -91,7 +91,7 @@ void PreparedTree::prepareLayer(Layer& layer, const AffineTransform& parentToDev
         order.add(static_cast<uint64_t>(sub->id()));
         silhouette = unite(silhouette, local.apply(s.silhouette));
         box = unite(box, s.subtreeBox);
-        cover = larger(cover, s.opaqueCover);
+        if (s.shown.opacity >= 1) cover = larger(cover, s.opaqueCover);
     }
     if (p.masksToBounds) {
         silhouette = silhouette.intersection(p.bounds);
@@ -99,7 +99,7 @@ void PreparedTree::prepareLayer(Layer& layer, const AffineTransform& parentToDev
         // A rounded clip cuts into the corners of what the sublayers cover.
         cover = p.cornerRadius > 0 ? Rect{} : cover.intersection(innerPixels(toDevice.apply(p.bounds)));
     }
-    c.opaqueCover = p.opacity < 1 ? Rect{} : larger(ownCover(p, toDevice), cover);
+    c.opaqueCover = larger(ownCover(p, toDevice), cover);
     c.subtreeHash = subtree.value();
     c.ownHash = Fingerprint().add(look).add(order.value()).value();
     c.pictureHash = picture.add(order.value()).value();

@@ -357,6 +357,32 @@ TEST_F(CompositorTest, TranslucentGroupsInReusedBuffersMatchFreshDrawings) {
     }
 }
 
+// A screen that paints all of its group itself is drawn into a reused buffer without clearing it
+// first; one that lets something through must not show what the buffer held before.
+TEST_F(CompositorTest, AScreenFadingInAReusedBufferShowsNothingOlder) {
+    for (double screenAlpha : {1.0, 0.5}) {
+        SCOPED_TRACE(screenAlpha);
+        auto root = Layer::make();
+        root->setFrame({0, 0, 100, 100});
+        root->setBackgroundColor(Color::white());
+        auto earlier = addBox({0, 0, 100, 100}, kRed, root);
+        addBox({10, 10, 20, 20}, kBlue, earlier);
+        earlier->setOpacity(0.6);
+        Compositor compositor{2};
+        compositor.renderFrame(*root);
+        earlier->removeFromSuperlayer();
+        auto screen = addBox({0, 0, 100, 100}, Color::rgba(0.9, 0.9, 0.2, screenAlpha), root);
+        addBox({50, 50, 20, 20}, kBlue, screen);
+        screen->addAnimation(BasicAnimation::make("opacity", 0.3, 0.9, 0.4));
+        const double start = Clock::mediaTime();
+        for (double t : {0.0, 0.1}) {
+            const Image& frame = compositor.renderFrame(*root, start + t);
+            Compositor fresh{2};
+            EXPECT_EQ(pixelsDiffering(frame, *fresh.renderImage(*root, start + t)), 0) << t;
+        }
+    }
+}
+
 TEST_F(CompositorTest, ColourAndContentsChangesOfOneOutlineAreRedrawn) {
     auto square = [](const Color& color) {
         return Image::render({20, 20}, 2, [&](Context& c) {
