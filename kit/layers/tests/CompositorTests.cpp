@@ -495,9 +495,10 @@ TEST_F(CompositorTest, WhatAnOpaqueLayerCoversIsLeftOutWithTheSamePixels) {
         auto [drawn, layers] = drawScene(1);
         auto [expected, allLayers] = drawScene(0.9999);
         EXPECT_EQ(pixelsDiffering(*drawn, *expected), 0);
-        if (std::string(c.name) == "all of the frame")
+        if (std::string(c.name) == "all of the frame") {
             EXPECT_EQ(layers, allLayers - 4)
                 << "the dimmed screen, its card, the card's shadow and the holder's corner";
+        }
     }
 }
 
