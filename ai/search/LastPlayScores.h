@@ -10,7 +10,7 @@
 // The scores of a reply's last tile, read from bit sets: the reply's last layer is most of the
 // search's plays and none of them is searched further, so each is only scored, never played on a
 // board. The repeat test's squares are worked out once per reply search, the board's once per parent,
-// and the capture fill runs only for a steal.
+// and the capture fill runs only for a steal that may cut a group off.
 namespace velmora {
 
 class LastPlayScores {
@@ -26,6 +26,9 @@ public:
         open_ = Rules::regularPlaySquares(playerTurn_, board);
         opponentTiles_ = BoardMask::ofState(board, opponentTileForPlayerTurn(playerTurn_));
         opponentKing_ = BoardMask::ofState(board, opponentKingForPlayerTurn(playerTurn_));
+        fillsSteals_ = 0;
+        if (const BoardMask::Mask steals = open_ & opponentTiles_; steals != 0)
+            fillsSteals_ = steals & ~Rules::stealsCapturingNothing(opponentTiles_, opponentKing_, side_);
     }
 
     // The squares open to the last tile.
@@ -39,7 +42,7 @@ public:
         }
         unsigned groups = 0;
         unsigned tiles = 0;
-        if ((square & opponentTiles_) != 0) {
+        if ((square & fillsSteals_) != 0) {
             for (BoardMask::Mask captured =
                      Rules::capturedByStealOfMasks(square, opponentTiles_, opponentKing_, side_, groups);
                  captured != 0; captured &= captured - 1)
@@ -69,6 +72,8 @@ private:
     BoardMask::Mask open_ = 0;
     BoardMask::Mask opponentTiles_ = 0;
     BoardMask::Mask opponentKing_ = 0;
+    // The open squares whose steal may cut a group off: most steals cannot, and skip the fill.
+    BoardMask::Mask fillsSteals_ = 0;
 };
 
 } // namespace velmora

@@ -126,6 +126,16 @@ constexpr Mask neighbours(Mask mask, unsigned side) {
     return detail::neighboursOnSide(mask, side);
 }
 
+// The squares whose neighbour one step of (dx, dy) away lies in the set: the set seen from that side.
+template <int dx, int dy> constexpr Mask fromNeighbour(Mask mask, unsigned side) {
+    static_assert(dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1);
+    if constexpr (dx == 1) mask = (mask & ~kLeftColumns[side]) >> 1;
+    if constexpr (dx == -1) mask = (mask & ~kRightColumns[side]) << 1;
+    if constexpr (dy == 1) mask >>= side;
+    if constexpr (dy == -1) mask <<= side;
+    return mask & allSquares(side);
+}
+
 // The squares of `through` joined to `seeds` by steps inside `through`.
 constexpr Mask connected(Mask seeds, Mask through, unsigned side) {
     Mask reached = seeds & through;

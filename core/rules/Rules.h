@@ -47,6 +47,10 @@ public:
                                                                          BoardMask::Mask opponentTiles,
                                                                          BoardMask::Mask opponentKing,
                                                                          unsigned side, unsigned& groupCount);
+    // Opponent tiles whose steal surely captures nothing, worked out for the whole board at once from
+    // the same bit sets: a steal of any other tile needs capturedByStealOfMasks.
+    [[gnu::always_inline]] static BoardMask::Mask
+    stealsCapturingNothing(BoardMask::Mask opponentTiles, BoardMask::Mask opponentKing, unsigned side);
     // The same captures found one neighbour group at a time: the reference of capturedBySteal.
     static BoardMask::Mask capturedByStealGroupByGroup(TilePosition position, unsigned playerTurn,
                                                        const GameboardState& gameboardState,

@@ -119,6 +119,36 @@ TEST(RulesMasks, KingSideFillAgreesGroupByGroup) {
     }
 }
 
+// The steals the search skips the capture fill for must capture nothing, on boards with cut-off groups
+// and missing or doubled kings too; and the skip must cover most steals on such boards.
+TEST(RulesMasks, StealsCapturingNothingCaptureNothing) {
+    std::mt19937 random(15);
+    unsigned skipped = 0;
+    unsigned steals = 0;
+    for (unsigned round = 0; round < 2000; ++round) {
+        const unsigned side = 1 + round % 5;
+        const GameboardState board = randomBoard(side, random);
+        for (unsigned player : {0u, 1u}) {
+            const BoardMask::Mask tiles = BoardMask::ofState(board, opponentTileForPlayerTurn(player));
+            const BoardMask::Mask nothing = Rules::stealsCapturingNothing(
+                tiles, BoardMask::ofState(board, opponentKingForPlayerTurn(player)), side);
+            EXPECT_EQ(nothing & ~tiles, 0u) << "round " << round;
+            for (int i = 0; i < static_cast<int>(side * side); ++i) {
+                if ((tiles >> i & 1) == 0) continue;
+                ++steals;
+                unsigned groups = 0;
+                const TilePosition s =
+                    makeTilePosition(i % static_cast<int>(side), i / static_cast<int>(side));
+                const bool captures = Rules::capturedByStealGroupByGroup(s, player, board, groups) != 0;
+                if ((nothing >> i & 1) == 0) continue;
+                ++skipped;
+                EXPECT_FALSE(captures) << "round " << round << " square " << i;
+            }
+        }
+    }
+    EXPECT_GT(skipped, steals / 4);
+}
+
 // A board area keeps exactly the plays on its squares, in the same order.
 TEST(RulesMasks, BoardAreasFilterTheEnumeration) {
     std::mt19937 random(13);

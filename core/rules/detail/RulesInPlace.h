@@ -78,6 +78,48 @@ inline BoardMask::Mask Rules::capturedByStealOfMasks(BoardMask::Mask stolen, Boa
     return captured;
 }
 
+namespace detail {
+
+// See Rules::stealsCapturingNothing.
+constexpr BoardMask::Mask stealsCapturingNothingOnSide(BoardMask::Mask opponentTiles,
+                                                       BoardMask::Mask opponentKing, unsigned side) {
+    using BoardMask::fromNeighbour;
+    using BoardMask::Mask;
+    const Mask through = opponentTiles | opponentKing;
+    const Mask up = fromNeighbour<0, -1>(through, side);
+    const Mask right = fromNeighbour<1, 0>(through, side);
+    const Mask down = fromNeighbour<0, 1>(through, side);
+    const Mask left = fromNeighbour<-1, 0>(through, side);
+    // Two side neighbours next to each other round the square are joined through their corner.
+    const Mask upRight = up & right & fromNeighbour<1, -1>(through, side);
+    const Mask rightDown = right & down & fromNeighbour<1, 1>(through, side);
+    const Mask downLeft = down & left & fromNeighbour<-1, 1>(through, side);
+    const Mask leftUp = left & up & fromNeighbour<-1, -1>(through, side);
+    // Going round the square, a run of joined neighbours starts at each one not joined to the one
+    // before it; one run (or none) means they are all joined without the square.
+    const Mask startsUp = up & ~leftUp;
+    const Mask startsRight = right & ~upRight;
+    const Mask startsDown = down & ~rightDown;
+    const Mask startsLeft = left & ~downLeft;
+    const Mask twoRuns = (startsUp & startsRight) | (startsDown & startsLeft) |
+                         ((startsUp | startsRight) & (startsDown | startsLeft));
+    const Mask joinedToKing = BoardMask::connected(opponentKing, through, side);
+    return opponentTiles & joinedToKing & ~twoRuns;
+}
+
+} // namespace detail
+
+// A tile joined to its king is reached from the king through one of its side neighbours (or from the
+// king itself). When those neighbours stay joined to each other round the tile without it, every one
+// of them still reaches the king once it is stolen: nothing is cut off. The other steals may capture;
+// bound by RulesMasks.StealsCapturingNothingCaptureNothing.
+inline BoardMask::Mask Rules::stealsCapturingNothing(BoardMask::Mask opponentTiles,
+                                                     BoardMask::Mask opponentKing, unsigned side) {
+    if (side == GameboardState::maxSide)
+        return detail::stealsCapturingNothingOnSide(opponentTiles, opponentKing, GameboardState::maxSide);
+    return detail::stealsCapturingNothingOnSide(opponentTiles, opponentKing, side);
+}
+
 inline void Rules::takeOverSquares(BoardMask::Mask squares, std::uint8_t ownTile,
                                    GameboardState& gameboardState) {
     while (squares != 0) {
