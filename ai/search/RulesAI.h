@@ -71,6 +71,10 @@ private:
     static bool deliverLastTiles(SearchBuffers& buffers, LastPlayScores& scores, const Snapshot& parent,
                                  Snapshot& child, std::uint64_t& nextCount, bool& stop, Block& block);
 
+    // The steals on the board that surely capture nothing, so that its plays skip their fills; none
+    // on boards the bit sets do not fit.
+    static BoardMask::Mask stealsCapturingNothing(unsigned playerTurn, const GameboardState& board);
+
     static unsigned regularPlayCount(const Node& turn, const Play& nextPlay);
     static void logLayerFull();
 };
@@ -135,6 +139,7 @@ void RulesAI::
                     [&plays](const Play& play) { plays.append(play); });
             if (plays.count == 0) continue;
             everyListEmpty = false;
+            const BoardMask::Mask quietSteals = stealsCapturingNothing(playerTurn, parent.board);
 
             const bool firstPlay = parent.node.count == 0;
             for (std::uint64_t j = 0; j < plays.count; ++j) {
@@ -165,7 +170,7 @@ void RulesAI::
                     applyPlayCurrentSnapshotFirstPlayLastPlayCountOpponentCountLastOpponentNodeEvaluateMaxEvalDepthEvalDepthIndex(
                         buffers, play, child, firstPlay, completesTurn, count, opponentCount,
                         lastOpponentNode, shouldEvaluate, depth, evalDepthIndex,
-                        scoreOnly ? &parent.board : nullptr);
+                        scoreOnly ? &parent.board : nullptr, quietSteals);
 
                 const bool wins = child.evals.a[0] == kWinningEval;
                 if (completesTurn || wins) {
@@ -187,6 +192,14 @@ void RulesAI::
         std::swap(current, next);
         currentCount = nextCount;
     }
+}
+
+inline BoardMask::Mask RulesAI::stealsCapturingNothing(unsigned playerTurn, const GameboardState& board) {
+    const unsigned side = board.tileNumberBySide;
+    if (side == 0 || !BoardMask::fits(side)) return 0;
+    return Rules::stealsCapturingNothing(BoardMask::ofState(board, opponentTileForPlayerTurn(playerTurn)),
+                                         BoardMask::ofState(board, opponentKingForPlayerTurn(playerTurn)),
+                                         side);
 }
 
 template <class Block>

@@ -107,6 +107,12 @@ public:
     [[gnu::always_inline]] static PlayOutcome
     applyPlayInPlacePlayerTurnGameboardState(const Play& play, unsigned playerTurn,
                                              GameboardState& gameboardState);
+    // The same, told which steals capture nothing (a subset of stealsCapturingNothing on this board):
+    // the search works that out once for all the plays offered on a board, and skips their fills.
+    [[gnu::always_inline]] static PlayOutcome
+    applyPlayInPlacePlayerTurnGameboardStateStealsCapturingNothing(const Play& play, unsigned playerTurn,
+                                                                   GameboardState& gameboardState,
+                                                                   BoardMask::Mask stealsCapturingNothing);
     // The same counts, the board left alone.
     [[gnu::always_inline]] static PlayOutcome
     outcomeOfPlayPlayerTurnGameboardState(const Play& play, unsigned playerTurn,
@@ -189,14 +195,16 @@ private:
 
     // Plays applied in place (detail/RulesInPlace.h). Reference: outcomeWithChangeLists, the change
     // lists of applyPlay...; fast: outcomeWithMasks with capturedBySteal and takeOverSquares.
-    [[gnu::always_inline]] static PlayOutcome applyPlayInPlaceUnchecked(const Play& play, unsigned playerTurn,
-                                                                        GameboardState& gameboardState);
+    [[gnu::always_inline]] static PlayOutcome
+    applyPlayInPlaceUnchecked(const Play& play, unsigned playerTurn, GameboardState& gameboardState,
+                              BoardMask::Mask stealsCapturingNothing);
     static bool suitsMasks(const Play& play, const GameboardState& gameboardState);
     static void takeOverSquares(BoardMask::Mask squares, std::uint8_t ownTile,
                                 GameboardState& gameboardState);
     [[gnu::always_inline]] static PlayOutcome outcomeWithMasks(const Play& play, unsigned playerTurn,
                                                                const GameboardState& gameboardState,
-                                                               GameboardState* after);
+                                                               GameboardState* after,
+                                                               BoardMask::Mask stealsCapturingNothing);
     static PlayOutcome outcomeWithChangeLists(const Play& play, unsigned playerTurn,
                                               const GameboardState& gameboardState, GameboardState* after);
 };

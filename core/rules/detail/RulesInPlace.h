@@ -11,26 +11,36 @@ namespace velmora {
 // Debug builds check the board after every play; release builds neither copy nor check anything.
 inline PlayOutcome Rules::applyPlayInPlacePlayerTurnGameboardState(const Play& play, unsigned playerTurn,
                                                                    GameboardState& gameboardState) {
+    return applyPlayInPlacePlayerTurnGameboardStateStealsCapturingNothing(play, playerTurn, gameboardState,
+                                                                          0);
+}
+
+inline PlayOutcome Rules::applyPlayInPlacePlayerTurnGameboardStateStealsCapturingNothing(
+    const Play& play, unsigned playerTurn, GameboardState& gameboardState,
+    BoardMask::Mask stealsCapturingNothing) {
 #ifdef NDEBUG
-    return applyPlayInPlaceUnchecked(play, playerTurn, gameboardState);
+    return applyPlayInPlaceUnchecked(play, playerTurn, gameboardState, stealsCapturingNothing);
 #else
     const GameboardState before = gameboardState;
-    const PlayOutcome outcome = applyPlayInPlaceUnchecked(play, playerTurn, gameboardState);
+    const PlayOutcome outcome =
+        applyPlayInPlaceUnchecked(play, playerTurn, gameboardState, stealsCapturingNothing);
     BoardConsistency::requireConsistentAfterPlay(before, play, playerTurn, outcome, gameboardState);
     return outcome;
 #endif
 }
 
 inline PlayOutcome Rules::applyPlayInPlaceUnchecked(const Play& play, unsigned playerTurn,
-                                                    GameboardState& gameboardState) {
+                                                    GameboardState& gameboardState,
+                                                    BoardMask::Mask stealsCapturingNothing) {
     if (suitsMasks(play, gameboardState))
-        return outcomeWithMasks(play, playerTurn, gameboardState, &gameboardState);
+        return outcomeWithMasks(play, playerTurn, gameboardState, &gameboardState, stealsCapturingNothing);
     return outcomeWithChangeLists(play, playerTurn, gameboardState, &gameboardState);
 }
 
 inline PlayOutcome Rules::outcomeOfPlayPlayerTurnGameboardState(const Play& play, unsigned playerTurn,
                                                                 const GameboardState& gameboardState) {
-    if (suitsMasks(play, gameboardState)) return outcomeWithMasks(play, playerTurn, gameboardState, nullptr);
+    if (suitsMasks(play, gameboardState))
+        return outcomeWithMasks(play, playerTurn, gameboardState, nullptr, 0);
     return outcomeWithChangeLists(play, playerTurn, gameboardState, nullptr);
 }
 
@@ -135,7 +145,8 @@ inline void Rules::takeOverSquares(BoardMask::Mask squares, std::uint8_t ownTile
 // every offered play: bound by RulesInPlace.AgreesWithTheChangeLists.
 // Everything is read before anything is written, so after may be the board itself.
 inline PlayOutcome Rules::outcomeWithMasks(const Play& play, unsigned playerTurn,
-                                           const GameboardState& gameboardState, GameboardState* after) {
+                                           const GameboardState& gameboardState, GameboardState* after,
+                                           BoardMask::Mask stealsCapturingNothing) {
     PlayOutcome outcome;
     const int index = play.position.y * gameboardState.tileNumberBySide + play.position.x;
     if (play.kind == PlayKindRegular) {
@@ -143,7 +154,7 @@ inline PlayOutcome Rules::outcomeWithMasks(const Play& play, unsigned playerTurn
         outcome.capturesKing = state == opponentKingForPlayerTurn(playerTurn);
         const bool steal = state == opponentTileForPlayerTurn(playerTurn);
         BoardMask::Mask captured = 0;
-        if (steal) {
+        if (steal && (stealsCapturingNothing >> index & 1) == 0) {
             captured = capturedBySteal(play.position, playerTurn, gameboardState, outcome.groupCount);
             for (BoardMask::Mask rest = captured; rest != 0; rest &= rest - 1)
                 ++outcome.capturedCount;
