@@ -35,21 +35,24 @@ public:
     BoardMask::Mask openSquares() const { return open_; }
 
     // Adds what a tile on the square earns, as the search scores a play at the reply's index.
-    void addScoresOfSquare(BoardMask::Mask square, Evals& evals) const {
+    [[gnu::always_inline]] void addScoresOfSquare(BoardMask::Mask square, Evals& evals) const {
+        const unsigned repeats = (square & repeated_) != 0 ? 1u : 0u;
+        if ((square & (opponentKing_ | fillsSteals_)) == 0) {
+            evals.b[1] = saturatingAdd(evals.b[1], repeats);
+            return;
+        }
         if ((square & opponentKing_) != 0) {
             evals.a[1] = kWinningEval;
             return;
         }
         unsigned groups = 0;
         unsigned tiles = 0;
-        if ((square & fillsSteals_) != 0) {
-            for (BoardMask::Mask captured =
-                     Rules::capturedByStealOfMasks(square, opponentTiles_, opponentKing_, side_, groups);
-                 captured != 0; captured &= captured - 1)
-                ++tiles;
-        }
+        for (BoardMask::Mask captured =
+                 Rules::capturedByStealOfMasks(square, opponentTiles_, opponentKing_, side_, groups);
+             captured != 0; captured &= captured - 1)
+            ++tiles;
         evals.a[1] = saturatingAdd(evals.a[1], groups);
-        evals.b[1] = saturatingAdd(evals.b[1], (square & repeated_) != 0 ? 1u : 0u);
+        evals.b[1] = saturatingAdd(evals.b[1], repeats);
         evals.c[1] = wrappingAdd(evals.c[1], tiles);
     }
 

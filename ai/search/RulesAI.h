@@ -17,6 +17,14 @@
 // per layer on copies of the board.
 namespace velmora {
 
+// A block that reads nothing of a complete turn but its scores may also take them alone, through
+// takeScores(const Evals&, bool& stop): the last tiles of a reply are then scored straight into it,
+// with no turn written for them.
+template <class Block>
+concept TakesScoresAlone = requires(Block& block, const Evals& evals, bool& stop) {
+    block.takeScores(evals, stop);
+};
+
 class RulesAI {
 public:
     RulesAI() = delete;
@@ -74,6 +82,11 @@ private:
     // The steals on the board that surely capture nothing, so that its plays skip their fills; none
     // on boards the bit sets do not fit.
     static BoardMask::Mask stealsCapturingNothing(unsigned playerTurn, const GameboardState& board);
+
+    template <class Block>
+    static void deliverLastScores(SearchBuffers& buffers, const LastPlayScores& scores,
+                                  const Evals& parentEvals, BoardMask::Mask open, unsigned side,
+                                  std::uint64_t& nextCount, bool& stop, Block& block);
 
     static unsigned regularPlayCount(const Node& turn, const Play& nextPlay);
     static void logLayerFull();
@@ -194,6 +207,30 @@ void RulesAI::
     }
 }
 
+// deliverLastTiles for a block that takes the scores alone: the same squares in the same order,
+// within the same layer limit.
+template <class Block>
+void RulesAI::deliverLastScores(SearchBuffers& buffers, const LastPlayScores& scores,
+                                const Evals& parentEvals, BoardMask::Mask open, unsigned side,
+                                std::uint64_t& nextCount, bool& stop, Block& block) {
+    for (unsigned x = 0; x < side; ++x) {
+        for (BoardMask::Mask column = open & (BoardMask::kLeftColumns[side] << x); column != 0;
+             column &= column - 1) {
+            Evals evals = parentEvals;
+            scores.addScoresOfSquare(column & (~column + 1), evals);
+            ++buffers.playsApplied;
+            block.takeScores(evals, stop);
+            if (nextCount >= SearchLayers::kSnapshotLimit) {
+                logLayerFull();
+                stop = true;
+                return;
+            }
+            ++nextCount;
+            if (stop) return;
+        }
+    }
+}
+
 inline BoardMask::Mask RulesAI::stealsCapturingNothing(unsigned playerTurn, const GameboardState& board) {
     const unsigned side = board.tileNumberBySide;
     if (side == 0 || !BoardMask::fits(side)) return 0;
@@ -218,6 +255,10 @@ bool RulesAI::deliverLastTiles(SearchBuffers& buffers, LastPlayScores& scores, c
     Play& lastPlay = child.node.count < Node::maxPlays ? child.node.plays[child.node.count++] : unkept;
 
     const unsigned side = parent.board.tileNumberBySide;
+    if constexpr (TakesScoresAlone<Block>) {
+        deliverLastScores(buffers, scores, parent.evals, open, side, nextCount, stop, block);
+        return true;
+    }
     BoardMask::Mask remaining = open;
     for (unsigned x = 0; x < side; ++x) {
         // Column by column, top to bottom, as the enumeration offers them.
