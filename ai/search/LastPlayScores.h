@@ -15,10 +15,13 @@ namespace velmora {
 
 class LastPlayScores {
 public:
-    // The replies of playerTurn to the answered turn on boards of this side (one that BoardMask fits).
-    LastPlayScores(unsigned playerTurn, const Node* answeredTurn, unsigned side)
+    // The replies of playerTurn to the answered turn on boards of this side (one that BoardMask fits);
+    // opponentTilesAllJoined when every opponent tile reaches its king on every board read that
+    // still has it.
+    LastPlayScores(unsigned playerTurn, const Node* answeredTurn, unsigned side, bool opponentTilesAllJoined)
         : playerTurn_(playerTurn)
-        , repeated_(repeatedSquares(answeredTurn, side)) {}
+        , repeated_(repeatedSquares(answeredTurn, side))
+        , opponentTilesAllJoined_(opponentTilesAllJoined) {}
 
     // Reads the board the last tiles are placed on.
     void readBoard(const GameboardState& board) {
@@ -28,7 +31,7 @@ public:
         opponentKing_ = BoardMask::ofState(board, opponentKingForPlayerTurn(playerTurn_));
         fillsSteals_ = 0;
         if (const BoardMask::Mask steals = open_ & opponentTiles_; steals != 0)
-            fillsSteals_ = steals & ~Rules::stealsCapturingNothing(opponentTiles_, opponentKing_, side_);
+            fillsSteals_ = steals & ~quietSteals();
     }
 
     // The squares open to the last tile.
@@ -57,6 +60,13 @@ public:
     }
 
 private:
+    BoardMask::Mask quietSteals() const {
+        if (opponentTilesAllJoined_ && opponentKing_ != 0)
+            return Rules::stealsCapturingNothingOfJoined(opponentTiles_, opponentKing_, opponentTiles_,
+                                                         side_);
+        return Rules::stealsCapturingNothing(opponentTiles_, opponentKing_, side_);
+    }
+
     // The squares of the answered turn's tiles: a tile placed there again hands over an extra play.
     static BoardMask::Mask repeatedSquares(const Node* answeredTurn, unsigned side) {
         BoardMask::Mask squares = 0;
@@ -71,6 +81,7 @@ private:
 
     unsigned playerTurn_;
     BoardMask::Mask repeated_;
+    bool opponentTilesAllJoined_;
     unsigned side_ = 0;
     BoardMask::Mask open_ = 0;
     BoardMask::Mask opponentTiles_ = 0;

@@ -81,7 +81,8 @@ private:
 
     // The steals on the board that surely capture nothing, so that its plays skip their fills; none
     // on boards the bit sets do not fit.
-    static BoardMask::Mask stealsCapturingNothing(unsigned playerTurn, const GameboardState& board);
+    static BoardMask::Mask stealsCapturingNothing(unsigned playerTurn, const GameboardState& board,
+                                                  bool opponentTilesAllJoined);
 
     template <class Block>
     static void deliverLastScores(SearchBuffers& buffers, const LastPlayScores& scores,
@@ -107,7 +108,12 @@ void RulesAI::
     const bool scoresOnlyLastPlays = evalDepthIndex > 0 && !(shouldEvaluate && evalDepthIndex < depth);
     const bool lastTilesFromMasks = scoresLastTilesFromMasks(buffers, gameboardState, shouldEvaluate,
                                                              scoresOnlyLastPlays, evalDepthIndex, boardArea);
-    LastPlayScores lastTiles(playerTurn, lastOpponentNode, gameboardState.tileNumberBySide);
+    // Only this player plays in the search, so what holds for the opponent's tiles here holds on
+    // every board of it where the opponent's king still stands.
+    const bool opponentTilesAllJoined =
+        Rules::opponentTilesAllJoinedPlayerTurnGameboardState(playerTurn, gameboardState);
+    LastPlayScores lastTiles(playerTurn, lastOpponentNode, gameboardState.tileNumberBySide,
+                             opponentTilesAllJoined);
 
     SearchLayers& layers = buffers.layersForDepth(evalDepthIndex);
     layers.storedTurns.clear();
@@ -152,7 +158,8 @@ void RulesAI::
                     [&plays](const Play& play) { plays.append(play); });
             if (plays.count == 0) continue;
             everyListEmpty = false;
-            const BoardMask::Mask quietSteals = stealsCapturingNothing(playerTurn, parent.board);
+            const BoardMask::Mask quietSteals =
+                stealsCapturingNothing(playerTurn, parent.board, opponentTilesAllJoined);
 
             const bool firstPlay = parent.node.count == 0;
             for (std::uint64_t j = 0; j < plays.count; ++j) {
@@ -231,12 +238,15 @@ void RulesAI::deliverLastScores(SearchBuffers& buffers, const LastPlayScores& sc
     }
 }
 
-inline BoardMask::Mask RulesAI::stealsCapturingNothing(unsigned playerTurn, const GameboardState& board) {
+inline BoardMask::Mask RulesAI::stealsCapturingNothing(unsigned playerTurn, const GameboardState& board,
+                                                       bool opponentTilesAllJoined) {
     const unsigned side = board.tileNumberBySide;
     if (side == 0 || !BoardMask::fits(side)) return 0;
-    return Rules::stealsCapturingNothing(BoardMask::ofState(board, opponentTileForPlayerTurn(playerTurn)),
-                                         BoardMask::ofState(board, opponentKingForPlayerTurn(playerTurn)),
-                                         side);
+    const BoardMask::Mask tiles = BoardMask::ofState(board, opponentTileForPlayerTurn(playerTurn));
+    const BoardMask::Mask king = BoardMask::ofState(board, opponentKingForPlayerTurn(playerTurn));
+    if (opponentTilesAllJoined && king != 0)
+        return Rules::stealsCapturingNothingOfJoined(tiles, king, tiles, side);
+    return Rules::stealsCapturingNothing(tiles, king, side);
 }
 
 template <class Block>

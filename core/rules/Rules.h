@@ -51,6 +51,15 @@ public:
     // the same bit sets: a steal of any other tile needs capturedByStealOfMasks.
     [[gnu::always_inline]] static BoardMask::Mask
     stealsCapturingNothing(BoardMask::Mask opponentTiles, BoardMask::Mask opponentKing, unsigned side);
+    // The same, told which opponent tiles reach their king (a subset will do): a caller that knows
+    // every tile does spares the fill from the king.
+    [[gnu::always_inline]] static BoardMask::Mask
+    stealsCapturingNothingOfJoined(BoardMask::Mask opponentTiles, BoardMask::Mask opponentKing,
+                                   BoardMask::Mask joinedToKing, unsigned side);
+    // Whether the opponent has one king and every opponent tile reaches it. Until that king is taken,
+    // no play of this player changes that: a steal captures exactly the tiles it cuts off.
+    static bool opponentTilesAllJoinedPlayerTurnGameboardState(unsigned playerTurn,
+                                                               const GameboardState& gameboardState);
     // The same captures found one neighbour group at a time: the reference of capturedBySteal.
     static BoardMask::Mask capturedByStealGroupByGroup(TilePosition position, unsigned playerTurn,
                                                        const GameboardState& gameboardState,

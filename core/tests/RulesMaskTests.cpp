@@ -149,6 +149,41 @@ TEST(RulesMasks, StealsCapturingNothingCaptureNothing) {
     EXPECT_GT(skipped, steals / 4);
 }
 
+// The search works out once whether every opponent tile reaches its king, and trusts it on every board
+// its player's plays make: a steal captures exactly the tiles it cuts off.
+TEST(RulesMasks, OpponentTilesStayJoinedThroughThePlayersPlays) {
+    std::mt19937 random(16);
+    unsigned steals = 0;
+    for (unsigned round = 0; round < 3000; ++round) {
+        const unsigned side = 2 + round % 4;
+        const GameboardState board = randomBoard(side, random);
+        for (unsigned player : {0u, 1u}) {
+            // Tiles cut off from their king (which random boards hold) are cleared away.
+            const std::uint8_t tile = opponentTileForPlayerTurn(player);
+            const BoardMask::Mask tiles = BoardMask::ofState(board, tile);
+            const BoardMask::Mask king = BoardMask::ofState(board, opponentKingForPlayerTurn(player));
+            GameboardState joined = board;
+            for (BoardMask::Mask cut = tiles & ~BoardMask::connected(king, tiles | king, side); cut != 0;
+                 cut &= cut - 1)
+                joined.states[__builtin_ctz(cut)] = TileStateEmpty;
+            // Without a king, or with two (bad boards), nothing is trusted.
+            if (king == 0 || (king & (king - 1)) != 0) {
+                EXPECT_FALSE(Rules::opponentTilesAllJoinedPlayerTurnGameboardState(player, joined));
+                continue;
+            }
+            ASSERT_TRUE(Rules::opponentTilesAllJoinedPlayerTurnGameboardState(player, joined));
+            Rules::possiblePlaysForPlayerTurnGameboardStateBlock(player, joined, [&](const Play& play) {
+                if (joined.stateAtPosition(play.position) == tile) ++steals;
+                GameboardState after = joined;
+                if (Rules::applyPlayInPlacePlayerTurnGameboardState(play, player, after).capturesKing) return;
+                EXPECT_TRUE(Rules::opponentTilesAllJoinedPlayerTurnGameboardState(player, after))
+                    << "round " << round;
+            });
+        }
+    }
+    EXPECT_GT(steals, 100u) << steals;
+}
+
 // A board area keeps exactly the plays on its squares, in the same order.
 TEST(RulesMasks, BoardAreasFilterTheEnumeration) {
     std::mt19937 random(13);

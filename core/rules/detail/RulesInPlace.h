@@ -92,7 +92,8 @@ namespace detail {
 
 // See Rules::stealsCapturingNothing.
 constexpr BoardMask::Mask stealsCapturingNothingOnSide(BoardMask::Mask opponentTiles,
-                                                       BoardMask::Mask opponentKing, unsigned side) {
+                                                       BoardMask::Mask opponentKing,
+                                                       BoardMask::Mask joinedToKing, unsigned side) {
     using BoardMask::fromNeighbour;
     using BoardMask::Mask;
     const Mask through = opponentTiles | opponentKing;
@@ -113,7 +114,6 @@ constexpr BoardMask::Mask stealsCapturingNothingOnSide(BoardMask::Mask opponentT
     const Mask startsLeft = left & ~downLeft;
     const Mask twoRuns = (startsUp & startsRight) | (startsDown & startsLeft) |
                          ((startsUp | startsRight) & (startsDown | startsLeft));
-    const Mask joinedToKing = BoardMask::connected(opponentKing, through, side);
     return opponentTiles & joinedToKing & ~twoRuns;
 }
 
@@ -125,9 +125,18 @@ constexpr BoardMask::Mask stealsCapturingNothingOnSide(BoardMask::Mask opponentT
 // bound by RulesMasks.StealsCapturingNothingCaptureNothing.
 inline BoardMask::Mask Rules::stealsCapturingNothing(BoardMask::Mask opponentTiles,
                                                      BoardMask::Mask opponentKing, unsigned side) {
+    return stealsCapturingNothingOfJoined(
+        opponentTiles, opponentKing, BoardMask::connected(opponentKing, opponentTiles | opponentKing, side),
+        side);
+}
+
+inline BoardMask::Mask Rules::stealsCapturingNothingOfJoined(BoardMask::Mask opponentTiles,
+                                                             BoardMask::Mask opponentKing,
+                                                             BoardMask::Mask joinedToKing, unsigned side) {
     if (side == GameboardState::maxSide)
-        return detail::stealsCapturingNothingOnSide(opponentTiles, opponentKing, GameboardState::maxSide);
-    return detail::stealsCapturingNothingOnSide(opponentTiles, opponentKing, side);
+        return detail::stealsCapturingNothingOnSide(opponentTiles, opponentKing, joinedToKing,
+                                                    GameboardState::maxSide);
+    return detail::stealsCapturingNothingOnSide(opponentTiles, opponentKing, joinedToKing, side);
 }
 
 inline void Rules::takeOverSquares(BoardMask::Mask squares, std::uint8_t ownTile,
