@@ -220,22 +220,31 @@ template <class Block>
 void RulesAI::deliverLastScores(SearchBuffers& buffers, const LastPlayScores& scores,
                                 const Evals& parentEvals, BoardMask::Mask open, unsigned side,
                                 std::uint64_t& nextCount, bool& stop, Block& block) {
-    for (unsigned x = 0; x < side; ++x) {
+    // Counted in locals: the block's writes could otherwise alias them and keep them in memory.
+    const std::uint64_t room =
+        nextCount < SearchLayers::kSnapshotLimit ? SearchLayers::kSnapshotLimit - nextCount : 0;
+    std::uint64_t delivered = 0;
+    std::uint64_t scored = 0;
+    bool stopped = stop;
+    for (unsigned x = 0; x < side && !stopped; ++x) {
         for (BoardMask::Mask column = open & (BoardMask::kLeftColumns[side] << x); column != 0;
              column &= column - 1) {
             Evals evals = parentEvals;
             scores.addScoresOfSquare(column & (~column + 1), evals);
-            ++buffers.playsApplied;
-            block.takeScores(evals, stop);
-            if (nextCount >= SearchLayers::kSnapshotLimit) {
+            ++scored;
+            block.takeScores(evals, stopped);
+            if (delivered == room) {
                 logLayerFull();
-                stop = true;
-                return;
+                stopped = true;
+                break;
             }
-            ++nextCount;
-            if (stop) return;
+            ++delivered;
+            if (stopped) break;
         }
     }
+    buffers.playsApplied += scored;
+    nextCount += delivered;
+    stop = stopped;
 }
 
 inline BoardMask::Mask RulesAI::stealsCapturingNothing(unsigned playerTurn, const GameboardState& board,
