@@ -226,21 +226,20 @@ void RulesAI::deliverLastScores(SearchBuffers& buffers, const LastPlayScores& sc
     std::uint64_t delivered = 0;
     std::uint64_t scored = 0;
     bool stopped = stop;
-    for (unsigned x = 0; x < side && !stopped; ++x) {
-        for (BoardMask::Mask column = open & (BoardMask::kLeftColumns[side] << x); column != 0;
-             column &= column - 1) {
-            Evals evals = parentEvals;
-            scores.addScoresOfSquare(column & (~column + 1), evals);
-            ++scored;
-            block.takeScores(evals, stopped);
-            if (delivered == room) {
-                logLayerFull();
-                stopped = true;
-                break;
-            }
-            ++delivered;
-            if (stopped) break;
+    // One walk over the transposed set: a loop per column would end mispredicted once per column.
+    const BoardMask::Mask* squares = BoardMask::kTransposedSquares.squares[side];
+    for (BoardMask::Mask rest = BoardMask::transposed(open, side); rest != 0; rest &= rest - 1) {
+        Evals evals = parentEvals;
+        scores.addScoresOfSquare(squares[__builtin_ctz(rest)], evals);
+        ++scored;
+        block.takeScores(evals, stopped);
+        if (delivered == room) {
+            logLayerFull();
+            stopped = true;
+            break;
         }
+        ++delivered;
+        if (stopped) break;
     }
     buffers.playsApplied += scored;
     nextCount += delivered;

@@ -184,6 +184,27 @@ TEST(RulesMasks, OpponentTilesStayJoinedThroughThePlayersPlays) {
     EXPECT_GT(steals, 100u) << steals;
 }
 
+// The search walks a board's squares column by column through the transposed set.
+TEST(RulesMasks, TransposedSetWalksColumnByColumn) {
+    std::mt19937 random(17);
+    for (unsigned round = 0; round < 500; ++round) {
+        const unsigned side = 1 + round % 5;
+        const BoardMask::Mask all = BoardMask::allSquares(side);
+        const BoardMask::Mask set = round < 5 ? all : random() & all;
+        std::vector<BoardMask::Mask> expected;
+        for (unsigned x = 0; x < side; ++x) {
+            for (unsigned y = 0; y < side; ++y) {
+                if ((set >> (y * side + x) & 1) != 0)
+                    expected.push_back(BoardMask::Mask{1} << (y * side + x));
+            }
+        }
+        std::vector<BoardMask::Mask> walked;
+        for (BoardMask::Mask rest = BoardMask::transposed(set, side); rest != 0; rest &= rest - 1)
+            walked.push_back(BoardMask::kTransposedSquares.squares[side][__builtin_ctz(rest)]);
+        EXPECT_EQ(walked, expected) << "side " << side << " set " << set;
+    }
+}
+
 // A board area keeps exactly the plays on its squares, in the same order.
 TEST(RulesMasks, BoardAreasFilterTheEnumeration) {
     std::mt19937 random(13);
