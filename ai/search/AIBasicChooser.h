@@ -25,7 +25,7 @@ public:
     // maxEvalDepth. With boardBefore the play is read on that board and only scored: the snapshot's
     // board is left alone. stealsCapturingNothing (Rules::stealsCapturingNothing of the board the play
     // is made on, or a subset) spares those steals the capture fill.
-    static void
+    [[gnu::always_inline]] static void
     applyPlayCurrentSnapshotFirstPlayLastPlayCountOpponentCountLastOpponentNodeEvaluateMaxEvalDepthEvalDepthIndex(
         SearchBuffers& buffers, const Play& play, Snapshot& snapshot, bool firstPlay, bool lastPlay,
         unsigned count, unsigned opponentCount, const Node* lastOpponentNode, bool evaluate,
