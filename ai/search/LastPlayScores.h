@@ -24,7 +24,7 @@ public:
         , opponentTilesAllJoined_(opponentTilesAllJoined) {}
 
     // Reads the board the last tiles are placed on.
-    void readBoard(const GameboardState& board) {
+    [[gnu::always_inline]] void readBoard(const GameboardState& board) {
         side_ = board.tileNumberBySide;
         open_ = Rules::regularPlaySquares(playerTurn_, board);
         opponentTiles_ = BoardMask::ofState(board, opponentTileForPlayerTurn(playerTurn_));

@@ -81,8 +81,8 @@ private:
 
     // The steals on the board that surely capture nothing, so that its plays skip their fills; none
     // on boards the bit sets do not fit.
-    static BoardMask::Mask stealsCapturingNothing(unsigned playerTurn, const GameboardState& board,
-                                                  bool opponentTilesAllJoined);
+    [[gnu::always_inline]] static BoardMask::Mask
+    stealsCapturingNothing(unsigned playerTurn, const GameboardState& board, bool opponentTilesAllJoined);
 
     template <class Block>
     static void deliverLastScores(SearchBuffers& buffers, const LastPlayScores& scores,
