@@ -24,13 +24,14 @@ public:
     // the play that completes a turn is then scored against the replies while evalDepthIndex is below
     // maxEvalDepth. With boardBefore the play is read on that board and only scored: the snapshot's
     // board is left alone. stealsCapturingNothing (Rules::stealsCapturingNothing of the board the play
-    // is made on, or a subset) spares those steals the capture fill.
+    // is made on, or a subset) spares those steals the capture fill; repeatedSquares (the squares of
+    // lastOpponentNode's tiles, on boards the bit sets fit) answers the repeat test of a tile.
     [[gnu::always_inline]] static void
     applyPlayCurrentSnapshotFirstPlayLastPlayCountOpponentCountLastOpponentNodeEvaluateMaxEvalDepthEvalDepthIndex(
         SearchBuffers& buffers, const Play& play, Snapshot& snapshot, bool firstPlay, bool lastPlay,
         unsigned count, unsigned opponentCount, const Node* lastOpponentNode, bool evaluate,
         unsigned maxEvalDepth, unsigned evalDepthIndex, const GameboardState* boardBefore = nullptr,
-        BoardMask::Mask stealsCapturingNothing = 0);
+        BoardMask::Mask stealsCapturingNothing = 0, const BoardMask::Mask* repeatedSquares = nullptr);
 
     // Runs the breadth search of the other player's replies on the snapshot's board and folds each
     // reply into the snapshot's index 1: the reply that captures the most groups, and among those
@@ -53,7 +54,7 @@ inline void AIBasicChooser::
         SearchBuffers& buffers, const Play& play, Snapshot& snapshot, bool /*firstPlay*/, bool lastPlay,
         unsigned count, unsigned opponentCount, const Node* lastOpponentNode, bool evaluate,
         unsigned maxEvalDepth, unsigned evalDepthIndex, const GameboardState* boardBefore,
-        BoardMask::Mask stealsCapturingNothing) {
+        BoardMask::Mask stealsCapturingNothing, const BoardMask::Mask* repeatedSquares) {
     unsigned groups = 0;
     unsigned handedOver = 0;
     unsigned tiles = 0;
@@ -63,7 +64,11 @@ inline void AIBasicChooser::
     // The play comes from the search's list, never from the node it extends, so it needs no copy (a
     // copy made in halves and read whole stalls the processor on every play).
     snapshot.node.append(play);
-    const bool repeatsOpponentPlay = Rules::repeatsOpponentPlay(play, lastOpponentNode);
+    // A play only scored leaves the snapshot's board unwritten: the board it is read on is boardBefore.
+    const unsigned side = (boardBefore != nullptr ? *boardBefore : snapshot.board).tileNumberBySide;
+    const bool repeatsOpponentPlay = repeatedSquares != nullptr && play.kind == PlayKindRegular
+                                         ? (*repeatedSquares & BoardMask::bit(play.position, side)) != 0
+                                         : Rules::repeatsOpponentPlay(play, lastOpponentNode);
     const PlayOutcome outcome =
         boardBefore != nullptr ? Rules::outcomeOfPlayPlayerTurnGameboardState(play, playerTurn, *boardBefore)
                                : Rules::applyPlayInPlacePlayerTurnGameboardStateStealsCapturingNothing(

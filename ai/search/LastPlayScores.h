@@ -34,6 +34,9 @@ public:
             fillsSteals_ = steals & ~quietSteals();
     }
 
+    // The squares of the answered turn's tiles.
+    const BoardMask::Mask& repeatedSquares() const { return repeated_; }
+
     // The squares open to the last tile.
     BoardMask::Mask openSquares() const { return open_; }
 

@@ -114,6 +114,10 @@ void RulesAI::
         Rules::opponentTilesAllJoinedPlayerTurnGameboardState(playerTurn, gameboardState);
     LastPlayScores lastTiles(playerTurn, lastOpponentNode, gameboardState.tileNumberBySide,
                              opponentTilesAllJoined);
+    const BoardMask::Mask* repeatedSquares =
+        gameboardState.tileNumberBySide > 0 && BoardMask::fits(gameboardState.tileNumberBySide)
+            ? &lastTiles.repeatedSquares()
+            : nullptr;
 
     SearchLayers& layers = buffers.layersForDepth(evalDepthIndex);
     layers.storedTurns.clear();
@@ -190,7 +194,7 @@ void RulesAI::
                     applyPlayCurrentSnapshotFirstPlayLastPlayCountOpponentCountLastOpponentNodeEvaluateMaxEvalDepthEvalDepthIndex(
                         buffers, play, child, firstPlay, completesTurn, count, opponentCount,
                         lastOpponentNode, shouldEvaluate, depth, evalDepthIndex,
-                        scoreOnly ? &parent.board : nullptr, quietSteals);
+                        scoreOnly ? &parent.board : nullptr, quietSteals, repeatedSquares);
 
                 const bool wins = child.evals.a[0] == kWinningEval;
                 if (completesTurn || wins) {
