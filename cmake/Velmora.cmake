@@ -26,11 +26,11 @@ endfunction()
 
 set(VELMORA_SERIAL_TEST_PROGRAMS kit_cloud_tests online_tests)
 
-# velmora_tests(<target> SOURCES ... DEPS ...)
+# velmora_tests(<target> SOURCES ... DEPS ... [TIMEOUT seconds])
 # A GoogleTest executable registered with CTest. Tests find the built bundle through VELMORA_RESOURCES
-# and keep their files under a private VELMORA_HOME.
+# and keep their files under a private VELMORA_HOME. TIMEOUT bounds each of its tests.
 function(velmora_tests target)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${VELMORA_WARNINGS})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
@@ -53,8 +53,15 @@ function(velmora_tests target)
     "${CMAKE_COMMAND};-E;env;VELMORA_RESOURCES=${VELMORA_BUNDLE_DIR};VELMORA_HOME=${CMAKE_BINARY_DIR}/test-home/${target};SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
   # These programs' tests share one storage server and upload folder under the program's home, so
   # their processes take turns rather than clear each other's files.
+  set(properties)
   if(target IN_LIST VELMORA_SERIAL_TEST_PROGRAMS)
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES RESOURCE_LOCK ${target})
+    list(APPEND properties RESOURCE_LOCK ${target})
+  endif()
+  if(ARG_TIMEOUT)
+    list(APPEND properties TIMEOUT ${ARG_TIMEOUT})
+  endif()
+  if(properties)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
   else()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST)
   endif()

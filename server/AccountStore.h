@@ -1,5 +1,7 @@
 // Where accounts (name, password hash, player) and sign-in tokens (stored as digests) are kept.
-// Implementations are safe to call from several threads.
+// Implementations are safe to call from several threads, except insertAccount: it writes on the match
+// store's connection, so that an account and its player land in one transaction, and is called only
+// inside the match desk's transaction that registers the player.
 #pragma once
 
 #include "kit/foundation/Expected.h"
@@ -19,7 +21,8 @@ class AccountStore {
 public:
     virtual ~AccountStore() = default;
 
-    // Names compare without regard to case; a taken name answers NameTaken.
+    // Names compare without regard to case; a taken name answers NameTaken. Only inside the desk's
+    // transaction (MatchDesk::runInTransaction).
     virtual kit::Expected<void> insertAccount(const Account& account) = 0;
     virtual kit::Expected<std::optional<Account>> account(const std::string& name) = 0;
 

@@ -35,13 +35,18 @@ kit::Expected<Session> Accounts::createAccount(const std::string& name, const st
     auto passwordHash = PasswordHasher::hash(password);
     if (passwordHash.empty())
         return kit::matchServiceError(Code::Storage, "The password cannot be hashed now");
-    // The player first: the rules check the name and that nobody has it.
-    auto player = desk_.run(
-        [&](kit::MatchRules& rules) { return rules.registerPlayer(PasswordHasher::newIdentifier(), name); });
-    if (!player) return player.error();
-    if (auto inserted = store_.insertAccount({name, passwordHash, player->playerID}); !inserted)
-        return inserted.error();
-    return openSession(*player);
+    // The player first: the rules check the name and that nobody has it. Both in one transaction, so
+    // a name is never left taken by a player that no account can sign in as.
+    const std::string playerID = PasswordHasher::newIdentifier();
+    kit::GamePlayer player;
+    auto made = desk_.runInTransaction([&](kit::MatchRules& rules) -> kit::Expected<void> {
+        auto registered = rules.registerPlayer(playerID, name);
+        if (!registered) return registered.error();
+        player = *registered;
+        return store_.insertAccount({name, passwordHash, playerID});
+    });
+    if (!made) return made.error();
+    return openSession(player);
 }
 
 std::optional<double> Accounts::signInRetryAfter(const std::string& name, const std::string& address) {

@@ -20,6 +20,12 @@ public:
         std::lock_guard lock(mutex_);
         return work(rules_);
     }
+    // The same inside one transaction of the store: the rules' writes and those of tables on the
+    // store's connection (accounts) all land or none do. On a conflict `work` may run again.
+    template <class Work> kit::Expected<void> runInTransaction(Work&& work) {
+        std::lock_guard lock(mutex_);
+        return store_.transaction([&]() -> kit::Expected<void> { return work(rules_); });
+    }
 
     kit::Expected<std::vector<kit::MatchEvent>> takeEvents(const std::string& playerID);
 

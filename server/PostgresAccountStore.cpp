@@ -2,6 +2,7 @@
 
 #include "kit/gamekit/MatchServiceError.h"
 #include "server/postgres/PostgresConnection.h"
+#include "server/postgres/PostgresMatchStore.h"
 
 #include <cstdio>
 
@@ -33,25 +34,26 @@ PostgresParameter seconds(double value) {
 
 } // namespace
 
-kit::Expected<std::unique_ptr<PostgresAccountStore>> PostgresAccountStore::open(const std::string& url) {
+kit::Expected<std::unique_ptr<PostgresAccountStore>>
+PostgresAccountStore::open(const std::string& url, ::matchd::PostgresMatchStore& matches) {
     auto connection = PostgresConnection::open(url);
     if (!connection) return connection.error();
     if (auto schema = (*connection)->executeScript(kSchema); !schema) {
         (void)(*connection)->executeScript("ROLLBACK");
         return schema.error();
     }
-    return std::unique_ptr<PostgresAccountStore>(new PostgresAccountStore(std::move(*connection)));
+    return std::unique_ptr<PostgresAccountStore>(new PostgresAccountStore(std::move(*connection), matches));
 }
 
-PostgresAccountStore::PostgresAccountStore(std::unique_ptr<PostgresConnection> connection)
-    : connection_(std::move(connection)) {}
+PostgresAccountStore::PostgresAccountStore(std::unique_ptr<PostgresConnection> connection,
+                                           ::matchd::PostgresMatchStore& matches)
+    : connection_(std::move(connection))
+    , matches_(matches) {}
 
 PostgresAccountStore::~PostgresAccountStore() = default;
 
 kit::Expected<void> PostgresAccountStore::insertAccount(const Account& account) {
-    std::lock_guard lock(mutex_);
-    connection_->reconnectIfLost();
-    auto inserted = connection_->execute(
+    auto inserted = matches_.execute(
         "INSERT INTO accounts (name_key, name, password_hash, player_id) VALUES (lower($1), $1, $2, $3) "
         "ON CONFLICT (name_key) DO NOTHING",
         {PostgresParameter::text(account.name), PostgresParameter::text(account.passwordHash),

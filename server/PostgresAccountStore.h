@@ -9,13 +9,16 @@
 
 namespace matchd {
 class PostgresConnection;
-}
+class PostgresMatchStore;
+} // namespace matchd
 
 namespace velmora::matchd {
 
 class PostgresAccountStore : public AccountStore {
 public:
-    static kit::Expected<std::unique_ptr<PostgresAccountStore>> open(const std::string& url);
+    // `matches` is the store of the same database: new accounts are written on its connection.
+    static kit::Expected<std::unique_ptr<PostgresAccountStore>> open(const std::string& url,
+                                                                     ::matchd::PostgresMatchStore& matches);
     ~PostgresAccountStore() override;
 
     kit::Expected<void> insertAccount(const Account& account) override;
@@ -27,9 +30,11 @@ public:
     kit::Expected<void> deleteExpiredTokens(double now) override;
 
 private:
-    explicit PostgresAccountStore(std::unique_ptr<::matchd::PostgresConnection> connection);
+    PostgresAccountStore(std::unique_ptr<::matchd::PostgresConnection> connection,
+                         ::matchd::PostgresMatchStore& matches);
 
     std::unique_ptr<::matchd::PostgresConnection> connection_;
+    ::matchd::PostgresMatchStore& matches_;
     std::mutex mutex_;
 };
 

@@ -1,6 +1,7 @@
 #include "server/SqliteAccountStore.h"
 
 #include "kit/gamekit/MatchServiceError.h"
+#include "kit/gamekit/SqliteMatchStore.h"
 
 #include <sqlite3.h>
 
@@ -54,8 +55,8 @@ private:
     bool ok_ = false;
 };
 
-kit::Expected<std::unique_ptr<SqliteAccountStore>>
-SqliteAccountStore::open(const std::filesystem::path& path) {
+kit::Expected<std::unique_ptr<SqliteAccountStore>> SqliteAccountStore::open(const std::filesystem::path& path,
+                                                                            kit::SqliteMatchStore& matches) {
     sqlite3* db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
@@ -64,33 +65,33 @@ SqliteAccountStore::open(const std::filesystem::path& path) {
         return kit::matchServiceError(Code::Storage, "Cannot open the account database: " + message);
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMilliseconds);
-    std::unique_ptr<SqliteAccountStore> store(new SqliteAccountStore(db));
+    std::unique_ptr<SqliteAccountStore> store(new SqliteAccountStore(db, matches.connection()));
     if (sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr) !=
             SQLITE_OK ||
         sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
-        return store->failure("Preparing the account tables");
+        return failure(db, "Preparing the account tables");
     return store;
 }
 
-SqliteAccountStore::SqliteAccountStore(sqlite3* db)
-    : db_(db) {}
+SqliteAccountStore::SqliteAccountStore(sqlite3* db, sqlite3* matches)
+    : db_(db)
+    , matches_(matches) {}
 
 SqliteAccountStore::~SqliteAccountStore() {
     sqlite3_close(db_);
 }
 
-kit::Error SqliteAccountStore::failure(const char* what) const {
-    return kit::matchServiceError(Code::Storage, std::string(what) + ": " + sqlite3_errmsg(db_));
+kit::Error SqliteAccountStore::failure(sqlite3* db, const char* what) {
+    return kit::matchServiceError(Code::Storage, std::string(what) + ": " + sqlite3_errmsg(db));
 }
 
 kit::Expected<void> SqliteAccountStore::insertAccount(const Account& account) {
-    std::lock_guard lock(mutex_);
-    Statement insert(db_, "INSERT INTO accounts (name, password_hash, player_id) VALUES (?, ?, ?)",
+    Statement insert(matches_, "INSERT INTO accounts (name, password_hash, player_id) VALUES (?, ?, ?)",
                      account.name, account.passwordHash, account.playerID);
     const int result = insert.step();
     if (result == SQLITE_CONSTRAINT)
         return kit::matchServiceError(Code::NameTaken, "The account name is taken");
-    if (result != SQLITE_DONE) return failure("Adding an account");
+    if (result != SQLITE_DONE) return failure(matches_, "Adding an account");
     return {};
 }
 
@@ -99,7 +100,7 @@ kit::Expected<std::optional<Account>> SqliteAccountStore::account(const std::str
     Statement select(db_, "SELECT name, password_hash, player_id FROM accounts WHERE name = ?", name);
     const int result = select.step();
     if (result == SQLITE_DONE) return std::optional<Account>();
-    if (result != SQLITE_ROW) return failure("Reading an account");
+    if (result != SQLITE_ROW) return failure(db_, "Reading an account");
     return std::optional<Account>(Account{select.text(0), select.text(1), select.text(2)});
 }
 
@@ -108,7 +109,7 @@ kit::Expected<void> SqliteAccountStore::insertToken(const std::string& digest, c
     std::lock_guard lock(mutex_);
     Statement insert(db_, "INSERT INTO tokens (digest, player_id, expires_at) VALUES (?, ?, ?)", digest,
                      playerID, expiresAt);
-    if (insert.step() != SQLITE_DONE) return failure("Adding a token");
+    if (insert.step() != SQLITE_DONE) return failure(db_, "Adding a token");
     return {};
 }
 
@@ -118,21 +119,21 @@ kit::Expected<std::optional<std::string>> SqliteAccountStore::playerForToken(con
     Statement select(db_, "SELECT player_id FROM tokens WHERE digest = ? AND expires_at > ?", digest, now);
     const int result = select.step();
     if (result == SQLITE_DONE) return std::optional<std::string>();
-    if (result != SQLITE_ROW) return failure("Reading a token");
+    if (result != SQLITE_ROW) return failure(db_, "Reading a token");
     return std::optional<std::string>(select.text(0));
 }
 
 kit::Expected<void> SqliteAccountStore::deleteToken(const std::string& digest) {
     std::lock_guard lock(mutex_);
     Statement remove(db_, "DELETE FROM tokens WHERE digest = ?", digest);
-    if (remove.step() != SQLITE_DONE) return failure("Removing a token");
+    if (remove.step() != SQLITE_DONE) return failure(db_, "Removing a token");
     return {};
 }
 
 kit::Expected<void> SqliteAccountStore::deleteExpiredTokens(double now) {
     std::lock_guard lock(mutex_);
     Statement remove(db_, "DELETE FROM tokens WHERE expires_at <= ?", now);
-    if (remove.step() != SQLITE_DONE) return failure("Removing expired tokens");
+    if (remove.step() != SQLITE_DONE) return failure(db_, "Removing expired tokens");
     return {};
 }
 

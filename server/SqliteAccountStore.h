@@ -9,11 +9,17 @@
 
 struct sqlite3;
 
+namespace kit {
+class SqliteMatchStore;
+}
+
 namespace velmora::matchd {
 
 class SqliteAccountStore : public AccountStore {
 public:
-    static kit::Expected<std::unique_ptr<SqliteAccountStore>> open(const std::filesystem::path& path);
+    // `matches` is the store of the same file: new accounts are written on its connection.
+    static kit::Expected<std::unique_ptr<SqliteAccountStore>> open(const std::filesystem::path& path,
+                                                                   kit::SqliteMatchStore& matches);
     ~SqliteAccountStore() override;
 
     kit::Expected<void> insertAccount(const Account& account) override;
@@ -26,10 +32,12 @@ public:
 
 private:
     class Statement;
-    explicit SqliteAccountStore(sqlite3* db);
-    kit::Error failure(const char* what) const;
+    SqliteAccountStore(sqlite3* db, sqlite3* matches);
+    static kit::Error failure(sqlite3* db, const char* what);
 
     sqlite3* db_ = nullptr;
+    // The match store's connection, used from inside its transactions only.
+    sqlite3* matches_ = nullptr;
     std::mutex mutex_;
 };
 

@@ -3,21 +3,22 @@
 #include "kit/gamekit/SqliteMatchStore.h"
 #include "server/PostgresAccountStore.h"
 #include "server/SqliteAccountStore.h"
+#include "server/postgres/PostgresMatchStore.h"
 #include "server/postgres/PostgresMatchStoreFactory.h"
 
 namespace velmora::matchd {
 
 kit::Expected<ServerStores> StoreFactory::open(const std::string& database) {
     if (::matchd::isPostgresDatabaseUrl(database)) {
-        auto matches = ::matchd::makePostgresMatchStore(database);
+        auto matches = ::matchd::PostgresMatchStore::open(database);
         if (!matches) return matches.error();
-        auto accounts = PostgresAccountStore::open(database);
+        auto accounts = PostgresAccountStore::open(database, **matches);
         if (!accounts) return accounts.error();
         return ServerStores{std::move(*matches), std::move(*accounts)};
     }
     auto matches = kit::SqliteMatchStore::open(database);
     if (!matches) return matches.error();
-    auto accounts = SqliteAccountStore::open(database);
+    auto accounts = SqliteAccountStore::open(database, **matches);
     if (!accounts) return accounts.error();
     return ServerStores{std::move(*matches), std::move(*accounts)};
 }

@@ -4,6 +4,7 @@
 #include "core/game/Player.h"
 #include "core/services/Services.h"
 #include "core/store/Game.h"
+#include "game_screen/cards/BasePlayerCard.h"
 #include "game_screen/gameover/GameOverAlertView.h"
 #include "game_screen/gameover/GameOverViewController.h"
 #include "game_screen/gameover/OnlineGameOverQuestions.h"
@@ -17,6 +18,7 @@
 #include "ui/style/StyleSheet.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace velmora {
 
@@ -217,12 +219,25 @@ void OnlineGameViewController::didUpdateGame(const kit::Notification& notificati
     const auto* sender = static_cast<const BaseGame*>(notification.sender);
     const auto* updated = sender ? dynamic_cast<const OnlineMatchGame*>(sender) : nullptr;
     if (!current || !online || !updated || updated->matchID() != online->matchID()) return;
+    refreshPlayerCards();
     refreshPlayerHighlight();
     refreshJustPlayed();
     auto ruler = std::dynamic_pointer_cast<GameRuler>(current->ruler());
     if (!ruler || !ruler->isGameFinished()) return;
     if (inTurnGameOverAlertView_) inTurnGameOverAlertView_->dismiss();
     pushGameOverScreen();
+}
+
+// An automatic opponent who joined since the screen opened has a name and initials now.
+void OnlineGameViewController::refreshPlayerCards() {
+    auto current = game();
+    for (const auto& [card, player] :
+         {std::pair{player1Card(), current->player1()}, std::pair{player2Card(), current->player2()}}) {
+        if (!card || !player) continue;
+        card->setTitle(player->title());
+        card->playerImage()->setName(player->shortTitle());
+        card->playerImage()->setImageName(player->imageName());
+    }
 }
 
 // The match ended elsewhere: the game-over screen opens without sound or statistics, once.

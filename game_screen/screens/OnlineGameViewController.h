@@ -68,6 +68,7 @@ private:
     void endMatch(std::function<void(bool ended)> answer);
     void offerRetry();
     void pushGameOverScreen();
+    void refreshPlayerCards();
 
     std::shared_ptr<kit::Button> gamecenterButton_;
     std::shared_ptr<kit::Button> landscapeGamecenterButton_;

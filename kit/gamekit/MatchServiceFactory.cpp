@@ -25,16 +25,20 @@ std::shared_ptr<MatchService> refused(Error reason) {
 }
 
 std::shared_ptr<MatchService> makeRemote(const std::string& setting, bool allowPlainHttp) {
-    auto address = MatchServerAddress::parse(setting);
-    if (!address) return refused(address.error());
-    if (!address->isSecure && !address->isLoopback() && !allowPlainHttp)
-        return refused(matchServiceError(MatchServiceErrorCode::NotAvailable,
-                                         "Velmora Online will not send passwords unencrypted to " +
-                                             address->host + ": use an https:// address, or set " +
-                                             MatchServiceFactory::kAllowPlainHttpVariable + "=true"));
+    auto address = MatchServerAddress::parseForSignIn(setting, allowPlainHttp);
+    if (!address) {
+        if (MatchServerAddress::problemOf(address.error()) ==
+            MatchServerAddressProblem::PlainHttpAcrossNetwork)
+            return refused(matchServiceError(MatchServiceErrorCode::NotAvailable,
+                                             "Velmora Online will not send passwords unencrypted to " +
+                                                 setting + ": use an https:// address, or set " +
+                                                 MatchServiceFactory::kAllowPlainHttpVariable + "=true"));
+        return refused(matchServiceError(MatchServiceErrorCode::NotAvailable, address.error().message));
+    }
     RemoteMatchServiceOptions options;
     options.address = address->text;
     options.profilePath = Paths::data() / MatchServiceFactory::kAccountFileName;
+    options.allowPlainHttp = allowPlainHttp;
     return std::make_shared<RemoteMatchService>(std::move(options));
 }
 

@@ -16,6 +16,9 @@ public:
     static Expected<std::unique_ptr<SqliteMatchStore>> open(const std::filesystem::path& path);
     ~SqliteMatchStore() override;
 
+    // The open connection, for a server's own tables that must change in the same transactions.
+    sqlite3* connection() const { return db_; }
+
     // Changes whenever another connection commits (SQLite's data version); cheap to poll.
     Expected<std::int64_t> dataVersion();
 

@@ -97,6 +97,20 @@ void HeadlessHost::edgeSwipe(double y, double distance, double duration, int ste
     drag({0, y}, {distance, y}, duration, steps);
 }
 
+void HeadlessHost::typeText(const std::string& text) {
+    if (auto focus = window()->textFocus()) focus->insertText(text);
+    advance(0);
+}
+
+void HeadlessHost::pressKey(EditingKey key) {
+    if (auto focus = window()->textFocus()) focus->pressEditingKey(key);
+    advance(0);
+}
+
+bool HeadlessHost::takesText() {
+    return window()->textFocus() != nullptr;
+}
+
 void HeadlessHost::rotate(Orientation orientation) {
     window()->rotateTo(orientation);
     advance(0);

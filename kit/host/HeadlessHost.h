@@ -4,6 +4,7 @@
 #include "kit/host/FrameTexture.h"
 #include "kit/host/HostOptions.h"
 #include "kit/layers/Compositor.h"
+#include "kit/views/TextInputView.h"
 
 #include <filesystem>
 #include <memory>
@@ -14,7 +15,8 @@ class ApplicationDelegate;
 class Window;
 
 /// Runs the program without a display, for tests and tools: the virtual clock, touches injected at
-/// window points (each gesture takes its own virtual time), and the window rendered to an image.
+/// window points (each gesture takes its own virtual time), typed text, and the window rendered to an
+/// image.
 class HeadlessHost {
 public:
     explicit HeadlessHost(HostOptions options = {});
@@ -44,6 +46,13 @@ public:
     void touchMove(Point point);
     void touchUp(Point point);
     void touchCancel();
+
+    // The keyboard, as the window host hands it to the key window's text focus (nothing without one).
+    /// Text as typed, all at once.
+    void typeText(const std::string& text);
+    void pressKey(EditingKey key);
+    /// A view takes typed text now: the window host would have the keyboard's text on.
+    bool takesText();
 
     void rotate(Orientation orientation);
     /// The window gains or loses the focus, as the desktop would tell the window host.

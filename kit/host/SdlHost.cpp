@@ -10,6 +10,7 @@
 #include "kit/layers/Compositor.h"
 #include "kit/layers/Layer.h"
 #include "kit/views/Screen.h"
+#include "kit/views/TextInputView.h"
 #include "kit/views/Window.h"
 
 #include <SDL.h>
@@ -94,6 +95,7 @@ struct SdlHost::Impl {
     bool quit = false;
     bool mouseDown = false;
     bool windowExposed = true;
+    bool takingText = false;
 
     Impl(SdlHost& h, double scale)
         : host(h)
@@ -115,6 +117,7 @@ struct SdlHost::Impl {
             return false;
         }
         setWindowIcon(window, icon);
+        SDL_StopTextInput(); // on until a view takes text
         renderer = SDL_CreateRenderer(window, -1, 0);
         if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer) {
@@ -140,7 +143,13 @@ struct SdlHost::Impl {
             quit = true;
             break;
         case SDL_KEYDOWN:
-            if (event.key.keysym.sym == SDLK_ESCAPE) quit = true;
+            if (event.key.keysym.sym == SDLK_ESCAPE)
+                quit = true;
+            else
+                pressKey(event.key);
+            break;
+        case SDL_TEXTINPUT:
+            if (auto focus = keyWindow ? keyWindow->textFocus() : nullptr) focus->insertText(event.text.text);
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button != SDL_BUTTON_LEFT || !keyWindow) break;
@@ -175,6 +184,38 @@ struct SdlHost::Impl {
         default:
             break;
         }
+    }
+
+    void pressKey(const SDL_KeyboardEvent& key) {
+        auto keyWindow = Window::keyWindow();
+        auto focus = keyWindow ? keyWindow->textFocus() : nullptr;
+        if (!focus) return;
+        switch (key.keysym.sym) {
+        case SDLK_BACKSPACE:
+            focus->pressEditingKey(EditingKey::Backspace); // held down, it keeps rubbing out
+            break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            if (!key.repeat) focus->pressEditingKey(EditingKey::Return);
+            break;
+        case SDLK_TAB:
+            if (!key.repeat) focus->pressEditingKey(EditingKey::Tab);
+            break;
+        default:
+            break;
+        }
+    }
+
+    // The desktop's input method runs only while a view takes typed text.
+    void followTextFocus() {
+        auto keyWindow = Window::keyWindow();
+        const bool wanted = keyWindow && keyWindow->textFocus();
+        if (wanted == takingText) return;
+        takingText = wanted;
+        if (wanted)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
     }
 
     // One notch of the wheel moves a list this many points; touchpads send fractions of notches.
@@ -264,6 +305,7 @@ struct SdlHost::Impl {
             }
             if (quit) break;
             RunLoop::main().runOnce(0);
+            followTextFocus();
             drawFrame();
         }
     }

@@ -3,6 +3,7 @@
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/views/Screen.h"
 #include "kit/views/ScrollView.h"
+#include "kit/views/TextInputView.h"
 #include "kit/views/ViewController.h"
 
 namespace kit {
@@ -69,5 +70,15 @@ bool Window::scrollWheel(Point location, Point delta) {
 }
 
 void Window::updateIfNeeded() { layoutIfNeeded(); }
+
+std::shared_ptr<TextInputView> Window::textFocus() const {
+    auto view = textFocus_.lock();
+    if (!view || view->window() != this) return nullptr;
+    for (const View* v = view.get(); v; v = v->superview())
+        if (v->isHidden()) return nullptr;
+    return view;
+}
+
+void Window::setTextFocus(const std::shared_ptr<TextInputView>& view) { textFocus_ = view; }
 
 } // namespace kit

@@ -8,6 +8,7 @@
 
 namespace kit {
 
+class TextInputView;
 class ViewController;
 
 /// The top of the view tree: covers the screen, receives the host's touches and turns with the
@@ -52,7 +53,13 @@ public:
     /// Runs the pending layout of the whole tree; the host calls it before each frame.
     void updateIfNeeded();
 
+    /// The view that takes typed text: the last one given, while it is still in this window and shown.
+    /// The host takes text from the keyboard only while there is one.
+    std::shared_ptr<TextInputView> textFocus() const;
+    void setTextFocus(const std::shared_ptr<TextInputView>& view);
+
 private:
+    std::weak_ptr<TextInputView> textFocus_;
     std::shared_ptr<View> rootView_;
     std::shared_ptr<ViewController> rootViewController_;
     TouchDispatcher dispatcher_;

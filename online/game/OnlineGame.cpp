@@ -166,7 +166,7 @@ void OnlineGame::save(bool endOfTurn, ErrorCallback completion) {
 }
 
 void OnlineGame::sendNextSave() {
-    if (!pendingSave_) return;
+    if (!pendingSave_) return applyDeferredRead();
     PendingSave next = std::move(*pendingSave_);
     pendingSave_.reset();
     saveInFlight_ = true;
@@ -250,6 +250,7 @@ void OnlineGame::saveEndOfTurn(const kit::Data& data, bool endOfTurn, ErrorCallb
         if (!self) return;
         if (error || !match) return call(completion, error ? error : unavailable("The match"));
         self->setMatch(*match);
+        self->shownVersion_ = match->version;
         self->refreshParticipants(completion);
     };
     if (!endOfTurn) return context_.service->saveCurrentTurn(match_, data, answer);
@@ -274,13 +275,55 @@ void OnlineGame::updateWithCompletion(GameCallback completion) {
             if (completion) completion(self, error ? error : unavailable("The match"));
             return;
         }
-        self->setMatch(*match);
-        self->refreshParticipants(
-            [weak, completion, data = match->matchData](std::optional<kit::Error> refreshError) {
-                if (auto self = weak.lock())
-                    self->updateWithMatchDataErrorCompletion(data, refreshError, completion);
-            });
+        self->updateWithReadMatch(*match, completion);
     });
+}
+
+// Reads are answered in any order with the game's own saves: events, reloads and saves cross on the
+// way. Versions tell which is newer; the game's plays that are still on their way are newer than any
+// read, so a read answered meanwhile waits for the saves' answers.
+void OnlineGame::updateWithReadMatch(const kit::TurnBasedMatch& read, GameCallback completion) {
+    if (isOlderThanHeld(read)) {
+        if (completion) completion(self(), std::nullopt);
+        return;
+    }
+    if (hasSavesOut()) {
+        if (!deferredRead_ || deferredRead_->version < read.version) deferredRead_ = read;
+        if (completion) completion(self(), std::nullopt);
+        return;
+    }
+    if (read.version == shownVersion_) {
+        // Already shown: nothing to apply again, but still an update (and a match left to end ends).
+        afterUpdate(std::nullopt, std::move(completion));
+        return notifyUpdate();
+    }
+    applyRead(read, std::move(completion));
+}
+
+bool OnlineGame::isOlderThanHeld(const kit::TurnBasedMatch& read) const {
+    return read.version < match_.version || (shownVersion_ && read.version < *shownVersion_);
+}
+
+// The turn and its board change in one step: a turn that showed before its board could be played on
+// the board before it.
+void OnlineGame::applyRead(const kit::TurnBasedMatch& read, GameCallback completion) {
+    setMatch(read);
+    auto damage = updateWithMatchData(read.matchData);
+    if (!damage) shownVersion_ = read.version;
+    auto weak = weakSelf();
+    refreshParticipants([weak, damage, completion](std::optional<kit::Error> refreshError) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (!damage) return self->finishUpdate(refreshError, completion);
+        if (completion) completion(self, damage);
+    });
+}
+
+void OnlineGame::applyDeferredRead() {
+    if (!deferredRead_ || hasSavesOut()) return;
+    const auto read = std::move(*deferredRead_);
+    deferredRead_.reset();
+    updateWithReadMatch(read, nullptr);
 }
 
 void OnlineGame::updateWithMatchDataErrorCompletion(const kit::Data& data, std::optional<kit::Error> error,
@@ -289,6 +332,10 @@ void OnlineGame::updateWithMatchDataErrorCompletion(const kit::Data& data, std::
         if (completion) completion(self(), damage);
         return;
     }
+    finishUpdate(error, std::move(completion));
+}
+
+void OnlineGame::finishUpdate(std::optional<kit::Error> error, GameCallback completion) {
     if (matchDataIncludeExport_) {
         afterUpdate(error, completion);
         if (!error) notifyUpdate();
@@ -458,6 +505,7 @@ void OnlineGame::endMatchWithDataScoresRemoveCompletion(const kit::Data& data,
             if (!self) return;
             if (error || !match) return call(completion, error ? error : unavailable("The match"));
             self->setMatch(*match);
+            self->shownVersion_ = match->version;
             if (auto ruler = self->onlineRuler()) ruler->setGameFinished(true);
             if (remove) return self->remove(completion);
             self->refreshParticipants([weak, completion](std::optional<kit::Error> refreshError) {

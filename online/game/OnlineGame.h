@@ -70,6 +70,11 @@ public:
     void update() { updateWithCompletion(nullptr); }
     /// Reads the match back; a failed load is reported and changes nothing.
     void updateWithCompletion(GameCallback completion);
+    /// Takes a read of the match. Only a read newer than what the game holds or has sent is applied,
+    /// and only once (the one already shown is only told as an update); one answered while the game's
+    /// own saves are out waits for their answers. The turn and its board change together: the
+    /// players' names follow.
+    void updateWithReadMatch(const kit::TurnBasedMatch& match, GameCallback completion);
     void updateWithMatchDataErrorCompletion(const kit::Data& data, std::optional<kit::Error> error,
                                             GameCallback completion);
 
@@ -146,6 +151,11 @@ private:
     void sendSave(PendingSave save, bool retried);
     void resendAfterStaleVersion(PendingSave save);
     void uploadThen(std::function<void(std::optional<kit::Error>)> next);
+    bool isOlderThanHeld(const kit::TurnBasedMatch& read) const;
+    bool hasSavesOut() const { return saveInFlight_ || pendingSave_.has_value(); }
+    void applyRead(const kit::TurnBasedMatch& read, GameCallback completion);
+    void applyDeferredRead();
+    void finishUpdate(std::optional<kit::Error> error, GameCallback completion);
     void afterUpdate(std::optional<kit::Error> error, GameCallback completion);
     void endWithLoadedScores(const std::string& winnerID, kit::MatchOutcome loserOutcome,
                              const std::vector<kit::LeaderboardScore>& loaded, bool remove,
@@ -162,6 +172,10 @@ private:
     std::shared_ptr<ReplayTransfer::Request> uploadRequest_;
     bool saveInFlight_ = false;
     std::optional<PendingSave> pendingSave_;
+    // The match version whose data the game shows: read and applied, or sent by the game itself.
+    std::optional<std::int64_t> shownVersion_;
+    // The newest read answered while saves were out.
+    std::optional<kit::TurnBasedMatch> deferredRead_;
     bool removing_ = false;
     bool removed_ = false;
     std::vector<ErrorCallback> removeWaiters_;

@@ -23,11 +23,7 @@ void OnlineGames::addGame(const kit::TurnBasedMatch& match, GameCallback complet
     auto game = OnlineGame::make(match, std::move(context));
     store_->addGame(game);
     // The answer opens the game screen, whose cards take the players' names as they are then.
-    std::weak_ptr<OnlineGame> weak = game;
-    game->refreshParticipants(
-        [weak, data = match.matchData, completion = std::move(completion)](std::optional<kit::Error> error) {
-            if (auto game = weak.lock()) game->updateWithMatchDataErrorCompletion(data, error, completion);
-        });
+    game->updateWithReadMatch(match, std::move(completion));
 }
 
 void OnlineGames::deleteGame(const std::shared_ptr<OnlineGame>& game) {

@@ -7,6 +7,10 @@
 
 namespace velmora {
 
+namespace {
+constexpr const char* kMatchingImageName = "matching-in-progress";
+} // namespace
+
 OnlinePlayer::OnlinePlayer(std::uint64_t playerTurn, std::uint64_t standardPlayCountByTurn,
                            std::uint64_t maxPlayCountByTurn)
     : Player(playerTurn, standardPlayCountByTurn, maxPlayCountByTurn) {
@@ -23,6 +27,8 @@ void OnlinePlayer::setGkPlayer(kit::GamePlayer player) {
     const bool local = !localPlayerID_.empty() && gkPlayer_->playerID == localPlayerID_;
     setTitle(local ? gkPlayer_->displayName : gkPlayer_->alias);
     setShortTitle(shortTitleFromDisplayName());
+    // The seat is no longer waiting: its avatar shows the player's initials.
+    if (imageName() == kMatchingImageName) setImageName({});
 }
 
 std::string OnlinePlayer::shortTitleFromDisplayName() const {
@@ -88,7 +94,7 @@ void OnlinePlayer::setParticipantsForPlayers(const std::vector<kit::Participant>
             if (participant.playerID) toLoad.push_back(*participant.playerID);
             if (!player->gkPlayer() && participant.status == kit::ParticipantStatus::Matching) {
                 player->setTitle(Localization::sharedInstance().localizedString("matching"));
-                player->setImageName("matching-in-progress");
+                player->setImageName(kMatchingImageName);
             }
         }
     }

@@ -23,13 +23,6 @@ namespace {
 // A replay document is a few hundred kilobytes at most; anything far larger is not one.
 constexpr size_t kMaxDocumentBytes = 16u << 20;
 
-// Each upload writes its own file, so a cancelled upload still reading its file never sees the next
-// one's bytes; the file goes once its transfer has answered.
-std::filesystem::path freshUploadFile(const std::string& identifier) {
-    static unsigned counter = 0;
-    return kit::Paths::temp() / "replay-uploads" / (identifier + "-" + std::to_string(++counter) + ".json");
-}
-
 std::shared_ptr<void> removeWhenDone(const std::filesystem::path& file) {
     return std::shared_ptr<void>(nullptr, [file](void*) {
         std::error_code ignored;
@@ -64,8 +57,20 @@ const kit::Value* entry(const kit::Dictionary& dictionary, const std::string& ke
 ReplayStore::ReplayStore()
     : ReplayStore(kit::ObjectStoreFactory::make(kit::DeploymentSettings::shared())) {}
 
-ReplayStore::ReplayStore(std::shared_ptr<kit::ObjectStore> objectStore)
-    : objectStore_(std::move(objectStore)) {}
+ReplayStore::ReplayStore(std::shared_ptr<kit::ObjectStore> objectStore, std::filesystem::path uploadFolder)
+    : objectStore_(std::move(objectStore))
+    , uploadFolder_(std::move(uploadFolder)) {}
+
+std::filesystem::path ReplayStore::defaultUploadFolder() {
+    return kit::Paths::temp() / "replay-uploads";
+}
+
+// Each upload writes its own file, so a cancelled upload still reading its file never sees the next
+// one's bytes; the file goes once its transfer has answered.
+std::filesystem::path ReplayStore::freshUploadFile(const std::string& identifier) const {
+    static unsigned counter = 0;
+    return uploadFolder_ / (identifier + "-" + std::to_string(++counter) + ".json");
+}
 
 bool ReplayStore::isValidIdentifier(const std::string& identifier) {
     std::string_view digits = identifier;

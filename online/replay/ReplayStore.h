@@ -26,7 +26,10 @@ public:
 
     /// The store the deployment settings name (a local folder unless an endpoint is set).
     ReplayStore();
-    explicit ReplayStore(std::shared_ptr<kit::ObjectStore> objectStore);
+    /// Upload files are written under `uploadFolder` (the temporary folder's "replay-uploads").
+    explicit ReplayStore(std::shared_ptr<kit::ObjectStore> objectStore,
+                         std::filesystem::path uploadFolder = defaultUploadFolder());
+    static std::filesystem::path defaultUploadFolder();
 
     /// Uploads the document under the identifier after cancelling `previous` (the caller's last
     /// upload of the same game, whose completion then hears Cancelled) and answers the new request
@@ -70,7 +73,10 @@ private:
                                   std::shared_ptr<kit::UploadRequest> request, std::shared_ptr<void> cleanup,
                                   UploadCompletion completion);
 
+    std::filesystem::path freshUploadFile(const std::string& identifier) const;
+
     std::shared_ptr<kit::ObjectStore> objectStore_;
+    std::filesystem::path uploadFolder_;
 };
 
 } // namespace velmora

@@ -2,6 +2,7 @@
 
 #include "core/services/Services.h"
 #include "kit/views/Label.h"
+#include "online/service/TypedText.h"
 #include "ui/buttons/VLButton.h"
 #include "ui/style/StyleSheet.h"
 #include "ui/text/Fonts.h"
@@ -33,6 +34,15 @@ std::string shownTitle(const std::string& key) {
 
 bool startsWord(const std::string& text) {
     return text.empty() || text.back() == ' ';
+}
+
+bool isAsciiLetterOrDigit(const std::string& character) {
+    return character.size() == 1 && std::isalnum(static_cast<unsigned char>(character[0]));
+}
+
+// What an address may hold: URLs are plain ASCII, and a space never belongs in one.
+bool isAddressCharacter(const std::string& character) {
+    return character.size() == 1 && character[0] > ' ' && character[0] < 0x7F;
 }
 
 } // namespace
@@ -77,25 +87,92 @@ void NameKeyboardView::setPlaceholder(std::string placeholder) {
     refreshField();
 }
 
-void NameKeyboardView::setSecure(bool secure) {
-    secure_ = secure;
+void NameKeyboardView::setKind(Kind kind) {
+    kind_ = kind;
+    if (auto space = keyButton(kSpaceKey)) space->setEnabled(kind != Kind::Address);
     refreshField();
+}
+
+void NameKeyboardView::didMoveToWindow() {
+    if (window()) becomeTextFocus();
+}
+
+std::size_t NameKeyboardView::maximumLength() const {
+    switch (kind_) {
+    case Kind::Name:
+        return kMaximumLength;
+    case Kind::Password:
+        return kMaximumPasswordLength;
+    case Kind::Address:
+        return kMaximumAddressLength;
+    }
+    return kMaximumLength;
 }
 
 void NameKeyboardView::typeKey(const std::string& key) {
     if (key == kRuboutKey) {
         if (text_.empty()) return;
-        text_.pop_back();
-    } else if (key == kSpaceKey) {
-        // No leading, trailing-twice or double spaces: the service refuses names that are not trimmed.
-        if (startsWord(text_) || text_.size() >= kMaximumLength) return;
-        text_ += ' ';
-    } else {
-        if (key.size() != 1 || text_.size() >= kMaximumLength) return;
-        const char c = key[0];
-        text_ += startsWord(text_) ? static_cast<char>(std::toupper(static_cast<unsigned char>(c)))
-                                   : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        TypedText::removeLastCharacter(text_);
+    } else if (!addKey(key)) {
+        return;
     }
+    changed();
+}
+
+bool NameKeyboardView::addKey(const std::string& key) {
+    if (text_.size() >= maximumLength()) return false;
+    if (key == kSpaceKey) {
+        // No leading, trailing-twice or double spaces: the service refuses names that are not trimmed.
+        if (kind_ == Kind::Address || startsWord(text_)) return false;
+        text_ += ' ';
+        return true;
+    }
+    if (!isAsciiLetterOrDigit(key)) return false;
+    const auto c = static_cast<unsigned char>(key[0]);
+    text_ += kind_ != Kind::Address && startsWord(text_) ? static_cast<char>(std::toupper(c))
+                                                         : static_cast<char>(std::tolower(c));
+    return true;
+}
+
+bool NameKeyboardView::addTyped(const std::string& character) {
+    switch (kind_) {
+    case Kind::Name:
+        if (character == " ") return addKey(kSpaceKey);
+        return isAsciiLetterOrDigit(character) && addKey(character);
+    case Kind::Password:
+        if (!TypedText::isPrintable(character)) return false;
+        break;
+    case Kind::Address:
+        if (!isAddressCharacter(character)) return false;
+        break;
+    }
+    if (text_.size() + character.size() > maximumLength()) return false;
+    text_ += character;
+    return true;
+}
+
+void NameKeyboardView::insertText(const std::string& text) {
+    bool added = false;
+    for (const auto& character : TypedText::characters(text))
+        added = addTyped(character) || added;
+    if (added) changed();
+}
+
+void NameKeyboardView::pressEditingKey(kit::EditingKey key) {
+    switch (key) {
+    case kit::EditingKey::Backspace:
+        typeKey(kRuboutKey);
+        break;
+    case kit::EditingKey::Return:
+        if (onReturn_) onReturn_();
+        break;
+    case kit::EditingKey::Tab:
+        if (onTab_) onTab_();
+        break;
+    }
+}
+
+void NameKeyboardView::changed() {
     refreshField();
     if (onChange_) onChange_(text_);
 }
@@ -109,7 +186,7 @@ std::shared_ptr<VLButton> NameKeyboardView::keyButton(const std::string& key) co
 void NameKeyboardView::refreshField() {
     auto sheet = Services::styleSheet();
     const bool empty = text_.empty();
-    field_->setText(empty ? placeholder_ : secure_ ? dots(text_.size()) : text_);
+    field_->setText(empty ? placeholder_ : isSecure() ? dots(TypedText::characterCount(text_)) : text_);
     field_->setTextColor(
         (empty ? sheet->secondaryTextColor() : sheet->textColor()).value_or(kit::Color::black()));
 }

@@ -1,8 +1,9 @@
-// A player name (or a password) typed on keys drawn in the game's look: letters, digits, a space and a
-// rubout, with the name shown above them. Words start with a capital, the rest is small.
+// A player name (or a password, or a server's address) typed on keys drawn in the game's look (letters,
+// digits, a space and a rubout) or on the computer's keyboard, with the text shown above the keys. In a
+// name, words start with a capital and the rest is small.
 #pragma once
 
-#include "kit/views/View.h"
+#include "kit/views/TextInputView.h"
 
 #include <functional>
 #include <memory>
@@ -17,9 +18,23 @@ namespace velmora {
 
 class VLButton;
 
-class NameKeyboardView : public kit::View {
+class NameKeyboardView : public kit::TextInputView {
 public:
+    // What the entry holds, which decides what typing may add to it.
+    enum class Kind {
+        // The game's keys only: letters, digits and single spaces between words.
+        Name,
+        // Any printable character as typed on the keyboard (the game's keys type as in a name), shown
+        // as dots.
+        Password,
+        // Printable characters of plain ASCII but the space; the game's keys type small letters.
+        Address,
+    };
+    // The longest name, in characters.
     static constexpr std::size_t kMaximumLength = 20;
+    // In bytes of UTF-8.
+    static constexpr std::size_t kMaximumPasswordLength = 64;
+    static constexpr std::size_t kMaximumAddressLength = 255;
     static constexpr int kColumns = 8;
     static constexpr double kKeySpacing = 6;
     static constexpr double kFieldHeight = 44;
@@ -33,11 +48,20 @@ public:
     void setText(std::string text);
     // Shown while the name is empty.
     void setPlaceholder(std::string placeholder);
+    void setKind(Kind kind);
+    Kind kind() const { return kind_; }
     // A secret (a password): the field shows a dot for each character, never the text.
-    void setSecure(bool secure);
-    bool isSecure() const { return secure_; }
+    void setSecure(bool secure) { setKind(secure ? Kind::Password : Kind::Name); }
+    bool isSecure() const { return kind_ == Kind::Password; }
     // Called after each change of the name.
     void setOnChange(std::function<void(const std::string&)> onChange) { onChange_ = std::move(onChange); }
+    // The keyboard's Return and Tab keys.
+    void setOnReturn(std::function<void()> onReturn) { onReturn_ = std::move(onReturn); }
+    void setOnTab(std::function<void()> onTab) { onTab_ = std::move(onTab); }
+
+    // The computer's keyboard: what the entry's kind allows is kept, the rest left out.
+    void insertText(const std::string& text) override;
+    void pressEditingKey(kit::EditingKey key) override;
 
     // Types a key as a tap on it would ("A".."Z", "0".."9", kSpaceKey, kRuboutKey).
     void typeKey(const std::string& key);
@@ -49,14 +73,25 @@ public:
     void refreshColors();
     void layoutSubviews() override;
 
+protected:
+    // A keyboard shown on screen is the one typed on.
+    void didMoveToWindow() override;
+
 private:
+    // Adds one character of the game's keys (or the keyboard's) by the entry's rules; false when refused.
+    bool addKey(const std::string& key);
+    bool addTyped(const std::string& character);
+    std::size_t maximumLength() const;
+    void changed();
     void refreshField();
     double keySide(double width) const;
 
     std::string text_;
     std::string placeholder_;
-    bool secure_ = false;
+    Kind kind_ = Kind::Name;
     std::function<void(const std::string&)> onChange_;
+    std::function<void()> onReturn_;
+    std::function<void()> onTab_;
     std::shared_ptr<kit::Label> field_;
     std::vector<std::pair<std::string, std::shared_ptr<VLButton>>> keys_;
     std::vector<std::shared_ptr<kit::Label>> keyLabels_;

@@ -3,18 +3,41 @@
 #include "core/services/TextFormat.h"
 #include "kit/gamekit/MatchService.h"
 #include "kit/gamekit/MatchServiceError.h"
+#include "kit/gamekit/remote/MatchServerAddress.h"
+#include "kit/gamekit/remote/RemoteMatchService.h"
 #include "kit/views/Label.h"
 #include "online/service/NameKeyboardView.h"
 #include "online/service/ServiceErrorText.h"
+#include "online/service/TypedText.h"
 #include "ui/buttons/VLIconButton.h"
 
 #include <filesystem>
 
 namespace velmora {
 
+namespace {
+
+std::string keyForAddressProblem(kit::MatchServerAddressProblem problem) {
+    switch (problem) {
+    case kit::MatchServerAddressProblem::NotHttp:
+        return "online_error_address_not_http";
+    case kit::MatchServerAddressProblem::NotJustHostAndPort:
+        return "online_error_address_extra";
+    case kit::MatchServerAddressProblem::NoValidHost:
+        return "online_error_address_host";
+    case kit::MatchServerAddressProblem::PlainHttpAcrossNetwork:
+        return "online_error_address_plain_http";
+    }
+    return "online_error_failed";
+}
+
+} // namespace
+
 SignInViewController::SignInViewController(std::shared_ptr<kit::MatchService> service)
     : service_(std::move(service))
-    , asksForAccount_(service_->signInKind() == kit::SignInKind::Account) {
+    , asksForAccount_(service_->signInKind() == kit::SignInKind::Account)
+    , address_(service_->location())
+    , remote_(std::dynamic_pointer_cast<kit::RemoteMatchService>(service_)) {
     setTitleKey("online_title");
 }
 
@@ -31,6 +54,7 @@ void SignInViewController::buildColumn() {
     nameKeyboard_->setOnChange([weak](const std::string& text) {
         if (auto self = weak.lock()) self->typed(text);
     });
+    nameKeyboard_->setOnReturn(act(&SignInViewController::signIn));
     errorLabel_ = makeLabel(14, true);
     signInButton_ = makeButton(act(&SignInViewController::signIn));
     locationLabel_ = makeLabel(12, true);
@@ -41,6 +65,11 @@ void SignInViewController::buildColumn() {
         passwordButton_ = makeButton([weak] {
             if (auto self = weak.lock()) self->editPassword(true);
         });
+        if (remote_)
+            serverButton_ = makeButton([weak] {
+                if (auto self = weak.lock()) self->editEntry(Entry::Server);
+            });
+        nameKeyboard_->setOnTab(act(&SignInViewController::editNextEntry));
         createAccountButton_ = makeButton(act(&SignInViewController::createAccount));
         refreshEntries();
     }
@@ -48,6 +77,10 @@ void SignInViewController::buildColumn() {
 }
 
 std::vector<ServiceViewController::ColumnItem> SignInViewController::column() const {
+    // A server's address is in its own entry; a file's name is told under the form.
+    if (serverButton_)
+        return {{messageLabel_, 16}, {accountButton_, 8}, {passwordButton_, 8}, {serverButton_, 12},
+                {nameKeyboard_, 12}, {errorLabel_, 12},   {signInButton_, 12},  {createAccountButton_, 24}};
     if (asksForAccount_)
         return {{messageLabel_, 16}, {accountButton_, 8}, {passwordButton_, 12},      {nameKeyboard_, 12},
                 {errorLabel_, 12},   {signInButton_, 12}, {createAccountButton_, 24}, {locationLabel_, 8}};
@@ -86,37 +119,71 @@ void SignInViewController::refreshTexts() {
 void SignInViewController::refreshColors() {
     ServiceViewController::refreshColors();
     if (nameKeyboard_) nameKeyboard_->refreshColors();
-    for (const auto& button : {signInButton_, accountButton_, passwordButton_, createAccountButton_})
+    for (const auto& button :
+         {signInButton_, accountButton_, passwordButton_, serverButton_, createAccountButton_})
         if (button) button->refreshColors();
 }
 
-// The two entries show what they hold (the password as dots); the keys type into the chosen one.
+// The entries show what they hold (the password as dots); the keys type into the chosen one.
 void SignInViewController::refreshEntries() {
     const auto shown = [](const std::string& text, const std::string& placeholder) {
         return text.empty() ? placeholder : text;
     };
     accountButton_->setTitle(
         TextFormat::fill(localized("online_account_field"), {shown(accountName_, "\u2026")}));
-    passwordButton_->setTitle(TextFormat::fill(localized("online_password_field"),
-                                               {shown(NameKeyboardView::dots(password_.size()), "\u2026")}));
-    accountButton_->setSelected(!editingPassword_);
-    passwordButton_->setSelected(editingPassword_);
-    nameKeyboard_->setPlaceholder(
-        localized(editingPassword_ ? "online_password_placeholder" : "online_account_placeholder"));
+    passwordButton_->setTitle(
+        TextFormat::fill(localized("online_password_field"),
+                         {shown(NameKeyboardView::dots(TypedText::characterCount(password_)), "\u2026")}));
+    accountButton_->setSelected(editing_ == Entry::Account);
+    passwordButton_->setSelected(editing_ == Entry::Password);
+    if (serverButton_) {
+        serverButton_->setTitle(
+            TextFormat::fill(localized("online_server_field"), {shown(address_, "\u2026")}));
+        serverButton_->setSelected(editing_ == Entry::Server);
+    }
+    const char* placeholder = editing_ == Entry::Account    ? "online_account_placeholder"
+                              : editing_ == Entry::Password ? "online_password_placeholder"
+                                                            : "online_server_placeholder";
+    nameKeyboard_->setPlaceholder(localized(placeholder));
 }
 
-void SignInViewController::editPassword(bool password) {
-    if (!asksForAccount_) return;
-    editingPassword_ = password;
-    nameKeyboard_->setSecure(password);
-    nameKeyboard_->setText(password ? password_ : accountName_);
+void SignInViewController::editEntry(Entry entry) {
+    if (!asksForAccount_ || (entry == Entry::Server && !serverButton_)) return;
+    editing_ = entry;
+    nameKeyboard_->setKind(entry == Entry::Account    ? NameKeyboardView::Kind::Name
+                           : entry == Entry::Password ? NameKeyboardView::Kind::Password
+                                                      : NameKeyboardView::Kind::Address);
+    nameKeyboard_->setText(editedText());
     refreshEntries();
     relayoutColumn();
 }
 
+void SignInViewController::editNextEntry() {
+    switch (editing_) {
+    case Entry::Account:
+        return editEntry(Entry::Password);
+    case Entry::Password:
+        return editEntry(serverButton_ ? Entry::Server : Entry::Account);
+    case Entry::Server:
+        return editEntry(Entry::Account);
+    }
+}
+
+std::string& SignInViewController::editedText() {
+    switch (editing_) {
+    case Entry::Password:
+        return password_;
+    case Entry::Server:
+        return address_;
+    case Entry::Account:
+        break;
+    }
+    return accountName_;
+}
+
 void SignInViewController::typed(const std::string& text) {
     if (asksForAccount_) {
-        (editingPassword_ ? password_ : accountName_) = text;
+        editedText() = text;
         refreshEntries();
     }
     errorLabel_->setText({});
@@ -129,8 +196,8 @@ bool SignInViewController::isBusy() const {
 }
 
 void SignInViewController::refreshSignInButton() {
-    const bool ready =
-        asksForAccount_ ? !accountName_.empty() && !password_.empty() : !nameKeyboard_->text().empty();
+    const bool ready = asksForAccount_ ? !accountName_.empty() && !password_.empty() && !address_.empty()
+                                       : !nameKeyboard_->text().empty();
     signInButton_->setEnabled(ready && !isBusy());
     if (createAccountButton_) createAccountButton_->setEnabled(ready && !isBusy());
 }
@@ -151,10 +218,25 @@ void SignInViewController::createAccount() {
     if (asksForAccount_) submitAccount(true);
 }
 
+bool SignInViewController::useTypedAddress() {
+    if (!remote_ || address_ == remote_->location()) return true;
+    if (auto refused = remote_->setAddress(address_)) {
+        const auto problem = kit::MatchServerAddress::problemOf(*refused);
+        showError(problem ? localized(keyForAddressProblem(*problem))
+                          : ServiceErrorText::textForError(*refused));
+        return false;
+    }
+    address_ = remote_->location();
+    refreshEntries();
+    if (editing_ == Entry::Server) nameKeyboard_->setText(address_);
+    return true;
+}
+
 void SignInViewController::submitAccount(bool create) {
     if (accountName_.empty() || password_.empty() || isBusy()) return;
-    if (create && password_.size() < kMinimumPasswordLength)
+    if (create && TypedText::characterCount(password_) < kMinimumPasswordLength)
         return showError(localized("online_error_password_too_short"));
+    if (!useTypedAddress()) return;
     (create ? createAccountButton_ : signInButton_)->setLoading(true);
     refreshSignInButton();
     std::weak_ptr<SignInViewController> weak =

@@ -37,6 +37,9 @@ void VLMatchmakerViewController::buildColumn() {
             self->relayoutColumn();
         }
     });
+    nameKeyboard_->setOnReturn([weak] {
+        if (auto self = weak.lock()) self->invitePlayer();
+    });
     errorLabel_ = makeLabel(14, true);
     inviteButton_ = makeButton([weak] {
         if (auto self = weak.lock()) self->invitePlayer();

@@ -1,5 +1,6 @@
 // The online game screen on a headless window, against two players of the embedded service.
 #include "game_screen/board/GameboardView.h"
+#include "game_screen/cards/BasePlayerCard.h"
 #include "game_screen/screens/EndMatchAlertView.h"
 #include "online/tests/OnlineGameScreenTestSupport.h"
 #include "ui/buttons/VLIconButton.h"
@@ -110,6 +111,40 @@ TEST_F(OnlineGameScreen, ClosingTheEndMatchPopupDoesNotTryAgain) {
     EXPECT_FALSE(screen->endMatchAlertView());
     EXPECT_FALSE(game->isMatchEnded());
     EXPECT_EQ(gameOverScreens(), 0);
+}
+
+// Ann's automatic match waits for an opponent while her screen is open; Bob joins it, and her next
+// read of the match puts him on his card.
+TEST_F(OnlineGameScreen, AnAutomaticOpponentWhoJoinsShowsOnTheOpenScreen) {
+    auto ann = signedIn("Ann");
+    auto bob = signedIn("Bob");
+    std::optional<kit::TurnBasedMatch> waiting;
+    ann.service->findMatch(VLMatchRequest::forRating(std::nullopt),
+                           [&](auto match, auto) { waiting = match; });
+    settle();
+    ASSERT_TRUE(waiting);
+    ann.games->addGame(*waiting, nullptr);
+    settle();
+    auto game = ann.game(waiting->matchID);
+    ASSERT_TRUE(game);
+    auto screen = open(game);
+    const auto& card = screen->player2Card();
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->playerImage()->imageName(), "matching-in-progress");
+
+    std::optional<kit::TurnBasedMatch> joined;
+    bob.service->findMatch(VLMatchRequest::forRating(std::nullopt),
+                           [&](auto match, auto) { joined = match; });
+    settle();
+    ASSERT_TRUE(joined);
+    ASSERT_EQ(joined->matchID, waiting->matchID);
+    game->update();
+    settle();
+    advance(0.5);
+    EXPECT_EQ(card->title(), "BOB");
+    EXPECT_EQ(card->playerImage()->name(), "B");
+    EXPECT_EQ(card->playerImage()->imageName(), "");
+    picture("game-automatic-opponent-joined");
 }
 
 } // namespace

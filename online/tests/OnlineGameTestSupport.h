@@ -2,6 +2,7 @@
 // temporary folder, each with its own game store, online games and centre, on the virtual clock.
 #pragma once
 
+#include "core/game/Gameboard.h"
 #include "core/rating/ELOEngine.h"
 #include "core/services/Services.h"
 #include "core/store/GameStore.h"
@@ -156,6 +157,12 @@ public:
         opened.bobGame->update();
         settle();
         return opened;
+    }
+
+    /// The owner of a square of the game's board.
+    static std::uint8_t stateAt(const OnlineGame& game, int x, int y) {
+        const auto* state = game.gameboard()->gameboardStateContainer()->gameboardState();
+        return state->states[y * state->tileNumberBySide + x];
     }
 
     /// Plays the positions for the profile's game; the turn ends after the last.

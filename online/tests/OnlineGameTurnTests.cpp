@@ -9,11 +9,6 @@
 namespace velmora::test {
 namespace {
 
-std::uint8_t stateAt(const OnlineGame& game, int x, int y) {
-    const auto* state = game.gameboard()->gameboardStateContainer()->gameboardState();
-    return state->states[y * state->tileNumberBySide + x];
-}
-
 using OnlineGameTurns = OnlineGameTest;
 
 TEST_F(OnlineGameTurns, ATurnTravelsAsMatchDataWithTheDocumentInside) {

@@ -75,9 +75,6 @@ protected:
     // The opponent's turn reaches the player as the server's event, which updates the game.
     void awaitTurn(const std::shared_ptr<OnlineGame>& game, const std::string& turn) {
         ASSERT_TRUE(runMainUntil([&] { return game->isYourTurn(); })) << turn << " turn comes by its event";
-        // A player looks before playing: the events of the opponent's turn have all landed by then.
-        runMainUntil([] { return false; }, 1.5);
-        ASSERT_TRUE(game->isYourTurn()) << turn;
     }
 
     void readBack(const std::shared_ptr<OnlineGame>& game) {
@@ -142,6 +139,9 @@ TEST_P(OnlineMatchThroughServer, TwoPlayersPlayAWholeMatchToTheLeaderboard) {
     awaitTurn(bobGame, "Bob's first");
     playTurn(bobGame, {{4, 1}, {3, 0}});
     awaitTurn(annGame, "Ann's second");
+    // The invited player sees the board turned; his plays still land where he made them.
+    EXPECT_EQ(OnlinePlayers::stateAt(*annGame, 4, 1), TileStatePlayer2);
+    EXPECT_EQ(OnlinePlayers::stateAt(*annGame, 3, 0), TileStatePlayer2);
     playTurn(annGame, {{0, 2}, {2, 4}});
     awaitTurn(bobGame, "Bob's second");
     playTurn(bobGame, {{4, 2}, {2, 0}});

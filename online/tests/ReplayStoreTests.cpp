@@ -119,10 +119,10 @@ TEST_F(ReplayStoreTest, MissingDocumentOrIdentifierSendsNothingAndNeverAnswers) 
 
 TEST_F(ReplayStoreTest, UnwritableTemporaryFileReportsTheFailureAndUploadsNothing) {
     // The upload files' folder is taken by a plain file, so the document cannot be written.
-    std::filesystem::remove_all(kit::Paths::temp() / "replay-uploads");
-    ASSERT_TRUE(kit::writeFileAtomically(kit::Paths::temp() / "replay-uploads", std::string_view("x")).ok());
+    std::filesystem::remove_all(local.uploadFolder());
+    ASSERT_TRUE(kit::writeFileAtomically(local.uploadFolder(), std::string_view("x")).ok());
     auto error = upload(game->exportDictionary(), game->exportIdentifier());
-    std::filesystem::remove(kit::Paths::temp() / "replay-uploads");
+    std::filesystem::remove(local.uploadFolder());
     ASSERT_TRUE(error.has_value());
     EXPECT_TRUE(kit::isCloudError(*error, kit::CloudErrorCode::LocalFile));
     EXPECT_FALSE(std::filesystem::exists(local.objectPath(game->exportIdentifier())));

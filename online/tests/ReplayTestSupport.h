@@ -11,6 +11,7 @@
 #include "online/replay/ReplayStore.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace velmora::test {
 
@@ -36,11 +37,21 @@ struct LocalReplayStore {
     std::shared_ptr<ReplayStore> store;
 
     explicit LocalReplayStore(const std::string& name) {
-        folder = kit::Paths::temp() / name;
+        // Tests of one binary run side by side in their own processes: each keeps its own folder.
+        folder = kit::Paths::temp() / (name + "-" + std::to_string(getpid()));
         std::filesystem::remove_all(folder);
         objects = std::make_shared<kit::LocalFolderStore>(folder / "cloud", folder / "downloads");
-        store = std::make_shared<ReplayStore>(objects);
+        store = std::make_shared<ReplayStore>(objects, uploadFolder());
     }
+
+    ~LocalReplayStore() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    LocalReplayStore(const LocalReplayStore&) = delete;
+    LocalReplayStore& operator=(const LocalReplayStore&) = delete;
+
+    std::filesystem::path uploadFolder() const { return folder / "uploads"; }
 
     std::filesystem::path objectPath(const std::string& identifier) const {
         return folder / "cloud" / "velmoragame" / "replays" / (identifier + ".json");

@@ -1,6 +1,7 @@
 // The Velmora Online screens driven with taps against the real embedded service.
 #include "ServiceTestSupport.h"
 #include "core/services/Localization.h"
+#include "kit/foundation/TextCase.h"
 #include "kit/gamekit/remote/MatchJson.h"
 #include "kit/gamekit/remote/RemoteMatchService.h"
 #include "kit/gamekit/tests/ScriptedMatchServer.h"
@@ -166,6 +167,170 @@ TEST_F(ServiceSignIn, AServerAsksForAnAccountAndPassword) {
     EXPECT_EQ((*sent)["password"].asString(), "Secrexyz");
 }
 
+// The server's form typed on the computer's keyboard, and the server's address changed on it.
+class ServiceRemoteSignIn : public test::ServiceScreenTest {
+protected:
+    std::shared_ptr<SignInViewController> open(const std::string& address) {
+        kit::RemoteMatchServiceOptions options;
+        options.address = address;
+        options.profilePath = folder / "online-account.json";
+        service = std::make_shared<kit::RemoteMatchService>(options);
+        center =
+            std::make_shared<OnlineCenter>(service, std::make_shared<MatchCatalog>(service), "velmora.elo");
+        OnlineServiceScreens::install(*center);
+        center->setup();
+        advance(0.1);
+        center->authenticateLocalPlayerFromController(stack);
+        advance(1);
+        return std::dynamic_pointer_cast<SignInViewController>(presented());
+    }
+    // Rubs the chosen entry out and types `text` in its place.
+    void retype(const std::string& text) {
+        for (std::size_t i = 0; i < 300; ++i)
+            host->pressKey(kit::EditingKey::Backspace);
+        host->typeText(text);
+    }
+    static std::string session() {
+        return kit::MatchJson::write(kit::MatchJson::toJson(
+            kit::AccountSession{{"P:ann", "Ann Lee", "Ann Lee", false}, "tok", 1766000000}));
+    }
+    // The credentials of the last sign-in a server got.
+    static kit::AccountCredentials sentTo(kit::testing::ScriptedMatchServer& server) {
+        auto requests = server.requestsTo("/v1/sessions");
+        if (requests.empty()) return {};
+        return kit::MatchJson::fromJson<kit::AccountCredentials>(
+                   kit::Value(*kit::MatchJson::parseObject(requests.back().body)))
+            .valueOr({});
+    }
+
+    std::shared_ptr<kit::RemoteMatchService> service;
+    std::shared_ptr<OnlineCenter> center;
+};
+
+TEST_F(ServiceRemoteSignIn, TypedTextReachesTheChosenEntryAndReturnSignsIn) {
+    kit::testing::ScriptedMatchServer server;
+    server.answer("GET", "/v1/events", 200, R"({"events":[]})");
+    auto screen = open(server.address());
+    ASSERT_TRUE(screen && screen->serverButton());
+    EXPECT_TRUE(host->takesText());
+    EXPECT_NE(screen->serverButton()->title().find(kit::uppercased(server.address())), std::string::npos)
+        << "filled with the address in use, in the buttons' capitals";
+
+    host->typeText("ann  lee!");
+    EXPECT_EQ(screen->nameKeyboard()->text(), "Ann Lee") << "a name keeps its rules";
+    host->pressKey(kit::EditingKey::Tab);
+    EXPECT_EQ(screen->editedEntry(), SignInViewController::Entry::Password);
+    const std::string password = "pä$$ w0rD!";
+    host->typeText(password + "x");
+    host->pressKey(kit::EditingKey::Backspace);
+    EXPECT_NE(screen->passwordButton()->title().find(NameKeyboardView::dots(10)), std::string::npos)
+        << "a dot for each character, not each byte";
+    EXPECT_EQ(screen->passwordButton()->title().find("w0rD"), std::string::npos);
+    host->pressKey(kit::EditingKey::Tab);
+    EXPECT_EQ(screen->editedEntry(), SignInViewController::Entry::Server);
+    EXPECT_EQ(screen->nameKeyboard()->text(), server.address());
+    host->pressKey(kit::EditingKey::Tab);
+    EXPECT_EQ(screen->editedEntry(), SignInViewController::Entry::Account);
+
+    server.answer("POST", "/v1/sessions", 200, session());
+    host->pressKey(kit::EditingKey::Return);
+    advance(1);
+    EXPECT_EQ(sentTo(server), (kit::AccountCredentials{"Ann Lee", password})) << "the password as typed";
+    EXPECT_EQ(center->onlineStatus(), OnlineStatusAuthenticated);
+    EXPECT_FALSE(presented());
+    EXPECT_FALSE(host->takesText());
+}
+
+TEST_F(ServiceRemoteSignIn, AChangedServerIsTheOneSignedInTo) {
+    kit::testing::ScriptedMatchServer first, second;
+    for (auto* server : {&first, &second})
+        server->answer("GET", "/v1/events", 200, R"({"events":[]})");
+    second.answer("POST", "/v1/sessions", 200, session());
+    auto screen = open(first.address());
+    ASSERT_TRUE(screen && screen->serverButton());
+    host->typeText("ann");
+    host->pressKey(kit::EditingKey::Tab);
+    host->typeText("Secret-12");
+    tapView(screen->serverButton());
+    retype(second.address() + "/");
+    tapView(screen->signInButton());
+
+    EXPECT_EQ(sentTo(second).name, "Ann");
+    EXPECT_TRUE(first.requestsTo("/v1/sessions").empty());
+    EXPECT_EQ(service->location(), second.address());
+    EXPECT_EQ(center->onlineStatus(), OnlineStatusAuthenticated);
+}
+
+TEST_F(ServiceRemoteSignIn, ARefusedAddressSaysWhyAndSendsNothing) {
+    kit::testing::ScriptedMatchServer server;
+    server.answer("GET", "/v1/events", 200, R"({"events":[]})");
+    server.answer("POST", "/v1/sessions", 200, session());
+    auto screen = open(server.address());
+    ASSERT_TRUE(screen && screen->serverButton());
+    host->typeText("ann");
+    host->pressKey(kit::EditingKey::Tab);
+    host->typeText("Secret-12");
+    host->pressKey(kit::EditingKey::Tab);
+    const std::pair<std::string, const char*> refused[] = {
+        {"http://10.0.0.2:8080", "online_error_address_plain_http"},
+        {"server.example:8443", "online_error_address_not_http"},
+        {"https://server.example/velmora", "online_error_address_extra"},
+        {"https://user@server.example", "online_error_address_extra"},
+        {"https://bad_host", "online_error_address_host"},
+    };
+    for (const auto& [address, key] : refused) {
+        retype(address);
+        EXPECT_EQ(screen->nameKeyboard()->text(), address);
+        host->pressKey(kit::EditingKey::Return);
+        advance(1);
+        EXPECT_EQ(screen->errorLabel()->text(), localized(key)) << address;
+        EXPECT_FALSE(localized(key).empty());
+        EXPECT_EQ(service->location(), server.address());
+        EXPECT_EQ(presented(), screen);
+    }
+    picture("signin-remote-refused-address");
+    EXPECT_TRUE(server.requestsTo("/v1/sessions").empty());
+}
+
+// What the computer's keyboard may put in each kind of entry.
+TEST_F(ServiceSignIn, EachEntryKeepsOnlyWhatItsKindTakes) {
+    using Kind = NameKeyboardView::Kind;
+    struct Case {
+        Kind kind;
+        std::string typed;
+        std::string kept;
+    };
+    const std::string tooLong(70, 'p');
+    const Case cases[] = {
+        {Kind::Name, " ann\tlee-9 é", "Annlee9 "},
+        {Kind::Name, "bob  cid", "Bob Cid"},
+        {Kind::Password, "Pa ss\x7f\x01wörd\xc2\x85€", "Pa sswörd€"},
+        {Kind::Password, "ok\xff\xc3(", "ok("},
+        {Kind::Password, tooLong, std::string(64, 'p')},
+        {Kind::Password, std::string(63, 'p') + "é", std::string(63, 'p')},
+        {Kind::Address, "HTTPS://host:8443/ é\t", "HTTPS://host:8443/"},
+    };
+    for (const auto& c : cases) {
+        NameKeyboardView keyboard;
+        keyboard.setKind(c.kind);
+        keyboard.insertText(c.typed);
+        EXPECT_EQ(keyboard.text(), c.kept) << c.typed;
+    }
+
+    NameKeyboardView password;
+    password.setSecure(true);
+    password.insertText("aé€");
+    password.pressEditingKey(kit::EditingKey::Backspace);
+    EXPECT_EQ(password.text(), "aé") << "a rubout takes a whole character";
+    password.typeKey("X");
+    EXPECT_EQ(password.text(), "aéx") << "the game's keys type as before";
+    NameKeyboardView address;
+    address.setKind(Kind::Address);
+    for (const char* key : {"L", "_", "0"})
+        address.typeKey(key);
+    EXPECT_EQ(address.text(), "l0") << "the game's keys type small letters and no space";
+}
+
 // Notes how the matchmaker ended.
 struct MatchmakerOutcome : VLMatchmakerViewControllerDelegate {
     void turnBasedMatchmakerViewControllerDidFindMatch(VLMatchmakerViewController& matchmaker,
@@ -217,6 +382,18 @@ TEST_F(ServiceMatchmaker, InvitingByNameMakesAMatchTheOtherPlayerSees) {
     advance(0.1);
     ASSERT_EQ(bobsMatches.size(), 1u);
     EXPECT_EQ(bobsMatches[0].matchID, outcome->match->matchID);
+}
+
+TEST_F(ServiceMatchmaker, ANameTypedOnTheKeyboardIsInvitedWithReturn) {
+    auto ann = signedIn("Ann");
+    auto bob = signedIn("Bob");
+    auto matchmaker = open(ann);
+    host->typeText("bob");
+    EXPECT_EQ(matchmaker->nameKeyboard()->text(), "Bob");
+    host->pressKey(kit::EditingKey::Return);
+    advance(1);
+    ASSERT_TRUE(outcome->match);
+    EXPECT_EQ(outcome->match->participants[1].playerID, bob.playerID());
 }
 
 TEST_F(ServiceMatchmaker, AnUnknownNameOrOneselfStaysOnTheScreenToBePutRight) {

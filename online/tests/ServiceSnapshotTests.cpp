@@ -1,5 +1,7 @@
-// Pictures of each Velmora Online screen on phone and tablet, for people to look at.
+// Pictures of each Velmora Online screen on each device, for people to look at.
 #include "ServiceTestSupport.h"
+#include "kit/gamekit/remote/RemoteMatchService.h"
+#include "kit/gamekit/tests/ScriptedMatchServer.h"
 #include "online/service/FriendRequestComposeViewController.h"
 #include "online/service/LeaderboardViewController.h"
 #include "online/service/SignInViewController.h"
@@ -37,9 +39,11 @@ protected:
     test::ServiceProfile ann, bob, cid;
 };
 
-TEST_F(ServicePictures, EachScreenOnPhoneAndTablet) {
-    const std::pair<const char*, kit::DeviceProfile> devices[] = {{"phone", kit::DeviceProfile::phone()},
-                                                                  {"tablet", kit::DeviceProfile::tablet()}};
+TEST_F(ServicePictures, EachScreenOnEachDevice) {
+    const std::pair<const char*, kit::DeviceProfile> devices[] = {
+        {"phone", kit::DeviceProfile::phone()},
+        {"small-phone", kit::DeviceProfile::smallPhone()},
+        {"tablet", kit::DeviceProfile::tablet()}};
     bool filled = false;
     for (const auto& [device, deviceProfile] : devices) {
         useDevice(deviceProfile);
@@ -59,6 +63,28 @@ TEST_F(ServicePictures, EachScreenOnPhoneAndTablet) {
         advance(1);
         picture("sign-in" + suffix);
         signIn->dismissViewControllerAnimated(false);
+        advance(1);
+
+        // On a server: account, password and the server's address, typed on the computer's keyboard.
+        kit::testing::ScriptedMatchServer server;
+        kit::RemoteMatchServiceOptions options;
+        options.address = server.address();
+        options.profilePath = folder / "online-account.json";
+        auto remote = std::make_shared<kit::RemoteMatchService>(options);
+        auto remoteCenter =
+            std::make_shared<OnlineCenter>(remote, std::make_shared<MatchCatalog>(remote), "velmora.elo");
+        OnlineServiceScreens::install(*remoteCenter);
+        remoteCenter->setup();
+        advance(0.1);
+        remoteCenter->authenticateLocalPlayerFromController(stack);
+        advance(1);
+        ASSERT_TRUE(std::dynamic_pointer_cast<SignInViewController>(presented()));
+        host->typeText("ann");
+        host->pressKey(kit::EditingKey::Tab);
+        host->typeText("Secret-12");
+        host->pressKey(kit::EditingKey::Tab);
+        picture("sign-in-remote" + suffix);
+        presented()->dismissViewControllerAnimated(false);
         advance(1);
 
         auto matchmaker = std::make_shared<VLMatchmakerViewController>(ann.service, std::nullopt);

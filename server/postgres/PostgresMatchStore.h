@@ -46,6 +46,13 @@ public:
     kit::Expected<void> addEvent(const kit::MatchEvent& event) override;
     kit::Expected<std::vector<kit::MatchEvent>> takeEvents(const std::string& recipientID) override;
 
+    // One statement on this store's connection, for a server's own tables: inside a transaction it
+    // joins it (a conflict runs the whole transaction again); outside, it runs on its own.
+    kit::Expected<PostgresResult> execute(const char* sql,
+                                          const std::vector<PostgresParameter>& parameters = {}) {
+        return run(sql, parameters);
+    }
+
     // How often a transaction given up for a conflict runs again before its error is answered.
     static constexpr int kMaximumAttempts = 12;
 

@@ -26,6 +26,23 @@ inline std::string storeKindName(const ::testing::TestParamInfo<StoreKind>& info
     return info.param == StoreKind::Sqlite ? "Sqlite" : "Postgres";
 }
 
+// A fresh database: an SQLite file in `folder`, or a database of one PostgreSQL server started for the
+// whole program. Empty (and a failure reported) when it cannot be made.
+inline std::string testDatabaseAddress(StoreKind kind, const std::filesystem::path& folder) {
+    if (kind == StoreKind::Sqlite) return (folder / "matches.sqlite").string();
+    static std::unique_ptr<::matchd::PostgresTestServer> postgres;
+    static int databases = 0;
+    if (!postgres) {
+        auto started = ::matchd::PostgresTestServer::start();
+        EXPECT_TRUE(started) << started.error().message;
+        if (!started) return {};
+        postgres = std::move(*started);
+    }
+    auto address = postgres->createDatabase("matchd_" + std::to_string(++databases));
+    EXPECT_TRUE(address) << address.error().message;
+    return address ? *address : std::string();
+}
+
 // Every test runs on both stores: an SQLite file, and a fresh database of one PostgreSQL server
 // started for the whole program.
 class MatchServerTest : public ::testing::TestWithParam<StoreKind> {
@@ -63,20 +80,7 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 
-    std::string databaseAddress() {
-        if (GetParam() == StoreKind::Sqlite) return (folder_ / "matches.sqlite").string();
-        static std::unique_ptr<::matchd::PostgresTestServer> postgres;
-        static int databases = 0;
-        if (!postgres) {
-            auto started = ::matchd::PostgresTestServer::start();
-            EXPECT_TRUE(started) << started.error().message;
-            if (!started) return {};
-            postgres = std::move(*started);
-        }
-        auto address = postgres->createDatabase("matchd_" + std::to_string(++databases));
-        EXPECT_TRUE(address) << address.error().message;
-        return address ? *address : std::string();
-    }
+    std::string databaseAddress() { return testDatabaseAddress(GetParam(), folder_); }
 
     void stopServer() {
         if (!server_) return;

@@ -1,7 +1,8 @@
 // Two players of Velmora Online on one machine play a whole match against each other: two launches
 // of the program side by side, each a process with a profile of its own (VELMORA_HOME), both on one
-// match service file. This process is the inviting player; it starts the invited one as a second
-// process running `OnlineMatchOpponent`.
+// match service: a shared file, or a velmora-matchd on loopback over SQLite or PostgreSQL. This
+// process is the inviting player; it starts the service and the invited player as a second process
+// running the same test.
 #include "app/tests/endtoend/EndToEndTest.h"
 #include "game_screen/cards/BasePlayerCard.h"
 #include "game_screen/gameover/GameOverPlayerCard.h"
@@ -14,6 +15,8 @@
 #include "online/service/NameKeyboardView.h"
 #include "online/service/SignInViewController.h"
 #include "online/service/VLMatchmakerViewController.h"
+#include "server/postgres/testing/PostgresTestServer.h"
+#include "server/testing/MatchdProcess.h"
 
 #include <chrono>
 #include <csignal>
@@ -36,6 +39,26 @@ constexpr const char* kResultNote = "opponent-result";
 // failure is reported before the inviting side stops it.
 constexpr auto kJourneyDeadline = std::chrono::seconds(90);
 constexpr auto kInvitedJourneyDeadline = std::chrono::seconds(75);
+
+/// Where both players' match service lives.
+enum class OnlineBackend { ServiceFile, MatchdOnSqlite, MatchdOnPostgres };
+
+bool asksForAccount(OnlineBackend backend) {
+    return backend != OnlineBackend::ServiceFile;
+}
+
+/// Tells the journeys' pictures apart; the file's keep their first names.
+std::string pictureTag(OnlineBackend backend) {
+    switch (backend) {
+    case OnlineBackend::ServiceFile:
+        return "";
+    case OnlineBackend::MatchdOnSqlite:
+        return "matchd-sqlite-";
+    case OnlineBackend::MatchdOnPostgres:
+        return "matchd-postgresql-";
+    }
+    return "";
+}
 
 /// What a player's game-over screen shows, one line: the local player's result, then each card's
 /// rating before and after (player 1, then player 2).
@@ -62,11 +85,13 @@ struct ShownResult {
 /// runs at the same time.
 class OnlineMatchSide {
 public:
-    explicit OnlineMatchSide(EndToEnd& test)
+    OnlineMatchSide(EndToEnd& test, OnlineBackend backend)
         : test_(test)
+        , backend_(backend)
         , start_(std::chrono::steady_clock::now()) {
         // A profile of its own, never signed in before.
         std::filesystem::remove(kit::Paths::data() / kit::MatchServiceFactory::kProfileFileName);
+        std::filesystem::remove(kit::Paths::data() / kit::MatchServiceFactory::kAccountFileName);
     }
 
     void launchToHome() { test_.launchToHome(); }
@@ -97,7 +122,8 @@ public:
 
     void picture(const std::string& name) {
         std::filesystem::create_directories(VELMORA_SNAPSHOT_DIR);
-        test_.host->writePNG(std::filesystem::path(VELMORA_SNAPSHOT_DIR) / ("online-" + name + ".png"));
+        test_.host->writePNG(std::filesystem::path(VELMORA_SNAPSHOT_DIR) /
+                             ("online-" + pictureTag(backend_) + name + ".png"));
     }
 
     void typeName(const NameKeyboardView& keyboard, const std::string& name) {
@@ -106,7 +132,8 @@ public:
                 std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(letter))))));
     }
 
-    /// New game, online, our sign-in screen with the name: answers the matchmaker it brings up.
+    /// New game, online, our sign-in screen (the name, or a new account on a server): answers the
+    /// matchmaker it brings up.
     std::shared_ptr<VLMatchmakerViewController> signInFromNewGameDialog(const std::string& name) {
         tap(*home()->button());
         advance(0.5);
@@ -118,13 +145,35 @@ public:
         auto signIn = std::dynamic_pointer_cast<SignInViewController>(stack()->presentedViewController());
         EXPECT_TRUE(signIn);
         if (!signIn) return nullptr;
-        typeName(*signIn->nameKeyboard(), name);
-        tap(*signIn->signInButton());
-        advance(1.5);
-        auto matchmaker =
-            std::dynamic_pointer_cast<VLMatchmakerViewController>(stack()->presentedViewController());
-        EXPECT_TRUE(matchmaker);
+        EXPECT_EQ(signIn->asksForAccount(), asksForAccount(backend_));
+        if (signIn->asksForAccount())
+            createAccount(*signIn, name);
+        else {
+            typeName(*signIn->nameKeyboard(), name);
+            tap(*signIn->signInButton());
+        }
+        std::shared_ptr<VLMatchmakerViewController> matchmaker;
+        EXPECT_TRUE(waitFor([&] {
+            matchmaker =
+                std::dynamic_pointer_cast<VLMatchmakerViewController>(stack()->presentedViewController());
+            return matchmaker != nullptr;
+        })) << name
+            << " never got past the sign-in screen";
+        advance(0.5);
         return matchmaker;
+    }
+
+    /// The account form: the name, then the password (shown as dots), then "create account".
+    void createAccount(SignInViewController& signIn, const std::string& name) {
+        typeName(*signIn.nameKeyboard(), name);
+        tap(*signIn.passwordButton());
+        const std::string password = name + "secret";
+        typeName(*signIn.nameKeyboard(), password);
+        advance(0.3);
+        EXPECT_NE(signIn.passwordButton()->title().find(NameKeyboardView::dots(password.size())),
+                  std::string::npos);
+        picture(name + "-sign-in-account");
+        tap(*signIn.createAccountButton());
     }
 
     /// Plays each of the player's turns by taps on the board, waiting for the other player's in
@@ -207,6 +256,7 @@ private:
     }
 
     EndToEnd& test_;
+    OnlineBackend backend_;
     std::chrono::steady_clock::time_point start_;
 };
 
@@ -270,7 +320,8 @@ void playInvitedSide(OnlineMatchSide& bob, const std::filesystem::path& notes) {
 
 /// Starts this test again as Bob's process; answers its id.
 pid_t startInvitedSide(const std::filesystem::path& home, const std::filesystem::path& notes) {
-    const std::string filter = "--gtest_filter=EndToEnd.OnlineMatchBetweenTwoProfiles";
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry)
         if (std::string_view(*entry).rfind("VELMORA_HOME=", 0) != 0) environment.emplace_back(*entry);
@@ -287,12 +338,43 @@ pid_t startInvitedSide(const std::filesystem::path& home, const std::filesystem:
     return pid;
 }
 
-/// Both processes play on one match service file, named to each through the environment.
-struct ServiceFile {
-    explicit ServiceFile(const std::filesystem::path& file) {
-        setenv(kit::MatchServiceFactory::kEnvironmentVariable, file.c_str(), 1);
+/// The match service both processes play on, named to each through the environment: a file in
+/// `folder`, or a velmora-matchd started here on a free loopback port over a database of its own.
+class JourneyService {
+public:
+    static kit::Expected<std::unique_ptr<JourneyService>> start(OnlineBackend backend,
+                                                                const std::filesystem::path& folder) {
+        std::unique_ptr<JourneyService> service(new JourneyService);
+        if (backend == OnlineBackend::ServiceFile) {
+            service->name((folder / "match.sqlite").string());
+            return service;
+        }
+        std::string database = (folder / "matchd.sqlite").string();
+        if (backend == OnlineBackend::MatchdOnPostgres) {
+            auto postgres = ::matchd::PostgresTestServer::start();
+            if (!postgres) return postgres.error();
+            service->postgres_ = std::move(*postgres);
+            auto address = service->postgres_->createDatabase("journey");
+            if (!address) return address.error();
+            database = *address;
+        }
+        service->server_ =
+            std::make_unique<matchd::MatchdProcess>(VELMORA_MATCHD_PROGRAM, database, folder / "matchd.log");
+        if (auto started = service->server_->start(); !started) return started.error();
+        service->name("http://127.0.0.1:" + std::to_string(service->server_->port()));
+        return service;
     }
-    ~ServiceFile() { unsetenv(kit::MatchServiceFactory::kEnvironmentVariable); }
+    ~JourneyService() { unsetenv(kit::MatchServiceFactory::kEnvironmentVariable); }
+
+private:
+    JourneyService() = default;
+    void name(const std::string& setting) {
+        setenv(kit::MatchServiceFactory::kEnvironmentVariable, setting.c_str(), 1);
+    }
+
+    // Stopped after the server that uses it.
+    std::unique_ptr<::matchd::PostgresTestServer> postgres_;
+    std::unique_ptr<matchd::MatchdProcess> server_;
 };
 
 /// Bob's process, ended and reaped when this side stops early.
@@ -321,15 +403,16 @@ private:
 // Ann invites Bob by name through the new-game dialog and the matchmaker, Bob accepts from his games
 // list in a second process, they play by taps to the end, both game-over screens show the same
 // result and rating changes, and Ann's leaderboard shows the new ratings.
-TEST_F(EndToEnd, OnlineMatchBetweenTwoProfiles) {
-    OnlineMatchSide side(*this);
+void playOnlineMatchBetweenTwoProfiles(EndToEnd& test, OnlineBackend backend) {
+    OnlineMatchSide side(test, backend);
     if (const char* notes = std::getenv(kOpponentMarker)) return playInvitedSide(side, notes);
 
     const auto shared = kit::Paths::temp() / "online-match";
     const auto notes = shared / "notes";
     std::filesystem::remove_all(shared);
     std::filesystem::create_directories(notes);
-    const ServiceFile serviceFile(shared / "match.sqlite");
+    auto service = JourneyService::start(backend, shared);
+    ASSERT_TRUE(service) << "the match service did not start: " << service.error().message;
     InvitedProcess bob(startInvitedSide(shared / "invited", notes));
     ASSERT_TRUE(bob.started());
 
@@ -384,6 +467,19 @@ TEST_F(EndToEnd, OnlineMatchBetweenTwoProfiles) {
     EXPECT_EQ(ratings["Ann"], mine.new1);
     EXPECT_EQ(ratings["Bob"], mine.new2);
     ann.picture("leaderboard-after-match");
+}
+
+TEST_F(EndToEnd, OnlineMatchBetweenTwoProfiles) {
+    playOnlineMatchBetweenTwoProfiles(*this, OnlineBackend::ServiceFile);
+}
+
+// Each player makes an account on the sign-in screen of one velmora-matchd.
+TEST_F(EndToEnd, OnlineMatchBetweenTwoProfilesOnMatchdWithSqlite) {
+    playOnlineMatchBetweenTwoProfiles(*this, OnlineBackend::MatchdOnSqlite);
+}
+
+TEST_F(EndToEnd, OnlineMatchBetweenTwoProfilesOnMatchdWithPostgresql) {
+    playOnlineMatchBetweenTwoProfiles(*this, OnlineBackend::MatchdOnPostgres);
 }
 
 } // namespace

@@ -1,7 +1,5 @@
 #include "kit/gamekit/remote/MatchServerAddress.h"
 
-#include "kit/gamekit/MatchServiceError.h"
-
 #include <algorithm>
 #include <cctype>
 
@@ -9,9 +7,24 @@ namespace kit {
 
 namespace {
 
-Error badAddress(const std::string& setting, const std::string& why) {
-    return matchServiceError(MatchServiceErrorCode::NotAvailable,
-                             "The Velmora Online address \"" + setting + "\" " + why);
+Error badAddress(const std::string& setting, MatchServerAddressProblem problem) {
+    const char* why = "";
+    switch (problem) {
+    case MatchServerAddressProblem::NotHttp:
+        why = "is not an http(s) address";
+        break;
+    case MatchServerAddressProblem::NotJustHostAndPort:
+        why = "has more than a host and a port";
+        break;
+    case MatchServerAddressProblem::NoValidHost:
+        why = "has no valid host";
+        break;
+    case MatchServerAddressProblem::PlainHttpAcrossNetwork:
+        why = "is plain http to another computer";
+        break;
+    }
+    return Error{kMatchServerAddressErrorDomain, static_cast<int>(problem),
+                 "The Velmora Online address \"" + setting + "\" " + why};
 }
 
 bool isPort(const std::string& text) {
@@ -35,33 +48,46 @@ Expected<MatchServerAddress> MatchServerAddress::parse(const std::string& settin
     } else if (setting.starts_with("http://")) {
         rest = setting.substr(7);
     } else {
-        return badAddress(setting, "is not an http(s) address");
+        return badAddress(setting, MatchServerAddressProblem::NotHttp);
     }
     if (rest.ends_with('/')) rest.pop_back();
     if (rest.find_first_of("/?#@") != std::string::npos)
-        return badAddress(setting, "has more than a host and a port");
+        return badAddress(setting, MatchServerAddressProblem::NotJustHostAndPort);
     std::string port;
     if (rest.starts_with('[')) {
         auto close = rest.find(']');
-        if (close == std::string::npos) return badAddress(setting, "has an unclosed [");
+        if (close == std::string::npos) return badAddress(setting, MatchServerAddressProblem::NoValidHost);
         address.host = rest.substr(1, close - 1);
         auto after = rest.substr(close + 1);
         if (!after.empty() && (after[0] != ':' || !isPort(after.substr(1))))
-            return badAddress(setting, "has more than a host and a port");
+            return badAddress(setting, MatchServerAddressProblem::NotJustHostAndPort);
         if (address.host.empty() ||
             !std::all_of(address.host.begin(), address.host.end(),
                          [](unsigned char c) { return std::isxdigit(c) || c == ':' || c == '.'; }))
-            return badAddress(setting, "has no valid host");
+            return badAddress(setting, MatchServerAddressProblem::NoValidHost);
     } else {
         auto colon = rest.find(':');
         address.host = rest.substr(0, colon);
         if (colon != std::string::npos && !isPort(rest.substr(colon + 1)))
-            return badAddress(setting, "has more than a host and a port");
+            return badAddress(setting, MatchServerAddressProblem::NotJustHostAndPort);
         if (address.host.empty() || !std::all_of(address.host.begin(), address.host.end(), isHostCharacter))
-            return badAddress(setting, "has no valid host");
+            return badAddress(setting, MatchServerAddressProblem::NoValidHost);
     }
     address.text = setting.substr(0, setting.size() - (setting.ends_with('/') ? 1 : 0));
     return address;
+}
+
+Expected<MatchServerAddress> MatchServerAddress::parseForSignIn(const std::string& setting,
+                                                                bool allowPlainHttp) {
+    auto address = parse(setting);
+    if (address && !address->isSecure && !address->isLoopback() && !allowPlainHttp)
+        return badAddress(setting, MatchServerAddressProblem::PlainHttpAcrossNetwork);
+    return address;
+}
+
+std::optional<MatchServerAddressProblem> MatchServerAddress::problemOf(const Error& error) {
+    if (error.domain != kMatchServerAddressErrorDomain) return std::nullopt;
+    return static_cast<MatchServerAddressProblem>(error.code);
 }
 
 bool MatchServerAddress::isLoopback() const {

@@ -7,6 +7,7 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/gamekit/MatchServiceError.h"
 #include "kit/gamekit/remote/MatchJson.h"
+#include "kit/gamekit/remote/MatchServerAddress.h"
 #include "kit/gamekit/remote/RemoteCall.h"
 #include "kit/gamekit/remote/RemoteEventLoop.h"
 
@@ -115,19 +116,21 @@ void RemoteMatchService::authenticate(AuthenticateHandler handler) {
     auto token = storedToken();
     if (!token) return askForAccount();
     std::weak_ptr<int> alive = alive_;
-    send(get("/v1/me"), *token, [this, alive, token = *token](const Expected<Value>& answer) {
-        if (alive.expired()) return;
-        if (answer) {
-            auto player = MatchJson::fromJson<GamePlayer>((*answer)["player"]);
-            if (player) return becomeSignedIn(std::move(*player), token);
-            return answerHandler(std::nullopt, player.error());
-        }
-        if (isMatchServiceError(answer.error(), MatchServiceErrorCode::NotAuthenticated)) {
-            forgetToken();
-            return askForAccount();
-        }
-        answerHandler(std::nullopt, answer.error());
-    });
+    send(get("/v1/me"), *token,
+         [this, alive, token = *token, sentTo = options_.address](const Expected<Value>& answer) {
+             // Another server now: this token belongs to the old one.
+             if (alive.expired() || sentTo != options_.address) return;
+             if (answer) {
+                 auto player = MatchJson::fromJson<GamePlayer>((*answer)["player"]);
+                 if (player) return becomeSignedIn(std::move(*player), token);
+                 return answerHandler(std::nullopt, player.error());
+             }
+             if (isMatchServiceError(answer.error(), MatchServiceErrorCode::NotAuthenticated)) {
+                 forgetToken();
+                 return askForAccount();
+             }
+             answerHandler(std::nullopt, answer.error());
+         });
 }
 
 void RemoteMatchService::signInWithAccount(const std::string& name, const std::string& password,
@@ -136,19 +139,34 @@ void RemoteMatchService::signInWithAccount(const std::string& name, const std::s
     RemoteCall call{"POST", createAccount ? "/v1/accounts" : "/v1/sessions", std::move(body)};
     std::weak_ptr<int> alive = alive_;
     send(std::move(call), {},
-         [this, alive, completion = std::move(completion)](const Expected<Value>& answer) {
+         [this, alive, completion = std::move(completion),
+          sentTo = options_.address](const Expected<Value>& answer) {
              auto finish = [&](std::optional<Error> error) {
                  if (completion) completion(std::move(error));
              };
              if (!answer) return finish(answer.error());
              auto session = MatchJson::fromJson<AccountSession>(*answer);
              if (!session) return finish(session.error());
+             // The token is bound to the server that gave it, never kept for another.
+             if (!alive.expired() && sentTo != options_.address)
+                 return finish(matchServiceError(MatchServiceErrorCode::Cancelled,
+                                                 "The server changed during the sign-in"));
              if (!alive.expired()) {
                  storeToken(session->token);
                  becomeSignedIn(std::move(session->player), std::move(session->token));
              }
              finish(std::nullopt);
          });
+}
+
+std::optional<Error> RemoteMatchService::setAddress(const std::string& address) {
+    if (local_.isAuthenticated)
+        return matchServiceError(MatchServiceErrorCode::InvalidState,
+                                 "Sign out of Velmora Online before changing the server");
+    auto checked = MatchServerAddress::parseForSignIn(address, options_.allowPlainHttp);
+    if (!checked) return checked.error();
+    options_.address = checked->text;
+    return std::nullopt;
 }
 
 void RemoteMatchService::cancelSignIn() {

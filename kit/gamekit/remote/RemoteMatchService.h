@@ -20,6 +20,8 @@ struct RemoteMatchServiceOptions {
     std::string address;
     // The profile's file that keeps the token (readable by its owner only).
     std::filesystem::path profilePath;
+    // Plain http to other computers, for a setAddress (the address above is taken as checked).
+    bool allowPlainHttp = false;
     double requestTimeout = 30;
     // Long poll of the events (seconds the server may hold it) and the back-off after errors.
     double eventWait = 25;
@@ -39,6 +41,10 @@ public:
     void cancelSignIn() override;
     LocalPlayer localPlayer() const override { return local_; }
     std::string location() const override { return options_.address; }
+    /// Points the service at another server, with the rules of the setting (see `MatchServerAddress`):
+    /// a refused address answers an error of `kMatchServerAddressErrorDomain` and changes nothing; so
+    /// does any address while signed in (`InvalidState`). A kept token stays bound to its own server.
+    std::optional<Error> setAddress(const std::string& address);
 
     void registerListener(std::weak_ptr<MatchServiceListener> listener) override;
 

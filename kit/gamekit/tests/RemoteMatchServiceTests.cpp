@@ -5,6 +5,7 @@
 #include "kit/foundation/Paths.h"
 #include "kit/gamekit/MatchServiceError.h"
 #include "kit/gamekit/remote/MatchJson.h"
+#include "kit/gamekit/remote/MatchServerAddress.h"
 #include "kit/gamekit/remote/RemoteMatchService.h"
 #include "kit/gamekit/tests/ScriptedMatchServer.h"
 
@@ -157,6 +158,62 @@ TEST_F(RemoteMatchServiceTest, SignInKeepsTheTokenPrivatelyAndOnlyForItsServer) 
     service->authenticate([&](auto request, auto) { asked = request; });
     ASSERT_TRUE(runMainUntil([&] { return asked.has_value(); }));
     EXPECT_TRUE(other.requests().empty());
+}
+
+TEST_F(RemoteMatchServiceTest, AnotherServerIsTakenOnlyBeforeSignInAndByTheSettingsRules) {
+    using Problem = MatchServerAddressProblem;
+    ScriptedMatchServer other;
+    service = makeService(server.address());
+    const std::pair<std::string, Problem> refused[] = {
+        {"http://10.1.2.3:8080", Problem::PlainHttpAcrossNetwork},
+        {"ftp://127.0.0.1", Problem::NotHttp},
+        {other.address() + "/v1", Problem::NotJustHostAndPort},
+        {"https://", Problem::NoValidHost},
+    };
+    for (const auto& [address, problem] : refused) {
+        auto error = service->setAddress(address);
+        ASSERT_TRUE(error) << address;
+        EXPECT_EQ(MatchServerAddress::problemOf(*error), problem) << address;
+        EXPECT_EQ(service->location(), server.address());
+    }
+
+    EXPECT_FALSE(service->setAddress(other.address() + "/"));
+    EXPECT_EQ(service->location(), other.address());
+    other.answer("POST", "/v1/sessions", 200, sessionBody("tok-other"));
+    Answers answers;
+    service->signInWithAccount("Ann", "secret-pass", false, [&](auto error) { answers.take(error); });
+    ASSERT_TRUE(runMainUntil([&] { return answers.count > 0; }));
+    EXPECT_FALSE(answers.error);
+    EXPECT_EQ(other.requestsTo("/v1/sessions").size(), 1u);
+    EXPECT_TRUE(server.requests().empty());
+
+    auto signedInError = service->setAddress(server.address());
+    ASSERT_TRUE(signedInError);
+    EXPECT_TRUE(isMatchServiceError(*signedInError, Code::InvalidState));
+    EXPECT_EQ(service->location(), other.address());
+
+    RemoteMatchServiceOptions options;
+    options.address = server.address();
+    options.allowPlainHttp = true;
+    EXPECT_FALSE(RemoteMatchService(options).setAddress("http://10.1.2.3:8080")) << "allowed by the setting";
+}
+
+// A token answered by one server is never kept for the server chosen while the answer travelled.
+TEST_F(RemoteMatchServiceTest, ATokenFromTheServerLeftDuringSignInIsNotKept) {
+    ScriptedMatchServer other;
+    service = makeService(server.address());
+    server.on("POST", "/v1/sessions", [](const httplib::Request&, httplib::Response& response) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        response.set_content(sessionBody("tok-1"), "application/json");
+    });
+    Answers answers;
+    service->signInWithAccount("Ann", "secret-pass", false, [&](auto error) { answers.take(error); });
+    ASSERT_FALSE(service->setAddress(other.address()));
+    ASSERT_TRUE(runMainUntil([&] { return answers.count > 0; }));
+    ASSERT_TRUE(answers.error);
+    EXPECT_TRUE(isMatchServiceError(*answers.error, Code::Cancelled));
+    EXPECT_FALSE(service->localPlayer().isAuthenticated);
+    EXPECT_FALSE(std::filesystem::exists(profile));
 }
 
 TEST_F(RemoteMatchServiceTest, SignInRefusalsKeepTheirCodes) {

@@ -9,8 +9,11 @@
 #include "kit/host/SdlHost.h"
 #include "kit/views/Button.h"
 #include "kit/views/Screen.h"
+#include "kit/views/TextInputView.h"
 #include "kit/views/Window.h"
 
+#include <SDL.h>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -150,6 +153,50 @@ TEST(HeadlessHostTest, FocusDrivesForegroundAndActiveStates) {
     EXPECT_EQ(Application::shared().state(), ApplicationState::Active);
 }
 
+// Notes what the keyboard gave it.
+class RecordingTextView : public TextInputView {
+public:
+    void insertText(const std::string& text) override { events.push_back("text " + text); }
+    void pressEditingKey(EditingKey key) override {
+        events.push_back(key == EditingKey::Backspace ? "backspace"
+                         : key == EditingKey::Return  ? "return"
+                                                      : "tab");
+    }
+    std::vector<std::string> events;
+};
+
+TEST(HeadlessHostTest, TypedTextReachesOnlyTheShownTextFocus) {
+    HeadlessHost host;
+    auto delegate = std::make_shared<RecordingDelegate>();
+    host.launch(delegate);
+    auto first = std::make_shared<RecordingTextView>();
+    auto second = std::make_shared<RecordingTextView>();
+    first->becomeTextFocus(); // in no window yet: nothing to take
+    EXPECT_FALSE(host.takesText());
+    host.typeText("lost");
+
+    for (const auto& view : {first, second})
+        delegate->window->addSubview(view);
+    first->becomeTextFocus();
+    host.typeText("Pa$s wörd");
+    host.pressKey(EditingKey::Backspace);
+    second->becomeTextFocus();
+    host.pressKey(EditingKey::Tab);
+    EXPECT_TRUE(second->isTextFocus());
+    EXPECT_FALSE(first->isTextFocus());
+
+    second->setHidden(true);
+    EXPECT_FALSE(host.takesText()) << "a hidden view takes nothing";
+    second->setHidden(false);
+    EXPECT_TRUE(host.takesText());
+    second->removeFromSuperview();
+    EXPECT_FALSE(host.takesText()) << "nor one that left the window";
+    host.pressKey(EditingKey::Return);
+
+    EXPECT_EQ(first->events, (std::vector<std::string>{"text Pa$s wörd", "backspace"}));
+    EXPECT_EQ(second->events, (std::vector<std::string>{"tab"}));
+}
+
 TEST(HeadlessHostTest, TurnsToLandscape) {
     HeadlessHost host;
     host.launch(std::make_shared<RecordingDelegate>());
@@ -202,8 +249,9 @@ public:
         : dir_(std::filesystem::temp_directory_path() / ("velmora-links-" + std::to_string(getpid()))) {
         std::filesystem::create_directories(dir_);
         // Written aside and renamed, so the test never reads a half-written list.
-        write("xdg-open", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + opened().string() +
-                              ".part' && mv '" + opened().string() + ".part' '" + opened().string() + "'\n");
+        write("xdg-open", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
+                              opened().string() + ".part' && mv '" + opened().string() + ".part' '" +
+                              opened().string() + "'\n");
         // A browser for https and an app for fb, nothing for http or mail.
         write("xdg-mime", "#!/bin/sh\ncase \"$3\" in x-scheme-handler/https) echo browser.desktop;; "
                           "x-scheme-handler/fb) echo fb.desktop;; esac\nexit 0\n");
@@ -307,6 +355,48 @@ public:
         return true;
     }
 };
+
+// Types on the keyboard as the desktop would send it, while a text view is shown.
+class TypingDelegate : public RecordingDelegate {
+public:
+    bool didFinishLaunching(Application& app) override {
+        RecordingDelegate::didFinishLaunching(app);
+        view = std::make_shared<RecordingTextView>();
+        window->addSubview(view);
+        view->becomeTextFocus();
+        dispatchAfter(0.1, [this] {
+            takingText.push_back(SDL_IsTextInputActive());
+            SDL_Event text{};
+            text.type = SDL_TEXTINPUT;
+            std::snprintf(text.text.text, sizeof text.text.text, "%s", "ü:/");
+            SDL_PushEvent(&text);
+            for (SDL_Keycode key : {SDLK_BACKSPACE, SDLK_a, SDLK_KP_ENTER, SDLK_TAB}) {
+                SDL_Event press{};
+                press.type = SDL_KEYDOWN;
+                press.key.keysym.sym = key;
+                SDL_PushEvent(&press);
+            }
+        });
+        dispatchAfter(0.2, [this] { view->removeFromSuperview(); });
+        dispatchAfter(0.3, [this] {
+            takingText.push_back(SDL_IsTextInputActive());
+            SdlHost::requestQuit();
+        });
+        return true;
+    }
+    std::shared_ptr<RecordingTextView> view;
+    std::vector<bool> takingText;
+};
+
+TEST(SdlHostTest, KeyboardTextAndEditingKeysReachTheTextFocus) {
+    HostOptions options;
+    options.profile.scale = 1;
+    SdlHost host(options);
+    auto delegate = std::make_shared<TypingDelegate>();
+    EXPECT_EQ(host.run(delegate), 0);
+    EXPECT_EQ(delegate->view->events, (std::vector<std::string>{"text ü:/", "backspace", "return", "tab"}));
+    EXPECT_EQ(delegate->takingText, (std::vector<bool>{true, false}));
+}
 
 TEST(SdlHostTest, RunsWithoutADisplayAndEndsOnQuit) {
     HostOptions options;

@@ -7,7 +7,7 @@
 
 namespace velmora::bench {
 
-FaultInjector::FaultInjector(MatchdProcess& server, const BenchCounters& counters, int kills,
+FaultInjector::FaultInjector(matchd::MatchdProcess& server, const BenchCounters& counters, int kills,
                              long totalProgress, std::uint64_t seed)
     : server_(server)
     , counters_(counters) {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "BenchCounters.h"
-#include "MatchdProcess.h"
+#include "server/testing/MatchdProcess.h"
 
 #include <atomic>
 #include <cstdint>
@@ -15,7 +15,7 @@ namespace velmora::bench {
 
 class FaultInjector {
 public:
-    FaultInjector(MatchdProcess& server, const BenchCounters& counters, int kills, long totalProgress,
+    FaultInjector(matchd::MatchdProcess& server, const BenchCounters& counters, int kills, long totalProgress,
                   std::uint64_t seed);
     ~FaultInjector();
 
@@ -29,7 +29,7 @@ public:
 private:
     void run();
 
-    MatchdProcess& server_;
+    matchd::MatchdProcess& server_;
     const BenchCounters& counters_;
     std::vector<long> killPoints_;
     std::vector<int> delaysMicroseconds_;

@@ -5,10 +5,10 @@
 #include "BenchOptions.h"
 #include "BenchPlayer.h"
 #include "FaultInjector.h"
-#include "MatchdProcess.h"
 #include "TurnLog.h"
 #include "kit/gamekit/remote/MatchJson.h"
 #include "server/postgres/testing/PostgresTestServer.h"
+#include "server/testing/MatchdProcess.h"
 
 #include <algorithm>
 #include <barrier>
@@ -125,8 +125,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmora_bench_matchd: no database: %s\n", database.error().message.c_str());
         return 1;
     }
-    MatchdProcess server(options.server.empty() ? VELMORA_MATCHD_PROGRAM : options.server, database->address,
-                         folder / "velmora-matchd.log");
+    velmora::matchd::MatchdProcess server(options.server.empty() ? VELMORA_MATCHD_PROGRAM : options.server,
+                                          database->address, folder / "velmora-matchd.log");
     if (auto started = server.start(); !started) {
         std::fprintf(stderr, "velmora_bench_matchd: %s\n", started.error().message.c_str());
         return 1;

@@ -1,4 +1,4 @@
-#include "MatchdProcess.h"
+#include "server/testing/MatchdProcess.h"
 
 #include <arpa/inet.h>
 #include <csignal>
@@ -12,12 +12,12 @@
 #include <unistd.h>
 #include <vector>
 
-namespace velmora::bench {
+namespace velmora::matchd {
 
 namespace {
 
 kit::Error processError(const std::string& message) {
-    return kit::Error{"velmora_bench_matchd", 1, message};
+    return kit::Error{"MatchdProcess", 1, message};
 }
 
 } // namespace
@@ -120,4 +120,4 @@ void MatchdProcess::stop() {
     reap(SIGTERM);
 }
 
-} // namespace velmora::bench
+} // namespace velmora::matchd

@@ -1,6 +1,6 @@
-// velmora-matchd as a child process on a loopback port over one database, which the bench can kill
-// outright and start again on the same port and database. The child is killed when the thread that
-// started it ends, so a crashed bench leaves no server behind.
+// velmora-matchd as a child process on a loopback port over one database, which its starter (a test or
+// a bench) can kill outright and start again on the same port and database. The child is killed when
+// the thread that started it ends, so a crashed starter leaves no server behind.
 #pragma once
 
 #include "kit/foundation/Expected.h"
@@ -10,7 +10,7 @@
 #include <string>
 #include <sys/types.h>
 
-namespace velmora::bench {
+namespace velmora::matchd {
 
 class MatchdProcess {
 public:
@@ -44,4 +44,4 @@ private:
 // A loopback port nobody listens on now.
 int freeLoopbackPort();
 
-} // namespace velmora::bench
+} // namespace velmora::matchd
