@@ -75,6 +75,7 @@ void Compositor::takeCounts() {
     stats_.contentDraws += contents_.takeDrawCount();
     stats_.shadowRenders += shadows_.takeRenderCount();
     stats_.transitionPictures += transitions_.takeRenderCount();
+    stats_.transitionUpdates += transitions_.takeUpdateCount();
 }
 
 const Image& Compositor::renderFrame(Layer& root) {

@@ -35,6 +35,7 @@ public:
         int contentDraws = 0;
         int shadowRenders = 0;
         int transitionPictures = 0;
+        int transitionUpdates = 0;
         double damagedPixels = 0;
     };
 

@@ -59,7 +59,7 @@ void DamageTracker::reset() {
 std::vector<Rect> DamageTracker::damage(const Layer& root, const PreparedTree& tree, const Rect& frame) {
     ++frame_;
     std::vector<Rect> changed;
-    compare(root, tree, changed);
+    compare(root, tree, true, changed);
     forgetGoneLayers(changed);
     std::vector<Rect> regions;
     for (const auto& r : changed) {
@@ -69,12 +69,14 @@ std::vector<Rect> DamageTracker::damage(const Layer& root, const PreparedTree& t
     return mergeRegions(std::move(regions));
 }
 
-void DamageTracker::compare(const Layer& layer, const PreparedTree& tree, std::vector<Rect>& changed) {
+void DamageTracker::compare(const Layer& layer, const PreparedTree& tree, bool isRoot,
+                            std::vector<Rect>& changed) {
     const PreparedLayer& c = tree[layer];
     if (!c.visible) return;
     const LayerProperties& p = c.shown;
     Fingerprint h;
-    h.add(c.ownHash).add(c.toDevice).add(p.opacity).add(p.shadowOpacity).add(p.shadowColor);
+    h.add(c.ownHash).add(c.toDevice).add(isRoot && root_ == Root::AtFullOpacity ? 1.0 : p.opacity);
+    h.add(p.shadowOpacity).add(p.shadowColor);
     h.add(p.shadowOffset).add(p.shadowRadius);
     // A shadow follows the outline of the sublayers too.
     if (shadowShows(p)) h.add(c.subtreeHash);
@@ -92,7 +94,7 @@ void DamageTracker::compare(const Layer& layer, const PreparedTree& tree, std::v
     record.box = c.subtreeBox;
     record.frame = frame_;
     for (auto& sub : layer.sublayers())
-        compare(*sub, tree, changed);
+        compare(*sub, tree, false, changed);
 }
 
 void DamageTracker::forgetGoneLayers(std::vector<Rect>& changed) {

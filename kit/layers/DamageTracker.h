@@ -16,6 +16,13 @@ class PreparedTree;
 /// changed since the previous frame, of layers that came, and of layers that went. Main thread only.
 class DamageTracker {
 public:
+    /// What the tracked pixels show of the root: the frame shows it as it is; a picture of it shows it
+    /// at full opacity, so its own opacity changes none of them.
+    enum class Root { AsShown, AtFullOpacity };
+
+    explicit DamageTracker(Root root = Root::AsShown)
+        : root_(root) {}
+
     /// Forgets every layer, as for a new frame image that is drawn whole.
     void reset();
     /// The prepared tree compared with the previous frame's: pixel rectangles within `frame`, merged
@@ -29,9 +36,10 @@ private:
         uint64_t frame = 0;
     };
 
-    void compare(const Layer& layer, const PreparedTree& tree, std::vector<Rect>& changed);
+    void compare(const Layer& layer, const PreparedTree& tree, bool isRoot, std::vector<Rect>& changed);
     void forgetGoneLayers(std::vector<Rect>& changed);
 
+    Root root_;
     std::unordered_map<LayerId, Record> records_;
     uint64_t frame_ = 0;
 };

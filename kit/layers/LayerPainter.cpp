@@ -329,9 +329,10 @@ bool LayerPainter::drawPicture(Context& context, Layer& layer, const PreparedLay
                                const AffineTransform& toDevice, const Pass& pass, double opacity) {
     if (pass.frameArea.isEmpty()) return false;
     const TransitionCache::Picture* picture =
-        transitions_.pictureFor(layer, prepared, pass.frameArea, [&](Context& whole) {
-            // All of the layer, once: no cull, and no pictures within the picture.
+        transitions_.pictureFor(layer, tree_, pass.frameArea, [&](Context& whole, const Rect& cull) {
+            // The layer as a whole, not cut to the frame's damage; no pictures within the picture.
             Pass inner;
+            inner.cull = cull;
             cairo_t* cr = whole.cairo();
             if (shadowShows(prepared.shown)) drawShadow(whole, layer, prepared, toDevice, 1);
             setMatrix(cr, toDevice);

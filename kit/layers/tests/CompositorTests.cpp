@@ -262,8 +262,8 @@ TEST_F(CompositorTest, FramesReuseCachesAndRedrawOnlyWhatChanged) {
 }
 
 // A screen dims while another slides over it, as in a push: the dimmed screen is drawn once as one
-// picture and placed on later frames, made again when its content changes, and every frame equals a
-// drawing from scratch.
+// picture and placed on later frames, redrawn in the picture where its content changes, and every
+// frame equals a drawing from scratch.
 TEST_F(CompositorTest, AScreenInATransitionIsDrawnOnceAsOnePicture) {
     auto leaving = addBox({0, 0, 100, 100}, Color::white());
     auto card = addBox({10, 10, 40, 40}, kBlue, leaving);
@@ -285,11 +285,13 @@ TEST_F(CompositorTest, AScreenInATransitionIsDrawnOnceAsOnePicture) {
     arriving->addAnimation(BasicAnimation::make("position.x", 150.0, 50.0, 0.4));
     struct Step {
         double time;
-        int pictures; // pictures made in this frame
+        int pictures; // pictures made whole in this frame
+        int updates;  // pictures redrawn where they changed
     };
-    // The first frame of the dimming makes the picture; a frame with a new colour draws the screen
-    // apart, the next makes the picture again; once the dimming ends no picture is used.
-    const Step steps[] = {{0.05, 1}, {0.1, 0}, {0.15, 0}, {0.25, 0}, {0.3, 0}, {0.35, 1}, {0.45, 0}};
+    // The first frame of the dimming makes the picture; a frame with a new colour redraws the card
+    // in it; once the dimming ends no picture is used.
+    const Step steps[] = {{0.05, 1, 0}, {0.1, 0, 0},  {0.15, 0, 0}, {0.25, 0, 0},
+                          {0.3, 0, 1},  {0.35, 0, 0}, {0.45, 0, 0}};
     const double start = Clock::mediaTime();
     for (const Step& step : steps) {
         SCOPED_TRACE(step.time);
@@ -297,9 +299,53 @@ TEST_F(CompositorTest, AScreenInATransitionIsDrawnOnceAsOnePicture) {
         if (step.time == 0.45) leaving->removeAllAnimations();
         const Image& frame = compositor_.renderFrame(*root_, start + step.time);
         EXPECT_EQ(compositor_.statistics().transitionPictures, step.pictures);
+        EXPECT_EQ(compositor_.statistics().transitionUpdates, step.updates);
         Compositor fresh{2};
         EXPECT_EQ(pixelsDiffering(frame, *fresh.renderImage(*root_, start + step.time)), 0);
     }
+}
+
+// A screen coming back from under another (a pop) has animations of its own on every frame: it is
+// drawn as a group while it moves, then kept as a picture redrawn only where something changed, as
+// cards pulse, a tile fades in, a layer goes and another comes.
+TEST_F(CompositorTest, AScreenChangingWithinKeepsItsPictureUpToDate) {
+    auto returning = addBox({0, 0, 100, 100}, Color::white());
+    auto card = addBox({10, 10, 30, 30}, kBlue, returning);
+    card->setShadowOpacity(0.5);
+    card->setCornerRadius(4);
+    auto tile = addBox({60, 10, 30, 30}, kRed, returning);
+    auto gone = addBox({10, 60, 20, 20}, kRed, returning);
+    auto covering = addBox({0, 0, 100, 100}, kRed);
+    compositor_.renderFrame(*root_);
+
+    returning->addAnimation(BasicAnimation::make("opacity", 0.6, 1.0, 0.6));
+    auto shift = KeyframeAnimation::make("position.x");
+    shift->setValues({40.0, 50.0, 50.0});
+    shift->setKeyTimes({0, 0.2, 1});
+    shift->setDuration(0.6);
+    returning->addAnimation(shift);
+    auto pulse = KeyframeAnimation::make("transform.scale");
+    pulse->setValues({1.0, 1.1, 1.0});
+    pulse->setDuration(0.3);
+    pulse->setRepeatCount(2);
+    card->addAnimation(pulse);
+    tile->addAnimation(BasicAnimation::make("opacity", 0.0, 1.0, 0.6));
+    covering->addAnimation(BasicAnimation::make("position.x", 50.0, 150.0, 0.6));
+
+    const double start = Clock::mediaTime();
+    int pictures = 0, updates = 0;
+    for (double t : {0.05, 0.1, 0.15, 0.25, 0.3, 0.35, 0.4, 0.45, 0.5}) {
+        SCOPED_TRACE(t);
+        if (t == 0.35) gone->removeFromSuperlayer();
+        if (t == 0.4) addBox({60, 60, 20, 20}, kBlue, returning);
+        const Image& frame = compositor_.renderFrame(*root_, start + t);
+        pictures += compositor_.statistics().transitionPictures;
+        updates += compositor_.statistics().transitionUpdates;
+        Compositor fresh{2};
+        EXPECT_EQ(pixelsDiffering(frame, *fresh.renderImage(*root_, start + t)), 0);
+    }
+    EXPECT_EQ(pictures, 1); // once it stops moving
+    EXPECT_GE(updates, 5);
 }
 
 TEST_F(CompositorTest, IncrementalFramesMatchFullRenders) {

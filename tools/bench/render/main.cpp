@@ -176,10 +176,11 @@ private:
             into.present.push_back(present);
             if (verbose_ && draw > 4) {
                 const auto& s = host_.compositor().statistics();
-                std::printf("frame %.3f s %.2f ms shadows %d contents %d pictures %d layers %d area %.0f "
-                            "page faults %ld\n",
-                            kit::Clock::mediaTime(), draw, s.shadowRenders, s.contentDraws,
-                            s.transitionPictures, s.layersDrawn, s.damagedPixels, pageFaults() - faults);
+                std::printf(
+                    "frame %.3f s %.2f ms shadows %d contents %d pictures %d updated %d layers %d area %.0f "
+                    "page faults %ld\n",
+                    kit::Clock::mediaTime(), draw, s.shadowRenders, s.contentDraws, s.transitionPictures,
+                    s.transitionUpdates, s.layersDrawn, s.damagedPixels, pageFaults() - faults);
             }
         }
     }
