@@ -328,11 +328,13 @@ bool LayerPainter::drawPooledGroup(Context& context, Layer& layer, const Prepare
 bool LayerPainter::drawPicture(Context& context, Layer& layer, const PreparedLayer& prepared,
                                const AffineTransform& toDevice, const Pass& pass, double opacity) {
     if (pass.frameArea.isEmpty()) return false;
-    const TransitionCache::Picture* picture =
-        transitions_.pictureFor(layer, tree_, pass.frameArea, [&](Context& whole, const Rect& cull) {
-            // The layer as a whole, not cut to the frame's damage; no pictures within the picture.
+    const TransitionCache::Picture* picture = transitions_.pictureFor(
+        layer, tree_, pass.frameArea, pass.cull, [&](Context& whole, const Rect& cull) {
+            // The layer as a whole, not cut to the frame's damage. The picture holds frame pixels, so
+            // layers in transitions of their own within it are placed from their pictures too.
             Pass inner;
             inner.cull = cull;
+            inner.frameArea = pass.frameArea;
             cairo_t* cr = whole.cairo();
             if (shadowShows(prepared.shown)) drawShadow(whole, layer, prepared, toDevice, 1);
             setMatrix(cr, toDevice);

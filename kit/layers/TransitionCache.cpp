@@ -20,7 +20,7 @@ uint64_t TransitionCache::placementOf(const PreparedLayer& prepared, const Rect&
 }
 
 const TransitionCache::Picture* TransitionCache::pictureFor(const Layer& layer, const PreparedTree& tree,
-                                                            const Rect& frameArea,
+                                                            const Rect& frameArea, const Rect& cull,
                                                             const SubtreePainter& paintSubtree) {
     const PreparedLayer& prepared = tree[layer];
     if (!inTransition(prepared)) {
@@ -42,9 +42,11 @@ const TransitionCache::Picture* TransitionCache::pictureFor(const Layer& layer, 
         }
         return &entry.picture;
     }
-    // A layer that moves from frame to frame is cheaper drawn as a group, cut to the damage.
+    // A layer that moves from frame to frame is cheaper drawn as a group, cut to the damage, unless
+    // the frame draws all of it anyway.
     entry.picture = {};
-    if ((!stayed && !prepared.settled) || area.isEmpty()) return nullptr;
+    const bool drawnWhole = cull.isEmpty() || cull.contains(area);
+    if ((!stayed && !prepared.settled && !drawnWhole) || area.isEmpty()) return nullptr;
     entry.picture = render(area, prepared.opaqueCover.contains(area), paintSubtree);
     // What the picture now shows is what later changes are found against.
     entry.changes.reset();

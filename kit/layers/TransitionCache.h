@@ -41,9 +41,10 @@ public:
     };
 
     /// The layer's picture for the prepared frame within `frameArea` (frame pixels), made or brought
-    /// up to date now with `paintSubtree`; null when the layer is not in a transition or is moving.
+    /// up to date now with `paintSubtree`; null when the layer is not in a transition, or is moving
+    /// and the frame redraws only part of it (`cull`, frame pixels; empty: all of the frame).
     const Picture* pictureFor(const Layer& layer, const PreparedTree& tree, const Rect& frameArea,
-                              const SubtreePainter& paintSubtree);
+                              const Rect& cull, const SubtreePainter& paintSubtree);
     /// Forgets the pictures of layers that are gone, hidden, opaque again or whose animations ended.
     void dropFinished(const PreparedTree& tree);
     /// Pictures made whole since the count was last taken.
