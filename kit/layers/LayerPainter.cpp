@@ -4,6 +4,7 @@
 #include "kit/graphics/Path.h"
 #include "kit/layers/ContentCache.h"
 #include "kit/layers/FrameGeometry.h"
+#include "kit/layers/PictureBlend.h"
 #include "kit/layers/PreparedTree.h"
 #include "kit/layers/ShadowCache.h"
 #include "kit/layers/TransitionCache.h"
@@ -173,6 +174,19 @@ void mixImages(const Image& from, const Image& to, double f, Image& out) {
     cairo_surface_mark_dirty(out.surface());
 }
 
+// Pixels of `image` from `origin` (whole frame pixels, under an identity matrix) over the target.
+void placeWithAlpha(cairo_t* cr, cairo_surface_t* image, Point origin, double opacity) {
+    const bool whole = origin.x == std::floor(origin.x) && origin.y == std::floor(origin.y);
+    if (whole && PictureBlend::paintWithAlpha(cr, image, static_cast<int>(origin.x),
+                                              static_cast<int>(origin.y), opacity))
+        return;
+    cairo_set_source_surface(cr, image, origin.x, origin.y);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_FAST);
+    cairo_paint_with_alpha(cr, opacity);
+    // The source holds the image until the context lets go of it.
+    cairo_set_source_rgba(cr, 0, 0, 0, 0);
+}
+
 bool sameSize(const Image& a, const Image& b) {
     return a.pixelWidth() == b.pixelWidth() && a.pixelHeight() == b.pixelHeight() && a.scale() == b.scale();
 }
@@ -317,11 +331,7 @@ bool LayerPainter::drawPooledGroup(Context& context, Layer& layer, const Prepare
     cairo_rectangle_list_destroy(clip);
     cairo_surface_flush(surface);
     cairo_surface_set_device_offset(surface, 0, 0);
-    cairo_set_source_surface(cr, surface, extents.origin.x, extents.origin.y);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_FAST);
-    cairo_paint_with_alpha(cr, opacity);
-    // The source holds the buffer until the context lets go of it.
-    cairo_set_source_rgba(cr, 0, 0, 0, 0);
+    placeWithAlpha(cr, surface, extents.origin, opacity);
     return true;
 }
 
@@ -346,9 +356,7 @@ bool LayerPainter::drawPicture(Context& context, Layer& layer, const PreparedLay
     const Rect& area = picture->area;
     cairo_rectangle(cr, area.origin.x, area.origin.y, area.size.width, area.size.height);
     cairo_clip(cr);
-    cairo_set_source_surface(cr, picture->image->surface(), area.origin.x, area.origin.y);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_FAST);
-    cairo_paint_with_alpha(cr, opacity);
+    placeWithAlpha(cr, picture->image->surface(), area.origin, opacity);
     return true;
 }
 

@@ -307,13 +307,14 @@ TEST_F(CompositorTest, AScreenInATransitionIsDrawnOnceAsOnePicture) {
 
 // A screen coming back from under another (a pop) has animations of its own on every frame: it is
 // drawn as a group while it moves, then kept as a picture redrawn only where something changed, as
-// cards pulse, a tile fades in, a layer goes and another comes.
+// cards pulse, a tile fades in (from a picture of its own), a layer goes and another comes.
 TEST_F(CompositorTest, AScreenChangingWithinKeepsItsPictureUpToDate) {
     auto returning = addBox({0, 0, 100, 100}, Color::white());
     auto card = addBox({10, 10, 30, 30}, kBlue, returning);
     card->setShadowOpacity(0.5);
     card->setCornerRadius(4);
     auto tile = addBox({60, 10, 30, 30}, kRed, returning);
+    addBox({5, 5, 10, 10}, kBlue, tile); // a group fading in of its own, within the screen's picture
     auto gone = addBox({10, 60, 20, 20}, kRed, returning);
     auto covering = addBox({0, 0, 100, 100}, kRed);
     compositor_.renderFrame(*root_);
