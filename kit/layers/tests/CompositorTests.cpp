@@ -345,7 +345,7 @@ TEST_F(CompositorTest, AScreenChangingWithinKeepsItsPictureUpToDate) {
         Compositor fresh{2};
         EXPECT_EQ(pixelsDiffering(frame, *fresh.renderImage(*root_, start + t)), 0);
     }
-    EXPECT_EQ(pictures, 1); // once it stops moving
+    EXPECT_EQ(pictures, 2); // the screen once it stops moving, and the tile within it
     EXPECT_GE(updates, 5);
 }
 
