@@ -6,9 +6,16 @@
 #include "kit/layers/PreparedTree.h"
 
 #include <cairo.h>
+#include <cstddef>
 #include <iterator>
 
 namespace kit {
+namespace {
+
+// Past this many parts waiting to be redrawn, one box around them all is kept.
+constexpr std::size_t kMostStaleRegions = 24;
+
+} // namespace
 
 bool TransitionCache::inTransition(const PreparedLayer& prepared) {
     return prepared.visible && prepared.animating && prepared.shown.opacity < 1;
@@ -35,11 +42,9 @@ const TransitionCache::Picture* TransitionCache::pictureFor(const Layer& layer, 
     entry.layer = layer.weak_from_this();
     entry.placement = placement;
     if (stayed && entry.picture.image) {
-        const std::vector<Rect> changed = entry.changes.damage(layer, tree, area);
-        if (!changed.empty()) {
-            redraw(entry.picture, changed, prepared.opaqueCover, paintSubtree);
-            ++updates_;
-        }
+        for (const Rect& r : entry.changes.damage(layer, tree, area))
+            entry.stale.push_back(r);
+        if (drawDue(entry, prepared, cull, paintSubtree)) ++updates_;
         return &entry.picture;
     }
     // A layer that moves from frame to frame is cheaper drawn as a group, cut to the damage, unless
@@ -47,22 +52,53 @@ const TransitionCache::Picture* TransitionCache::pictureFor(const Layer& layer, 
     entry.picture = {};
     const bool drawnWhole = cull.isEmpty() || cull.contains(area);
     if ((!stayed && !prepared.settled && !drawnWhole) || area.isEmpty()) return nullptr;
-    entry.picture = render(area, prepared.opaqueCover.contains(area), paintSubtree);
-    // What the picture now shows is what later changes are found against.
+    ImagePtr buffer = buffers_.acquire(static_cast<int>(area.size.width), static_cast<int>(area.size.height));
+    if (!buffer) return nullptr;
+    entry.picture = {std::move(buffer), area};
+    // What the picture shows from now on is what later changes are found against. It is drawn where
+    // the frame shows it; the rest when it shows.
     entry.changes.reset();
     entry.changes.damage(layer, tree, area);
-    return entry.picture.image ? &entry.picture : nullptr;
+    entry.stale = {area};
+    drawDue(entry, prepared, cull, paintSubtree);
+    ++renders_;
+    return &entry.picture;
 }
 
-TransitionCache::Picture TransitionCache::render(const Rect& area, bool paintsAll,
-                                                 const SubtreePainter& paintSubtree) {
-    Picture picture{buffers_.acquire(static_cast<int>(area.size.width), static_cast<int>(area.size.height)),
-                    area};
-    if (!picture.image) return {};
-    // A reused buffer holds an older picture, unless the layer paints over every pixel of it.
-    redraw(picture, {area}, paintsAll ? area : Rect{}, paintSubtree);
-    ++renders_;
-    return picture;
+bool TransitionCache::drawDue(Entry& entry, const PreparedLayer& prepared, const Rect& cull,
+                              const SubtreePainter& paintSubtree) {
+    // Parts hidden this frame (under a screen sliding over) wait until they show.
+    const std::vector<Rect> due = takeDue(entry.stale, cull.isEmpty() ? entry.picture.area : cull.integral());
+    if (due.empty()) return false;
+    redraw(entry.picture, due, prepared.opaqueCover, paintSubtree);
+    return true;
+}
+
+std::vector<Rect> TransitionCache::takeDue(std::vector<Rect>& stale, const Rect& cull) {
+    std::vector<Rect> due, left;
+    for (const Rect& r : stale) {
+        if (!meets(r, cull)) {
+            left.push_back(r);
+            continue;
+        }
+        const Rect shown = r.intersection(cull);
+        due.push_back(shown);
+        // What lies outside the cull: the bands above and below it, and beside it.
+        const Rect around[] = {{r.minX(), r.minY(), r.size.width, shown.minY() - r.minY()},
+                               {r.minX(), shown.maxY(), r.size.width, r.maxY() - shown.maxY()},
+                               {r.minX(), shown.minY(), shown.minX() - r.minX(), shown.size.height},
+                               {shown.maxX(), shown.minY(), r.maxX() - shown.maxX(), shown.size.height}};
+        for (const Rect& part : around)
+            if (!part.isEmpty()) left.push_back(part);
+    }
+    if (left.size() > kMostStaleRegions) {
+        Rect all;
+        for (const Rect& r : left)
+            all = unite(all, r);
+        left = {all};
+    }
+    stale = std::move(left);
+    return due;
 }
 
 void TransitionCache::redraw(const Picture& picture, const std::vector<Rect>& regions,

@@ -57,13 +57,19 @@ private:
         std::weak_ptr<const Layer> layer;
         uint64_t placement = 0;
         Picture picture;
-        // What changed in the layer's tree since the picture was last drawn.
+        // What changed in the layer's tree since the picture was last drawn, and the parts of the
+        // picture (frame pixels) not yet redrawn for it.
         DamageTracker changes{DamageTracker::Root::AtFullOpacity};
+        std::vector<Rect> stale;
     };
 
     static uint64_t placementOf(const PreparedLayer& prepared, const Rect& area);
     static bool inTransition(const PreparedLayer& prepared);
-    Picture render(const Rect& area, bool paintsAll, const SubtreePainter& paintSubtree);
+    /// The stale parts that meet `cull`, cut to it; what lies outside stays stale.
+    static std::vector<Rect> takeDue(std::vector<Rect>& stale, const Rect& cull);
+    /// Redraws the stale parts of the entry's picture that the frame shows; false when there were none.
+    bool drawDue(Entry& entry, const PreparedLayer& prepared, const Rect& cull,
+                 const SubtreePainter& paintSubtree);
     void redraw(const Picture& picture, const std::vector<Rect>& regions, const Rect& opaqueCover,
                 const SubtreePainter& paintSubtree);
 
