@@ -26,9 +26,11 @@ public:
     // Reads the board the last tiles are placed on.
     [[gnu::always_inline]] void readBoard(const GameboardState& board) {
         side_ = board.tileNumberBySide;
-        open_ = Rules::regularPlaySquares(playerTurn_, board);
         opponentTiles_ = BoardMask::ofState(board, opponentTileForPlayerTurn(playerTurn_));
         opponentKing_ = BoardMask::ofState(board, opponentKingForPlayerTurn(playerTurn_));
+        const BoardMask::Mask own = BoardMask::ofState(board, ownTileForPlayerTurn(playerTurn_)) |
+                                    BoardMask::ofState(board, ownKingForPlayerTurn(playerTurn_));
+        open_ = Rules::regularPlaySquaresOfMasks(own, opponentTiles_, board);
         fillsSteals_ = 0;
         if (const BoardMask::Mask steals = open_ & opponentTiles_; steals != 0)
             fillsSteals_ = steals & ~quietSteals();

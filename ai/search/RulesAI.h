@@ -76,8 +76,9 @@ private:
     // Delivers the parent's complete turns, one per square open to its last tile, in the enumeration's
     // order and with the play list road's limits; true when the parent had any.
     template <class Block>
-    static bool deliverLastTiles(SearchBuffers& buffers, LastPlayScores& scores, const Snapshot& parent,
-                                 Snapshot& child, std::uint64_t& nextCount, bool& stop, Block& block);
+    [[gnu::always_inline]] static inline bool
+    deliverLastTiles(SearchBuffers& buffers, LastPlayScores& scores, const Snapshot& parent, Snapshot& child,
+                     std::uint64_t& nextCount, bool& stop, Block& block);
 
     // The steals on the board that surely capture nothing, so that its plays skip their fills; none
     // on boards the bit sets do not fit.
