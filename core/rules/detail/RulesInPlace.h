@@ -58,14 +58,16 @@ inline BoardMask::Mask Rules::capturedBySteal(TilePosition position, unsigned pl
                                   side, groupCount);
 }
 
+namespace detail {
+
 // The opponent tiles still joined to their king grow from the king's side, and beside them the group of
 // one neighbour of the stolen square not yet known to be joined: a cut-off group is most often a few
 // tiles, closed long before the king's side has filled. The group is joined once it meets the king's
 // side; once the king's side stops growing, every neighbour left out is cut off.
-// The fast road of capturedByStealGroupByGroup, bound to it by RulesMasks.KingSideFillAgreesGroupByGroup.
-inline BoardMask::Mask Rules::capturedByStealOfMasks(BoardMask::Mask stolen, BoardMask::Mask opponentTiles,
-                                                     BoardMask::Mask opponentKing, unsigned side,
-                                                     unsigned& groupCount) {
+[[gnu::always_inline]] inline BoardMask::Mask capturedByStealOnSide(BoardMask::Mask stolen,
+                                                                    BoardMask::Mask opponentTiles,
+                                                                    BoardMask::Mask opponentKing,
+                                                                    unsigned side, unsigned& groupCount) {
     using BoardMask::Mask;
     groupCount = 0;
     opponentTiles &= ~stolen;
@@ -114,6 +116,19 @@ inline BoardMask::Mask Rules::capturedByStealOfMasks(BoardMask::Mask stolen, Boa
     return captured;
 }
 
+} // namespace detail
+
+// The fast road of capturedByStealGroupByGroup, bound to it by RulesMasks.KingSideFillAgreesGroupByGroup.
+inline BoardMask::Mask Rules::capturedByStealOfMasks(BoardMask::Mask stolen, BoardMask::Mask opponentTiles,
+                                                     BoardMask::Mask opponentKing, unsigned side,
+                                                     unsigned& groupCount) {
+    // The game's own side gets its shifts and edge masks as constants in every step of the fill.
+    if (side == GameboardState::maxSide)
+        return detail::capturedByStealOnSide(stolen, opponentTiles, opponentKing, GameboardState::maxSide,
+                                             groupCount);
+    return detail::capturedByStealOnSide(stolen, opponentTiles, opponentKing, side, groupCount);
+}
+
 namespace detail {
 
 // See Rules::stealsCapturingNothing.
@@ -151,9 +166,12 @@ constexpr BoardMask::Mask stealsCapturingNothingOnSide(BoardMask::Mask opponentT
 // bound by RulesMasks.StealsCapturingNothingCaptureNothing.
 inline BoardMask::Mask Rules::stealsCapturingNothing(BoardMask::Mask opponentTiles,
                                                      BoardMask::Mask opponentKing, unsigned side) {
-    return stealsCapturingNothingOfJoined(
-        opponentTiles, opponentKing, BoardMask::connected(opponentKing, opponentTiles | opponentKing, side),
-        side);
+    const BoardMask::Mask through = opponentTiles | opponentKing;
+    // The fill from the king takes the game's own side as a constant in every step.
+    const BoardMask::Mask joinedToKing =
+        side == GameboardState::maxSide ? BoardMask::connected(opponentKing, through, GameboardState::maxSide)
+                                        : BoardMask::connected(opponentKing, through, side);
+    return stealsCapturingNothingOfJoined(opponentTiles, opponentKing, joinedToKing, side);
 }
 
 inline BoardMask::Mask Rules::stealsCapturingNothingOfJoined(BoardMask::Mask opponentTiles,
