@@ -233,9 +233,10 @@ void RulesAI::deliverLastScores(SearchBuffers& buffers, const LastPlayScores& sc
     bool stopped = stop;
     // One walk over the transposed set: a loop per column would end mispredicted once per column.
     const BoardMask::Mask* squares = BoardMask::kTransposedSquares.squares[side];
+    Evals quiet[2];
+    LastPlayScores::quietScores(parentEvals, quiet);
     for (BoardMask::Mask rest = BoardMask::transposed(open, side); rest != 0; rest &= rest - 1) {
-        Evals evals = parentEvals;
-        scores.addScoresOfSquare(squares[__builtin_ctz(rest)], evals);
+        const Evals evals = scores.scoresOfSquare(squares[__builtin_ctz(rest)], parentEvals, quiet);
         ++scored;
         block.takeScores(evals, stopped);
         if (delivered == room) {
