@@ -1,0 +1,200 @@
+// Once the replay document no longer fits in the match data it travels through the replay store: a
+// read of the match shows its turn, its board and its document together, and neither player's plays
+// are lost to a document that arrives late.
+#include "online/tests/OnlineGameTestSupport.h"
+
+#include <functional>
+#include <vector>
+
+namespace velmora::test {
+namespace {
+
+// The shared replay store, with downloads that answer only when the test lets them through (or fail).
+class HeldDownloads : public MemoryReplays {
+public:
+    void downloadDictionary(const std::string& identifier, DownloadCompletion completion) override {
+        if (failDownloads) {
+            kit::dispatchMain([completion] {
+                completion(std::nullopt, kit::Error{"Replays", 3, "offline"});
+            });
+            return;
+        }
+        if (!holdDownloads) return MemoryReplays::downloadDictionary(identifier, std::move(completion));
+        // The document is taken as it is now: a slow answer carries an older one.
+        MemoryReplays::downloadDictionary(identifier, [this, completion](auto document, auto error) {
+            held.push_back([completion, document, error] { completion(document, error); });
+        });
+    }
+    void releaseNewestFirst() {
+        auto answers = std::move(held);
+        held.clear();
+        for (auto answer = answers.rbegin(); answer != answers.rend(); ++answer)
+            (*answer)();
+    }
+    void releaseOldestFirst() {
+        auto answers = std::move(held);
+        held.clear();
+        for (const auto& answer : answers)
+            answer();
+    }
+
+    bool holdDownloads = false;
+    bool failDownloads = false;
+    std::vector<std::function<void()>> held;
+};
+
+class OnlineGameReplayDocument : public OnlineGameTest {
+protected:
+    void SetUp() override {
+        OnlineGameTest::SetUp();
+        downloads = std::make_shared<HeldDownloads>();
+        replays = downloads;
+        // Room for the game but not for its document from the first turn on.
+        dataLimit = 3000;
+        ann = signedIn("Ann");
+        bob = signedIn("Bob");
+        opened = matchAtBobsFirstTurn(ann, bob);
+        ASSERT_TRUE(opened.annGame && opened.bobGame);
+        ASSERT_TRUE(opened.bobGame->isYourTurn());
+        ASSERT_FALSE(opened.annGame->matchDataIncludeExport()) << "the document travels through the store";
+        ASSERT_EQ(opened.bobGame->exportDictionary(), opened.annGame->exportDictionary());
+    }
+
+    static std::size_t boardsIn(const OnlineGame& game) {
+        return kit::Value(game.exportDictionary())["gameboard_states"].size();
+    }
+    static void expectBobsTurnOnTheBoard(const OnlineGame& game) {
+        EXPECT_EQ(stateAt(game, 4, 1), TileStatePlayer2);
+        EXPECT_EQ(stateAt(game, 3, 0), TileStatePlayer2);
+    }
+
+    enum class Order { OldestFirst, NewestFirst };
+    // Ann reads Bob's turn half played, then whole; both documents are slow.
+    void readBobsTurnHalfThenWholeAnsweredIn(Order order) {
+        auto& annGame = opened.annGame;
+        auto& bobGame = opened.bobGame;
+        downloads->holdDownloads = true;
+        play(bobGame, {{4, 1}});
+        settle();
+        annGame->update();
+        settle();
+        play(bobGame, {{3, 0}});
+        settle();
+        annGame->update();
+        settle();
+        ASSERT_EQ(downloads->held.size(), 2u);
+
+        downloads->holdDownloads = false;
+        order == Order::NewestFirst ? downloads->releaseNewestFirst() : downloads->releaseOldestFirst();
+        settle();
+        EXPECT_TRUE(annGame->isYourTurn());
+        expectBobsTurnOnTheBoard(*annGame);
+        EXPECT_EQ(annGame->exportDictionary(), bobGame->exportDictionary());
+    }
+
+    std::shared_ptr<HeldDownloads> downloads;
+    OnlineProfile ann;
+    OnlineProfile bob;
+    OpenedMatch opened;
+};
+
+TEST_F(OnlineGameReplayDocument, TheOpponentsTurnShowsOnlyWithItsDocument) {
+    auto& annGame = opened.annGame;
+    auto& bobGame = opened.bobGame;
+    const std::size_t boardsBefore = boardsIn(*annGame);
+    play(bobGame, {{4, 1}, {3, 0}});
+    settle();
+    ASSERT_TRUE(bobGame->isOpponentTurn());
+
+    downloads->holdDownloads = true;
+    annGame->update();
+    settle();
+    ASSERT_EQ(downloads->held.size(), 1u);
+    EXPECT_FALSE(annGame->isYourTurn()) << "a turn that shows can be played: not before its document";
+    EXPECT_EQ(stateAt(*annGame, 4, 1), TileStateEmpty);
+    EXPECT_EQ(boardsIn(*annGame), boardsBefore);
+
+    downloads->holdDownloads = false;
+    downloads->releaseOldestFirst();
+    settle();
+    ASSERT_TRUE(annGame->isYourTurn());
+    expectBobsTurnOnTheBoard(*annGame);
+    EXPECT_EQ(annGame->exportDictionary(), bobGame->exportDictionary());
+
+    // Ann's turn goes on from the document that holds Bob's: both reach Bob.
+    play(annGame, {{0, 2}, {2, 4}});
+    settle();
+    bobGame->update();
+    settle();
+    ASSERT_TRUE(bobGame->isYourTurn());
+    EXPECT_EQ(bobGame->exportDictionary(), annGame->exportDictionary());
+    EXPECT_EQ(boardsIn(*bobGame), boardsBefore + 4);
+}
+
+TEST_F(OnlineGameReplayDocument, PlaysMadeWhileADocumentIsOnItsWayAreKept) {
+    auto& annGame = opened.annGame;
+    auto& bobGame = opened.bobGame;
+    // Ann quits out of turn: a newer match on Bob's turn, with the data of Ann's turn.
+    std::optional<kit::Error> quit{kit::Error{"test", 0, "no answer"}};
+    annGame->forfeitWithoutUpdateWithOutcomeRemoveCompletion(kit::MatchOutcome::Quit, false,
+                                                             [&](auto error) { quit = error; });
+    settle();
+    ASSERT_FALSE(quit) << quit->message;
+
+    downloads->holdDownloads = true;
+    bobGame->update();
+    settle();
+    ASSERT_FALSE(downloads->held.empty());
+    ASSERT_TRUE(bobGame->isYourTurn());
+    const std::size_t boardsBefore = boardsIn(*bobGame);
+    play(bobGame, {{4, 1}});
+    settle();
+    ASSERT_EQ(boardsIn(*bobGame), boardsBefore + 1);
+
+    downloads->holdDownloads = false;
+    downloads->releaseOldestFirst();
+    settle();
+    EXPECT_EQ(stateAt(*bobGame, 4, 1), TileStatePlayer2);
+    EXPECT_EQ(boardsIn(*bobGame), boardsBefore + 1) << "the late document does not take Bob's play away";
+}
+
+TEST_F(OnlineGameReplayDocument, ANewerReadOvertakesOneWaitingForItsDocument) {
+    readBobsTurnHalfThenWholeAnsweredIn(Order::NewestFirst);
+}
+
+TEST_F(OnlineGameReplayDocument, AnOlderReadWaitingForItsDocumentGivesWayToANewerOne) {
+    readBobsTurnHalfThenWholeAnsweredIn(Order::OldestFirst);
+}
+
+TEST_F(OnlineGameReplayDocument, AFailedDownloadLeavesTheGameAsItWasAndSaysSo) {
+    auto& annGame = opened.annGame;
+    auto& bobGame = opened.bobGame;
+    const auto documentBefore = annGame->exportDictionary();
+    play(bobGame, {{4, 1}, {3, 0}});
+    settle();
+
+    downloads->failDownloads = true;
+    std::optional<kit::Error> answer;
+    int answers = 0;
+    annGame->updateWithCompletion([&](auto, std::optional<kit::Error> error) {
+        ++answers;
+        answer = error;
+    });
+    settle();
+    EXPECT_EQ(answers, 1);
+    EXPECT_TRUE(answer);
+    EXPECT_FALSE(annGame->isYourTurn());
+    EXPECT_EQ(stateAt(*annGame, 4, 1), TileStateEmpty);
+    EXPECT_EQ(annGame->exportDictionary(), documentBefore);
+
+    // The same read is taken again once the store answers.
+    downloads->failDownloads = false;
+    annGame->update();
+    settle();
+    EXPECT_TRUE(annGame->isYourTurn());
+    expectBobsTurnOnTheBoard(*annGame);
+    EXPECT_EQ(annGame->exportDictionary(), bobGame->exportDictionary());
+}
+
+} // namespace
+} // namespace velmora::test
