@@ -102,14 +102,14 @@ TEST_F(OnlineGameReplayDocument, TheOpponentsTurnShowsOnlyWithItsDocument) {
     auto& annGame = opened.annGame;
     auto& bobGame = opened.bobGame;
     const std::size_t boardsBefore = boardsIn(*annGame);
+    // Every read of Bob's turn (its event's and Ann's own) waits for a slow document.
+    downloads->holdDownloads = true;
     play(bobGame, {{4, 1}, {3, 0}});
     settle();
     ASSERT_TRUE(bobGame->isOpponentTurn());
-
-    downloads->holdDownloads = true;
     annGame->update();
     settle();
-    ASSERT_EQ(downloads->held.size(), 1u);
+    ASSERT_FALSE(downloads->held.empty());
     EXPECT_FALSE(annGame->isYourTurn()) << "a turn that shows can be played: not before its document";
     EXPECT_EQ(stateAt(*annGame, 4, 1), TileStateEmpty);
     EXPECT_EQ(boardsIn(*annGame), boardsBefore);
@@ -134,14 +134,16 @@ TEST_F(OnlineGameReplayDocument, TheOpponentsTurnShowsOnlyWithItsDocument) {
 TEST_F(OnlineGameReplayDocument, PlaysMadeWhileADocumentIsOnItsWayAreKept) {
     auto& annGame = opened.annGame;
     auto& bobGame = opened.bobGame;
-    // Ann quits out of turn: a newer match on Bob's turn, with the data of Ann's turn.
+    annGame->update();
+    settle();
+    // Ann quits out of turn: a newer match on Bob's turn, with the data of Ann's turn. Its reads'
+    // documents are slow.
+    downloads->holdDownloads = true;
     std::optional<kit::Error> quit{kit::Error{"test", 0, "no answer"}};
     annGame->forfeitWithoutUpdateWithOutcomeRemoveCompletion(kit::MatchOutcome::Quit, false,
                                                              [&](auto error) { quit = error; });
     settle();
     ASSERT_FALSE(quit) << quit->message;
-
-    downloads->holdDownloads = true;
     bobGame->update();
     settle();
     ASSERT_FALSE(downloads->held.empty());
@@ -170,10 +172,10 @@ TEST_F(OnlineGameReplayDocument, AFailedDownloadLeavesTheGameAsItWasAndSaysSo) {
     auto& annGame = opened.annGame;
     auto& bobGame = opened.bobGame;
     const auto documentBefore = annGame->exportDictionary();
+    downloads->failDownloads = true;
     play(bobGame, {{4, 1}, {3, 0}});
     settle();
 
-    downloads->failDownloads = true;
     std::optional<kit::Error> answer;
     int answers = 0;
     annGame->updateWithCompletion([&](auto, std::optional<kit::Error> error) {
