@@ -63,6 +63,15 @@ protected:
     static std::size_t boardsIn(const OnlineGame& game) {
         return kit::Value(game.exportDictionary())["gameboard_states"].size();
     }
+    // Plays as a tap would: only on the local player's turn. Answers whether the turn was played.
+    static bool playAsThePlayer(const std::shared_ptr<OnlineGame>& game,
+                                std::initializer_list<TilePosition> positions) {
+        for (auto position : positions) {
+            if (!game->isYourTurn() || !game->localPlayer()->allowUserInteraction()) return false;
+            EXPECT_TRUE(game->ruler()->applyPlay(Play{position, PlayKindRegular, 0}));
+        }
+        return true;
+    }
     static void expectBobsTurnOnTheBoard(const OnlineGame& game) {
         EXPECT_EQ(stateAt(game, 4, 1), TileStatePlayer2);
         EXPECT_EQ(stateAt(game, 3, 0), TileStatePlayer2);
@@ -98,7 +107,7 @@ protected:
     OpenedMatch opened;
 };
 
-TEST_F(OnlineGameReplayDocument, TheOpponentsTurnShowsOnlyWithItsDocument) {
+TEST_F(OnlineGameReplayDocument, PlaysMadeWhileTheOpponentsDocumentIsOnItsWayAreNotLost) {
     auto& annGame = opened.annGame;
     auto& bobGame = opened.bobGame;
     const std::size_t boardsBefore = boardsIn(*annGame);
@@ -110,28 +119,27 @@ TEST_F(OnlineGameReplayDocument, TheOpponentsTurnShowsOnlyWithItsDocument) {
     annGame->update();
     settle();
     ASSERT_FALSE(downloads->held.empty());
-    EXPECT_FALSE(annGame->isYourTurn()) << "a turn that shows can be played: not before its document";
-    EXPECT_EQ(stateAt(*annGame, 4, 1), TileStateEmpty);
-    EXPECT_EQ(boardsIn(*annGame), boardsBefore);
 
+    // Ann plays the moment her turn shows.
+    const std::initializer_list<TilePosition> annsTurn{{0, 2}, {2, 4}};
+    EXPECT_FALSE(playAsThePlayer(annGame, annsTurn)) << "no turn to play before its document";
     downloads->holdDownloads = false;
     downloads->releaseOldestFirst();
     settle();
-    ASSERT_TRUE(annGame->isYourTurn());
     expectBobsTurnOnTheBoard(*annGame);
-    EXPECT_EQ(annGame->exportDictionary(), bobGame->exportDictionary());
-
-    // Ann's turn goes on from the document that holds Bob's: both reach Bob.
-    play(annGame, {{0, 2}, {2, 4}});
+    playAsThePlayer(annGame, annsTurn);
     settle();
+
+    ASSERT_TRUE(annGame->isOpponentTurn());
+    EXPECT_EQ(stateAt(*annGame, 0, 2), TileStatePlayer1);
+    EXPECT_EQ(boardsIn(*annGame), boardsBefore + 4) << "Bob's turn and Ann's in her document";
     bobGame->update();
     settle();
     ASSERT_TRUE(bobGame->isYourTurn());
     EXPECT_EQ(bobGame->exportDictionary(), annGame->exportDictionary());
-    EXPECT_EQ(boardsIn(*bobGame), boardsBefore + 4);
 }
 
-TEST_F(OnlineGameReplayDocument, PlaysMadeWhileADocumentIsOnItsWayAreKept) {
+TEST_F(OnlineGameReplayDocument, PlaysOnTheShownTurnOutliveALateDocumentOfANewerRead) {
     auto& annGame = opened.annGame;
     auto& bobGame = opened.bobGame;
     annGame->update();
@@ -158,6 +166,11 @@ TEST_F(OnlineGameReplayDocument, PlaysMadeWhileADocumentIsOnItsWayAreKept) {
     settle();
     EXPECT_EQ(stateAt(*bobGame, 4, 1), TileStatePlayer2);
     EXPECT_EQ(boardsIn(*bobGame), boardsBefore + 1) << "the late document does not take Bob's play away";
+    // The quit is still taken: Bob wins.
+    bobGame->update();
+    settle();
+    EXPECT_TRUE(bobGame->isMatchEnded());
+    EXPECT_TRUE(bobGame->hasLocalPlayerWon());
 }
 
 TEST_F(OnlineGameReplayDocument, ANewerReadOvertakesOneWaitingForItsDocument) {
