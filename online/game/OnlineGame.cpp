@@ -369,7 +369,10 @@ void OnlineGame::showReadWithDocument(const kit::TurnBasedMatch& read, MatchCont
         for (const auto& waiter : waiters)
             waiter(game, error);
     };
-    if (error) return completion(game, error);
+    // No play is left to make in an ended match: its end shows even without the document, which the
+    // store may never have received.
+    const bool ended = read.status == kit::MatchStatus::Ended;
+    if (error && !ended) return completion(game, error);
     // The game's own saves answered meanwhile may have gone past the read, or be out still.
     const bool shownAlready = shownVersion_ && read.version <= *shownVersion_;
     if (isOlderThanHeld(read) || shownAlready) return completion(game, std::nullopt);
@@ -381,8 +384,12 @@ void OnlineGame::showReadWithDocument(const kit::TurnBasedMatch& read, MatchCont
     takeContents(std::move(contents), std::move(document));
     shownVersion_ = read.version;
     auto weak = weakSelf();
-    refreshParticipants([weak, completion](std::optional<kit::Error> refreshError) {
-        if (auto self = weak.lock()) self->finishUpdate(refreshError, completion);
+    refreshParticipants([weak, error, completion](std::optional<kit::Error> refreshError) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (!error) return self->finishUpdate(refreshError, completion);
+        self->afterUpdate(error, completion);
+        self->notifyUpdate();
     });
 }
 

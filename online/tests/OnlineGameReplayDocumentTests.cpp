@@ -14,6 +14,7 @@ class HeldDownloads : public MemoryReplays {
 public:
     void downloadDictionary(const std::string& identifier, DownloadCompletion completion) override {
         if (failDownloads) {
+            ++failed;
             kit::dispatchMain([completion] {
                 completion(std::nullopt, kit::Error{"Replays", 3, "offline"});
             });
@@ -40,6 +41,7 @@ public:
 
     bool holdDownloads = false;
     bool failDownloads = false;
+    int failed = 0;
     std::vector<std::function<void()>> held;
 };
 
@@ -209,6 +211,21 @@ TEST_F(OnlineGameReplayDocument, AFailedDownloadLeavesTheGameAsItWasAndSaysSo) {
     EXPECT_TRUE(annGame->isYourTurn());
     expectBobsTurnOnTheBoard(*annGame);
     EXPECT_EQ(annGame->exportDictionary(), bobGame->exportDictionary());
+}
+
+TEST_F(OnlineGameReplayDocument, AnEndedMatchShowsItsEndEvenWithoutItsDocument) {
+    auto& annGame = opened.annGame;
+    downloads->failDownloads = true;
+    std::optional<kit::Error> forfeited{kit::Error{"test", 0, "no answer"}};
+    opened.bobGame->forfeit([&](auto error) { forfeited = error; });
+    settle();
+    ASSERT_FALSE(forfeited) << forfeited->message;
+
+    annGame->update();
+    settle();
+    ASSERT_GT(downloads->failed, 0);
+    EXPECT_TRUE(annGame->isMatchEnded());
+    EXPECT_TRUE(annGame->hasLocalPlayerWon());
 }
 
 } // namespace
