@@ -75,8 +75,8 @@ public:
     /// and only once (the one already shown is only told as an update); one answered while the game's
     /// own saves are out waits for their answers. The turn, its board and its replay document change
     /// together: a document kept in the replay store is downloaded first, a newer read overtakes one
-    /// still waiting for it, and a failed download leaves the game as it was. The players' names
-    /// follow.
+    /// still waiting for it, and a failed download is reported and leaves the game as it was (an ended
+    /// match still shows its end). The players' names follow.
     void updateWithReadMatch(const kit::TurnBasedMatch& match, GameCallback completion);
     /// Applies the data with its replay document in one step (downloaded first when it is not inside);
     /// a failed download is reported and leaves the game as it was.
