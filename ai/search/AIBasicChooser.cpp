@@ -4,9 +4,28 @@
 
 namespace velmora {
 
-void AIBasicChooser::evaluateNodesForPlayerTurnCurrentSnapshotPlaysCountOpponentCountGameboardStateMaxEvalDepthEvalDepthIndexBoardArea(
-    SearchBuffers& buffers, unsigned playerTurn, Snapshot& snapshot, unsigned playsCount, unsigned opponentCount,
-    const GameboardState& gameboardState, unsigned maxEvalDepth, unsigned evalDepthIndex, BoardArea boardArea) {
+namespace {
+
+// Folds each reply into the scored turn, and ends the reply search at the first winning reply: the
+// turn is then judged by that alone (AIChoice::lookForWorstEval), later replies cannot change how it
+// compares. Reads nothing of a reply but its scores.
+struct ReplyFold {
+    Evals& turn;
+
+    void takeScores(const Evals& reply, bool& stop) {
+        AIBasicChooser::foldReply(turn, reply);
+        if (reply.a[1] == kWinningEval) stop = true;
+    }
+    void operator()(Snapshot& reply, bool, bool& stop) { takeScores(reply.evals, stop); }
+};
+
+} // namespace
+
+void AIBasicChooser::
+    evaluateNodesForPlayerTurnCurrentSnapshotPlaysCountOpponentCountGameboardStateMaxEvalDepthEvalDepthIndexBoardArea(
+        SearchBuffers& buffers, unsigned playerTurn, Snapshot& snapshot, unsigned playsCount,
+        unsigned opponentCount, const GameboardState& gameboardState, unsigned maxEvalDepth,
+        unsigned evalDepthIndex, BoardArea boardArea) {
     if (buffers.referenceSearch || boardArea != BoardAreaAll) {
         RulesAI::
             nodesForPlayerTurnGameboardStateCountOpponentCountLastOpponentNodeShouldEvaluateMaxEvalDepthEvalDepthIndexBoardAreaBlock(
@@ -24,15 +43,10 @@ void AIBasicChooser::evaluateNodesForPlayerTurnCurrentSnapshotPlaysCountOpponent
         copyReplyScores(snapshot.evals, *known);
         return;
     }
-    // Once a reply wins, the turn is judged by that alone (AIChoice::lookForWorstEval): later replies
-    // cannot change how it compares.
     RulesAI::
         nodesForPlayerTurnGameboardStateCountOpponentCountLastOpponentNodeShouldEvaluateMaxEvalDepthEvalDepthIndexBoardAreaBlock(
             buffers, playerTurn, gameboardState, playsCount, opponentCount, &snapshot.node, true,
-            maxEvalDepth, evalDepthIndex + 1, boardArea, [&snapshot](Snapshot& reply, bool, bool& stop) {
-                foldReply(snapshot.evals, reply.evals);
-                if (reply.evals.a[1] == kWinningEval) stop = true;
-            });
+            maxEvalDepth, evalDepthIndex + 1, boardArea, ReplyFold{snapshot.evals});
     memo.store(key, hash, snapshot.evals);
 }
 

@@ -10,47 +10,66 @@
 // The scores of a reply's last tile, read from bit sets: the reply's last layer is most of the
 // search's plays and none of them is searched further, so each is only scored, never played on a
 // board. The repeat test's squares are worked out once per reply search, the board's once per parent,
-// and the capture fill runs only for a steal.
+// and the capture fill runs only for a steal that may cut a group off.
 namespace velmora {
 
 class LastPlayScores {
 public:
-    // The replies of playerTurn to the answered turn on boards of this side (one that BoardMask fits).
-    LastPlayScores(unsigned playerTurn, const Node* answeredTurn, unsigned side)
+    // The replies of playerTurn to the answered turn on boards of this side (one that BoardMask fits);
+    // opponentTilesAllJoined when every opponent tile reaches its king on every board read that
+    // still has it.
+    LastPlayScores(unsigned playerTurn, const Node* answeredTurn, unsigned side, bool opponentTilesAllJoined)
         : playerTurn_(playerTurn)
-        , repeated_(repeatedSquares(answeredTurn, side)) {}
+        , repeated_(repeatedSquares(answeredTurn, side))
+        , opponentTilesAllJoined_(opponentTilesAllJoined) {}
 
     // Reads the board the last tiles are placed on.
-    void readBoard(const GameboardState& board) {
+    [[gnu::always_inline]] void readBoard(const GameboardState& board) {
         side_ = board.tileNumberBySide;
         open_ = Rules::regularPlaySquares(playerTurn_, board);
         opponentTiles_ = BoardMask::ofState(board, opponentTileForPlayerTurn(playerTurn_));
         opponentKing_ = BoardMask::ofState(board, opponentKingForPlayerTurn(playerTurn_));
+        fillsSteals_ = 0;
+        if (const BoardMask::Mask steals = open_ & opponentTiles_; steals != 0)
+            fillsSteals_ = steals & ~quietSteals();
     }
+
+    // The squares of the answered turn's tiles.
+    const BoardMask::Mask& repeatedSquares() const { return repeated_; }
 
     // The squares open to the last tile.
     BoardMask::Mask openSquares() const { return open_; }
 
     // Adds what a tile on the square earns, as the search scores a play at the reply's index.
-    void addScoresOfSquare(BoardMask::Mask square, Evals& evals) const {
+    [[gnu::always_inline]] void addScoresOfSquare(BoardMask::Mask square, Evals& evals) const {
+        const unsigned repeats = (square & repeated_) != 0 ? 1u : 0u;
+        if ((square & (opponentKing_ | fillsSteals_)) == 0) {
+            evals.b[1] = saturatingAdd(evals.b[1], repeats);
+            return;
+        }
         if ((square & opponentKing_) != 0) {
             evals.a[1] = kWinningEval;
             return;
         }
         unsigned groups = 0;
         unsigned tiles = 0;
-        if ((square & opponentTiles_) != 0) {
-            for (BoardMask::Mask captured =
-                     Rules::capturedByStealOfMasks(square, opponentTiles_, opponentKing_, side_, groups);
-                 captured != 0; captured &= captured - 1)
-                ++tiles;
-        }
+        for (BoardMask::Mask captured =
+                 Rules::capturedByStealOfMasks(square, opponentTiles_, opponentKing_, side_, groups);
+             captured != 0; captured &= captured - 1)
+            ++tiles;
         evals.a[1] = saturatingAdd(evals.a[1], groups);
-        evals.b[1] = saturatingAdd(evals.b[1], (square & repeated_) != 0 ? 1u : 0u);
+        evals.b[1] = saturatingAdd(evals.b[1], repeats);
         evals.c[1] = wrappingAdd(evals.c[1], tiles);
     }
 
 private:
+    BoardMask::Mask quietSteals() const {
+        if (opponentTilesAllJoined_ && opponentKing_ != 0)
+            return Rules::stealsCapturingNothingOfJoined(opponentTiles_, opponentKing_, opponentTiles_,
+                                                         side_);
+        return Rules::stealsCapturingNothing(opponentTiles_, opponentKing_, side_);
+    }
+
     // The squares of the answered turn's tiles: a tile placed there again hands over an extra play.
     static BoardMask::Mask repeatedSquares(const Node* answeredTurn, unsigned side) {
         BoardMask::Mask squares = 0;
@@ -65,10 +84,13 @@ private:
 
     unsigned playerTurn_;
     BoardMask::Mask repeated_;
+    bool opponentTilesAllJoined_;
     unsigned side_ = 0;
     BoardMask::Mask open_ = 0;
     BoardMask::Mask opponentTiles_ = 0;
     BoardMask::Mask opponentKing_ = 0;
+    // The open squares whose steal may cut a group off: most steals cannot, and skip the fill.
+    BoardMask::Mask fillsSteals_ = 0;
 };
 
 } // namespace velmora

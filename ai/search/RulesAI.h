@@ -17,6 +17,14 @@
 // per layer on copies of the board.
 namespace velmora {
 
+// A block that reads nothing of a complete turn but its scores may also take them alone, through
+// takeScores(const Evals&, bool& stop): the last tiles of a reply are then scored straight into it,
+// with no turn written for them.
+template <class Block>
+concept TakesScoresAlone = requires(Block& block, const Evals& evals, bool& stop) {
+    block.takeScores(evals, stop);
+};
+
 class RulesAI {
 public:
     RulesAI() = delete;
@@ -71,6 +79,16 @@ private:
     static bool deliverLastTiles(SearchBuffers& buffers, LastPlayScores& scores, const Snapshot& parent,
                                  Snapshot& child, std::uint64_t& nextCount, bool& stop, Block& block);
 
+    // The steals on the board that surely capture nothing, so that its plays skip their fills; none
+    // on boards the bit sets do not fit.
+    [[gnu::always_inline]] static BoardMask::Mask
+    stealsCapturingNothing(unsigned playerTurn, const GameboardState& board, bool opponentTilesAllJoined);
+
+    template <class Block>
+    static void deliverLastScores(SearchBuffers& buffers, const LastPlayScores& scores,
+                                  const Evals& parentEvals, BoardMask::Mask open, unsigned side,
+                                  std::uint64_t& nextCount, bool& stop, Block& block);
+
     static unsigned regularPlayCount(const Node& turn, const Play& nextPlay);
     static void logLayerFull();
 };
@@ -90,7 +108,16 @@ void RulesAI::
     const bool scoresOnlyLastPlays = evalDepthIndex > 0 && !(shouldEvaluate && evalDepthIndex < depth);
     const bool lastTilesFromMasks = scoresLastTilesFromMasks(buffers, gameboardState, shouldEvaluate,
                                                              scoresOnlyLastPlays, evalDepthIndex, boardArea);
-    LastPlayScores lastTiles(playerTurn, lastOpponentNode, gameboardState.tileNumberBySide);
+    // Only this player plays in the search, so what holds for the opponent's tiles here holds on
+    // every board of it where the opponent's king still stands.
+    const bool opponentTilesAllJoined =
+        Rules::opponentTilesAllJoinedPlayerTurnGameboardState(playerTurn, gameboardState);
+    LastPlayScores lastTiles(playerTurn, lastOpponentNode, gameboardState.tileNumberBySide,
+                             opponentTilesAllJoined);
+    const BoardMask::Mask* repeatedSquares =
+        gameboardState.tileNumberBySide > 0 && BoardMask::fits(gameboardState.tileNumberBySide)
+            ? &lastTiles.repeatedSquares()
+            : nullptr;
 
     SearchLayers& layers = buffers.layersForDepth(evalDepthIndex);
     layers.storedTurns.clear();
@@ -135,6 +162,8 @@ void RulesAI::
                     [&plays](const Play& play) { plays.append(play); });
             if (plays.count == 0) continue;
             everyListEmpty = false;
+            const BoardMask::Mask quietSteals =
+                stealsCapturingNothing(playerTurn, parent.board, opponentTilesAllJoined);
 
             const bool firstPlay = parent.node.count == 0;
             for (std::uint64_t j = 0; j < plays.count; ++j) {
@@ -165,7 +194,7 @@ void RulesAI::
                     applyPlayCurrentSnapshotFirstPlayLastPlayCountOpponentCountLastOpponentNodeEvaluateMaxEvalDepthEvalDepthIndex(
                         buffers, play, child, firstPlay, completesTurn, count, opponentCount,
                         lastOpponentNode, shouldEvaluate, depth, evalDepthIndex,
-                        scoreOnly ? &parent.board : nullptr);
+                        scoreOnly ? &parent.board : nullptr, quietSteals, repeatedSquares);
 
                 const bool wins = child.evals.a[0] == kWinningEval;
                 if (completesTurn || wins) {
@@ -189,6 +218,49 @@ void RulesAI::
     }
 }
 
+// deliverLastTiles for a block that takes the scores alone: the same squares in the same order,
+// within the same layer limit.
+template <class Block>
+void RulesAI::deliverLastScores(SearchBuffers& buffers, const LastPlayScores& scores,
+                                const Evals& parentEvals, BoardMask::Mask open, unsigned side,
+                                std::uint64_t& nextCount, bool& stop, Block& block) {
+    // Counted in locals: the block's writes could otherwise alias them and keep them in memory.
+    const std::uint64_t room =
+        nextCount < SearchLayers::kSnapshotLimit ? SearchLayers::kSnapshotLimit - nextCount : 0;
+    std::uint64_t delivered = 0;
+    std::uint64_t scored = 0;
+    bool stopped = stop;
+    // One walk over the transposed set: a loop per column would end mispredicted once per column.
+    const BoardMask::Mask* squares = BoardMask::kTransposedSquares.squares[side];
+    for (BoardMask::Mask rest = BoardMask::transposed(open, side); rest != 0; rest &= rest - 1) {
+        Evals evals = parentEvals;
+        scores.addScoresOfSquare(squares[__builtin_ctz(rest)], evals);
+        ++scored;
+        block.takeScores(evals, stopped);
+        if (delivered == room) {
+            logLayerFull();
+            stopped = true;
+            break;
+        }
+        ++delivered;
+        if (stopped) break;
+    }
+    buffers.playsApplied += scored;
+    nextCount += delivered;
+    stop = stopped;
+}
+
+inline BoardMask::Mask RulesAI::stealsCapturingNothing(unsigned playerTurn, const GameboardState& board,
+                                                       bool opponentTilesAllJoined) {
+    const unsigned side = board.tileNumberBySide;
+    if (side == 0 || !BoardMask::fits(side)) return 0;
+    const BoardMask::Mask tiles = BoardMask::ofState(board, opponentTileForPlayerTurn(playerTurn));
+    const BoardMask::Mask king = BoardMask::ofState(board, opponentKingForPlayerTurn(playerTurn));
+    if (opponentTilesAllJoined && king != 0)
+        return Rules::stealsCapturingNothingOfJoined(tiles, king, tiles, side);
+    return Rules::stealsCapturingNothing(tiles, king, side);
+}
+
 template <class Block>
 bool RulesAI::deliverLastTiles(SearchBuffers& buffers, LastPlayScores& scores, const Snapshot& parent,
                                Snapshot& child, std::uint64_t& nextCount, bool& stop, Block& block) {
@@ -205,6 +277,10 @@ bool RulesAI::deliverLastTiles(SearchBuffers& buffers, LastPlayScores& scores, c
     Play& lastPlay = child.node.count < Node::maxPlays ? child.node.plays[child.node.count++] : unkept;
 
     const unsigned side = parent.board.tileNumberBySide;
+    if constexpr (TakesScoresAlone<Block>) {
+        deliverLastScores(buffers, scores, parent.evals, open, side, nextCount, stop, block);
+        return true;
+    }
     BoardMask::Mask remaining = open;
     for (unsigned x = 0; x < side; ++x) {
         // Column by column, top to bottom, as the enumeration offers them.

@@ -126,6 +126,58 @@ constexpr Mask neighbours(Mask mask, unsigned side) {
     return detail::neighboursOnSide(mask, side);
 }
 
+// The squares whose neighbour one step of (dx, dy) away lies in the set: the set seen from that side.
+template <int dx, int dy> constexpr Mask fromNeighbour(Mask mask, unsigned side) {
+    static_assert(dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1);
+    if constexpr (dx == 1) mask = (mask & ~kLeftColumns[side]) >> 1;
+    if constexpr (dx == -1) mask = (mask & ~kRightColumns[side]) << 1;
+    if constexpr (dy == 1) mask >>= side;
+    if constexpr (dy == -1) mask <<= side;
+    return mask & allSquares(side);
+}
+
+namespace detail {
+
+// Column x of a full-size set as five bits, top row lowest: row y's bit moves up by 20 - 4y to bit
+// 20 + y, and as no two partial products meet, nothing carries.
+constexpr Mask columnOnFullSide(Mask mask, unsigned x) {
+    constexpr Mask firstColumn = 0x108421; // bits 0, 5, 10, 15 and 20
+    constexpr Mask gather =
+        (Mask{1} << 20) | (Mask{1} << 16) | (Mask{1} << 12) | (Mask{1} << 8) | (Mask{1} << 4);
+    return ((mask >> x) & firstColumn) * gather >> 20 & 0x1F;
+}
+
+} // namespace detail
+
+// The set with rows and columns swapped: bit x × side + y stands for square (x, y), so that its bits
+// in ascending order walk the board column by column, top to bottom.
+constexpr Mask transposed(Mask mask, unsigned side) {
+    static_assert(GameboardState::maxSide == 5);
+    if (side == 5) {
+        return detail::columnOnFullSide(mask, 0) | detail::columnOnFullSide(mask, 1) << 5 |
+               detail::columnOnFullSide(mask, 2) << 10 | detail::columnOnFullSide(mask, 3) << 15 |
+               detail::columnOnFullSide(mask, 4) << 20;
+    }
+    Mask swapped = 0;
+    for (unsigned y = 0; y < side; ++y) {
+        for (unsigned x = 0; x < side; ++x)
+            swapped |= (mask >> (y * side + x) & 1) << (x * side + y);
+    }
+    return swapped;
+}
+
+// The square bit of each bit of a transposed set, per side.
+struct TransposedSquares {
+    Mask squares[GameboardState::maxSide + 1][GameboardState::squareCount] = {};
+    constexpr TransposedSquares() {
+        for (unsigned side = 1; side <= GameboardState::maxSide; ++side) {
+            for (unsigned bit = 0; bit < side * side; ++bit)
+                squares[side][bit] = Mask{1} << (bit % side * side + bit / side);
+        }
+    }
+};
+inline constexpr TransposedSquares kTransposedSquares;
+
 // The squares of `through` joined to `seeds` by steps inside `through`.
 constexpr Mask connected(Mask seeds, Mask through, unsigned side) {
     Mask reached = seeds & through;

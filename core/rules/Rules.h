@@ -47,6 +47,19 @@ public:
                                                                          BoardMask::Mask opponentTiles,
                                                                          BoardMask::Mask opponentKing,
                                                                          unsigned side, unsigned& groupCount);
+    // Opponent tiles whose steal surely captures nothing, worked out for the whole board at once from
+    // the same bit sets: a steal of any other tile needs capturedByStealOfMasks.
+    [[gnu::always_inline]] static BoardMask::Mask
+    stealsCapturingNothing(BoardMask::Mask opponentTiles, BoardMask::Mask opponentKing, unsigned side);
+    // The same, told which opponent tiles reach their king (a subset will do): a caller that knows
+    // every tile does spares the fill from the king.
+    [[gnu::always_inline]] static BoardMask::Mask
+    stealsCapturingNothingOfJoined(BoardMask::Mask opponentTiles, BoardMask::Mask opponentKing,
+                                   BoardMask::Mask joinedToKing, unsigned side);
+    // Whether the opponent has one king and every opponent tile reaches it. Until that king is taken,
+    // no play of this player changes that: a steal captures exactly the tiles it cuts off.
+    static bool opponentTilesAllJoinedPlayerTurnGameboardState(unsigned playerTurn,
+                                                               const GameboardState& gameboardState);
     // The same captures found one neighbour group at a time: the reference of capturedBySteal.
     static BoardMask::Mask capturedByStealGroupByGroup(TilePosition position, unsigned playerTurn,
                                                        const GameboardState& gameboardState,
@@ -103,6 +116,12 @@ public:
     [[gnu::always_inline]] static PlayOutcome
     applyPlayInPlacePlayerTurnGameboardState(const Play& play, unsigned playerTurn,
                                              GameboardState& gameboardState);
+    // The same, told which steals capture nothing (a subset of stealsCapturingNothing on this board):
+    // the search works that out once for all the plays offered on a board, and skips their fills.
+    [[gnu::always_inline]] static PlayOutcome
+    applyPlayInPlacePlayerTurnGameboardStateStealsCapturingNothing(const Play& play, unsigned playerTurn,
+                                                                   GameboardState& gameboardState,
+                                                                   BoardMask::Mask stealsCapturingNothing);
     // The same counts, the board left alone.
     [[gnu::always_inline]] static PlayOutcome
     outcomeOfPlayPlayerTurnGameboardState(const Play& play, unsigned playerTurn,
@@ -185,14 +204,16 @@ private:
 
     // Plays applied in place (detail/RulesInPlace.h). Reference: outcomeWithChangeLists, the change
     // lists of applyPlay...; fast: outcomeWithMasks with capturedBySteal and takeOverSquares.
-    [[gnu::always_inline]] static PlayOutcome applyPlayInPlaceUnchecked(const Play& play, unsigned playerTurn,
-                                                                        GameboardState& gameboardState);
+    [[gnu::always_inline]] static PlayOutcome
+    applyPlayInPlaceUnchecked(const Play& play, unsigned playerTurn, GameboardState& gameboardState,
+                              BoardMask::Mask stealsCapturingNothing);
     static bool suitsMasks(const Play& play, const GameboardState& gameboardState);
     static void takeOverSquares(BoardMask::Mask squares, std::uint8_t ownTile,
                                 GameboardState& gameboardState);
     [[gnu::always_inline]] static PlayOutcome outcomeWithMasks(const Play& play, unsigned playerTurn,
                                                                const GameboardState& gameboardState,
-                                                               GameboardState* after);
+                                                               GameboardState* after,
+                                                               BoardMask::Mask stealsCapturingNothing);
     static PlayOutcome outcomeWithChangeLists(const Play& play, unsigned playerTurn,
                                               const GameboardState& gameboardState, GameboardState* after);
 };

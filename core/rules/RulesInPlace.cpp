@@ -20,6 +20,16 @@ PlayOutcome Rules::outcomeWithChangeLists(const Play& play, unsigned playerTurn,
     return outcome;
 }
 
+bool Rules::opponentTilesAllJoinedPlayerTurnGameboardState(unsigned playerTurn,
+                                                           const GameboardState& gameboardState) {
+    const unsigned side = gameboardState.tileNumberBySide;
+    if (side == 0 || !BoardMask::fits(side)) return false;
+    const BoardMask::Mask tiles = BoardMask::ofState(gameboardState, opponentTileForPlayerTurn(playerTurn));
+    const BoardMask::Mask king = BoardMask::ofState(gameboardState, opponentKingForPlayerTurn(playerTurn));
+    if (king == 0 || (king & (king - 1)) != 0) return false;
+    return (BoardMask::connected(king, tiles | king, side) & tiles) == tiles;
+}
+
 // Each opponent group next to the square is flooded until it touches its king; the groups that
 // never do are captured. The reference road of capturedBySteal.
 BoardMask::Mask Rules::capturedByStealGroupByGroup(TilePosition position, unsigned playerTurn,

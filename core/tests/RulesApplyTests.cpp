@@ -198,6 +198,8 @@ TEST(RulesApply, RepeatingTheOpponentsLastPlay) {
     opponent.playerTurn = 1;
     opponent.append(regular(2, 2));
     opponent.append(special(1, 1, TileSubStateRampartUp));
+    // A stray sub-state on a regular play (an old archive) does not hide the repeat.
+    opponent.append(Play{makeTilePosition(3, 3), PlayKindRegular, 7});
     struct Case {
         Play play;
         bool repeats;
@@ -209,6 +211,8 @@ TEST(RulesApply, RepeatingTheOpponentsLastPlay) {
         {special(1, 1, TileSubStateRampartUp), true},
         {special(1, 1, TileSubStateRampartLeft), false},
         {regular(1, 1), false},
+        {regular(3, 3), true},
+        {special(3, 3, 7), false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Rules::repeatsOpponentPlay(c.play, &opponent), c.repeats);

@@ -56,6 +56,9 @@ TEST(RulesInPlace, AgreesWithTheChangeLists) {
         const unsigned side = 1 + round % 5;
         const GameboardState board = randomBoard(side, random);
         for (unsigned player : {0u, 1u}) {
+            const BoardMask::Mask quietSteals = Rules::stealsCapturingNothing(
+                BoardMask::ofState(board, opponentTileForPlayerTurn(player)),
+                BoardMask::ofState(board, opponentKingForPlayerTurn(player)), side);
             std::vector<Play> plays;
             Rules::possiblePlaysForPlayerTurnGameboardStateBlock(
                 player, board, [&](const Play& play) { plays.push_back(play); });
@@ -65,6 +68,11 @@ TEST(RulesInPlace, AgreesWithTheChangeLists) {
                 expectSameOutcome(Rules::applyPlayInPlacePlayerTurnGameboardState(play, player, inPlace),
                                   expected.outcome, "in place");
                 EXPECT_EQ(inPlace, expected.board) << "round " << round;
+                GameboardState told = board;
+                expectSameOutcome(Rules::applyPlayInPlacePlayerTurnGameboardStateStealsCapturingNothing(
+                                      play, player, told, quietSteals),
+                                  expected.outcome, "told the quiet steals");
+                EXPECT_EQ(told, expected.board) << "round " << round;
                 EXPECT_EQ(
                     BoardConsistency::faultAfterPlay(board, play, player, expected.outcome, expected.board),
                     "")

@@ -119,6 +119,92 @@ TEST(RulesMasks, KingSideFillAgreesGroupByGroup) {
     }
 }
 
+// The steals the search skips the capture fill for must capture nothing, on boards with cut-off groups
+// and missing or doubled kings too; and the skip must cover most steals on such boards.
+TEST(RulesMasks, StealsCapturingNothingCaptureNothing) {
+    std::mt19937 random(15);
+    unsigned skipped = 0;
+    unsigned steals = 0;
+    for (unsigned round = 0; round < 2000; ++round) {
+        const unsigned side = 1 + round % 5;
+        const GameboardState board = randomBoard(side, random);
+        for (unsigned player : {0u, 1u}) {
+            const BoardMask::Mask tiles = BoardMask::ofState(board, opponentTileForPlayerTurn(player));
+            const BoardMask::Mask nothing = Rules::stealsCapturingNothing(
+                tiles, BoardMask::ofState(board, opponentKingForPlayerTurn(player)), side);
+            EXPECT_EQ(nothing & ~tiles, 0u) << "round " << round;
+            for (int i = 0; i < static_cast<int>(side * side); ++i) {
+                if ((tiles >> i & 1) == 0) continue;
+                ++steals;
+                unsigned groups = 0;
+                const TilePosition s =
+                    makeTilePosition(i % static_cast<int>(side), i / static_cast<int>(side));
+                const bool captures = Rules::capturedByStealGroupByGroup(s, player, board, groups) != 0;
+                if ((nothing >> i & 1) == 0) continue;
+                ++skipped;
+                EXPECT_FALSE(captures) << "round " << round << " square " << i;
+            }
+        }
+    }
+    EXPECT_GT(skipped, steals / 4);
+}
+
+// The search works out once whether every opponent tile reaches its king, and trusts it on every board
+// its player's plays make: a steal captures exactly the tiles it cuts off.
+TEST(RulesMasks, OpponentTilesStayJoinedThroughThePlayersPlays) {
+    std::mt19937 random(16);
+    unsigned steals = 0;
+    for (unsigned round = 0; round < 3000; ++round) {
+        const unsigned side = 2 + round % 4;
+        const GameboardState board = randomBoard(side, random);
+        for (unsigned player : {0u, 1u}) {
+            // Tiles cut off from their king (which random boards hold) are cleared away.
+            const std::uint8_t tile = opponentTileForPlayerTurn(player);
+            const BoardMask::Mask tiles = BoardMask::ofState(board, tile);
+            const BoardMask::Mask king = BoardMask::ofState(board, opponentKingForPlayerTurn(player));
+            GameboardState joined = board;
+            for (BoardMask::Mask cut = tiles & ~BoardMask::connected(king, tiles | king, side); cut != 0;
+                 cut &= cut - 1)
+                joined.states[__builtin_ctz(cut)] = TileStateEmpty;
+            // Without a king, or with two (bad boards), nothing is trusted.
+            if (king == 0 || (king & (king - 1)) != 0) {
+                EXPECT_FALSE(Rules::opponentTilesAllJoinedPlayerTurnGameboardState(player, joined));
+                continue;
+            }
+            ASSERT_TRUE(Rules::opponentTilesAllJoinedPlayerTurnGameboardState(player, joined));
+            Rules::possiblePlaysForPlayerTurnGameboardStateBlock(player, joined, [&](const Play& play) {
+                if (joined.stateAtPosition(play.position) == tile) ++steals;
+                GameboardState after = joined;
+                if (Rules::applyPlayInPlacePlayerTurnGameboardState(play, player, after).capturesKing) return;
+                EXPECT_TRUE(Rules::opponentTilesAllJoinedPlayerTurnGameboardState(player, after))
+                    << "round " << round;
+            });
+        }
+    }
+    EXPECT_GT(steals, 100u) << steals;
+}
+
+// The search walks a board's squares column by column through the transposed set.
+TEST(RulesMasks, TransposedSetWalksColumnByColumn) {
+    std::mt19937 random(17);
+    for (unsigned round = 0; round < 500; ++round) {
+        const unsigned side = 1 + round % 5;
+        const BoardMask::Mask all = BoardMask::allSquares(side);
+        const BoardMask::Mask set = round < 5 ? all : random() & all;
+        std::vector<BoardMask::Mask> expected;
+        for (unsigned x = 0; x < side; ++x) {
+            for (unsigned y = 0; y < side; ++y) {
+                if ((set >> (y * side + x) & 1) != 0)
+                    expected.push_back(BoardMask::Mask{1} << (y * side + x));
+            }
+        }
+        std::vector<BoardMask::Mask> walked;
+        for (BoardMask::Mask rest = BoardMask::transposed(set, side); rest != 0; rest &= rest - 1)
+            walked.push_back(BoardMask::kTransposedSquares.squares[side][__builtin_ctz(rest)]);
+        EXPECT_EQ(walked, expected) << "side " << side << " set " << set;
+    }
+}
+
 // A board area keeps exactly the plays on its squares, in the same order.
 TEST(RulesMasks, BoardAreasFilterTheEnumeration) {
     std::mt19937 random(13);

@@ -4,7 +4,6 @@
 #include "kit/graphics/Rect.h"
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace kit {
@@ -18,11 +17,13 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
-    std::uint32_t pixel(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
+    std::uint32_t pixel(int x, int y) const;
 
 private:
-    // Not zero-filled: a new texture gets the whole frame at once.
-    std::unique_ptr<std::uint32_t[]> pixels_;
+    std::uint32_t* row(int y) const;
+
+    // Frame-sized memory taken in one go: a new texture gets the whole frame at once.
+    ImagePtr pixels_;
     int width_ = 0;
     int height_ = 0;
 };

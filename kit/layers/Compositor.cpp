@@ -2,9 +2,11 @@
 
 #include "kit/foundation/Clock.h"
 #include "kit/graphics/Context.h"
+#include "kit/layers/FrameImage.h"
 
 #include <cairo.h>
 #include <cmath>
+#include <limits>
 
 namespace kit {
 namespace {
@@ -46,6 +48,14 @@ void Compositor::sweepCaches() {
     outlines_.dropReleased();
 }
 
+int Compositor::pixelsFor(double points) const {
+    // As for any image: a part of a pixel is a whole one.
+    const double pixels = std::ceil(points * scale_ - kSizeTolerance);
+    return std::isfinite(pixels) && pixels >= 0 && pixels <= std::numeric_limits<int>::max()
+               ? static_cast<int>(pixels)
+               : 0;
+}
+
 bool Compositor::frameFits(Size size) const {
     return frame_ && std::fabs(frame_->size().width - size.width) <= kSizeTolerance &&
            std::fabs(frame_->size().height - size.height) <= kSizeTolerance;
@@ -76,7 +86,7 @@ const Image& Compositor::renderFrame(Layer& root, double mediaTime) {
     Size size = root.bounds().size;
     bool fresh = !frameFits(size);
     if (fresh) {
-        frame_ = Image::create(size, scale_);
+        frame_ = FrameImage::make(pixelsFor(size.width), pixelsFor(size.height), scale_);
         if (!frame_) frame_ = Image::createPixels(1, 1, scale_);
         buffers_.setFrameSize(frame_->pixelWidth(), frame_->pixelHeight());
         damageTracker_.reset();

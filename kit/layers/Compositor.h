@@ -64,6 +64,8 @@ private:
     void startFrame(Layer& root);
     void sweepCaches();
     bool frameFits(Size size) const;
+    /// Frame pixels along a side of `points`; 0 for a size no image can have.
+    int pixelsFor(double points) const;
     void paint(Image& target, Layer& root, const std::vector<Rect>& clip);
     void takeCounts();
 

@@ -44,4 +44,13 @@ inline bool meets(const Rect& a, const Rect& b) {
     return !a.isEmpty() && !b.isEmpty() && a.intersects(b);
 }
 
+/// The whole pixels lying entirely inside a rectangle of pixels (empty when there are none).
+inline Rect innerPixels(const Rect& r) {
+    Rect s = r.standardized();
+    const double x0 = std::ceil(s.minX()), y0 = std::ceil(s.minY());
+    const double x1 = std::floor(s.maxX()), y1 = std::floor(s.maxY());
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 } // namespace kit

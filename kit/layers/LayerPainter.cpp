@@ -12,6 +12,7 @@
 #include <cairo.h>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace kit {
 namespace {
@@ -104,6 +105,39 @@ void addRoundedRect(cairo_t* cr, const Rect& r, double radius) {
 void clipToRoundedRect(cairo_t* cr, const Rect& r, double radius) {
     addRoundedRect(cr, r, radius);
     cairo_clip(cr);
+}
+
+double area(const Rect& r) {
+    return r.isEmpty() ? 0 : r.size.width * r.size.height;
+}
+
+// Cuts the clip to the frame pixels of `box` outside `hole` (whole pixels, so that nothing drawn
+// changes where it still shows) and returns the box around what is left; empty when nothing is.
+Rect clipAround(cairo_t* cr, const Rect& box, const Rect& hole) {
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    cairo_identity_matrix(cr);
+    double x0, y0, x1, y1;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    const Rect a = box.intersection({x0, y0, x1 - x0, y1 - y0}).integral();
+    const Rect h = meets(hole, a) ? hole.intersection(a) : Rect{};
+    Rect left;
+    if (!h.isEmpty()) {
+        const Rect parts[] = {{a.minX(), a.minY(), a.size.width, h.minY() - a.minY()},
+                              {a.minX(), h.maxY(), a.size.width, a.maxY() - h.maxY()},
+                              {a.minX(), h.minY(), h.minX() - a.minX(), h.size.height},
+                              {h.maxX(), h.minY(), a.maxX() - h.maxX(), h.size.height}};
+        for (const Rect& part : parts) {
+            if (part.isEmpty()) continue;
+            cairo_rectangle(cr, part.origin.x, part.origin.y, part.size.width, part.size.height);
+            left = unite(left, part);
+        }
+        if (!left.isEmpty()) cairo_clip(cr);
+    } else {
+        left = a;
+    }
+    cairo_set_matrix(cr, &matrix);
+    return left;
 }
 
 // One pixel's four channels mixed at once, two in each half: a channel times at most kMixSteps
@@ -266,10 +300,13 @@ bool LayerPainter::drawPooledGroup(Context& context, Layer& layer, const Prepare
     {
         Context group(surface, 1);
         cairo_t* g = group.cairo();
-        cairo_rectangle(g, extents.origin.x, extents.origin.y, extents.size.width, extents.size.height);
-        cairo_set_operator(g, CAIRO_OPERATOR_CLEAR);
-        cairo_fill(g);
-        cairo_set_operator(g, CAIRO_OPERATOR_OVER);
+        // The buffer holds an older drawing: cleared unless the layer paints over all of it.
+        if (!prepared.opaqueCover.contains(extents)) {
+            cairo_rectangle(g, extents.origin.x, extents.origin.y, extents.size.width, extents.size.height);
+            cairo_set_operator(g, CAIRO_OPERATOR_CLEAR);
+            cairo_fill(g);
+            cairo_set_operator(g, CAIRO_OPERATOR_OVER);
+        }
         for (int i = 0; i < clip->num_rectangles; ++i) {
             const cairo_rectangle_t& r = clip->rectangles[i];
             cairo_rectangle(g, r.x, r.y, r.width, r.height);
@@ -317,31 +354,75 @@ void LayerPainter::drawBody(Context& context, Layer& layer, const PreparedLayer&
     const LayerProperties& p = prepared.shown;
     const Rect& b = p.bounds;
     cairo_t* cr = context.cairo();
+    const std::vector<Rect> covered = coveredBySublayers(layer, prepared, pass);
+    {
+        // What the sublayers paint over entirely is left out of the layer's own drawing.
+        ContextStateGuard own(context);
+        if (covered.front().isEmpty() || !clipAround(cr, prepared.subtreeBox, covered.front()).isEmpty())
+            drawOwn(context, layer, prepared, alpha);
+    }
+    {
+        ContextStateGuard masked(context);
+        if (p.masksToBounds) clipToRoundedRect(cr, b, p.cornerRadius);
+        std::size_t index = 0;
+        for (auto& sub : layer.sublayers()) {
+            const PreparedLayer& s = tree_[*sub];
+            const Rect& hidden = covered[++index];
+            if (!s.visible) continue;
+            const AffineTransform subToDevice = s.shown.toSuperlayer().concat(toDevice);
+            if (hidden.isEmpty()) {
+                draw(context, *sub, subToDevice, pass);
+                continue;
+            }
+            ContextStateGuard uncovered(context);
+            Pass within = pass;
+            within.cull = clipAround(cr, s.subtreeBox, hidden);
+            if (!within.cull.isEmpty()) draw(context, *sub, subToDevice, within);
+        }
+    }
+    if (p.borderWidth > 0 && p.borderColor.alpha > 0) drawBorder(context, p, toDevice, alpha);
+}
+
+void LayerPainter::drawOwn(Context& context, Layer& layer, const PreparedLayer& prepared, double alpha) {
+    const LayerProperties& p = prepared.shown;
+    const Rect& b = p.bounds;
+    cairo_t* cr = context.cairo();
     if (p.backgroundColor.alpha > 0) {
         const Color& k = p.backgroundColor;
         cairo_set_source_rgba(cr, k.red, k.green, k.blue, k.alpha * alpha);
         addRoundedRect(cr, b, p.cornerRadius);
         cairo_fill(cr);
     }
-    {
-        ContextStateGuard masked(context);
-        if (p.masksToBounds) clipToRoundedRect(cr, b, p.cornerRadius);
-        if (p.contents && p.cornerRadius > 0 && !p.masksToBounds) {
-            // Rounded corners cut the contents image too (a round photo), not the sublayers.
-            ContextStateGuard rounded(context);
-            clipToRoundedRect(cr, b, p.cornerRadius);
-            drawContents(context, layer, p, alpha);
-        } else {
-            drawContents(context, layer, p, alpha);
-        }
-        drawContent(context, layer, prepared, alpha);
-        for (auto& sub : layer.sublayers()) {
-            const PreparedLayer& s = tree_[*sub];
-            if (!s.visible) continue;
-            draw(context, *sub, s.shown.toSuperlayer().concat(toDevice), pass);
-        }
+    if (p.masksToBounds) clipToRoundedRect(cr, b, p.cornerRadius);
+    if (p.contents && p.cornerRadius > 0 && !p.masksToBounds) {
+        // Rounded corners cut the contents image too (a round photo), not the sublayers.
+        ContextStateGuard rounded(context);
+        clipToRoundedRect(cr, b, p.cornerRadius);
+        drawContents(context, layer, p, alpha);
+    } else {
+        drawContents(context, layer, p, alpha);
     }
-    if (p.borderWidth > 0 && p.borderColor.alpha > 0) drawBorder(context, p, toDevice, alpha);
+    drawContent(context, layer, prepared, alpha);
+}
+
+std::vector<Rect> LayerPainter::coveredBySublayers(const Layer& layer, const PreparedLayer& prepared,
+                                                   const Pass& pass) const {
+    // covered[i]: the largest area painted over entirely by the sublayers from the i-th on, which
+    // are drawn over everything before them. A silhouette is drawn in other pixels than the frame's.
+    const auto& subs = layer.sublayers();
+    std::vector<Rect> covered(subs.size() + 1);
+    const LayerProperties& p = prepared.shown;
+    // Sublayers cut by rounded corners do not cover their edge pixels.
+    if (pass.silhouette || (p.masksToBounds && p.cornerRadius > 0)) return covered;
+    const Rect within = p.masksToBounds ? innerPixels(prepared.toDevice.apply(p.bounds)) : Rect{};
+    for (std::size_t i = subs.size(); i-- > 0;) {
+        const PreparedLayer& sub = tree_[*subs[i]];
+        const Rect& own = sub.shown.opacity >= 1 ? sub.opaqueCover : Rect{};
+        const Rect cover = p.masksToBounds ? own.intersection(within) : own;
+        const Rect& above = covered[i + 1];
+        covered[i] = area(cover) > area(above) ? cover : above;
+    }
+    return covered;
 }
 
 void LayerPainter::drawBorder(Context& context, const LayerProperties& p, const AffineTransform& toDevice,

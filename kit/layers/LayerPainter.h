@@ -51,6 +51,11 @@ private:
                      const AffineTransform& toDevice, const Pass& pass, double opacity);
     void drawShadow(Context& context, Layer& layer, const PreparedLayer& prepared,
                     const AffineTransform& toDevice, double alpha);
+    /// The layer's background, contents and own content, beneath its sublayers.
+    void drawOwn(Context& context, Layer& layer, const PreparedLayer& prepared, double alpha);
+    /// Frame pixels hidden from each sublayer on by the ones drawn over it, the last entry empty.
+    std::vector<Rect> coveredBySublayers(const Layer& layer, const PreparedLayer& prepared,
+                                         const Pass& pass) const;
     void drawContents(Context& context, const Layer& layer, const LayerProperties& p, double alpha);
     void drawContent(Context& context, Layer& layer, const PreparedLayer& prepared, double alpha);
     void drawBorder(Context& context, const LayerProperties& p, const AffineTransform& toDevice,

@@ -21,7 +21,8 @@ struct PreparedLayer {
     AffineTransform toDevice; // layer points to frame pixels
     Rect silhouette;          // layer points covered by the layer and its sublayers
     Rect subtreeBox;          // frame pixels the layer and its sublayers may touch
-    uint64_t frame = 0;       // the last frame that prepared it
+    Rect opaqueCover;   // whole frame pixels it paints over entirely at full opacity, whatever lies beneath
+    uint64_t frame = 0; // the last frame that prepared it
 };
 
 } // namespace kit

@@ -7,6 +7,22 @@
 #include <iterator>
 
 namespace kit {
+namespace {
+
+Rect larger(const Rect& a, const Rect& b) {
+    if (b.isEmpty()) return a;
+    if (a.isEmpty()) return b;
+    return b.size.width * b.size.height > a.size.width * a.size.height ? b : a;
+}
+
+// The whole pixels under an opaque, square-cornered background placed without rotation: drawn at
+// full opacity, they show that colour whatever was beneath.
+Rect ownCover(const LayerProperties& p, const AffineTransform& toDevice) {
+    if (p.backgroundColor.alpha < 1 || p.cornerRadius > 0 || toDevice.b != 0 || toDevice.c != 0) return {};
+    return innerPixels(toDevice.apply(p.bounds));
+}
+
+} // namespace
 
 void PreparedTree::prepare(Layer& root, const AffineTransform& rootToDevice, double mediaTime,
                            ImageOutlines& outlines) {
@@ -31,6 +47,7 @@ void PreparedTree::prepareLayer(Layer& layer, const AffineTransform& parentToDev
     c.shown = layer.presentationAt(mediaTime);
     const LayerProperties& p = c.shown;
     c.visible = !p.hidden && p.opacity > kInvisibleAlpha;
+    c.opaqueCover = {};
     if (!c.visible) return;
     c.toDevice = isRoot ? parentToDevice : p.toSuperlayer().concat(parentToDevice);
     const AffineTransform& toDevice = c.toDevice;
@@ -62,6 +79,7 @@ void PreparedTree::prepareLayer(Layer& layer, const AffineTransform& parentToDev
     Fingerprint order; // which sublayers show, in which order: a restacking changes the picture
     Rect silhouette = p.bounds;
     Rect box;
+    Rect cover;
     for (auto& sub : layer.sublayers()) {
         prepareLayer(*sub, toDevice, mediaTime, false, outlines);
         // Entries of an unordered map stay where they are as it grows.
@@ -73,11 +91,15 @@ void PreparedTree::prepareLayer(Layer& layer, const AffineTransform& parentToDev
         order.add(static_cast<uint64_t>(sub->id()));
         silhouette = unite(silhouette, local.apply(s.silhouette));
         box = unite(box, s.subtreeBox);
+        if (s.shown.opacity >= 1) cover = larger(cover, s.opaqueCover);
     }
     if (p.masksToBounds) {
         silhouette = silhouette.intersection(p.bounds);
         box = box.intersection(toDevice.apply(p.bounds));
+        // A rounded clip cuts into the corners of what the sublayers cover.
+        cover = p.cornerRadius > 0 ? Rect{} : cover.intersection(innerPixels(toDevice.apply(p.bounds)));
     }
+    c.opaqueCover = larger(ownCover(p, toDevice), cover);
     c.subtreeHash = subtree.value();
     c.ownHash = Fingerprint().add(look).add(order.value()).value();
     c.pictureHash = picture.add(order.value()).value();

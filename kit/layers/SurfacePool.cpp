@@ -1,8 +1,8 @@
 #include "kit/layers/SurfacePool.h"
 
+#include "kit/layers/FrameImage.h"
+
 #include <algorithm>
-#include <cairo.h>
-#include <cstring>
 
 namespace kit {
 namespace {
@@ -18,15 +18,8 @@ constexpr uint64_t kFramesKeptUnused = 300;
 } // namespace
 
 ImagePtr SurfacePool::makeBuffer() const {
-    ImagePtr image = Image::createPixels(width_, height_);
-    if (!image) return nullptr;
-    // Touches every page now rather than in the middle of an animation.
-    cairo_surface_flush(image->surface());
-    if (unsigned char* data = cairo_image_surface_get_data(image->surface()))
-        std::memset(data, 0,
-                    static_cast<std::size_t>(cairo_image_surface_get_stride(image->surface())) * height_);
-    cairo_surface_mark_dirty(image->surface());
-    return image;
+    // Touched now rather than in the middle of an animation.
+    return FrameImage::make(width_, height_);
 }
 
 void SurfacePool::setFrameSize(int width, int height) {

@@ -37,11 +37,12 @@ const TransitionCache::Picture* TransitionCache::pictureFor(const Layer& layer, 
     entry.layer = layer.weak_from_this();
     entry.key = key;
     entry.picture = {};
-    entry.picture = render(area, paintSubtree);
+    entry.picture = render(area, prepared.opaqueCover.contains(area), paintSubtree);
     return entry.picture.image ? &entry.picture : nullptr;
 }
 
-TransitionCache::Picture TransitionCache::render(const Rect& area, const SubtreePainter& paintSubtree) {
+TransitionCache::Picture TransitionCache::render(const Rect& area, bool paintsAll,
+                                                 const SubtreePainter& paintSubtree) {
     ImagePtr image = buffers_.acquire(static_cast<int>(area.size.width), static_cast<int>(area.size.height));
     if (!image) return {};
     cairo_surface_t* surface = image->surface();
@@ -52,10 +53,12 @@ TransitionCache::Picture TransitionCache::render(const Rect& area, const Subtree
         cairo_t* cr = context.cairo();
         cairo_rectangle(cr, area.origin.x, area.origin.y, area.size.width, area.size.height);
         cairo_clip(cr);
-        // A reused buffer holds an older picture.
-        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-        cairo_paint(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        // A reused buffer holds an older picture, unless the layer paints over every pixel of it.
+        if (!paintsAll) {
+            cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+            cairo_paint(cr);
+            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        }
         paintSubtree(context);
     }
     cairo_surface_flush(surface);

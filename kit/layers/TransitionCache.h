@@ -55,7 +55,7 @@ private:
 
     static uint64_t keyFor(const PreparedLayer& prepared, const Rect& area);
     static bool inTransition(const PreparedLayer& prepared);
-    Picture render(const Rect& area, const SubtreePainter& paintSubtree);
+    Picture render(const Rect& area, bool paintsAll, const SubtreePainter& paintSubtree);
 
     SurfacePool& buffers_;
     std::unordered_map<LayerId, Entry> entries_;

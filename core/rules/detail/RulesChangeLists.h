@@ -4,6 +4,9 @@
 #include "core/rules/Rules.h"
 #include "core/rules/VLPathFinder.h"
 
+#include <cstddef>
+#include <cstring>
+
 // Plays applied through change lists: the road the game shows, one change at a time.
 // Part of Rules.h, which includes it at its end; include Rules.h rather than this file.
 namespace velmora {
@@ -158,17 +161,24 @@ void Rules::giveBonusMovesWithCaptureInfoFromPositionMaxBonusMovesForCurrentTurn
                                captureInfo.maxDistance(), static_cast<unsigned>(captureInfo.capturedCount));
 }
 
-// Inline: the search asks it for every play it builds.
+// Inline: the search asks it for every play it builds. The answers follow no pattern, so each earlier
+// play is one compare of the packed bytes (square, kind, and the rampart for a special play), without
+// a branch.
 inline bool Rules::repeatsOpponentPlay(const Play& play, const Node* lastOpponentNode) {
     if (lastOpponentNode == nullptr) return false;
-    for (unsigned i = 0; i < lastOpponentNode->playCount(); ++i) {
-        const Play& earlier = lastOpponentNode->plays[i];
-        if (earlier.position == play.position && earlier.kind == play.kind &&
-            (play.kind != PlayKindSpecial || earlier.subState == play.subState)) {
-            return true;
-        }
-    }
-    return false;
+    static_assert(offsetof(Play, subState) == 3);
+    const auto packed = [](const Play& p) {
+        std::uint32_t bytes;
+        std::memcpy(&bytes, &p, sizeof bytes);
+        return bytes;
+    };
+    const std::uint32_t compared =
+        play.kind == PlayKindSpecial ? ~std::uint32_t{0} : ~(std::uint32_t{0xFF} << 24);
+    const std::uint32_t wanted = packed(play);
+    bool repeats = false;
+    for (unsigned i = 0; i < lastOpponentNode->playCount(); ++i)
+        repeats |= ((packed(lastOpponentNode->plays[i]) ^ wanted) & compared) == 0;
+    return repeats;
 }
 
 } // namespace velmora

@@ -164,8 +164,10 @@ inline BoardMask::Mask Rules::regularPlaySquares(unsigned playerTurn, const Game
                      BoardMask::ofState(gameboardState, ownKingForPlayerTurn(playerTurn));
     const Mask fortified = BoardMask::ofState(gameboardState, opponentTileForPlayerTurn(playerTurn)) &
                            BoardMask::withRampart(gameboardState);
-    const Mask open = BoardMask::neighbours(own, side) & ~own & ~fortified;
-    if (fortified == 0) return open;
+    const Mask besideOwn = BoardMask::neighbours(own, side);
+    const Mask open = besideOwn & ~own & ~fortified;
+    // Only a fortified tile next to an own piece needs its rampart's side read.
+    if ((fortified & besideOwn) == 0) return open;
 
     const Mask ownOnTheLeft = (own & ~BoardMask::kRightColumns[side]) << 1;
     const Mask ownOnTheRight = (own & ~BoardMask::kLeftColumns[side]) >> 1;

@@ -11,26 +11,36 @@ namespace velmora {
 // Debug builds check the board after every play; release builds neither copy nor check anything.
 inline PlayOutcome Rules::applyPlayInPlacePlayerTurnGameboardState(const Play& play, unsigned playerTurn,
                                                                    GameboardState& gameboardState) {
+    return applyPlayInPlacePlayerTurnGameboardStateStealsCapturingNothing(play, playerTurn, gameboardState,
+                                                                          0);
+}
+
+inline PlayOutcome Rules::applyPlayInPlacePlayerTurnGameboardStateStealsCapturingNothing(
+    const Play& play, unsigned playerTurn, GameboardState& gameboardState,
+    BoardMask::Mask stealsCapturingNothing) {
 #ifdef NDEBUG
-    return applyPlayInPlaceUnchecked(play, playerTurn, gameboardState);
+    return applyPlayInPlaceUnchecked(play, playerTurn, gameboardState, stealsCapturingNothing);
 #else
     const GameboardState before = gameboardState;
-    const PlayOutcome outcome = applyPlayInPlaceUnchecked(play, playerTurn, gameboardState);
+    const PlayOutcome outcome =
+        applyPlayInPlaceUnchecked(play, playerTurn, gameboardState, stealsCapturingNothing);
     BoardConsistency::requireConsistentAfterPlay(before, play, playerTurn, outcome, gameboardState);
     return outcome;
 #endif
 }
 
 inline PlayOutcome Rules::applyPlayInPlaceUnchecked(const Play& play, unsigned playerTurn,
-                                                    GameboardState& gameboardState) {
+                                                    GameboardState& gameboardState,
+                                                    BoardMask::Mask stealsCapturingNothing) {
     if (suitsMasks(play, gameboardState))
-        return outcomeWithMasks(play, playerTurn, gameboardState, &gameboardState);
+        return outcomeWithMasks(play, playerTurn, gameboardState, &gameboardState, stealsCapturingNothing);
     return outcomeWithChangeLists(play, playerTurn, gameboardState, &gameboardState);
 }
 
 inline PlayOutcome Rules::outcomeOfPlayPlayerTurnGameboardState(const Play& play, unsigned playerTurn,
                                                                 const GameboardState& gameboardState) {
-    if (suitsMasks(play, gameboardState)) return outcomeWithMasks(play, playerTurn, gameboardState, nullptr);
+    if (suitsMasks(play, gameboardState))
+        return outcomeWithMasks(play, playerTurn, gameboardState, nullptr, 0);
     return outcomeWithChangeLists(play, playerTurn, gameboardState, nullptr);
 }
 
@@ -78,6 +88,57 @@ inline BoardMask::Mask Rules::capturedByStealOfMasks(BoardMask::Mask stolen, Boa
     return captured;
 }
 
+namespace detail {
+
+// See Rules::stealsCapturingNothing.
+constexpr BoardMask::Mask stealsCapturingNothingOnSide(BoardMask::Mask opponentTiles,
+                                                       BoardMask::Mask opponentKing,
+                                                       BoardMask::Mask joinedToKing, unsigned side) {
+    using BoardMask::fromNeighbour;
+    using BoardMask::Mask;
+    const Mask through = opponentTiles | opponentKing;
+    const Mask up = fromNeighbour<0, -1>(through, side);
+    const Mask right = fromNeighbour<1, 0>(through, side);
+    const Mask down = fromNeighbour<0, 1>(through, side);
+    const Mask left = fromNeighbour<-1, 0>(through, side);
+    // Two side neighbours next to each other round the square are joined through their corner.
+    const Mask upRight = up & right & fromNeighbour<1, -1>(through, side);
+    const Mask rightDown = right & down & fromNeighbour<1, 1>(through, side);
+    const Mask downLeft = down & left & fromNeighbour<-1, 1>(through, side);
+    const Mask leftUp = left & up & fromNeighbour<-1, -1>(through, side);
+    // Going round the square, a run of joined neighbours starts at each one not joined to the one
+    // before it; one run (or none) means they are all joined without the square.
+    const Mask startsUp = up & ~leftUp;
+    const Mask startsRight = right & ~upRight;
+    const Mask startsDown = down & ~rightDown;
+    const Mask startsLeft = left & ~downLeft;
+    const Mask twoRuns = (startsUp & startsRight) | (startsDown & startsLeft) |
+                         ((startsUp | startsRight) & (startsDown | startsLeft));
+    return opponentTiles & joinedToKing & ~twoRuns;
+}
+
+} // namespace detail
+
+// A tile joined to its king is reached from the king through one of its side neighbours (or from the
+// king itself). When those neighbours stay joined to each other round the tile without it, every one
+// of them still reaches the king once it is stolen: nothing is cut off. The other steals may capture;
+// bound by RulesMasks.StealsCapturingNothingCaptureNothing.
+inline BoardMask::Mask Rules::stealsCapturingNothing(BoardMask::Mask opponentTiles,
+                                                     BoardMask::Mask opponentKing, unsigned side) {
+    return stealsCapturingNothingOfJoined(
+        opponentTiles, opponentKing, BoardMask::connected(opponentKing, opponentTiles | opponentKing, side),
+        side);
+}
+
+inline BoardMask::Mask Rules::stealsCapturingNothingOfJoined(BoardMask::Mask opponentTiles,
+                                                             BoardMask::Mask opponentKing,
+                                                             BoardMask::Mask joinedToKing, unsigned side) {
+    if (side == GameboardState::maxSide)
+        return detail::stealsCapturingNothingOnSide(opponentTiles, opponentKing, joinedToKing,
+                                                    GameboardState::maxSide);
+    return detail::stealsCapturingNothingOnSide(opponentTiles, opponentKing, joinedToKing, side);
+}
+
 inline void Rules::takeOverSquares(BoardMask::Mask squares, std::uint8_t ownTile,
                                    GameboardState& gameboardState) {
     while (squares != 0) {
@@ -93,7 +154,8 @@ inline void Rules::takeOverSquares(BoardMask::Mask squares, std::uint8_t ownTile
 // every offered play: bound by RulesInPlace.AgreesWithTheChangeLists.
 // Everything is read before anything is written, so after may be the board itself.
 inline PlayOutcome Rules::outcomeWithMasks(const Play& play, unsigned playerTurn,
-                                           const GameboardState& gameboardState, GameboardState* after) {
+                                           const GameboardState& gameboardState, GameboardState* after,
+                                           BoardMask::Mask stealsCapturingNothing) {
     PlayOutcome outcome;
     const int index = play.position.y * gameboardState.tileNumberBySide + play.position.x;
     if (play.kind == PlayKindRegular) {
@@ -101,7 +163,7 @@ inline PlayOutcome Rules::outcomeWithMasks(const Play& play, unsigned playerTurn
         outcome.capturesKing = state == opponentKingForPlayerTurn(playerTurn);
         const bool steal = state == opponentTileForPlayerTurn(playerTurn);
         BoardMask::Mask captured = 0;
-        if (steal) {
+        if (steal && (stealsCapturingNothing >> index & 1) == 0) {
             captured = capturedBySteal(play.position, playerTurn, gameboardState, outcome.groupCount);
             for (BoardMask::Mask rest = captured; rest != 0; rest &= rest - 1)
                 ++outcome.capturedCount;

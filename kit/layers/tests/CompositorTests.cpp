@@ -357,6 +357,32 @@ TEST_F(CompositorTest, TranslucentGroupsInReusedBuffersMatchFreshDrawings) {
     }
 }
 
+// A screen that paints all of its group itself is drawn into a reused buffer without clearing it
+// first; one that lets something through must not show what the buffer held before.
+TEST_F(CompositorTest, AScreenFadingInAReusedBufferShowsNothingOlder) {
+    for (double screenAlpha : {1.0, 0.5}) {
+        SCOPED_TRACE(screenAlpha);
+        auto root = Layer::make();
+        root->setFrame({0, 0, 100, 100});
+        root->setBackgroundColor(Color::white());
+        auto earlier = addBox({0, 0, 100, 100}, kRed, root);
+        addBox({10, 10, 20, 20}, kBlue, earlier);
+        earlier->setOpacity(0.6);
+        Compositor compositor{2};
+        compositor.renderFrame(*root);
+        earlier->removeFromSuperlayer();
+        auto screen = addBox({0, 0, 100, 100}, Color::rgba(0.9, 0.9, 0.2, screenAlpha), root);
+        addBox({50, 50, 20, 20}, kBlue, screen);
+        screen->addAnimation(BasicAnimation::make("opacity", 0.3, 0.9, 0.4));
+        const double start = Clock::mediaTime();
+        for (double t : {0.0, 0.1}) {
+            const Image& frame = compositor.renderFrame(*root, start + t);
+            Compositor fresh{2};
+            EXPECT_EQ(pixelsDiffering(frame, *fresh.renderImage(*root, start + t)), 0) << t;
+        }
+    }
+}
+
 TEST_F(CompositorTest, ColourAndContentsChangesOfOneOutlineAreRedrawn) {
     auto square = [](const Color& color) {
         return Image::render({20, 20}, 2, [&](Context& c) {
@@ -422,6 +448,58 @@ TEST_F(CompositorTest, ALayerKindDrawsItsShownValuesThroughItsOwnHook) {
     compositor_.renderFrame(*root_, now + 0.5);
     EXPECT_EQ(compositor_.statistics().contentDraws, 0) << "the same shown values draw nothing again";
     EXPECT_TRUE(compositor_.lastDamage().empty());
+}
+
+// An opaque screen over a dimmed one, as in a slide: beneath it nothing is drawn, and each frame is
+// the same to the pixel as one in which it hides nothing. An opaque colour just under full alpha
+// draws the same pixels but lets the painter draw everything beneath it.
+TEST_F(CompositorTest, WhatAnOpaqueLayerCoversIsLeftOutWithTheSamePixels) {
+    struct Case {
+        const char* name;
+        Rect frame;          // of the covering screen, in a holder filling the root
+        double holderRadius; // the holder masks its sublayers to its bounds when set
+        double rotation = 0;
+        double opacity = 1;
+    };
+    const Case cases[] = {
+        {"fractional edges", {37.3, 0.4, 80, 99.2}, -1},
+        {"all of the frame", {-0.3, -0.3, 100.6, 100.6}, -1},
+        {"cut by square bounds", {12.6, 20.2, 120, 60}, 0},
+        {"cut by rounded bounds", {-10, -10, 120, 120}, 12},
+        {"turned", {20, 20, 60, 60}, -1, 0.1},
+        {"translucent", {20, 20, 60, 60}, -1, 0, 0.9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto drawScene = [&](double coverAlpha) {
+            Compositor compositor{2};
+            auto root = Layer::make();
+            root->setFrame({0, 0, 100, 100});
+            root->setBackgroundColor(Color::white());
+            auto dimmed = addBox({0, 0, 100, 100}, kBlue, root);
+            auto card = addBox({10.5, 10.5, 50, 50}, kRed, dimmed);
+            card->setCornerRadius(6);
+            card->setShadowOpacity(0.5);
+            dimmed->setOpacity(0.8);
+            auto holder = addBox({0.3, 0.3, 99.4, 99.4}, Color::clear(), root);
+            holder->setMasksToBounds(c.holderRadius >= 0);
+            holder->setCornerRadius(std::max(0.0, c.holderRadius));
+            addBox({0, 0, 30, 30}, kRed, holder); // beneath the cover, in the holder's corner
+            auto cover = addBox(c.frame, Color::rgba(0.2, 0.6, 0.3, coverAlpha), holder);
+            cover->setTransform(AffineTransform::rotation(c.rotation));
+            cover->setOpacity(c.opacity);
+            addBox({5, 5, 10, 10}, kRed, cover);
+            auto frame = compositor.renderFrame(*root).copy();
+            return std::make_pair(frame, compositor.statistics().layersDrawn);
+        };
+        auto [drawn, layers] = drawScene(1);
+        auto [expected, allLayers] = drawScene(0.9999);
+        EXPECT_EQ(pixelsDiffering(*drawn, *expected), 0);
+        if (std::string(c.name) == "all of the frame") {
+            EXPECT_EQ(layers, allLayers - 4)
+                << "the dimmed screen, its card, the card's shadow and the holder's corner";
+        }
+    }
 }
 
 TEST_F(CompositorTest, ALayerMadeWhereADestroyedOneWasShowsItsOwnDrawing) {

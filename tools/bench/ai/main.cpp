@@ -92,6 +92,7 @@ std::vector<BenchPosition> readPositions(const std::filesystem::path& folder) {
 int main(int argc, char** argv) {
     std::filesystem::path folder = VELMORA_BENCH_POSITIONS_DIR;
     AILevel level = AILevel::Hard;
+    unsigned repeat = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--positions" && i + 1 < argc) {
@@ -100,8 +101,10 @@ int main(int argc, char** argv) {
             return generate(folder, std::stoull(argv[++i]));
         } else if (option == "--level" && i + 1 < argc) {
             level = static_cast<AILevel>(std::stoul(argv[++i]));
+        } else if (option == "--repeat" && i + 1 < argc) {
+            repeat = static_cast<unsigned>(std::max(1ul, std::stoul(argv[++i])));
         } else {
-            std::fprintf(stderr, "usage: %s [--positions DIR] [--level 0|1|2] [--generate SEED]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--positions DIR] [--level 0|1|2] [--repeat N] [--generate SEED]\n", argv[0]);
             return 2;
         }
     }
@@ -113,8 +116,11 @@ int main(int argc, char** argv) {
     }
 
     std::map<std::pair<unsigned, unsigned>, std::vector<Result>> groups;
-    for (const BenchPosition& position : positions) {
-        groups[{position.count, position.opponentCount}].push_back(runSearch(position, level));
+    // Repeated rounds give a timer outside the process enough work to measure; each is one decision.
+    for (unsigned round = 0; round < repeat; ++round) {
+        for (const BenchPosition& position : positions) {
+            groups[{position.count, position.opponentCount}].push_back(runSearch(position, level));
+        }
     }
 
     Result total;

@@ -95,7 +95,7 @@ public:
         window_->setRootViewController(stack_);
         host_.advance(0.1);
         firstFrame_ = timed([&] { host_.drawFrame(); });
-        host_.present();
+        firstPresent_ = timed([&] { host_.present(); });
     }
 
     void runRound() {
@@ -131,7 +131,8 @@ public:
         std::printf("scene: the game screen on the %s, %.0fx%.0f points at scale %.0f\n",
                     profile.name.c_str(), profile.portraitSize.width, profile.portraitSize.height,
                     profile.scale);
-        std::printf("first frame (everything drawn and cached): %.2f ms\n", firstFrame_);
+        std::printf("first frame (everything drawn and cached): %.2f ms, handed to the window: %.2f ms\n",
+                    firstFrame_, firstPresent_);
         line("game screen fading in and out", entrance_);
         line("local game played by taps", play_);
         line("screen slide over the dimmed game screen", slide_);
@@ -197,6 +198,7 @@ private:
     std::shared_ptr<VLViewController> home_;
     std::shared_ptr<VLNavigationViewController> stack_;
     double firstFrame_ = 0;
+    double firstPresent_ = 0;
     FrameTimes entrance_, play_, slide_;
 };
 
