@@ -83,7 +83,7 @@ public:
     }
 
 private:
-    BoardMask::Mask quietSteals() const {
+    [[gnu::always_inline]] BoardMask::Mask quietSteals() const {
         if (opponentTilesAllJoined_ && opponentKing_ != 0)
             return Rules::stealsCapturingNothingOfJoined(opponentTiles_, opponentKing_, opponentTiles_,
                                                          side_);
