@@ -2,6 +2,7 @@
 
 #include "core/board/BoardValues.h"
 #include "core/board/PlayMirror.h"
+#include "core/rules/BoardMask.h"
 
 namespace velmora {
 
@@ -17,6 +18,32 @@ bool holdsWallRampart(const GameboardState& board, TilePosition position, unsign
     return board.stateAtPosition(position) == ownTileForPlayerTurn(playerTurn) &&
            board.subStateAtPosition(position) == rampart;
 }
+
+// The squares of a wall's column part and row part on the real board of each player, full-size board.
+struct WallSquares {
+    BoardMask::Mask column[2][blockingPatterns.size()] = {};
+    BoardMask::Mask row[2][blockingPatterns.size()] = {};
+    constexpr WallSquares() {
+        constexpr unsigned side = GameboardState::maxSide;
+        for (unsigned player = 0; player < 2; ++player) {
+            for (std::size_t i = 0; i < blockingPatterns.size(); ++i) {
+                const std::uint32_t pattern = blockingPatterns[i];
+                const unsigned columnX = pattern & 0xff;
+                const unsigned lastColumnRow = (pattern >> 8) & 0xff;
+                const unsigned rowY = (pattern >> 16) & 0xff;
+                const unsigned firstRowColumn = (pattern >> 24) & 0xff;
+                for (unsigned y = 0; y <= lastColumnRow; ++y)
+                    column[player][i] |= squareBit(columnX, y, player, side);
+                for (unsigned x = firstRowColumn; x < side; ++x)
+                    row[player][i] |= squareBit(x, rowY, player, side);
+            }
+        }
+    }
+    static constexpr BoardMask::Mask squareBit(unsigned x, unsigned y, unsigned player, unsigned side) {
+        return player == 0 ? BoardMask::Mask{1} << (y * side + x) : BoardMask::Mask{1} << (x * side + y);
+    }
+};
+constexpr WallSquares kWallSquares;
 
 } // namespace
 
@@ -67,6 +94,46 @@ bool closesBlockingWall(const Play& play, unsigned playerTurn, const GameboardSt
         if (blockingSituationMatches(pattern, gameboardState, framed.position, framed.subState, playerTurn)) {
             return true;
         }
+    }
+    return false;
+}
+
+bool closesBlockingWallWithMasks(const Play& play, unsigned playerTurn,
+                                 const GameboardState& gameboardState) {
+    const unsigned side = gameboardState.tileNumberBySide;
+    if (side != GameboardState::maxSide || playerTurn > 1 || !gameboardState.isOnBoard(play.position))
+        return closesBlockingWall(play, playerTurn, gameboardState);
+
+    const Play framed = playInPlayer1Frame(play, playerTurn);
+    // The played square is not read: the rest of the wall must already hold its ramparts.
+    const BoardMask::Mask others = ~BoardMask::bit(play.position, side);
+    BoardMask::Mask ownTiles = 0;
+    bool ownTilesRead = false;
+    for (std::size_t i = 0; i < blockingPatterns.size(); ++i) {
+        const std::uint32_t pattern = blockingPatterns[i];
+        const int columnX = pattern & 0xff;
+        const int lastColumnRow = (pattern >> 8) & 0xff;
+        const int rowY = (pattern >> 16) & 0xff;
+        const int firstRowColumn = (pattern >> 24) & 0xff;
+        const TilePosition p = framed.position;
+        const bool inColumnPart =
+            p.x == columnX && p.y <= lastColumnRow && framed.subState == TileSubStateRampartRight;
+        const bool inRowPart =
+            p.y == rowY && p.x >= firstRowColumn && framed.subState == TileSubStateRampartUp;
+        if (!inColumnPart && !inRowPart) continue;
+
+        if (!ownTilesRead) {
+            ownTiles = BoardMask::ofState(gameboardState, ownTileForPlayerTurn(playerTurn));
+            ownTilesRead = true;
+        }
+        const std::uint8_t columnRampart =
+            playerTurn == 0 ? TileSubStateRampartRight : TileSubStateRampartDown;
+        const std::uint8_t rowRampart = playerTurn == 0 ? TileSubStateRampartUp : TileSubStateRampartLeft;
+        const BoardMask::Mask column = kWallSquares.column[playerTurn][i] & others;
+        const BoardMask::Mask row = kWallSquares.row[playerTurn][i] & others;
+        if ((column & ~(ownTiles & BoardMask::ofSubState(gameboardState, columnRampart))) != 0) continue;
+        if ((row & ~(ownTiles & BoardMask::ofSubState(gameboardState, rowRampart))) != 0) continue;
+        return true;
     }
     return false;
 }

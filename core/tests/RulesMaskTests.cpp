@@ -146,6 +146,37 @@ TEST(RulesMasks, KingSideFillAgreesGroupByGroupOnCrowdedBoards) {
     }
 }
 
+// Boards crowded with own tiles whose ramparts mostly face the walls' ways, so that walls close
+// often; smaller boards too, where no wall fits.
+TEST(RulesMasks, WallsAgreeWithTheSquareReads) {
+    std::mt19937 random(17);
+    const std::uint8_t ramparts[] = {TileSubStateRampartUp, TileSubStateRampartRight, TileSubStateRampartDown,
+                                     TileSubStateRampartLeft};
+    unsigned closed = 0;
+    for (unsigned round = 0; round < 300; ++round) {
+        const unsigned side = round % 5 == 0 ? 4 : 5;
+        const unsigned player = round % 2;
+        GameboardState board;
+        board.tileNumberBySide = static_cast<std::uint8_t>(side);
+        for (unsigned i = 0; i < side * side; ++i) {
+            board.states[i] = random() % 8 == 0 ? std::uint8_t{TileStateEmpty} : ownTileForPlayerTurn(player);
+            board.subStates[i] = random() % 6 == 0 ? std::uint8_t{TileSubStateNone}
+                                                   : ramparts[(player == 0 ? 0 : 2) + random() % 2];
+        }
+        for (int i = 0; i < static_cast<int>(side * side); ++i) {
+            for (std::uint8_t rampart : ramparts) {
+                const Play play{makeTilePosition(i % static_cast<int>(side), i / static_cast<int>(side)),
+                                PlayKindSpecial, rampart};
+                const bool expected = closesBlockingWall(play, player, board);
+                closed += expected ? 1 : 0;
+                EXPECT_EQ(closesBlockingWallWithMasks(play, player, board), expected)
+                    << "round " << round << " square " << i << " rampart " << int{rampart};
+            }
+        }
+    }
+    EXPECT_GT(closed, 0u);
+}
+
 // The steals the search skips the capture fill for must capture nothing, on boards with cut-off groups
 // and missing or doubled kings too; and the skip must cover most steals on such boards.
 TEST(RulesMasks, StealsCapturingNothingCaptureNothing) {

@@ -221,7 +221,8 @@ inline PlayOutcome Rules::outcomeWithMasks(const Play& play, unsigned playerTurn
         }
     } else if (play.kind == PlayKindSpecial) {
         if (after != nullptr && isRampart(play.subState)) after->subStates[index] = play.subState;
-        outcome.closesWall = closesBlockingWall(play, playerTurn, after != nullptr ? *after : gameboardState);
+        outcome.closesWall =
+            closesBlockingWallWithMasks(play, playerTurn, after != nullptr ? *after : gameboardState);
     }
     return outcome;
 }
