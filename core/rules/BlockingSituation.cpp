@@ -19,7 +19,6 @@ bool holdsWallRampart(const GameboardState& board, TilePosition position, unsign
            board.subStateAtPosition(position) == rampart;
 }
 
-// The squares of a wall's column part and row part on the real board of each player, full-size board.
 // The rampart of each part of a wall on the real board: player 2's are player 1's mirrored.
 constexpr std::uint8_t columnRampart(unsigned player) {
     return player == 0 ? TileSubStateRampartRight : TileSubStateRampartDown;
@@ -28,9 +27,14 @@ constexpr std::uint8_t rowRampart(unsigned player) {
     return player == 0 ? TileSubStateRampartUp : TileSubStateRampartLeft;
 }
 
+// The squares of a wall's column part and row part on the real board of each player, full-size board.
 struct WallSquares {
     BoardMask::Mask column[2][blockingPatterns.size()] = {};
     BoardMask::Mask row[2][blockingPatterns.size()] = {};
+    // The walls a rampart played on a square may close, per player, square and rampart (Up, Down,
+    // Left, Right): the column part's squares with its rampart, the row part's with its own.
+    std::uint8_t wallsOfRampart[2][GameboardState::squareCount][4] = {};
+
     constexpr WallSquares() {
         constexpr unsigned side = GameboardState::maxSide;
         for (unsigned player = 0; player < 2; ++player) {
@@ -49,9 +53,6 @@ struct WallSquares {
             }
         }
     }
-    // The walls a rampart played on a square may close, per player, square and rampart (Up, Down,
-    // Left, Right): the column part's squares with its rampart, the row part's with its own.
-    std::uint8_t wallsOfRampart[2][GameboardState::squareCount][4] = {};
 
     constexpr void noteRampart(unsigned player, BoardMask::Mask squares, std::uint8_t rampart,
                                std::size_t wall) {
