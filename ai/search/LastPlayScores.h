@@ -26,9 +26,11 @@ public:
     // Reads the board the last tiles are placed on.
     [[gnu::always_inline]] void readBoard(const GameboardState& board) {
         side_ = board.tileNumberBySide;
-        open_ = Rules::regularPlaySquares(playerTurn_, board);
         opponentTiles_ = BoardMask::ofState(board, opponentTileForPlayerTurn(playerTurn_));
         opponentKing_ = BoardMask::ofState(board, opponentKingForPlayerTurn(playerTurn_));
+        const BoardMask::Mask own = BoardMask::ofState(board, ownTileForPlayerTurn(playerTurn_)) |
+                                    BoardMask::ofState(board, ownKingForPlayerTurn(playerTurn_));
+        open_ = Rules::regularPlaySquaresOfMasks(own, opponentTiles_, board);
         fillsSteals_ = 0;
         if (const BoardMask::Mask steals = open_ & opponentTiles_; steals != 0)
             fillsSteals_ = steals & ~quietSteals();
@@ -62,8 +64,26 @@ public:
         evals.c[1] = wrappingAdd(evals.c[1], tiles);
     }
 
+    // The scores of a tile on a square that neither takes the king nor cuts a group off, from the
+    // parent's: quiet[1] for a repeated square (one more extra play handed over), quiet[0] else.
+    static void quietScores(const Evals& parentEvals, Evals (&quiet)[2]) {
+        quiet[0] = parentEvals;
+        quiet[1] = parentEvals;
+        quiet[1].b[1] = saturatingAdd(parentEvals.b[1], 1);
+    }
+
+    // What a tile on the square earns on top of the parent's scores, with the parent's quiet scores
+    // worked out once for all its squares.
+    [[gnu::always_inline]] Evals scoresOfSquare(BoardMask::Mask square, const Evals& parentEvals,
+                                                const Evals (&quiet)[2]) const {
+        if ((square & (opponentKing_ | fillsSteals_)) == 0) return quiet[(square & repeated_) != 0 ? 1 : 0];
+        Evals evals = parentEvals;
+        addScoresOfSquare(square, evals);
+        return evals;
+    }
+
 private:
-    BoardMask::Mask quietSteals() const {
+    [[gnu::always_inline]] BoardMask::Mask quietSteals() const {
         if (opponentTilesAllJoined_ && opponentKing_ != 0)
             return Rules::stealsCapturingNothingOfJoined(opponentTiles_, opponentKing_, opponentTiles_,
                                                          side_);

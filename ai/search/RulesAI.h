@@ -76,8 +76,9 @@ private:
     // Delivers the parent's complete turns, one per square open to its last tile, in the enumeration's
     // order and with the play list road's limits; true when the parent had any.
     template <class Block>
-    static bool deliverLastTiles(SearchBuffers& buffers, LastPlayScores& scores, const Snapshot& parent,
-                                 Snapshot& child, std::uint64_t& nextCount, bool& stop, Block& block);
+    [[gnu::always_inline]] static inline bool
+    deliverLastTiles(SearchBuffers& buffers, LastPlayScores& scores, const Snapshot& parent, Snapshot& child,
+                     std::uint64_t& nextCount, bool& stop, Block& block);
 
     // The steals on the board that surely capture nothing, so that its plays skip their fills; none
     // on boards the bit sets do not fit.
@@ -232,9 +233,10 @@ void RulesAI::deliverLastScores(SearchBuffers& buffers, const LastPlayScores& sc
     bool stopped = stop;
     // One walk over the transposed set: a loop per column would end mispredicted once per column.
     const BoardMask::Mask* squares = BoardMask::kTransposedSquares.squares[side];
+    Evals quiet[2];
+    LastPlayScores::quietScores(parentEvals, quiet);
     for (BoardMask::Mask rest = BoardMask::transposed(open, side); rest != 0; rest &= rest - 1) {
-        Evals evals = parentEvals;
-        scores.addScoresOfSquare(squares[__builtin_ctz(rest)], evals);
+        const Evals evals = scores.scoresOfSquare(squares[__builtin_ctz(rest)], parentEvals, quiet);
         ++scored;
         block.takeScores(evals, stopped);
         if (delivered == room) {

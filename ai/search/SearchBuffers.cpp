@@ -1,6 +1,5 @@
 #include "ai/search/SearchBuffers.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -64,7 +63,13 @@ std::uint64_t StoredTurnSet::keyOfTurn(const Node& turn, const Play& nextPlay) {
     unsigned count = 0;
     for (unsigned i = 0; i < turn.playCount(); ++i) codes[count++] = codeOfPlay(turn.plays[i]);
     if (count < Node::maxPlays) codes[count++] = codeOfPlay(nextPlay);
-    std::sort(codes, codes + count);
+    // A few codes: an insertion sort, as std::sort's set-up costs more than the sorting.
+    for (unsigned i = 1; i < count; ++i) {
+        const std::uint16_t code = codes[i];
+        unsigned j = i;
+        for (; j > 0 && codes[j - 1] > code; --j) codes[j] = codes[j - 1];
+        codes[j] = code;
+    }
     std::uint64_t key = 0;
     for (unsigned i = 0; i < count; ++i) key = key << 16 | codes[i];
     return key;

@@ -37,4 +37,8 @@ Play playInPlayer1Frame(const Play& play, unsigned playerTurn);
 // Whether the special play closes any of the seven walls.
 bool closesBlockingWall(const Play& play, unsigned playerTurn, const GameboardState& gameboardState);
 
+// The same read from bit sets, on boards of any side: the full-size board (the only one the walls fit)
+// takes the fast road, bound to closesBlockingWall by RulesMasks.WallsAgreeWithTheSquareReads.
+bool closesBlockingWallWithMasks(const Play& play, unsigned playerTurn, const GameboardState& gameboardState);
+
 } // namespace velmora

@@ -36,7 +36,13 @@ public:
 
     // The squares open to a tile, as bits, on boards that BoardMask fits: the squares of the regular
     // plays the enumeration offers, without a play list.
-    static BoardMask::Mask regularPlaySquares(unsigned playerTurn, const GameboardState& gameboardState);
+    [[gnu::always_inline]] static BoardMask::Mask regularPlaySquares(unsigned playerTurn,
+                                                                     const GameboardState& gameboardState);
+    // The same from the bit sets of the player's pieces (tiles and king) and the opponent's tiles, read
+    // from this board by the caller.
+    [[gnu::always_inline]] static BoardMask::Mask
+    regularPlaySquaresOfMasks(BoardMask::Mask own, BoardMask::Mask opponentTiles,
+                              const GameboardState& gameboardState);
     // The opponent tiles a tile placed on the opponent tile at position would capture, and their
     // groups, on boards that BoardMask fits.
     static BoardMask::Mask capturedBySteal(TilePosition position, unsigned playerTurn,

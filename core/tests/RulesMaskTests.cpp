@@ -119,6 +119,64 @@ TEST(RulesMasks, KingSideFillAgreesGroupByGroup) {
     }
 }
 
+// Crowded boards: the opponent's tiles fill most squares, so a neighbour of the stolen tile is often
+// joined to its king only the long way round, beside another that is cut off; some boards have no king.
+TEST(RulesMasks, KingSideFillAgreesGroupByGroupOnCrowdedBoards) {
+    std::mt19937 random(16);
+    for (unsigned round = 0; round < 600; ++round) {
+        const unsigned side = 3 + round % 3;
+        const unsigned player = round % 2;
+        GameboardState board;
+        board.tileNumberBySide = static_cast<std::uint8_t>(side);
+        for (unsigned i = 0; i < side * side; ++i) {
+            board.states[i] =
+                random() % 4 == 0 ? std::uint8_t{TileStateEmpty} : opponentTileForPlayerTurn(player);
+        }
+        if (round % 7 != 0) board.states[random() % (side * side)] = opponentKingForPlayerTurn(player);
+        for (int i = 0; i < static_cast<int>(side * side); ++i) {
+            if (board.states[i] != opponentTileForPlayerTurn(player)) continue;
+            const TilePosition s = makeTilePosition(i % static_cast<int>(side), i / static_cast<int>(side));
+            unsigned groups = 0;
+            unsigned expectedGroups = 0;
+            EXPECT_EQ(Rules::capturedBySteal(s, player, board, groups),
+                      Rules::capturedByStealGroupByGroup(s, player, board, expectedGroups))
+                << "round " << round << " square " << i;
+            EXPECT_EQ(groups, expectedGroups) << "round " << round << " square " << i;
+        }
+    }
+}
+
+// Boards crowded with own tiles whose ramparts mostly face the walls' ways, so that walls close
+// often; smaller boards too, where no wall fits.
+TEST(RulesMasks, WallsAgreeWithTheSquareReads) {
+    std::mt19937 random(17);
+    const std::uint8_t ramparts[] = {TileSubStateRampartUp, TileSubStateRampartRight, TileSubStateRampartDown,
+                                     TileSubStateRampartLeft};
+    unsigned closed = 0;
+    for (unsigned round = 0; round < 300; ++round) {
+        const unsigned side = round % 5 == 0 ? 4 : 5;
+        const unsigned player = round % 2;
+        GameboardState board;
+        board.tileNumberBySide = static_cast<std::uint8_t>(side);
+        for (unsigned i = 0; i < side * side; ++i) {
+            board.states[i] = random() % 8 == 0 ? std::uint8_t{TileStateEmpty} : ownTileForPlayerTurn(player);
+            board.subStates[i] = random() % 6 == 0 ? std::uint8_t{TileSubStateNone}
+                                                   : ramparts[(player == 0 ? 0 : 2) + random() % 2];
+        }
+        for (int i = 0; i < static_cast<int>(side * side); ++i) {
+            for (std::uint8_t rampart : ramparts) {
+                const Play play{makeTilePosition(i % static_cast<int>(side), i / static_cast<int>(side)),
+                                PlayKindSpecial, rampart};
+                const bool expected = closesBlockingWall(play, player, board);
+                closed += expected ? 1 : 0;
+                EXPECT_EQ(closesBlockingWallWithMasks(play, player, board), expected)
+                    << "round " << round << " square " << i << " rampart " << int{rampart};
+            }
+        }
+    }
+    EXPECT_GT(closed, 0u);
+}
+
 // The steals the search skips the capture fill for must capture nothing, on boards with cut-off groups
 // and missing or doubled kings too; and the skip must cover most steals on such boards.
 TEST(RulesMasks, StealsCapturingNothingCaptureNothing) {

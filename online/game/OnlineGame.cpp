@@ -130,16 +130,34 @@ void OnlineGame::updateUploaded() {
 }
 
 std::optional<kit::Error> OnlineGame::updateWithMatchData(const kit::Data& data) {
-    if (data.empty()) {
-        matchDataIncludeExport_ = true;
-        updateUploaded();
-        return std::nullopt;
-    }
-    auto includeExport = OnlineGameExport::updateGameWithData(*this, data);
-    if (!includeExport) return includeExport.error();
-    matchDataIncludeExport_ = *includeExport;
-    updateUploaded();
+    auto contents = readContents(match_, data);
+    if (!contents) return contents.error();
+    takeContents(std::move(*contents), std::nullopt);
     return std::nullopt;
+}
+
+kit::Expected<OnlineGame::MatchContents> OnlineGame::readContents(const kit::TurnBasedMatch& match,
+                                                                  const kit::Data& data) const {
+    if (data.empty()) return MatchContents{};
+    auto read = OnlineGameExport::readMatchData(*this, match, data);
+    if (!read) return read.error();
+    return MatchContents{std::move(*read)};
+}
+
+// A document from the replay store is the whole game up to the data's turn, so it replaces the one
+// held; without one the held document stays.
+void OnlineGame::takeContents(MatchContents contents, std::optional<kit::Dictionary> document) {
+    matchDataIncludeExport_ =
+        !contents || OnlineGameExport::updateGameWithReadData(*this, std::move(*contents));
+    if (document) setExportDictionary(std::move(*document));
+    updateUploaded();
+}
+
+// Answers at once when the document needs no download (inside the data, or no replay store to ask).
+void OnlineGame::fetchDocumentFor(const MatchContents& contents, DocumentCallback then) {
+    if (!contents || contents->documentInside() || !context_.replays) return then(std::nullopt, std::nullopt);
+    const std::string identifier = contents->exportIdentifier.value_or(exportIdentifier());
+    context_.replays->downloadDictionary(identifier, std::move(then));
 }
 
 kit::Data OnlineGame::dataToSave() {
@@ -283,12 +301,16 @@ void OnlineGame::updateWithCompletion(GameCallback completion) {
 // way. Versions tell which is newer; the game's plays that are still on their way are newer than any
 // read, so a read answered meanwhile waits for the saves' answers.
 void OnlineGame::updateWithReadMatch(const kit::TurnBasedMatch& read, GameCallback completion) {
-    if (isOlderThanHeld(read)) {
+    if (isOlderThanHeld(read) || (awaitingDocument_ && read.version < awaitingDocument_->version)) {
         if (completion) completion(self(), std::nullopt);
         return;
     }
+    if (awaitingDocument_ && read.version == awaitingDocument_->version) {
+        if (completion) awaitingDocument_->completions.push_back(std::move(completion));
+        return;
+    }
     if (hasSavesOut()) {
-        if (!deferredRead_ || deferredRead_->version < read.version) deferredRead_ = read;
+        deferRead(read);
         if (completion) completion(self(), std::nullopt);
         return;
     }
@@ -304,18 +326,70 @@ bool OnlineGame::isOlderThanHeld(const kit::TurnBasedMatch& read) const {
     return read.version < match_.version || (shownVersion_ && read.version < *shownVersion_);
 }
 
-// The turn and its board change in one step: a turn that showed before its board could be played on
-// the board before it.
+void OnlineGame::deferRead(const kit::TurnBasedMatch& read) {
+    if (!deferredRead_ || deferredRead_->version < read.version) deferredRead_ = read;
+}
+
+// The turn, its board and its document change in one step: a turn that showed before its board
+// could be played on the board before it, and one that showed before its document could be played
+// on and then lose those plays to the document arriving.
 void OnlineGame::applyRead(const kit::TurnBasedMatch& read, GameCallback completion) {
-    setMatch(read);
-    auto damage = updateWithMatchData(read.matchData);
-    if (!damage) shownVersion_ = read.version;
+    auto contents = readContents(read, read.matchData);
+    if (!contents) {
+        setMatch(read);
+        auto weak = weakSelf();
+        auto damage = contents.error();
+        refreshParticipants([weak, damage, completion](std::optional<kit::Error>) {
+            auto self = weak.lock();
+            if (self && completion) completion(self, damage);
+        });
+        return;
+    }
+    // A newer read overtakes one still waiting for its document; those waiting get the newer one.
+    ReadAwaitingDocument awaiting{read.version, {}};
+    if (awaitingDocument_) awaiting.completions = std::move(awaitingDocument_->completions);
+    if (completion) awaiting.completions.push_back(std::move(completion));
+    awaitingDocument_ = std::move(awaiting);
     auto weak = weakSelf();
-    refreshParticipants([weak, damage, completion](std::optional<kit::Error> refreshError) {
+    fetchDocumentFor(*contents, [weak, read, contents = *contents](std::optional<kit::Dictionary> document,
+                                                                   std::optional<kit::Error> error) {
+        if (auto self = weak.lock()) self->showReadWithDocument(read, contents, std::move(document), error);
+    });
+}
+
+void OnlineGame::showReadWithDocument(const kit::TurnBasedMatch& read, MatchContents contents,
+                                      std::optional<kit::Dictionary> document,
+                                      std::optional<kit::Error> error) {
+    // Overtaken by a newer read: its waiters went with it.
+    if (!awaitingDocument_ || awaitingDocument_->version != read.version) return;
+    auto waiters = std::move(awaitingDocument_->completions);
+    awaitingDocument_.reset();
+    auto game = self();
+    GameCallback completion = [waiters](std::shared_ptr<OnlineGame> game, std::optional<kit::Error> error) {
+        for (const auto& waiter : waiters)
+            waiter(game, error);
+    };
+    // No play is left to make in an ended match: its end shows even without the document, which the
+    // store may never have received.
+    const bool ended = read.status == kit::MatchStatus::Ended;
+    if (error && !ended) return completion(game, error);
+    // The game's own saves answered meanwhile may have gone past the read, or be out still.
+    const bool shownAlready = shownVersion_ && read.version <= *shownVersion_;
+    if (isOlderThanHeld(read) || shownAlready) return completion(game, std::nullopt);
+    if (hasSavesOut()) {
+        deferRead(read);
+        return completion(game, std::nullopt);
+    }
+    setMatch(read);
+    takeContents(std::move(contents), std::move(document));
+    shownVersion_ = read.version;
+    auto weak = weakSelf();
+    refreshParticipants([weak, error, completion](std::optional<kit::Error> refreshError) {
         auto self = weak.lock();
         if (!self) return;
-        if (!damage) return self->finishUpdate(refreshError, completion);
-        if (completion) completion(self, damage);
+        if (!error) return self->finishUpdate(refreshError, completion);
+        self->afterUpdate(error, completion);
+        self->notifyUpdate();
     });
 }
 
@@ -328,33 +402,29 @@ void OnlineGame::applyDeferredRead() {
 
 void OnlineGame::updateWithMatchDataErrorCompletion(const kit::Data& data, std::optional<kit::Error> error,
                                                     GameCallback completion) {
-    if (auto damage = updateWithMatchData(data)) {
-        if (completion) completion(self(), damage);
+    auto contents = readContents(match_, data);
+    if (!contents) {
+        if (completion) completion(self(), contents.error());
         return;
     }
-    finishUpdate(error, std::move(completion));
+    auto weak = weakSelf();
+    fetchDocumentFor(*contents, [weak, contents = *contents, error,
+                                 completion](std::optional<kit::Dictionary> document,
+                                             std::optional<kit::Error> downloadError) mutable {
+        auto self = weak.lock();
+        if (!self) return;
+        if (downloadError) {
+            if (completion) completion(self, downloadError);
+            return;
+        }
+        self->takeContents(std::move(contents), std::move(document));
+        self->finishUpdate(error, completion);
+    });
 }
 
 void OnlineGame::finishUpdate(std::optional<kit::Error> error, GameCallback completion) {
-    if (matchDataIncludeExport_) {
-        afterUpdate(error, completion);
-        if (!error) notifyUpdate();
-        return;
-    }
-    if (!context_.replays) {
-        afterUpdate(std::nullopt, completion);
-        return notifyUpdate();
-    }
-    auto weak = weakSelf();
-    context_.replays->downloadDictionary(
-        exportIdentifier(),
-        [weak, completion](std::optional<kit::Dictionary> document, std::optional<kit::Error> error) {
-            auto self = weak.lock();
-            if (!self) return;
-            if (document) self->setExportDictionary(std::move(*document));
-            self->afterUpdate(error, completion);
-            if (!error) self->notifyUpdate();
-        });
+    afterUpdate(error, std::move(completion));
+    if (!error) notifyUpdate();
 }
 
 void OnlineGame::afterUpdate(std::optional<kit::Error> error, GameCallback completion) {

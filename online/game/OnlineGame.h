@@ -7,6 +7,7 @@
 #include "kit/gamekit/LeaderboardScore.h"
 #include "kit/gamekit/TurnBasedMatch.h"
 #include "online/game/OnlineGameContext.h"
+#include "online/game/OnlineGameExport.h"
 #include "online/game/OnlinePlayer.h"
 #include "online/game/ReplayTransfer.h"
 
@@ -72,9 +73,13 @@ public:
     void updateWithCompletion(GameCallback completion);
     /// Takes a read of the match. Only a read newer than what the game holds or has sent is applied,
     /// and only once (the one already shown is only told as an update); one answered while the game's
-    /// own saves are out waits for their answers. The turn and its board change together: the
-    /// players' names follow.
+    /// own saves are out waits for their answers. The turn, its board and its replay document change
+    /// together: a document kept in the replay store is downloaded first, a newer read overtakes one
+    /// still waiting for it, and a failed download is reported and leaves the game as it was (an ended
+    /// match still shows its end). The players' names follow.
     void updateWithReadMatch(const kit::TurnBasedMatch& match, GameCallback completion);
+    /// Applies the data with its replay document in one step (downloaded first when it is not inside);
+    /// a failed download is reported and leaves the game as it was.
     void updateWithMatchDataErrorCompletion(const kit::Data& data, std::optional<kit::Error> error,
                                             GameCallback completion);
 
@@ -141,6 +146,14 @@ private:
         bool endOfTurn = false;
         std::vector<ErrorCallback> completions;
     };
+    // Read match data; none for empty data, which keeps the document inside.
+    using MatchContents = std::optional<OnlineGameExport::ReadMatchData>;
+    using DocumentCallback = std::function<void(std::optional<kit::Dictionary>, std::optional<kit::Error>)>;
+    // The read being applied once its document arrives, and everyone waiting for it.
+    struct ReadAwaitingDocument {
+        std::int64_t version = 0;
+        std::vector<GameCallback> completions;
+    };
 
     std::shared_ptr<OnlineGame> self();
     std::weak_ptr<OnlineGame> weakSelf();
@@ -154,7 +167,13 @@ private:
     bool isOlderThanHeld(const kit::TurnBasedMatch& read) const;
     bool hasSavesOut() const { return saveInFlight_ || pendingSave_.has_value(); }
     void applyRead(const kit::TurnBasedMatch& read, GameCallback completion);
+    void showReadWithDocument(const kit::TurnBasedMatch& read, MatchContents contents,
+                              std::optional<kit::Dictionary> document, std::optional<kit::Error> error);
+    void deferRead(const kit::TurnBasedMatch& read);
     void applyDeferredRead();
+    kit::Expected<MatchContents> readContents(const kit::TurnBasedMatch& match, const kit::Data& data) const;
+    void fetchDocumentFor(const MatchContents& contents, DocumentCallback then);
+    void takeContents(MatchContents contents, std::optional<kit::Dictionary> document);
     void finishUpdate(std::optional<kit::Error> error, GameCallback completion);
     void afterUpdate(std::optional<kit::Error> error, GameCallback completion);
     void endWithLoadedScores(const std::string& winnerID, kit::MatchOutcome loserOutcome,
@@ -176,6 +195,7 @@ private:
     std::optional<std::int64_t> shownVersion_;
     // The newest read answered while saves were out.
     std::optional<kit::TurnBasedMatch> deferredRead_;
+    std::optional<ReadAwaitingDocument> awaitingDocument_;
     bool removing_ = false;
     bool removed_ = false;
     std::vector<ErrorCallback> removeWaiters_;

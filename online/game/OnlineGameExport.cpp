@@ -78,20 +78,6 @@ kit::Error damaged(const std::string& why) {
     return kit::Error{"OnlineGameExport", 1, "damaged match data: " + why};
 }
 
-/// What the data holds, decoded and checked, before any of it reaches the game.
-struct DecodedMatchData {
-    std::optional<std::string> creatorID;
-    std::shared_ptr<Player> players[2];
-    std::shared_ptr<ELOScore> scores[2];
-    std::shared_ptr<OnlineGameRuler> ruler;
-    std::shared_ptr<GameboardStateContainer> board;
-    std::optional<kit::Date> openedAt;
-    std::optional<kit::Date> lastPlayDate;
-    std::optional<std::string> exportIdentifier;
-    bool includeExport = false;
-    std::optional<kit::Dictionary> exportDictionary;
-};
-
 template <class T>
 kit::Expected<std::shared_ptr<T>> decodeNested(const kit::Dictionary& entries, const char* key) {
     auto found = entries.find(key);
@@ -147,66 +133,6 @@ std::optional<T> typedEntry(const kit::Dictionary& entries, const char* key, boo
     return read(found->second);
 }
 
-kit::Expected<DecodedMatchData> decode(const OnlineGame& game, const kit::Data& data) {
-    auto table = kit::unarchive<MatchDataTable>(data, matchDataClasses(), matchDataLimits());
-    if (!table) return damaged(table.error().message);
-    const auto& entries = (*table)->entries;
-    DecodedMatchData decoded;
-    std::optional<kit::Error> error;
-
-    decoded.creatorID = typedEntry<std::string>(
-        entries, kCreatorID, &kit::Value::isString, [](const kit::Value& v) { return v.asString(); }, error);
-    if (decoded.creatorID && !isParticipant(game.match(), *decoded.creatorID))
-        return damaged("a creator who does not take part in the match");
-
-    const char* playerKeys[2] = {kPlayer1, kPlayer2};
-    const char* scoreKeys[2] = {kPlayer1Score, kPlayer2Score};
-    for (std::uint64_t side = 0; side < 2; ++side) {
-        auto player = decodeNested<Player>(entries, playerKeys[side]);
-        if (!player) return player.error();
-        if (*player)
-            if (auto fault = checkPlayer(**player, side)) return *fault;
-        decoded.players[side] = *player;
-        auto score = decodeNested<ELOScore>(entries, scoreKeys[side]);
-        if (!score) return score.error();
-        if (*score && !isParticipant(game.match(), (*score)->playerID()))
-            return damaged("a score of a player who does not take part in the match");
-        decoded.scores[side] = *score;
-    }
-
-    auto ruler = decodeNested<OnlineGameRuler>(entries, kRuler);
-    if (!ruler) return ruler.error();
-    if (*ruler)
-        if (auto fault = checkRuler(**ruler)) return *fault;
-    decoded.ruler = *ruler;
-
-    auto board = decodeNested<GameboardStateContainer>(entries, kGameboardState);
-    if (!board) return board.error();
-    const unsigned side = game.gameboard() ? game.gameboard()->tileNumberBySide() : GameboardState::maxSide;
-    if (*board && !isBoardInRange(*(*board)->gameboardState(), side)) return damaged("a board out of range");
-    decoded.board = *board;
-
-    const auto date = [](const kit::Value& v) { return v.asDate(); };
-    decoded.openedAt = typedEntry<kit::Date>(entries, kOpenedAt, &kit::Value::isDate, date, error);
-    decoded.lastPlayDate = typedEntry<kit::Date>(entries, kLastPlayDate, &kit::Value::isDate, date, error);
-    decoded.exportIdentifier = typedEntry<std::string>(
-        entries, kExportIdentifier, &kit::Value::isString, [](const kit::Value& v) { return v.asString(); },
-        error);
-    if (decoded.exportIdentifier && !isReplayIdentifier(*decoded.exportIdentifier))
-        return damaged("a replay identifier of another form");
-    if (auto found = entries.find(kIncludeExport); found != entries.end()) {
-        const kit::Value& flag = found->second;
-        if (!flag.isBool() && !flag.isInt() && !flag.isUInt())
-            return damaged("include_export is not a boolean");
-        decoded.includeExport = flag.asBool();
-    }
-    decoded.exportDictionary = typedEntry<kit::Dictionary>(
-        entries, kExportDictionary, &kit::Value::isDictionary,
-        [](const kit::Value& v) { return v.asDictionary(); }, error);
-    if (error) return *error;
-    return decoded;
-}
-
 kit::Data archived(const std::shared_ptr<kit::Archivable>& object) {
     return object ? kit::archivedData(*object) : kit::Data();
 }
@@ -244,10 +170,68 @@ kit::Data dataFromGameIncludeExport(const OnlineGame& game, bool includeExport) 
     return kit::archivedData(table);
 }
 
-kit::Expected<bool> updateGameWithData(OnlineGame& game, const kit::Data& data) {
-    auto decoded = decode(game, data);
-    if (!decoded) return decoded.error();
-    auto& in = *decoded;
+kit::Expected<ReadMatchData> readMatchData(const OnlineGame& game, const kit::TurnBasedMatch& match,
+                                           const kit::Data& data) {
+    auto table = kit::unarchive<MatchDataTable>(data, matchDataClasses(), matchDataLimits());
+    if (!table) return damaged(table.error().message);
+    const auto& entries = (*table)->entries;
+    ReadMatchData decoded;
+    std::optional<kit::Error> error;
+
+    decoded.creatorID = typedEntry<std::string>(
+        entries, kCreatorID, &kit::Value::isString, [](const kit::Value& v) { return v.asString(); }, error);
+    if (decoded.creatorID && !isParticipant(match, *decoded.creatorID))
+        return damaged("a creator who does not take part in the match");
+
+    const char* playerKeys[2] = {kPlayer1, kPlayer2};
+    const char* scoreKeys[2] = {kPlayer1Score, kPlayer2Score};
+    for (std::uint64_t side = 0; side < 2; ++side) {
+        auto player = decodeNested<Player>(entries, playerKeys[side]);
+        if (!player) return player.error();
+        if (*player)
+            if (auto fault = checkPlayer(**player, side)) return *fault;
+        decoded.players[side] = *player;
+        auto score = decodeNested<ELOScore>(entries, scoreKeys[side]);
+        if (!score) return score.error();
+        if (*score && !isParticipant(match, (*score)->playerID()))
+            return damaged("a score of a player who does not take part in the match");
+        decoded.scores[side] = *score;
+    }
+
+    auto ruler = decodeNested<OnlineGameRuler>(entries, kRuler);
+    if (!ruler) return ruler.error();
+    if (*ruler)
+        if (auto fault = checkRuler(**ruler)) return *fault;
+    decoded.ruler = *ruler;
+
+    auto board = decodeNested<GameboardStateContainer>(entries, kGameboardState);
+    if (!board) return board.error();
+    const unsigned side = game.gameboard() ? game.gameboard()->tileNumberBySide() : GameboardState::maxSide;
+    if (*board && !isBoardInRange(*(*board)->gameboardState(), side)) return damaged("a board out of range");
+    decoded.board = *board;
+
+    const auto date = [](const kit::Value& v) { return v.asDate(); };
+    decoded.openedAt = typedEntry<kit::Date>(entries, kOpenedAt, &kit::Value::isDate, date, error);
+    decoded.lastPlayDate = typedEntry<kit::Date>(entries, kLastPlayDate, &kit::Value::isDate, date, error);
+    decoded.exportIdentifier = typedEntry<std::string>(
+        entries, kExportIdentifier, &kit::Value::isString, [](const kit::Value& v) { return v.asString(); },
+        error);
+    if (decoded.exportIdentifier && !isReplayIdentifier(*decoded.exportIdentifier))
+        return damaged("a replay identifier of another form");
+    if (auto found = entries.find(kIncludeExport); found != entries.end()) {
+        const kit::Value& flag = found->second;
+        if (!flag.isBool() && !flag.isInt() && !flag.isUInt())
+            return damaged("include_export is not a boolean");
+        decoded.includeExport = flag.asBool();
+    }
+    decoded.exportDictionary = typedEntry<kit::Dictionary>(
+        entries, kExportDictionary, &kit::Value::isDictionary,
+        [](const kit::Value& v) { return v.asDictionary(); }, error);
+    if (error) return *error;
+    return decoded;
+}
+
+bool updateGameWithReadData(OnlineGame& game, ReadMatchData in) {
     if (in.creatorID) game.setCreatorID(*in.creatorID);
     if (in.ruler) {
         if (auto ruler = game.onlineRuler()) {
@@ -265,11 +249,15 @@ kit::Expected<bool> updateGameWithData(OnlineGame& game, const kit::Data& data) 
     if (in.openedAt) game.setOpenedAt(*in.openedAt);
     if (in.lastPlayDate) game.setLastPlayDate(*in.lastPlayDate);
     if (in.exportIdentifier) game.setExportIdentifier(*in.exportIdentifier);
-    // A document announced but missing would leave the replay empty for good: the replay store's
-    // copy is asked for instead, and the document held so far is kept meanwhile.
-    if (in.includeExport && !in.exportDictionary) return false;
-    if (in.includeExport) game.setExportDictionary(std::move(*in.exportDictionary));
-    return in.includeExport;
+    if (!in.documentInside()) return false;
+    game.setExportDictionary(std::move(*in.exportDictionary));
+    return true;
+}
+
+kit::Expected<bool> updateGameWithData(OnlineGame& game, const kit::Data& data) {
+    auto read = readMatchData(game, game.match(), data);
+    if (!read) return read.error();
+    return updateGameWithReadData(game, std::move(*read));
 }
 
 } // namespace velmora::OnlineGameExport

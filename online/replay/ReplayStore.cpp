@@ -144,6 +144,12 @@ std::shared_ptr<kit::UploadRequest> ReplayStore::uploadDictionaryIdentifierPrevi
     auto task = objectStore_->upload(request);
     task->continueOnMain([objectStore = objectStore_, document, request, cleanup,
                           completion](const kit::UploadTask::Result& result) {
+        // A transfer may end on its worker before the next upload cancels it; its caller has moved
+        // on to the next one all the same.
+        if (request->isCancelled()) {
+            if (completion) completion(cancelled());
+            return;
+        }
         if (result.ok() || !kit::isCloudError(result.error(), kit::CloudErrorCode::AlreadyExists)) {
             if (completion)
                 completion(result.ok() ? std::nullopt : std::optional<kit::Error>(result.error()));

@@ -5,6 +5,7 @@
 #include "online/tests/ReplayTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace velmora::test {
 namespace {
@@ -31,6 +32,8 @@ protected:
         return answer.value_or(ReplayDownload::noDocument());
     }
 
+    void expectSecondUploadWins(LocalReplayStore& local, bool firstTransferOver);
+
     LocalReplayStore local{"replay-store-tests"};
     std::shared_ptr<Game> game = playedGame();
 };
@@ -48,10 +51,26 @@ TEST_F(ReplayStoreTest, DocumentIsStoredAsCompactJsonUnderItsKeyAndReadBack) {
 }
 
 TEST_F(ReplayStoreTest, UploadingTwiceCancelsTheFirstAndKeepsTheLatest) {
+    // The first transfer may still be under way, or already over on its worker, when the second
+    // upload cancels it: its caller hears Cancelled either way.
+    for (const bool firstTransferOver : {false, true}) {
+        SCOPED_TRACE(firstTransferOver ? "first transfer over" : "first transfer under way");
+        LocalReplayStore fresh{firstTransferOver ? "replay-store-twice-over" : "replay-store-twice"};
+        expectSecondUploadWins(fresh, firstTransferOver);
+    }
+}
+
+void ReplayStoreTest::expectSecondUploadWins(LocalReplayStore& local, bool firstTransferOver) {
     const std::string id = game->exportIdentifier();
     std::vector<std::optional<kit::Error>> answers(2);
     auto first = local.store->uploadDictionaryIdentifierPreviousRequestCompletion(
         game->exportDictionary(), id, nullptr, [&](const auto& error) { answers[0] = error; });
+    if (firstTransferOver) {
+        // The transfer ends on its worker; its answer waits for the main loop.
+        for (int i = 0; i < 200 && !std::filesystem::exists(local.objectPath(id)); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(std::filesystem::exists(local.objectPath(id)));
+    }
     kit::Dictionary later = game->exportDictionary();
     later["theme"] = "blue-light";
     auto second = local.store->uploadDictionaryIdentifierPreviousRequestCompletion(
@@ -62,7 +81,11 @@ TEST_F(ReplayStoreTest, UploadingTwiceCancelsTheFirstAndKeepsTheLatest) {
     ASSERT_TRUE(answers[0].has_value());
     EXPECT_TRUE(kit::isCloudError(*answers[0], kit::CloudErrorCode::Cancelled));
     EXPECT_FALSE(answers[1].has_value()) << answers[1]->message;
-    EXPECT_EQ(download(id).documentValue().at("theme"), kit::Value("blue-light"));
+    std::optional<ReplayDownload> back;
+    local.store->downloadDictionaryWithIdentifierCompletion(id, [&](const ReplayDownload& d) { back = d; });
+    kit::RunLoop::main().runUntilIdle();
+    ASSERT_TRUE(back && back->hasDocument());
+    EXPECT_EQ(back->documentValue().at("theme"), kit::Value("blue-light"));
 }
 
 TEST_F(ReplayStoreTest, LaterRecordOfTheSameGameReplacesTheStoredOne) {

@@ -152,18 +152,16 @@ void Rules::offerSpecialPlays(TilePosition position, unsigned playerTurn,
     }
 }
 
-// Free squares and opponent pieces next to an own piece; an opponent tile with a rampart only when an
-// own piece stands on a side the rampart does not face. The bit-set form of
-// canRegularPlayAtPositionPlayerTurnGameboardState, bound to it by
-// RulesMasks.EnumerationAgreesWithTheSquareTests.
-inline BoardMask::Mask Rules::regularPlaySquares(unsigned playerTurn, const GameboardState& gameboardState) {
+namespace detail {
+
+// See Rules::regularPlaySquaresOfMasks; the game's own side passes its side as a constant.
+[[gnu::always_inline]] inline BoardMask::Mask regularPlaySquaresOnSide(BoardMask::Mask own,
+                                                                       BoardMask::Mask opponentTiles,
+                                                                       const GameboardState& gameboardState,
+                                                                       unsigned side) {
     using BoardMask::Mask;
-    const unsigned side = gameboardState.tileNumberBySide;
     const Mask all = BoardMask::allSquares(side);
-    const Mask own = BoardMask::ofState(gameboardState, ownTileForPlayerTurn(playerTurn)) |
-                     BoardMask::ofState(gameboardState, ownKingForPlayerTurn(playerTurn));
-    const Mask fortified = BoardMask::ofState(gameboardState, opponentTileForPlayerTurn(playerTurn)) &
-                           BoardMask::withRampart(gameboardState);
+    const Mask fortified = opponentTiles & BoardMask::withRampart(gameboardState);
     const Mask besideOwn = BoardMask::neighbours(own, side);
     const Mask open = besideOwn & ~own & ~fortified;
     // Only a fortified tile next to an own piece needs its rampart's side read.
@@ -179,6 +177,27 @@ inline BoardMask::Mask Rules::regularPlaySquares(unsigned playerTurn, const Game
         (ownAbove & ~BoardMask::ofSubState(gameboardState, TileSubStateRampartUp)) |
         (ownBelow & ~BoardMask::ofSubState(gameboardState, TileSubStateRampartDown));
     return open | (fortified & reachable);
+}
+
+} // namespace detail
+
+// Free squares and opponent pieces next to an own piece; an opponent tile with a rampart only when an
+// own piece stands on a side the rampart does not face. The bit-set form of
+// canRegularPlayAtPositionPlayerTurnGameboardState, bound to it by
+// RulesMasks.EnumerationAgreesWithTheSquareTests.
+inline BoardMask::Mask Rules::regularPlaySquares(unsigned playerTurn, const GameboardState& gameboardState) {
+    const BoardMask::Mask own = BoardMask::ofState(gameboardState, ownTileForPlayerTurn(playerTurn)) |
+                                BoardMask::ofState(gameboardState, ownKingForPlayerTurn(playerTurn));
+    return regularPlaySquaresOfMasks(
+        own, BoardMask::ofState(gameboardState, opponentTileForPlayerTurn(playerTurn)), gameboardState);
+}
+
+inline BoardMask::Mask Rules::regularPlaySquaresOfMasks(BoardMask::Mask own, BoardMask::Mask opponentTiles,
+                                                        const GameboardState& gameboardState) {
+    if (gameboardState.tileNumberBySide == GameboardState::maxSide)
+        return detail::regularPlaySquaresOnSide(own, opponentTiles, gameboardState, GameboardState::maxSide);
+    return detail::regularPlaySquaresOnSide(own, opponentTiles, gameboardState,
+                                            gameboardState.tileNumberBySide);
 }
 
 } // namespace velmora

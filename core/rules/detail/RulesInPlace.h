@@ -58,34 +58,75 @@ inline BoardMask::Mask Rules::capturedBySteal(TilePosition position, unsigned pl
                                   side, groupCount);
 }
 
-// The opponent tiles still joined to their king grow from the king's side all at once, and only until
-// every tile next to the stolen square is among them; the neighbours left out are the cut-off groups.
+namespace detail {
+
+// The opponent tiles still joined to their king grow from the king's side, and beside them the group of
+// one neighbour of the stolen square not yet known to be joined: a cut-off group is most often a few
+// tiles, closed long before the king's side has filled. The group is joined once it meets the king's
+// side; once the king's side stops growing, every neighbour left out is cut off.
+[[gnu::always_inline]] inline BoardMask::Mask capturedByStealOnSide(BoardMask::Mask stolen,
+                                                                    BoardMask::Mask opponentTiles,
+                                                                    BoardMask::Mask opponentKing,
+                                                                    unsigned side, unsigned& groupCount) {
+    using BoardMask::Mask;
+    groupCount = 0;
+    opponentTiles &= ~stolen;
+    const Mask besideStolen = BoardMask::neighbours(stolen, side) & opponentTiles;
+    if (besideStolen == 0) return 0;
+
+    Mask joinedToKing = BoardMask::neighbours(opponentKing, side) & opponentTiles;
+    Mask pending = besideStolen & ~joinedToKing;
+    Mask captured = 0;
+    Mask group = pending & (~pending + 1);
+    while (pending != 0) {
+        const Mask grownGroup = (group | BoardMask::neighbours(group, side)) & opponentTiles;
+        if ((grownGroup & joinedToKing) != 0) {
+            joinedToKing |= grownGroup;
+            pending &= ~grownGroup;
+            group = pending & (~pending + 1);
+            continue;
+        }
+        if (grownGroup == group) {
+            captured |= group;
+            ++groupCount;
+            pending &= ~group;
+            group = pending & (~pending + 1);
+            continue;
+        }
+        group = grownGroup;
+
+        const Mask grownJoined = (joinedToKing | BoardMask::neighbours(joinedToKing, side)) & opponentTiles;
+        if (grownJoined == joinedToKing) break;
+        joinedToKing = grownJoined;
+        pending &= ~joinedToKing;
+        if ((group & joinedToKing) != 0) {
+            joinedToKing |= group;
+            pending &= ~group;
+            group = pending & (~pending + 1);
+        }
+    }
+
+    // The king's side is complete: what is still pending is cut off, group by group.
+    while (pending != 0) {
+        const Mask cutOff = BoardMask::connected(pending & (~pending + 1), opponentTiles, side);
+        captured |= cutOff;
+        pending &= ~cutOff;
+        ++groupCount;
+    }
+    return captured;
+}
+
+} // namespace detail
+
 // The fast road of capturedByStealGroupByGroup, bound to it by RulesMasks.KingSideFillAgreesGroupByGroup.
 inline BoardMask::Mask Rules::capturedByStealOfMasks(BoardMask::Mask stolen, BoardMask::Mask opponentTiles,
                                                      BoardMask::Mask opponentKing, unsigned side,
                                                      unsigned& groupCount) {
-    groupCount = 0;
-    opponentTiles &= ~stolen;
-    const BoardMask::Mask besideStolen = BoardMask::neighbours(stolen, side) & opponentTiles;
-    if (besideStolen == 0) return 0;
-
-    BoardMask::Mask joinedToKing = BoardMask::neighbours(opponentKing, side) & opponentTiles;
-    while ((besideStolen & ~joinedToKing) != 0) {
-        const BoardMask::Mask grown =
-            (joinedToKing | BoardMask::neighbours(joinedToKing, side)) & opponentTiles;
-        if (grown == joinedToKing) break;
-        joinedToKing = grown;
-    }
-
-    BoardMask::Mask cutOff = besideStolen & ~joinedToKing;
-    BoardMask::Mask captured = 0;
-    while (cutOff != 0) {
-        const BoardMask::Mask group = BoardMask::connected(cutOff & (~cutOff + 1), opponentTiles, side);
-        captured |= group;
-        cutOff &= ~group;
-        ++groupCount;
-    }
-    return captured;
+    // The game's own side gets its shifts and edge masks as constants in every step of the fill.
+    if (side == GameboardState::maxSide)
+        return detail::capturedByStealOnSide(stolen, opponentTiles, opponentKing, GameboardState::maxSide,
+                                             groupCount);
+    return detail::capturedByStealOnSide(stolen, opponentTiles, opponentKing, side, groupCount);
 }
 
 namespace detail {
@@ -125,9 +166,12 @@ constexpr BoardMask::Mask stealsCapturingNothingOnSide(BoardMask::Mask opponentT
 // bound by RulesMasks.StealsCapturingNothingCaptureNothing.
 inline BoardMask::Mask Rules::stealsCapturingNothing(BoardMask::Mask opponentTiles,
                                                      BoardMask::Mask opponentKing, unsigned side) {
-    return stealsCapturingNothingOfJoined(
-        opponentTiles, opponentKing, BoardMask::connected(opponentKing, opponentTiles | opponentKing, side),
-        side);
+    const BoardMask::Mask through = opponentTiles | opponentKing;
+    // The fill from the king takes the game's own side as a constant in every step.
+    const BoardMask::Mask joinedToKing =
+        side == GameboardState::maxSide ? BoardMask::connected(opponentKing, through, GameboardState::maxSide)
+                                        : BoardMask::connected(opponentKing, through, side);
+    return stealsCapturingNothingOfJoined(opponentTiles, opponentKing, joinedToKing, side);
 }
 
 inline BoardMask::Mask Rules::stealsCapturingNothingOfJoined(BoardMask::Mask opponentTiles,
@@ -177,7 +221,8 @@ inline PlayOutcome Rules::outcomeWithMasks(const Play& play, unsigned playerTurn
         }
     } else if (play.kind == PlayKindSpecial) {
         if (after != nullptr && isRampart(play.subState)) after->subStates[index] = play.subState;
-        outcome.closesWall = closesBlockingWall(play, playerTurn, after != nullptr ? *after : gameboardState);
+        outcome.closesWall =
+            closesBlockingWallWithMasks(play, playerTurn, after != nullptr ? *after : gameboardState);
     }
     return outcome;
 }
