@@ -1,5 +1,7 @@
 #include "kit/cloud/SigV4Signer.h"
 
+#include "kit/foundation/PercentEncoding.h"
+
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -74,19 +76,7 @@ std::string SigV4Signer::sha256HexOfFile(const std::string& path) {
 }
 
 std::string SigV4Signer::uriEncode(std::string_view text, bool keepSlash) {
-    std::string out;
-    for (unsigned char c : text) {
-        bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                          c == '-' || c == '_' || c == '.' || c == '~';
-        if (unreserved || (keepSlash && c == '/')) {
-            out += static_cast<char>(c);
-        } else {
-            char escaped[4];
-            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
-            out += escaped;
-        }
-    }
-    return out;
+    return percentEncoded(text, keepSlash ? "/" : "");
 }
 
 std::map<std::string, std::string>

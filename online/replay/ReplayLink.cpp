@@ -1,27 +1,10 @@
 #include "online/replay/ReplayLink.h"
 
 #include "kit/foundation/DeploymentSettings.h"
+#include "kit/foundation/PercentEncoding.h"
 
-#include <cctype>
 
 namespace velmora {
-
-namespace {
-std::string percentEncoded(const std::string& text) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += digits[c >> 4];
-            out += digits[c & 15];
-        }
-    }
-    return out;
-}
-} // namespace
 
 std::optional<ReplayLink> ReplayLink::fromSettings() {
     std::string host = kit::DeploymentSettings::shared().string("replayHost");
@@ -34,8 +17,8 @@ std::optional<ReplayLink> ReplayLink::fromSettings() {
 std::string ReplayLink::urlWithParams(const std::string& identifier, bool inGame,
                                       const std::string& theme) const {
     std::string base = host_.find("://") == std::string::npos ? "https://" + host_ : host_;
-    std::string query = inGame ? "?ingame=1&theme=" + percentEncoded(theme) : "";
-    return base + "/" + query + "#" + percentEncoded(identifier);
+    std::string query = inGame ? "?ingame=1&theme=" + kit::percentEncoded(theme) : "";
+    return base + "/" + query + "#" + kit::percentEncoded(identifier);
 }
 
 } // namespace velmora

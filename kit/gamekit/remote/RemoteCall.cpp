@@ -3,7 +3,6 @@
 #include "kit/gamekit/MatchServiceError.h"
 #include "kit/gamekit/remote/MatchJson.h"
 
-#include <cctype>
 #include <cmath>
 
 namespace kit {
@@ -73,21 +72,6 @@ Expected<Value> RemoteCall::sendTo(const std::string& address, const std::string
     auto answer = MatchJson::parseObject(response->body);
     if (!answer) return answer.error();
     return std::move(*answer);
-}
-
-std::string percentEncoded(const std::string& text) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kDigits[c >> 4];
-            out += kDigits[c & 15];
-        }
-    }
-    return out;
 }
 
 } // namespace kit

@@ -26,7 +26,4 @@ struct RemoteCall {
     static Error errorForAnswer(const HttpResponse& response);
 };
 
-// A path segment or query value made safe to put in a URL.
-std::string percentEncoded(const std::string& text);
-
 } // namespace kit

@@ -1,6 +1,7 @@
 #include "kit/gamekit/remote/RemoteEventLoop.h"
 
 #include "kit/foundation/Log.h"
+#include "kit/foundation/PercentEncoding.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/gamekit/MatchServiceError.h"
 #include "kit/gamekit/remote/MatchJson.h"
