@@ -55,8 +55,9 @@ public:
     bool failUploads = false;
 };
 
-struct OnlineProfile {
-    std::shared_ptr<kit::EmbeddedMatchService> service;
+// One player's service, games and online centre.
+template <class Service> struct ProfileOn {
+    std::shared_ptr<Service> service;
     std::shared_ptr<GameStore> store;
     std::shared_ptr<OnlineGames> games;
     std::shared_ptr<OnlineCenter> center;
@@ -66,6 +67,7 @@ struct OnlineProfile {
         return games->gameForMatchID(matchID);
     }
 };
+using OnlineProfile = ProfileOn<kit::EmbeddedMatchService>;
 
 /// Players of one shared database file in a fresh temporary folder; the run loop must be on the
 /// virtual clock.

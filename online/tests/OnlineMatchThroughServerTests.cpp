@@ -11,17 +11,7 @@ namespace {
 
 using kit::testing::runMainUntil;
 
-struct RemoteProfile {
-    std::shared_ptr<kit::RemoteMatchService> service;
-    std::shared_ptr<GameStore> store;
-    std::shared_ptr<OnlineGames> games;
-    std::shared_ptr<OnlineCenter> center;
-
-    std::string playerID() const { return service->localPlayer().player.playerID; }
-    std::shared_ptr<OnlineGame> game(const std::string& matchID) const {
-        return games->gameForMatchID(matchID);
-    }
-};
+using RemoteProfile = ProfileOn<kit::RemoteMatchService>;
 
 class OnlineMatchThroughServer : public matchd::MatchServerTest {
 protected:
