@@ -82,7 +82,7 @@ void AIPlayer::reset() {
 }
 
 void AIPlayer::resetOpeningStrategy() {
-    auto loader = Services::strategyLoader();
+    auto loader = StrategyLoader::shared();
     openingStrategy_ = loader ? loader->pickOpeningStragegyForLevel(level_) : nullptr;
     if (openingStrategy_) openingStrategy_->setPlayerTurn(static_cast<unsigned>(playerTurn()));
 }

@@ -12,7 +12,7 @@ namespace velmora {
 
 std::shared_ptr<kit::Label> makeVersusLabel() {
     auto label = std::make_shared<kit::Label>();
-    if (auto color = Services::styleSheet()->textColor()) label->setTextColor(*color);
+    if (auto color = StyleSheet::shared()->textColor()) label->setTextColor(*color);
     label->setTextAlignment(kit::TextAlignment::Center);
     const auto font = Fonts::titleFontWithSize(ScreenTraits::isTablet() ? 16 : 12);
     label->setAttributedText(TitleText::stringWithSubtitleAttributesColorFont(

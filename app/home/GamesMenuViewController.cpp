@@ -112,7 +112,7 @@ void GamesMenuViewController::buildButtons() {
     gamecenterButton_ = std::make_shared<kit::Button>();
     gamecenterButton_->setExclusiveTouch(true);
     gamecenterButton_->setImage(Icons::bundleImageNamed("leaderboard-icon"));
-    gamecenterButton_->setHidden(!Services::onlineCenter()->isAuthenticated());
+    gamecenterButton_->setHidden(!OnlineCenter::shared()->isAuthenticated());
     gamecenterButton_->addAction(kit::ControlEventTouchUpInside,
                                  [this](kit::Control&) { gamecenterButtonTapped(); });
     view()->addSubview(gamecenterButton_);
@@ -147,7 +147,7 @@ void GamesMenuViewController::observeChanges() {
                            [weak](const kit::Notification&) {
                                if (auto home = weak.lock()) home->forgetAlertView();
                            }));
-    auto online = Services::onlineCenter();
+    auto online = OnlineCenter::shared();
     observations_.push_back(center.addObserver(OnlineCenter::kStatusDidChangeNotification, online.get(),
                                                [weak](const kit::Notification&) {
                                                    if (auto home = weak.lock()) home->onlineStatusChanged();
@@ -155,13 +155,13 @@ void GamesMenuViewController::observeChanges() {
     observations_.push_back(center.addObserver(
         OnlineCenter::kLoadingDidChangeNotification, online.get(), [weak](const kit::Notification&) {
             if (auto home = weak.lock())
-                home->loadingGamesChanged(Services::onlineCenter()->isLoadingGames());
+                home->loadingGamesChanged(OnlineCenter::shared()->isLoadingGames());
         }));
     loadingGamesChanged(online->isLoadingGames());
 }
 
 void GamesMenuViewController::onlineStatusChanged() {
-    if (!Services::onlineCenter()->isAuthenticated()) return;
+    if (!OnlineCenter::shared()->isAuthenticated()) return;
     // The leaderboard button shows from the first sign-in on and is not hidden again.
     if (gamecenterButton_) gamecenterButton_->setHidden(false);
     if (!shouldShowMatchmaker_) return;
@@ -179,7 +179,7 @@ void GamesMenuViewController::loadingGamesChanged(bool loading) {
 }
 
 bool GamesMenuViewController::shouldCenterButton() const {
-    return !dataSource_->hasGames() && !Services::onlineCenter()->isLoadingGames();
+    return !dataSource_->hasGames() && !OnlineCenter::shared()->isLoadingGames();
 }
 
 void GamesMenuViewController::refreshGames() {
@@ -257,7 +257,7 @@ void GamesMenuViewController::refreshColors() {
     VLViewController::refreshColors();
     if (!isViewLoaded() || !button_) return;
     logoImageView_->setImage(Icons::tintedIconNamed("velmora-logo-small"));
-    settingsButton_->setImage(Icons::iconNamedTint("list-icon", Services::styleSheet()->textColor()));
+    settingsButton_->setImage(Icons::iconNamedTint("list-icon", StyleSheet::shared()->textColor()));
     button_->setIconImage(Icons::tintedNewGameIcon());
     button_->refreshColors();
     dataSource_->refreshColors();
@@ -344,7 +344,7 @@ void GamesMenuViewController::newGameTappedModeAiFirstAiLevelAiDelay(VLIconButto
         if (stack && screen) stack->pushViewController(screen, true);
         return;
     }
-    if (Services::onlineCenter()->isAuthenticated()) {
+    if (OnlineCenter::shared()->isAuthenticated()) {
         std::weak_ptr<GamesMenuViewController> weak = self();
         presentMatchmaker([weak](std::optional<kit::Error> error) {
             if (error) return ErrorAlertView::show(error);
@@ -356,7 +356,7 @@ void GamesMenuViewController::newGameTappedModeAiFirstAiLevelAiDelay(VLIconButto
     shouldShowMatchmaker_ = true;
     if (sender) sender->setLoading(true);
     if (auto stack = navigation())
-        Services::onlineCenter()->authenticateLocalPlayerFromController(
+        OnlineCenter::shared()->authenticateLocalPlayerFromController(
             std::static_pointer_cast<kit::ViewController>(stack));
 }
 
@@ -382,7 +382,7 @@ void GamesMenuViewController::sendFriendRequestTappedAtIndex(GameOverAlertView& 
     auto stack = navigation();
     auto opponent = online ? online->opponent() : nullptr;
     auto composer =
-        opponent ? Services::onlineCenter()->sendFriendRequestWithIdentifier(opponent->playerID()) : nullptr;
+        opponent ? OnlineCenter::shared()->sendFriendRequestWithIdentifier(opponent->playerID()) : nullptr;
     auto friendRequest = std::dynamic_pointer_cast<FriendRequestComposeViewController>(composer);
     if (!friendRequest || !stack) {
         alert.dismiss();
@@ -413,9 +413,9 @@ void GamesMenuViewController::replayButtonTappedAtIndex(GameOverAlertView& alert
 
 void GamesMenuViewController::presentMatchmaker(ErrorCompletion completion) {
     shouldShowMatchmaker_ = false;
-    const std::string localID = Services::onlineCenter()->localPlayer().player.playerID;
+    const std::string localID = OnlineCenter::shared()->localPlayer().player.playerID;
     std::weak_ptr<GamesMenuViewController> weak = self();
-    Services::onlineCenter()->scoresForPlayerIDs(
+    OnlineCenter::shared()->scoresForPlayerIDs(
         {localID}, [weak, localID, completion](std::vector<kit::LeaderboardScore> scores,
                                                std::optional<kit::Error> error) {
             if (error) {
@@ -431,7 +431,7 @@ void GamesMenuViewController::presentMatchmakerWithScore(const std::optional<kit
     auto stack = navigation();
     if (!stack) return;
     auto matchmaker =
-        std::make_shared<VLMatchmakerViewController>(Services::onlineCenter()->service(), score);
+        std::make_shared<VLMatchmakerViewController>(OnlineCenter::shared()->service(), score);
     matchmaker->setMatchmakerDelegate(std::static_pointer_cast<VLMatchmakerViewControllerDelegate>(self()));
     stack->presentViewController(matchmaker, true);
 }
@@ -439,7 +439,7 @@ void GamesMenuViewController::presentMatchmakerWithScore(const std::optional<kit
 void GamesMenuViewController::turnBasedMatchmakerViewControllerDidFindMatch(
     VLMatchmakerViewController& matchmaker, const kit::TurnBasedMatch& match) {
     matchmaker.dismissViewControllerAnimated(true);
-    auto games = std::dynamic_pointer_cast<OnlineGames>(Services::onlineCenter()->catalog());
+    auto games = std::dynamic_pointer_cast<OnlineGames>(OnlineCenter::shared()->catalog());
     if (!games) return;
     std::weak_ptr<GamesMenuViewController> weak = self();
     games->addGame(match, [weak](std::shared_ptr<OnlineGame> game, std::optional<kit::Error> error) {
@@ -475,7 +475,7 @@ void GamesMenuViewController::settingsButtonTapped() {
 void GamesMenuViewController::gamecenterButtonTapped() {
     auto stack = navigation();
     if (!stack) return;
-    auto online = Services::onlineCenter();
+    auto online = OnlineCenter::shared();
     auto leaderboard =
         std::make_shared<LeaderboardViewController>(online->service(), online->eloLeaderboardID());
     leaderboard->setLeaderboardDelegate(self());

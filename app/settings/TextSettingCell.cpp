@@ -45,7 +45,7 @@ void TextSettingCell::prepareForReuse() {
 
 void TextSettingCell::refreshText() {
     titleLabel_->setText(Setting::titleForType(settingType()).value_or(""));
-    titleLabel_->setTextColor(Services::styleSheet()->secondaryTextColor().value_or(kit::Color::gray(0.4)));
+    titleLabel_->setTextColor(StyleSheet::shared()->secondaryTextColor().value_or(kit::Color::gray(0.4)));
 }
 
 void TextSettingCell::layoutSubviews() {

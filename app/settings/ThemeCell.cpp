@@ -53,11 +53,11 @@ void ThemeCell::prepareForReuse() {
 }
 
 void ThemeCell::refreshSelection() {
-    button()->setSelected(theme_ == Services::themeHandler()->theme());
+    button()->setSelected(theme_ == ThemeHandler::shared()->theme());
 }
 
 void ThemeCell::buttonTapped() {
-    auto handler = Services::themeHandler();
+    auto handler = ThemeHandler::shared();
     handler->setTheme(theme_);
     Services::analytics()->setTheme(handler->themeExportString());
 }

@@ -49,7 +49,7 @@ TEST_F(VelmoraSmokeTest, StartsUnderXvfbTakesClicksReachesTheHomeScreenAndEndsOn
     EXPECT_EQ(image->pixelHeight(), 667);
     // The home screen within 5 s: the theme's background, not the black window, and the settings icon
     // drawn in the top left corner, where the splash has nothing.
-    const auto background = velmora::Services::styleSheet()->backgroundColor();
+    const auto background = velmora::StyleSheet::shared()->backgroundColor();
     ASSERT_TRUE(background);
     EXPECT_TRUE(velmora::test::colorNear(image->pixel(187, 150), *background));
     int darkPixels = 0;

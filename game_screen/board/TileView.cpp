@@ -352,7 +352,7 @@ kit::ImagePtr TileView::backgroundImageForState(std::uint8_t state) const {
     // A state from damaged outside data is drawn as an empty square.
     const kit::Color color =
         colorOrFallback(TileColor::tileColorForStateTypeInvert(state, type, shouldInvertColors_),
-                        Services::styleSheet()->standardTileColor());
+                        StyleSheet::shared()->standardTileColor());
     return TileImage::tileBackgroundImageWithSizeMarginCornerRadiusColor(bounds().size, margin(),
                                                                          cornerRadius(), color);
 }
@@ -363,14 +363,14 @@ kit::ImagePtr TileView::iconImageForState(std::uint8_t state) const {
     if (!model || model->type() != TileTypeUnfortifiable) return nullptr;
     const kit::Color color =
         colorOrFallback(TileColor::unfortifiableIconColorForStateInvert(state, shouldInvertColors_),
-                        Services::styleSheet()->unfortifiableTileColor());
+                        StyleSheet::shared()->unfortifiableTileColor());
     return Icons::iconNamedTint(NameVariants::scaledImageName("unfortifiable-icon"), color);
 }
 
 kit::ImagePtr TileView::justPlayedImageForState(std::uint8_t state) const {
     const kit::Color color =
         colorOrFallback(TileColor::unfortifiableIconColorForStateInvert(state, shouldInvertColors_),
-                        Services::styleSheet()->unfortifiableTileColor());
+                        StyleSheet::shared()->unfortifiableTileColor());
     return Icons::iconNamedTint(NameVariants::scaledImageName("just-played-icon"), color);
 }
 

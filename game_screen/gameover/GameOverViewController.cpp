@@ -98,7 +98,7 @@ void GameOverViewController::viewDidLoad() {
     // The actions are fixed now: a later change of what decides the list never changes a button's action.
     buttonTypes_ = finished ? GameOverHelper::typesForGameFromGameList(*finished, false)
                             : std::vector<GameOverButtonType>{};
-    auto style = Services::styleSheet();
+    auto style = StyleSheet::shared();
     std::weak_ptr<GameOverViewController> weak =
         std::static_pointer_cast<GameOverViewController>(shared_from_this());
     for (std::size_t index = 0; index < buttonTypes_.size(); ++index) {
@@ -200,7 +200,7 @@ std::optional<TransitionInfo> GameOverViewController::viewControllerWillTransiti
 
 void GameOverViewController::viewControllerDidTransitionForward(bool incoming) {
     if (!incoming) return;
-    if (auto background = Services::styleSheet()->backgroundColor()) view()->setBackgroundColor(*background);
+    if (auto background = StyleSheet::shared()->backgroundColor()) view()->setBackgroundColor(*background);
     animateButtons();
     for (int number : {1, 2})
         card(number)->showScoreAnimated(true);

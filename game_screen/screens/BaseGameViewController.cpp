@@ -195,7 +195,7 @@ BaseGameViewController::willShowAnimationWithDurationInfo(double duration,
 }
 
 void BaseGameViewController::didShowAnimation() {
-    auto background = Services::styleSheet()->backgroundColor();
+    auto background = StyleSheet::shared()->backgroundColor();
     if (isViewLoaded() && background) view()->setBackgroundColor(*background);
     if (player1Card()) player1Card()->showInfoAnimated(true);
     if (player2Card()) player2Card()->showInfoAnimated(true);

@@ -14,8 +14,8 @@
 
 namespace velmora {
 
-std::shared_ptr<ReplayStore> Services::replayStore() {
-    return shared<ReplayStore>([] { return std::make_shared<ReplayStore>(); });
+std::shared_ptr<ReplayStore> ReplayStore::shared() {
+    return Services::shared<ReplayStore>([] { return std::make_shared<ReplayStore>(); });
 }
 
 namespace {

@@ -18,6 +18,9 @@ namespace velmora {
 /// thread, once.
 class ReplayStore {
 public:
+    /// The program's shared instance, made on first use (tests swap it with Services::replace).
+    static std::shared_ptr<ReplayStore> shared();
+
     static constexpr const char* kBucket = "velmoragame";
     static constexpr const char* kFolder = "replays";
 

@@ -129,7 +129,7 @@ void ReplayViewController::refreshTexts() {
 void ReplayViewController::refreshColors() {
     VLViewController::refreshColors();
     if (!errorLabel_) return;
-    auto sheet = Services::styleSheet();
+    auto sheet = StyleSheet::shared();
     const kit::Color text = sheet->textColor().value_or(kit::Color::black());
     activityView_->setColor(text);
     errorLabel_->setTextColor(text);
@@ -191,7 +191,7 @@ std::string ReplayViewController::replayIdentifier() const {
 std::optional<std::string> ReplayViewController::urlWithParams(bool inGame) const {
     if (!link_) return std::nullopt;
     std::string url =
-        link_->urlWithParams(replayIdentifier(), inGame, Services::themeHandler()->themeExportString());
+        link_->urlWithParams(replayIdentifier(), inGame, ThemeHandler::shared()->themeExportString());
     if (inGame) kit::CrashReporter::shared().setValue("replay_url", url);
     return url;
 }
@@ -213,7 +213,7 @@ void ReplayViewController::uploadWithGame() {
     loading_ = true;
     std::weak_ptr<bool> alive = alive_;
     auto game = game_;
-    Services::replayStore()->uploadDictionaryIdentifierPreviousRequestCompletion(
+    ReplayStore::shared()->uploadDictionaryIdentifierPreviousRequestCompletion(
         replayDocument(), replayIdentifier(), nullptr,
         [this, alive, game](const std::optional<kit::Error>& error) {
             if (!error) {
@@ -237,7 +237,7 @@ void ReplayViewController::loadReplay() {
     startSpinner();
     loading_ = true;
     std::weak_ptr<bool> alive = alive_;
-    Services::replayStore()->downloadDictionaryWithIdentifierCompletion(
+    ReplayStore::shared()->downloadDictionaryWithIdentifierCompletion(
         replayIdentifier(), [this, alive](const ReplayDownload& download) {
             if (!alive.lock()) return;
             if (download.isFailure() && isMissingStoredReplay(download.error())) return uploadHeldDocument();

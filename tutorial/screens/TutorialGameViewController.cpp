@@ -139,7 +139,7 @@ void TutorialGameViewController::bringOverlaysToFront() {
 void TutorialGameViewController::refreshColors() {
     BaseGameViewController::refreshColors();
     if (!lastSubStepButton_) return;
-    const auto tint = Services::styleSheet()->textColor();
+    const auto tint = StyleSheet::shared()->textColor();
     lastSubStepButton_->setImage(Icons::iconNamedTint("back-tuto-icon", tint));
     skipButton_->setImage(Icons::iconNamedTint("skip-tuto-icon", tint));
 }
@@ -175,7 +175,7 @@ std::optional<TransitionInfo> TutorialGameViewController::viewControllerWillTran
     auto answer =
         BaseGameViewController::viewControllerWillTransitionForwardWithDurationInfo(incoming, duration, info);
     if (incoming) {
-        const auto background = Services::styleSheet()->backgroundColor();
+        const auto background = StyleSheet::shared()->backgroundColor();
         if (background) kit::View::animate(duration / 2, [&] { view()->setBackgroundColor(*background); });
     }
     bringOverlaysToFront();
@@ -184,7 +184,7 @@ std::optional<TransitionInfo> TutorialGameViewController::viewControllerWillTran
 
 void TutorialGameViewController::viewControllerDidTransitionForward(bool incoming) {
     if (!incoming) return;
-    if (const auto background = Services::styleSheet()->backgroundColor())
+    if (const auto background = StyleSheet::shared()->backgroundColor())
         view()->setBackgroundColor(*background);
     kit::View::animate({0.25, 0, kit::ViewAnimationCurve::EaseInOut, true}, [this] {
         for (const auto& card : {player1Card(), player2Card()})

@@ -124,7 +124,7 @@ void VLIconButton::setIconImage(kit::ImagePtr image) {
 }
 
 kit::Color VLIconButton::textColor() {
-    if (!textColor_) textColor_ = Services::styleSheet()->textColor().value_or(kit::Color::black());
+    if (!textColor_) textColor_ = StyleSheet::shared()->textColor().value_or(kit::Color::black());
     return *textColor_;
 }
 
@@ -153,7 +153,7 @@ void VLIconButton::refreshColors() {
 
 void VLIconButton::refreshTextColor() {
     if (isSelected())
-        titleLabel_->setTextColor(Services::styleSheet()->lightTextColor().value_or(kit::Color::white()));
+        titleLabel_->setTextColor(StyleSheet::shared()->lightTextColor().value_or(kit::Color::white()));
     else
         titleLabel_->setTextColor(textColor());
 }

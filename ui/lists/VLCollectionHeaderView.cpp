@@ -31,7 +31,7 @@ double VLCollectionHeaderView::textHeight() {
 }
 
 void VLCollectionHeaderView::setTitle(const std::optional<std::string>& title) {
-    setTitleColor(title, Services::styleSheet()->textColor());
+    setTitleColor(title, StyleSheet::shared()->textColor());
 }
 
 void VLCollectionHeaderView::setTitleColor(const std::optional<std::string>& title,

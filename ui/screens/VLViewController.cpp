@@ -128,7 +128,7 @@ void VLViewController::refreshTexts() {
 
 void VLViewController::refreshColors() {
     if (!isViewLoaded()) return;
-    auto style = Services::styleSheet();
+    auto style = StyleSheet::shared();
     if (auto background = style->backgroundColor()) view()->setBackgroundColor(*background);
     if (backButton_) backButton_->setImage(Icons::iconNamedTint(backImageName(), style->textColor()));
     refreshTitleLabel();
@@ -139,7 +139,7 @@ void VLViewController::refreshTitleLabel() {
     const double width = view()->bounds().size.width;
     const double room = isBackButtonVisible() ? width - kTitleBackButtonAllowance : width;
     auto text = TitleText::stringWithMainTitleAttributesMaxWidthColor(title(), room,
-                                                                      Services::styleSheet()->textColor());
+                                                                      StyleSheet::shared()->textColor());
     if (text) titleLabel_->setAttributedString(*text);
 }
 

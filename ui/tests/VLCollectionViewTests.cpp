@@ -25,7 +25,7 @@ public:
         text = std::make_shared<kit::Label>();
         text->setAutoresizingMask(kit::AutoresizingFlexibleWidth | kit::AutoresizingFlexibleHeight);
         text->setFrame({20, 0, frame.width() - 40, frame.height()});
-        text->setTextColor(Services::styleSheet()->textColor().value_or(kit::Color::black()));
+        text->setTextColor(StyleSheet::shared()->textColor().value_or(kit::Color::black()));
         button()->addSubview(text);
     }
     std::shared_ptr<kit::Label> text;
@@ -58,7 +58,7 @@ public:
         auto header = std::dynamic_pointer_cast<VLCollectionHeaderView>(
             view.dequeueReusableSupplementaryView(kind, "VLCollectionHeaderView", path));
         if (header)
-            header->setTitleColor(sections[path.section].title, Services::styleSheet()->player1Color());
+            header->setTitleColor(sections[path.section].title, StyleSheet::shared()->player1Color());
         return header;
     }
     bool hasTitleForSection(size_t s) override {
@@ -189,7 +189,7 @@ TEST_F(VLCollectionViewTest, AHeaderTitledBeforeItHasAWidthShowsTheTitleAtItsFir
     window->updateIfNeeded();
     ASSERT_TRUE(header->label()->attributedText());
     EXPECT_EQ(header->label()->attributedText()->string(), "INVITATIONS");
-    EXPECT_TRUE(colorNear(header->color(), *Services::styleSheet()->textColor()));
+    EXPECT_TRUE(colorNear(header->color(), *StyleSheet::shared()->textColor()));
 
     header->setTitle(std::nullopt);
     EXPECT_FALSE(header->title());

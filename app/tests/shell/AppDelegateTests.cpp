@@ -98,7 +98,7 @@ TEST_F(AppDelegateTest, GameOpenedDuringTheRootTransitionWaitsForItsEndAndStaysS
 
 TEST_F(AppDelegateTest, ReplayDocumentsNameTheThemeThePlayerChose) {
     launch();
-    auto themes = Services::themeHandler();
+    auto themes = ThemeHandler::shared();
     const struct {
         const char* theme;
         const char* exported;
