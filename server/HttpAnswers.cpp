@@ -29,6 +29,7 @@ int statusForCode(int code) {
     case Code::MatchDataTooLarge:
     case Code::InvalidState:
     case Code::InvalidScores:
+    case Code::TooManyMatches:
         return 403;
     case Code::NotFound:
         return 404;

@@ -36,6 +36,8 @@ constexpr std::size_t kWorkerThreads = 256;
 kit::MatchRulesOptions rulesOptions(const ServerOptions& options, std::function<double()> now) {
     kit::MatchRulesOptions rules;
     rules.matchDataMaximumSize = options.matchDataLimit;
+    rules.maximumOpenMatches = options.maximumOpenMatches;
+    rules.maximumPendingInvitations = options.maximumPendingInvitations;
     rules.eloLeaderboardID =
         kit::DeploymentSettings::shared().string("eloLeaderboardId", rules.eloLeaderboardID);
     rules.defaultRating = ELOEngine::defaultRating();

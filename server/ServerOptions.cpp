@@ -93,6 +93,20 @@ const std::map<std::string, Setter>& settersByOption() {
              o.matchDataLimit = *bytes;
              return {};
          }},
+        {"--max-open-matches",
+         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
+             auto count = parseCount("--max-open-matches", v);
+             if (!count) return count.error();
+             o.maximumOpenMatches = *count;
+             return {};
+         }},
+        {"--max-invitations",
+         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
+             auto count = parseCount("--max-invitations", v);
+             if (!count) return count.error();
+             o.maximumPendingInvitations = *count;
+             return {};
+         }},
     };
     return setters;
 }
@@ -158,6 +172,8 @@ Options:
   --token-lifetime T       how long a sign-in stays valid (default 30d)
   --sweep-interval T       how often timed-out turns and invitations are passed on (default 60s)
   --match-data-limit N     largest match data, in bytes (default 65536)
+  --max-open-matches N     unfinished matches one account may be in (default 100)
+  --max-invitations N      invitations of one account waiting for an answer (default 20)
   --help                   show this text and stop
   --version                show the version and stop
 

@@ -21,6 +21,9 @@ struct ServerOptions {
     double tokenLifetime = 30 * 86400.0;
     double sweepInterval = 60.0;
     std::size_t matchDataLimit = 64 * 1024;
+    // Per account: unfinished matches, and invitations waiting for an answer.
+    std::size_t maximumOpenMatches = 100;
+    std::size_t maximumPendingInvitations = 20;
 };
 
 // What the command line asks for: serve, or print a text and stop.

@@ -181,10 +181,10 @@ Expected<std::size_t> MatchRules::sweepTimeouts() {
 // Reading ---------------------------------------------------------------------------------------------
 
 Expected<std::vector<TurnBasedMatch>> MatchRules::matchesForPlayer(const std::string& player) {
-    auto all = store_.allMatches();
-    if (!all) return all.error();
+    auto own = store_.matchesOfPlayer(player);
+    if (!own) return own.error();
     std::vector<TurnBasedMatch> matches;
-    for (const auto& stored : *all) {
+    for (const auto& stored : *own) {
         if (!stored.match.indexOfPlayer(player)) continue;
         if (std::find(stored.removedBy.begin(), stored.removedBy.end(), player) != stored.removedBy.end())
             continue;
@@ -477,22 +477,20 @@ Expected<void> MatchRules::remove(const std::string& player, const std::string& 
 Expected<TurnBasedMatch> MatchRules::findMatch(const std::string& player, const MatchRequest& request) {
     if (request.minPlayers != 2 || request.maxPlayers != 2)
         return refused(Code::InvalidState, "Matches have two players");
+    if (auto allowed = checkRoomForMatch(player, request); !allowed) return allowed.error();
     if (!request.playersToInvite.empty()) return createMatch(player, request);
 
     // Join the oldest match of the group that waits for an opponent.
-    auto all = store_.allMatches();
-    if (!all) return all.error();
-    std::sort(all->begin(), all->end(),
-              [](const auto& a, const auto& b) { return a.match.creationDate < b.match.creationDate; });
-    for (const auto& candidate : *all) {
-        if (candidate.match.status != MatchStatus::Matching || candidate.playerGroup != request.playerGroup)
-            continue;
-        if (candidate.match.indexOfPlayer(player)) continue;
+    auto waiting = store_.waitingMatchIDs(request.playerGroup, player, kWaitingMatchesTried);
+    if (!waiting) return waiting.error();
+    for (const auto& candidateID : *waiting) {
         TurnBasedMatch joined;
         auto done = store_.transaction([&]() -> Expected<void> {
-            auto found = store_.match(candidate.match.matchID);
+            auto found = store_.match(candidateID);
             if (!found) return found.error();
-            if (!*found || found->value().match.status != MatchStatus::Matching) return {};
+            if (!*found || found->value().match.status != MatchStatus::Matching ||
+                found->value().playerGroup != request.playerGroup || found->value().match.indexOfPlayer(player))
+                return {};
             StoredMatch stored = std::move(**found);
             for (auto& seat : stored.match.participants) {
                 if (seat.playerID) continue;
@@ -521,6 +519,29 @@ Expected<TurnBasedMatch> MatchRules::findMatch(const std::string& player, const 
         if (!joined.matchID.empty()) return joined;
     }
     return createMatch(player, request);
+}
+
+Expected<void> MatchRules::checkRoomForMatch(const std::string& player, const MatchRequest& request) {
+    auto own = store_.matchesOfPlayer(player);
+    if (!own) return own.error();
+    std::size_t open = 0;
+    std::size_t invitations = 0;
+    for (const auto& stored : *own) {
+        const auto& match = stored.match;
+        const auto seat = match.indexOfPlayer(player);
+        if (!seat || !isOpenForPlay(match.status) || !isInPlay(match.participants[*seat])) continue;
+        ++open;
+        const bool invitedOther = std::any_of(match.participants.begin(), match.participants.end(),
+                                              [](const auto& p) { return p.status == ParticipantStatus::Invited; });
+        if (invitedOther && match.participants[*seat].status != ParticipantStatus::Invited) ++invitations;
+    }
+    if (open >= options_.maximumOpenMatches)
+        return refused(Code::TooManyMatches, "This player already has " + std::to_string(open) +
+                                                 " unfinished matches; finish or quit one before starting another");
+    if (!request.playersToInvite.empty() && invitations >= options_.maximumPendingInvitations)
+        return refused(Code::TooManyMatches, "This player already has " + std::to_string(invitations) +
+                                                 " invitations waiting for an answer; wait for one or quit it first");
+    return {};
 }
 
 Expected<TurnBasedMatch> MatchRules::createMatch(const std::string& player, const MatchRequest& request) {

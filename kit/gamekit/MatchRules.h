@@ -22,6 +22,10 @@ struct MatchRulesOptions {
     std::size_t matchDataMaximumSize = 64 * 1024;
     // An invitation nobody answered ends the match after this long (seconds).
     double invitationExpiry = 30 * 86400.0;
+    // Unfinished matches a player may be in, and invitations it may have waiting for an answer;
+    // finding or inviting beyond them is refused (TooManyMatches).
+    std::size_t maximumOpenMatches = 100;
+    std::size_t maximumPendingInvitations = 20;
     std::string eloLeaderboardID = "velmora.elo";
     std::int64_t defaultRating = 1000;
     // Without a rule no score is accepted.
@@ -85,6 +89,8 @@ public:
 
     static constexpr std::size_t kMaximumAliasBytes = 40;
     static constexpr std::size_t kMaximumMessageBytes = 500;
+    // Waiting matches a search tries to join before it opens its own.
+    static constexpr std::size_t kWaitingMatchesTried = 16;
 
 private:
     using Change = std::function<Expected<void>(StoredMatch&, std::vector<MatchEvent>&)>;
@@ -100,6 +106,7 @@ private:
                                    double turnTimeout, std::vector<MatchEvent>& events) const;
     Expected<void> checkAndPostScores(const StoredMatch& stored, const std::vector<LeaderboardScore>& scores);
     Expected<TurnBasedMatch> createMatch(const std::string& player, const MatchRequest& request);
+    Expected<void> checkRoomForMatch(const std::string& player, const MatchRequest& request);
     std::string newIdentifier() const;
     double now() const;
 
