@@ -1,15 +1,17 @@
 #!/bin/sh
 # Runs inside xvfb-run: starts velmora, clicks into its window, takes a screenshot 4.6 s after the window
 # showed (the home screen must be there by then), presses Escape.
-# Usage: smoke.sh VELMORA SCREENSHOT.png; exits 0 only when the program ended by itself with 0.
+# Usage: smoke.sh VELMORA SCREENSHOT.png [SCALE]; exits 0 only when the program ended by itself with 0.
+# SCALE (default 1) stretches the waits for window and exit, for builds with sanitizers.
 velmora="$1"
 shot="$2"
+scale="${3:-1}"
 unset SDL_VIDEODRIVER SDL_AUDIODRIVER
 "$velmora" --device phone --scale 1 &
 pid=$!
 wid=""
 # Generous waits: the machine may be busy with a parallel build and test run.
-for _ in $(seq 1 300); do
+for _ in $(seq 1 $((300 * scale))); do
     wid=$(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | head -n 1)
     [ -n "$wid" ] && break
     kill -0 "$pid" 2>/dev/null || { echo "velmora ended before showing its window"; exit 3; }
@@ -26,7 +28,7 @@ wait_ms=$(( 4600 - (now - shown) / 1000000 ))
 import -window "$wid" "$shot" || { echo "no screenshot"; kill "$pid"; exit 5; }
 kill -0 "$pid" 2>/dev/null || { echo "velmora ended after the clicks"; exit 6; }
 # Escape again now and then, in case a busy window lost the first key press.
-for i in $(seq 1 300); do
+for i in $(seq 1 $((300 * scale))); do
     if [ $((i % 50)) -eq 1 ]; then
         xdotool windowfocus "$wid" 2>/dev/null
         xdotool key Escape
