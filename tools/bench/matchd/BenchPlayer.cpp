@@ -209,7 +209,8 @@ bool BenchPlayer::endTurn(const kit::TurnBasedMatch& match, const std::string& o
         kit::Dictionary{{"match", MatchJson::toJson(match)},
                         {"next", MatchJson::listToJson(std::vector<kit::Participant>{next})},
                         {"timeout", kTurnTimeout},
-                        {"data", MatchJson::dataToJson(TurnLog::data(plan.matchNumber, turn))}};
+                        {"data", MatchJson::dataToJson(TurnLog::data(
+                                     plan.matchNumber, plan.inviter ? playerID_ : opponentID, turn))}};
     const auto start = std::chrono::steady_clock::now();
     auto answer = http_.post("/v1/matches/" + matchID_ + "/end-turn", body);
     if (answer.ok()) {

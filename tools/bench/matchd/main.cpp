@@ -67,7 +67,7 @@ Verdict verify(int port, const std::vector<std::unique_ptr<BenchPlayer>>& player
             continue;
         }
         const int stored = TurnLog::turnsIn(match->matchData);
-        const int intact = TurnLog::intactTurns(matchNumber, match->matchData);
+        const int intact = TurnLog::intactTurns(matchNumber, inviter.playerID(), match->matchData);
         verdict.storedTurns += intact;
         verdict.lost += std::max(0, acknowledged - intact);
         if (intact != stored || stored != totalTurns) {
