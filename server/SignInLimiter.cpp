@@ -32,6 +32,11 @@ std::optional<double> SignInLimiter::retryAfterIn(Failures& failures, const std:
 std::optional<double> SignInLimiter::retryAfter(const std::string& account, const std::string& address,
                                                 double now) {
     std::lock_guard lock(mutex_);
+    return retryAfterLocked(account, address, now);
+}
+
+std::optional<double> SignInLimiter::retryAfterLocked(const std::string& account, const std::string& address,
+                                                      double now) {
     auto forAccount = retryAfterIn(byAccount_, account, limits_.failuresPerAccount, now);
     auto forAddress = retryAfterIn(byAddress_, address, limits_.failuresPerAddress, now);
     if (!forAccount) return forAddress;
@@ -41,6 +46,29 @@ std::optional<double> SignInLimiter::retryAfter(const std::string& account, cons
 
 void SignInLimiter::recordFailure(const std::string& account, const std::string& address, double now) {
     std::lock_guard lock(mutex_);
+    addFailureLocked(account, address, now);
+}
+
+std::optional<double> SignInLimiter::reserve(const std::string& account, const std::string& address,
+                                             double now) {
+    std::lock_guard lock(mutex_);
+    if (auto wait = retryAfterLocked(account, address, now)) return wait;
+    addFailureLocked(account, address, now);
+    return std::nullopt;
+}
+
+void SignInLimiter::recordSuccess(const std::string& account, const std::string& address, double reservedAt) {
+    std::lock_guard lock(mutex_);
+    byAccount_.erase(account);
+    auto found = byAddress_.find(address);
+    if (found == byAddress_.end()) return;
+    auto& times = found->second;
+    if (auto reserved = std::find(times.begin(), times.end(), reservedAt); reserved != times.end())
+        times.erase(reserved);
+    if (times.empty()) byAddress_.erase(found);
+}
+
+void SignInLimiter::addFailureLocked(const std::string& account, const std::string& address, double now) {
     forgetOld(byAccount_, now);
     forgetOld(byAddress_, now);
     byAccount_[account].push_back(now);
