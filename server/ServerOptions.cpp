@@ -86,6 +86,20 @@ const std::map<std::string, Setter>& settersByOption() {
              o.sweepInterval = *seconds;
              return {};
          }},
+        {"--sign-ups-per-address",
+         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
+             auto count = parseCount("--sign-ups-per-address", v);
+             if (!count) return count.error();
+             o.signUpsPerAddress = *count;
+             return {};
+         }},
+        {"--waits-per-address",
+         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
+             auto count = parseCount("--waits-per-address", v);
+             if (!count) return count.error();
+             o.waitsPerAddress = *count;
+             return {};
+         }},
         {"--match-data-limit",
          [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
              auto bytes = parseCount("--match-data-limit", v);
@@ -158,6 +172,8 @@ Options:
   --token-lifetime T       how long a sign-in stays valid (default 30d)
   --sweep-interval T       how often timed-out turns and invitations are passed on (default 60s)
   --match-data-limit N     largest match data, in bytes (default 65536)
+  --sign-ups-per-address N new accounts one client address may make in an hour (default 10)
+  --waits-per-address N    event long polls one client address may hold at once (default 32)
   --help                   show this text and stop
   --version                show the version and stop
 
