@@ -44,11 +44,6 @@ std::optional<double> SignInLimiter::retryAfterLocked(const std::string& account
     return std::max(*forAccount, *forAddress);
 }
 
-void SignInLimiter::recordFailure(const std::string& account, const std::string& address, double now) {
-    std::lock_guard lock(mutex_);
-    addFailureLocked(account, address, now);
-}
-
 std::optional<double> SignInLimiter::reserve(const std::string& account, const std::string& address,
                                              double now) {
     std::lock_guard lock(mutex_);
@@ -73,11 +68,6 @@ void SignInLimiter::addFailureLocked(const std::string& account, const std::stri
     forgetOld(byAddress_, now);
     byAccount_[account].push_back(now);
     byAddress_[address].push_back(now);
-}
-
-void SignInLimiter::recordSuccess(const std::string& account) {
-    std::lock_guard lock(mutex_);
-    byAccount_.erase(account);
 }
 
 } // namespace velmora::matchd

@@ -27,13 +27,9 @@ public:
     // otherwise answers the seconds to wait and takes nothing. The attempt counts as a failure from
     // the start, so guesses sent at once are held back like guesses sent one after another.
     std::optional<double> reserve(const std::string& account, const std::string& address, double now);
-    // The reserved attempt at `reservedAt` was right: the account's count clears and the address
-    // gets that attempt back.
+    // The reserved attempt at `reservedAt` was right: the account's count clears and the address gets
+    // that attempt back (only that one: one good account must not open the way for guesses at others).
     void recordSuccess(const std::string& account, const std::string& address, double reservedAt);
-    void recordFailure(const std::string& account, const std::string& address, double now);
-    // A right password clears the account's count (not the address's: one good account must not
-    // open the way for guesses at others).
-    void recordSuccess(const std::string& account);
 
 private:
     using Failures = std::map<std::string, std::deque<double>>;
