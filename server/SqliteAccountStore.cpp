@@ -66,7 +66,7 @@ kit::Expected<std::unique_ptr<SqliteAccountStore>> SqliteAccountStore::open(cons
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMilliseconds);
     std::unique_ptr<SqliteAccountStore> store(new SqliteAccountStore(db, matches.connection()));
-    if (sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr) !=
+    if (sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr) !=
             SQLITE_OK ||
         sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
         return failure(db, "Preparing the account tables");

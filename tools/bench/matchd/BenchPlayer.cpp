@@ -239,6 +239,8 @@ void BenchPlayer::waitForEvents() {
     // Wakes as soon as the partner's write lands; any answer (or none) means: read the match again.
     auto answer = http_.get("/v1/events?wait=1");
     if (answer.unanswered()) backOff();
+    // Turned away from waiting (too many at once): a short pause before the match is read again.
+    if (answer.status == 429) std::this_thread::sleep_for(std::chrono::milliseconds(200));
 }
 
 } // namespace velmora::bench
