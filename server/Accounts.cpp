@@ -12,7 +12,7 @@ namespace {
 
 using Code = kit::MatchServiceErrorCode;
 
-// Two hashes at once: 128 MiB, and two cores at a low priority at most.
+// Two hashes at once: 128 MiB, and two cores at most.
 constexpr std::size_t kHashingThreads = 2;
 // A client that waited this long for its turn to hash has likely given up.
 constexpr auto kHashingPatience = std::chrono::seconds(20);
@@ -54,10 +54,13 @@ kit::Expected<AccountAnswer> Accounts::createAccount(const std::string& name, co
         return kit::matchServiceError(Code::InvalidName, "A password has 8 to 1024 bytes");
     auto normalized = PlayerNames::normalized(name);
     if (!normalized) return normalized.error();
-    if (auto wait = signUps_.reserve({}, asker.address, now_())) return AccountAnswer{RetryLater{*wait}};
+    const double reservedAt = now_();
+    if (auto wait = signUps_.reserve({}, asker.address, reservedAt)) return AccountAnswer{RetryLater{*wait}};
     std::string passwordHash;
-    if (auto hashed = hashFor(asker, [&] { passwordHash = PasswordHasher::hash(password); }); !hashed)
+    if (auto hashed = hashFor(asker, [&] { passwordHash = PasswordHasher::hash(password); }); !hashed) {
+        signUps_.giveBack({}, asker.address, reservedAt);
         return hashed.error();
+    }
     if (passwordHash.empty()) return kit::matchServiceError(Code::Storage, "The password cannot be hashed now");
     // The player first: the rules check the name and that nobody has it. Both in one transaction, so
     // a name is never left taken by a player that no account can sign in as.
@@ -87,8 +90,11 @@ kit::Expected<AccountAnswer> Accounts::signIn(const std::string& name, const std
     if (!account) return account.error();
     const std::string& storedHash = *account ? account->value().passwordHash : standInHash();
     bool right = false;
-    if (auto hashed = hashFor(asker, [&] { right = PasswordHasher::verify(storedHash, password); }); !hashed)
+    if (auto hashed = hashFor(asker, [&] { right = PasswordHasher::verify(storedHash, password); }); !hashed) {
+        // Not checked, so not a guess.
+        limiter_.giveBack(key, asker.address, reservedAt);
         return hashed.error();
+    }
     if (!*account || !right) return wrongSignIn();
     limiter_.recordSuccess(key, asker.address, reservedAt);
     auto players = desk_.run([&](kit::MatchRules& rules) {

@@ -1,22 +1,6 @@
 #include "server/HashingQueue.h"
 
-#include <pthread.h>
-#include <sched.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
 namespace velmora::matchd {
-
-namespace {
-
-// Turns come first: hashing runs when the cores have nothing better to do, at a low priority.
-void lowerThisThreadsPriority() {
-    sched_param none{};
-    pthread_setschedparam(pthread_self(), SCHED_BATCH, &none);
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
-}
-
-} // namespace
 
 struct HashingQueue::Job {
     enum class State { Waiting, Running, Ran, Dropped };
@@ -42,7 +26,6 @@ HashingQueue::~HashingQueue() {
 }
 
 void HashingQueue::serve() {
-    lowerThisThreadsPriority();
     std::unique_lock lock(mutex_);
     while (true) {
         changed_.wait(lock, [&] { return stopping_ || !waiting_.empty(); });

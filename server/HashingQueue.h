@@ -1,6 +1,7 @@
-// Password hashing off the request workers: a few threads of low priority take hashing jobs in turn,
-// so a burst of sign-ins neither takes every core from the turns nor all the memory (each hash takes
+// Password hashing off the request workers: a few threads take hashing jobs in turn, so a burst of
+// sign-ins takes neither more than those cores from the turns nor all the memory (each hash takes
 // 64 MiB). A job that has waited past its patience, or whose client has gone by its turn, is dropped.
+// (A lower priority starves hashing outright on a busy machine: the thread count is the bound.)
 #pragma once
 
 #include <chrono>

@@ -52,15 +52,25 @@ std::optional<double> SignInLimiter::reserve(const std::string& account, const s
     return std::nullopt;
 }
 
-void SignInLimiter::recordSuccess(const std::string& account, const std::string& address, double reservedAt) {
-    std::lock_guard lock(mutex_);
-    byAccount_.erase(account);
-    auto found = byAddress_.find(address);
-    if (found == byAddress_.end()) return;
+void SignInLimiter::removeOne(Failures& failures, const std::string& key, double reservedAt) {
+    auto found = failures.find(key);
+    if (found == failures.end()) return;
     auto& times = found->second;
     if (auto reserved = std::find(times.begin(), times.end(), reservedAt); reserved != times.end())
         times.erase(reserved);
-    if (times.empty()) byAddress_.erase(found);
+    if (times.empty()) failures.erase(found);
+}
+
+void SignInLimiter::recordSuccess(const std::string& account, const std::string& address, double reservedAt) {
+    std::lock_guard lock(mutex_);
+    byAccount_.erase(account);
+    removeOne(byAddress_, address, reservedAt);
+}
+
+void SignInLimiter::giveBack(const std::string& account, const std::string& address, double reservedAt) {
+    std::lock_guard lock(mutex_);
+    removeOne(byAccount_, account, reservedAt);
+    removeOne(byAddress_, address, reservedAt);
 }
 
 void SignInLimiter::addFailureLocked(const std::string& account, const std::string& address, double now) {

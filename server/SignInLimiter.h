@@ -30,6 +30,9 @@ public:
     // The reserved attempt at `reservedAt` was right: the account's count clears and the address gets
     // that attempt back (only that one: one good account must not open the way for guesses at others).
     void recordSuccess(const std::string& account, const std::string& address, double reservedAt);
+    // The reserved attempt at `reservedAt` was never made (the server could not check it): both
+    // counts get it back.
+    void giveBack(const std::string& account, const std::string& address, double reservedAt);
 
 private:
     using Failures = std::map<std::string, std::deque<double>>;
@@ -38,6 +41,7 @@ private:
     std::optional<double> retryAfterIn(Failures& failures, const std::string& key, std::size_t limit,
                                        double now);
     std::optional<double> retryAfterLocked(const std::string& account, const std::string& address, double now);
+    static void removeOne(Failures& failures, const std::string& key, double reservedAt);
     void addFailureLocked(const std::string& account, const std::string& address, double now);
 
     SignInLimits limits_;
