@@ -86,6 +86,20 @@ const std::map<std::string, Setter>& settersByOption() {
              o.sweepInterval = *seconds;
              return {};
          }},
+        {"--sign-ups-per-address",
+         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
+             auto count = parseCount("--sign-ups-per-address", v);
+             if (!count) return count.error();
+             o.signUpsPerAddress = *count;
+             return {};
+         }},
+        {"--waits-per-address",
+         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
+             auto count = parseCount("--waits-per-address", v);
+             if (!count) return count.error();
+             o.waitsPerAddress = *count;
+             return {};
+         }},
         {"--match-data-limit",
          [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
              auto bytes = parseCount("--match-data-limit", v);
@@ -174,6 +188,8 @@ Options:
   --match-data-limit N     largest match data, in bytes (default 65536)
   --max-open-matches N     unfinished matches one account may be in (default 100)
   --max-invitations N      invitations of one account waiting for an answer (default 20)
+  --sign-ups-per-address N new accounts one client address may make in an hour (default 10)
+  --waits-per-address N    event long polls one client address may hold at once (default 32)
   --help                   show this text and stop
   --version                show the version and stop
 

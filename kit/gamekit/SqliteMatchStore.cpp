@@ -112,6 +112,8 @@ Expected<std::unique_ptr<SqliteMatchStore>> SqliteMatchStore::open(const std::fi
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMilliseconds);
     std::unique_ptr<SqliteMatchStore> store(new SqliteMatchStore(db));
+    // FULL: a commit is on disk before it is answered, also when the machine stops (NORMAL in WAL
+    // mode may lose the last commits then).
     if (auto wal = store->execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"); !wal)
         return wal.error();
     if (auto schema = store->transaction([&] { return store->makeTables(); }); !schema)
