@@ -135,7 +135,7 @@ struct SdlHost::Impl {
         const int w = coveredPixels(points.width, scale);
         const int h = coveredPixels(points.height, scale);
         window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                  SDL_WINDOW_RESIZABLE);
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
         if (!window) {
             logError(std::string("Could not open the window: ") + SDL_GetError());
             return false;
@@ -149,6 +149,8 @@ struct SdlHost::Impl {
             return false;
         }
         setContentSize(points, scale);
+        // Shown only now: making the renderer may have replaced the window the desktop first saw.
+        SDL_ShowWindow(window);
         return true;
     }
 
