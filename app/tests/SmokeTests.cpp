@@ -26,7 +26,7 @@ bool onPath(const std::string& program) {
 
 using VelmoraSmokeTest = velmora::test::FreshThemeTest;
 
-TEST_F(VelmoraSmokeTest, StartsUnderXvfbTakesClicksReachesTheHomeScreenAndEndsOnEscape) {
+TEST_F(VelmoraSmokeTest, StartsUnderXvfbTakesClicksReachesTheHomeScreenAndEndsOnCtrlQNotOnEscape) {
     for (const char* tool : {"xvfb-run", "xdotool", "import", "timeout"})
         if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed";
     const std::filesystem::path shot = std::filesystem::path(VELMORA_SNAPSHOT_DIR) / "velmora-smoke.png";
