@@ -65,6 +65,10 @@ ReplayViewController::ReplayViewController(std::weak_ptr<VLAlertView> alertView,
 
 ReplayViewController::~ReplayViewController() = default;
 
+std::weak_ptr<ReplayViewController> ReplayViewController::weakSelf() {
+    return std::static_pointer_cast<ReplayViewController>(shared_from_this());
+}
+
 void ReplayViewController::install() {
     // Online replays name the players by alias and are seen from the local player's side.
     ReplayEnvironment::install(std::make_shared<OnlineReplayEnvironment>());
@@ -211,11 +215,11 @@ void ReplayViewController::uploadWithGame() {
     if (game_->exportDictionary().empty() || replayIdentifier().empty()) return loadReplay();
     startSpinner();
     loading_ = true;
-    std::weak_ptr<bool> alive = alive_;
+    auto weak = weakSelf();
     auto game = game_;
     ReplayStore::shared()->uploadDictionaryIdentifierPreviousRequestCompletion(
         replayDocument(), replayIdentifier(), nullptr,
-        [this, alive, game](const std::optional<kit::Error>& error) {
+        [weak, game](const std::optional<kit::Error>& error) {
             if (!error) {
                 game->setUploaded(true);
                 if (game->mode() != GameModeOnline) {
@@ -224,33 +228,40 @@ void ReplayViewController::uploadWithGame() {
                     }
                 }
             }
-            if (!alive.lock()) return;
-            loading_ = false;
-            if (!error) replayUploaded_ = true;
-            stopSpinner();
-            error_ = error;
-            refreshViews();
+            // The game's mark is kept even when the screen has gone.
+            if (auto self = weak.lock()) self->uploadAnswered(error);
         });
 }
 
 void ReplayViewController::loadReplay() {
     startSpinner();
     loading_ = true;
-    std::weak_ptr<bool> alive = alive_;
+    auto weak = weakSelf();
     ReplayStore::shared()->downloadDictionaryWithIdentifierCompletion(
-        replayIdentifier(), [this, alive](const ReplayDownload& download) {
-            if (!alive.lock()) return;
-            if (download.isFailure() && isMissingStoredReplay(download.error())) return uploadHeldDocument();
-            if (download.isFailure()) return finishLoading(download.error());
-            if (!download.hasDocument()) return finishLoading(noReplayError());
-            auto frames = ReplayFrames::fromDocument(download.documentValue());
-            if (!frames) return finishLoading(frames.error());
-            playerView_->setReplay(std::move(*frames));
-            playerView_->play();
-            replayLoaded_ = true;
-            replayUploaded_ = true;
-            finishLoading(std::nullopt);
+        replayIdentifier(), [weak](const ReplayDownload& download) {
+            if (auto self = weak.lock()) self->downloadAnswered(download);
         });
+}
+
+void ReplayViewController::uploadAnswered(const std::optional<kit::Error>& error) {
+    loading_ = false;
+    if (!error) replayUploaded_ = true;
+    stopSpinner();
+    error_ = error;
+    refreshViews();
+}
+
+void ReplayViewController::downloadAnswered(const ReplayDownload& download) {
+    if (download.isFailure() && isMissingStoredReplay(download.error())) return uploadHeldDocument();
+    if (download.isFailure()) return finishLoading(download.error());
+    if (!download.hasDocument()) return finishLoading(noReplayError());
+    auto frames = ReplayFrames::fromDocument(download.documentValue());
+    if (!frames) return finishLoading(frames.error());
+    playerView_->setReplay(std::move(*frames));
+    playerView_->play();
+    replayLoaded_ = true;
+    replayUploaded_ = true;
+    finishLoading(std::nullopt);
 }
 
 bool ReplayViewController::isMissingStoredReplay(const kit::Error& error) const {

@@ -197,5 +197,21 @@ TEST_F(ReplayScreenTest, StoredObjectThatIsNotAReplayShowsTheErrorNotABoard) {
     EXPECT_TRUE(screen->playerView()->isHidden());
 }
 
+TEST_F(ReplayScreenTest, AScreenClosedWhileItsUploadIsOutLeavesTheGameMarkedStored) {
+    auto game = playedGame();
+    gate->holdUploads = true;
+    open(game);
+    ASSERT_TRUE(screen->isLoading());
+    stack->popViewControllerAnimated(false);
+    std::weak_ptr<ReplayViewController> closed = screen;
+    screen.reset();
+    advance(1);
+    ASSERT_TRUE(closed.expired()) << "nothing else keeps the screen";
+
+    gate->release();
+    advance(1);
+    EXPECT_TRUE(game->isUploaded()) << "the upload's answer marks the game without its screen";
+}
+
 } // namespace
 } // namespace velmora::test
