@@ -8,6 +8,14 @@ namespace {
 class BoardBounceTest : public BoardViewTest {
 protected:
     bool bouncingNow(int x, int y) const { return view(x, y)->layer()->animationForKey("bounce") != nullptr; }
+    /// Whether the square bounces at any moment of the next `seconds`.
+    bool bouncesWithin(int x, int y, double seconds) {
+        for (double t = 0; t < seconds; t += 0.1) {
+            advance(0.1);
+            if (bouncingNow(x, y)) return true;
+        }
+        return false;
+    }
 };
 
 TEST_F(BoardBounceTest, TheBounceRepeatsUntilStoppedAndTheLastOnePlaysToItsEnd) {
@@ -23,8 +31,8 @@ TEST_F(BoardBounceTest, TheBounceRepeatsUntilStoppedAndTheLastOnePlaysToItsEnd) 
     bounce->stopBouncing();
     EXPECT_FALSE(bounce->isBouncing());
     EXPECT_TRUE(bouncingNow(2, 2)) << "the running bounce is not cut short";
-    advance(3);
-    EXPECT_FALSE(bouncingNow(2, 2));
+    advance(0.4);
+    EXPECT_FALSE(bouncesWithin(2, 2, 3));
 }
 
 TEST_F(BoardBounceTest, PointingAgainAtASquareStillBouncingCarriesTheBounceOn) {
@@ -44,8 +52,8 @@ TEST_F(BoardBounceTest, ABounceOnceDoesNotRepeat) {
     auto bounce = std::make_shared<TileBounce>(view(2, 2));
     bounce->bounceOnce();
     EXPECT_TRUE(bouncingNow(2, 2));
-    advance(3);
-    EXPECT_FALSE(bouncingNow(2, 2));
+    advance(0.4);
+    EXPECT_FALSE(bouncesWithin(2, 2, 3));
 }
 
 } // namespace
