@@ -22,6 +22,7 @@ public:
     FriendRequestRowView(std::string senderID, std::string senderAlias, std::function<void()> accept);
 
     const std::string& senderID() const { return senderID_; }
+    const std::shared_ptr<VLIconButton>& acceptButton() const { return acceptButton_; }
     static double height();
 
     void refreshTexts();

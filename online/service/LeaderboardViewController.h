@@ -44,6 +44,7 @@ public:
 
     bool isLoading() const { return pendingLoads_ > 0; }
     const std::vector<std::shared_ptr<LeaderboardRowView>>& rows() const { return rows_; }
+    const std::vector<std::shared_ptr<FriendRequestRowView>>& requestRows() const { return requestRows_; }
     const std::shared_ptr<kit::Label>& messageLabel() const { return messageLabel_; }
 
 protected:

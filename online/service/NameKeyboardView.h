@@ -51,6 +51,7 @@ public:
     void setKind(Kind kind);
     Kind kind() const { return kind_; }
     // A secret (a password): the field shows a dot for each character, never the text.
+    void setSecure(bool secure) { setKind(secure ? Kind::Password : Kind::Name); }
     bool isSecure() const { return kind_ == Kind::Password; }
     // Called after each change of the name.
     void setOnChange(std::function<void(const std::string&)> onChange) { onChange_ = std::move(onChange); }

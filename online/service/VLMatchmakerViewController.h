@@ -39,6 +39,7 @@ public:
     void findOpponent();
     void invitePlayer();
 
+    const std::shared_ptr<VLIconButton>& findButton() const { return findButton_; }
     const std::shared_ptr<NameKeyboardView>& nameKeyboard() const { return nameKeyboard_; }
     const std::shared_ptr<VLIconButton>& inviteButton() const { return inviteButton_; }
     const std::shared_ptr<kit::Label>& errorLabel() const { return errorLabel_; }
