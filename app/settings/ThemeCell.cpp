@@ -40,7 +40,6 @@ void ThemeCell::setTheme(const std::string& name) {
 }
 
 void ThemeCell::setThemeProperties(const kit::Dictionary& properties) {
-    themeProperties_ = properties;
     themeButton(button()).setMainColor(colorOf(properties, "player_1_color"));
     themeButton(button()).setSecondaryColor(colorOf(properties, "player_2_color"));
     button()->refreshColors();

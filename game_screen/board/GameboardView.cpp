@@ -49,12 +49,18 @@ void GameboardView::setupWithGameboard(Gameboard& gameboard) {
             const int shownY = shouldInvertBoard_ ? n - 1 - y : y;
             auto view = TileView::initWithFrame({size * shownX, size * shownY, size, size});
             view->setShouldInvertColors(shouldInvertBoard_);
+            view->setInputDelegate(tileInputDelegate_);
             view->setTile(gameboard.tileAtPosition(makeTilePosition(x, y)));
             addSubview(view);
             columns[static_cast<std::size_t>(x)].push_back(std::move(view));
         }
     }
     tileViews_ = std::move(columns);
+}
+
+void GameboardView::setTileInputDelegate(std::weak_ptr<TileInputDelegate> delegate) {
+    tileInputDelegate_ = std::move(delegate);
+    forEachTileView([this](TileView& view) { view.setInputDelegate(tileInputDelegate_); });
 }
 
 std::shared_ptr<TileView> GameboardView::tileViewAtPosition(TilePosition position) const {

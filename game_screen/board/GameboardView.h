@@ -36,6 +36,9 @@ public:
     /// Sizes the view to n squares a side.
     void setTileNumberBySide(std::uint64_t count);
 
+    /// Hears the taps and drags of every tile view, those of a grid built later too.
+    void setTileInputDelegate(std::weak_ptr<TileInputDelegate> delegate);
+
     /// Rebuilds the grid on the board's tiles. A side beyond the board record's five is cut to five.
     void setupWithGameboard(Gameboard& gameboard);
     /// The view of a square; none off the grid.
@@ -84,6 +87,7 @@ private:
     TileViewColumns tileViews_;
     std::uint64_t tileNumberBySide_ = 0;
     std::shared_ptr<ExtraCounterLayer> extraCounterLayer_;
+    std::weak_ptr<TileInputDelegate> tileInputDelegate_;
 };
 
 } // namespace velmora

@@ -78,6 +78,7 @@ std::shared_ptr<BaseGameRuler> BaseGameViewController::ruler() const {
 
 void BaseGameViewController::setGameboardView(std::shared_ptr<GameboardView> view) {
     gameboardView_ = std::move(view);
+    if (gameboardView_) gameboardView_->setTileInputDelegate(tileGestureController_);
     setCenterView(gameboardView_);
 }
 

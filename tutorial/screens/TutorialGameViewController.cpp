@@ -100,9 +100,7 @@ void TutorialGameViewController::viewDidLoad() {
     view()->addSubview(lastSubStepButton_);
 
     if (auto ruler = tutorialRuler())
-        for (const auto& column : board->tileViews())
-            for (const auto& tileView : column)
-                tileView->setDelegate(std::static_pointer_cast<TileViewDelegate>(ruler));
+        tileGestureController()->setDelegate(std::static_pointer_cast<TileViewDelegate>(ruler));
 }
 
 void TutorialGameViewController::viewWillAppear(bool animated) {
@@ -209,7 +207,7 @@ void TutorialGameViewController::afterDelayForThisSubStep(const std::string& key
 void TutorialGameViewController::showCurrentStepFromBackButton(bool animated, bool fromBackButton) {
     if (finished_) return;
     ++generation_;
-    if (gameboardView()) TutorialBoardMotion::stopGlowing(*gameboardView());
+    glow_.stopGlowing();
     const bool atStart = stepManager_.currentStepIndex() == 0 && stepManager_.currentSubStepIndex() == 0;
     if (lastSubStepButton_)
         kit::View::animate(backFadeDuration,
@@ -279,7 +277,7 @@ void TutorialGameViewController::showStepSubStepReloadPlayerCardsAnimated(
     }
     showJustPlayed(*subStep);
     if (subStep->play() && gameboardView())
-        TutorialBoardMotion::glowPosition(*gameboardView(), subStep->play()->position);
+        glow_.glowPosition(*gameboardView(), subStep->play()->position);
 
     afterDelayForThisSubStep("animatedPlay", subStep->delay(),
                              [this, subStep] { applyAnimatedPlay(*subStep); });

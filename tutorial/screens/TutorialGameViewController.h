@@ -7,6 +7,7 @@
 #include "tutorial/bubble/TutorialPopoverViewDelegate.h"
 #include "tutorial/game/TutorialGame.h"
 #include "tutorial/game/TutorialGameRulerDelegate.h"
+#include "tutorial/screens/TutorialBoardGlow.h"
 #include "tutorial/screens/TutorialViewControllerDelegate.h"
 #include "tutorial/script/TutorialStepManager.h"
 
@@ -96,6 +97,7 @@ private:
     TutorialStepManager stepManager_;
     std::shared_ptr<TutorialPopoverView> popoverView_;
     std::uint64_t generation_ = 0;
+    TutorialBoardGlow glow_;
     bool finished_ = false;
 };
 

@@ -31,11 +31,7 @@ public:
 
     /// True for a push or a presentation, false for a pop or a dismissal.
     bool forward() const { return forward_; }
-    void setForward(bool forward) { forward_ = forward; }
     const kit::ViewControllerContextTransitioningPtr& transitionContext() const { return transitionContext_; }
-    void setTransitionContext(kit::ViewControllerContextTransitioningPtr context) {
-        transitionContext_ = std::move(context);
-    }
 
 protected:
     double directionDuration() const {

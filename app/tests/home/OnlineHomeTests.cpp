@@ -2,6 +2,7 @@
 // opened on their own screen, and read again on each return to the foreground.
 #include "app/home/OnlineGameStateButton.h"
 #include "app/home/VLGameStateButton.h"
+#include "app/home/HomeOnlineCoordinator.h"
 #include "app/tests/home/OnlineHomeTestSupport.h"
 #include "core/services/Localization.h"
 #include "core/services/TextFormat.h"
@@ -187,13 +188,13 @@ TEST_F(OnlineHomeTest, TheListsGameOverPopupStepsAsideForAFriendRequestAndComesB
     auto composer =
         std::dynamic_pointer_cast<FriendRequestComposeViewController>(stack.presentedViewController());
     ASSERT_TRUE(composer);
-    EXPECT_EQ(home()->gameOverAlertView(), alert);
+    EXPECT_EQ(home()->onlineCoordinator()->gameOverAlertView(), alert);
     EXPECT_TRUE(alert->isHidden());
 
-    home()->friendRequestComposeViewControllerDidFinish(*composer);
+    home()->onlineCoordinator()->friendRequestComposeViewControllerDidFinish(*composer);
     advance(1.0);
     EXPECT_FALSE(stack.presentedViewController());
-    EXPECT_FALSE(home()->gameOverAlertView());
+    EXPECT_FALSE(home()->onlineCoordinator()->gameOverAlertView());
     EXPECT_FALSE(alert->isHidden());
 }
 
