@@ -28,6 +28,7 @@ class GameOverAlertView;
 class GamesMenuDataSource;
 class LocalGameCell;
 class NewGameAlertView;
+class StoredGamesLoader;
 class VLCollectionView;
 class VLIconButton;
 class VLScrollViewContainer;
@@ -170,6 +171,7 @@ private:
     std::shared_ptr<GameOverAlertView> gameOverAlertView_;
     std::shared_ptr<kit::ViewController> settings_;
     MatchUpdate matchUpdate_;
+    std::shared_ptr<StoredGamesLoader> storedGamesLoader_;
     std::vector<kit::Observation> observations_;
 };
 

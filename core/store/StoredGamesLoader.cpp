@@ -1,0 +1,27 @@
+#include "core/store/StoredGamesLoader.h"
+
+#include "core/store/GameStore.h"
+#include "kit/foundation/RunLoop.h"
+
+namespace velmora {
+
+std::shared_ptr<StoredGamesLoader> StoredGamesLoader::start(std::shared_ptr<GameStore> store) {
+    auto loader = std::make_shared<StoredGamesLoader>(std::move(store));
+    loader->readSlice();
+    return loader;
+}
+
+StoredGamesLoader::StoredGamesLoader(std::shared_ptr<GameStore> store)
+    : store_(std::move(store)) {}
+
+void StoredGamesLoader::readSlice() {
+    if (done_ || !store_) return;
+    done_ = !store_->readStoredGamesFor(kSliceSeconds);
+    if (done_) return;
+    std::weak_ptr<StoredGamesLoader> weak = weak_from_this();
+    kit::dispatchMain([weak] {
+        if (auto loader = weak.lock()) loader->readSlice();
+    });
+}
+
+} // namespace velmora
