@@ -108,8 +108,10 @@ public:
 
     std::string archiveClassName() const override { return std::string(kArchiveClassName); }
     void encodeWithCoder(kit::KeyedArchiver& coder) const override;
-    /// Everything but the replay document: what the games list shows.
-    void encodeSummaryWithCoder(kit::KeyedArchiver& coder) const;
+    /// Everything but the replay document: what the games list shows, and so the summary kept
+    /// beside a stored game. A row that shows more adds its key here (a subclass after the base's);
+    /// a summary written before then reads the key's default, or is made again from the game.
+    virtual void encodeSummaryWithCoder(kit::KeyedArchiver& coder) const;
     static std::shared_ptr<Game> initWithCoder(kit::KeyedUnarchiver& coder);
 
 protected:

@@ -88,7 +88,6 @@ bool GameStore::readStoredGamesFor(double seconds) {
         if (list.reader && list.reader->isDone()) list.reader.reset();
         remain = remain || list.reader.has_value();
     }
-    if (readAny) postChange();
     return remain;
 }
 

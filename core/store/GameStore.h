@@ -36,7 +36,7 @@ public:
     /// The local or computer games read so far, oldest first, without reading more.
     const Games& storedGamesReadSoFar(GameMode mode);
     /// Reads stored games not read yet, the file saved last first, for about `seconds` (at least
-    /// one game); true while some remain. Posts the change when it read any.
+    /// one game); true while some remain. Posts nothing: the reader says when a list shows them.
     bool readStoredGamesFor(double seconds);
     /// The game as its file holds it, replay document and all: a game of the list read from its
     /// summary is read again and takes its place in the list. Any other game is itself.

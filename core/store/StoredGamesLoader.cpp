@@ -1,6 +1,8 @@
 #include "core/store/StoredGamesLoader.h"
 
 #include "core/store/GameStore.h"
+#include "kit/foundation/Clock.h"
+#include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/RunLoop.h"
 
 namespace velmora {
@@ -17,6 +19,12 @@ StoredGamesLoader::StoredGamesLoader(std::shared_ptr<GameStore> store)
 void StoredGamesLoader::readSlice() {
     if (done_ || !store_) return;
     done_ = !store_->readStoredGamesFor(kSliceSeconds);
+    const double now = kit::Clock::mediaTime();
+    if (done_ || !announced_ || now - announcedAt_ >= kAnnounceSeconds) {
+        announced_ = true;
+        announcedAt_ = now;
+        kit::NotificationCenter::defaultCenter().post(GameStore::kValueChanged);
+    }
     if (done_) return;
     std::weak_ptr<StoredGamesLoader> weak = weak_from_this();
     kit::dispatchMain([weak] {

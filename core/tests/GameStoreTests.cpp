@@ -11,6 +11,7 @@
 #include "kit/formats/PropertyList.h"
 #include "kit/foundation/RunLoop.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -349,7 +350,7 @@ TEST_F(GameStoreTest, TheListReadsSummariesAndTheWholeGameOnlyWhenOpened) {
     EXPECT_EQ(kit::Value((*full)->exportDictionary()), kit::Value(game->exportDictionary()));
     EXPECT_EQ((*full)->identifier(), game->identifier());
     EXPECT_EQ(restarted->localGames(), GameStore::Games{*full}) << "the whole game takes its row's place";
-    EXPECT_EQ(log.names(), std::vector<std::string>{GameStore::kValueChanged});
+    EXPECT_EQ(std::ranges::count(log.names(), GameStore::kValueChanged), 1);
     EXPECT_EQ(*restarted->gameReadInFull(*full), *full);
     ASSERT_TRUE(restarted->saveOrUpdateGameEndOfTurn(*full, true));
 }
@@ -412,11 +413,9 @@ TEST_F(GameStoreTest, StoredGamesAreReadASliceAtATimeTheFileSavedLastFirst) {
         fs::last_write_time(folder / GameStore::fileNameForGame(*games[i]), now - std::chrono::hours(10 - i));
 
     auto restarted = freshStore();
-    NotificationLog log;
     EXPECT_TRUE(restarted->readStoredGamesFor(0));
     EXPECT_EQ(identifiersOf(restarted->storedGamesReadSoFar(GameModeLocal)),
               std::vector<std::string>{games[2]->identifier()});
-    EXPECT_EQ(log.names(), std::vector<std::string>{GameStore::kValueChanged});
     // Whoever needs the whole list gets the rest at once, oldest first.
     EXPECT_EQ(identifiersOf(restarted->localGames()),
               (std::vector<std::string>{games[1]->identifier(), games[2]->identifier(), games[0]->identifier()}));

@@ -342,7 +342,8 @@ struct SdlHost::Impl {
             drawFrame();
             const bool busy =
                 observersBusy || mouseDown || AnimationScheduler::shared().anyAnimatingAt(Clock::mediaTime());
-            waitMs = busy ? kFrameWaitMs : idleWaitMs();
+            const int untilWork = idleWaitMs();
+            waitMs = busy && (untilWork < 0 || untilWork > kFrameWaitMs) ? kFrameWaitMs : untilWork;
         }
         RunLoop::main().setWakeHandler(nullptr);
         wakeEventType = 0;

@@ -6,12 +6,14 @@
 // real window loop and measures, all in wall time from the start of the window:
 //   first_frame_ms  until the first picture is handed to the window;
 //   first_rows_ms   from the home screen's making until the list holds a screenful of rows;
-//   list_ms         from the home screen's making until the list holds all N games;
+//   list_ms         from the home screen's making until the list holds all N games (list_cpu_ms:
+//                   the processor time of this process meanwhile, worker threads included);
 //   peak_mib        this process's peak resident memory (compare with --games 0);
 //   idle_wakes_per_second  passes of the window loop while nothing moves, over --idle seconds
 //                   starting one second after the list is complete.
 //
-// Usage: velmora_bench_home --games N [--seed S] [--idle SECONDS]
+// Usage: velmora_bench_home --games N [--seed S] [--idle SECONDS] [--profile DIR]
+// --profile keeps the profile (and its saved games) in DIR for the next run, which makes none.
 // Last line: home: games=N list_ms=X peak_mib=Y idle_wakes_per_second=Z first_frame_ms=W
 
 #include "ai/player/AIPlayer.h"
@@ -40,6 +42,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,6 +58,7 @@ struct Options {
     int games = 100;
     unsigned seed = 1;
     double idleSeconds = 3;
+    std::string profile;
 };
 
 // Distinct games played by the computer; the other files are copies saved under other dates.
@@ -61,6 +66,14 @@ constexpr int kPlayedGames = 12;
 constexpr std::uint64_t kMaxTurns = 80;
 // Rows of a phone screen.
 constexpr std::size_t kScreenfulRows = 5;
+
+// This process's processor time: the list's cost without the time other programs take the core away.
+double cpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
 
 double nowMs() {
     using namespace std::chrono;
@@ -80,6 +93,7 @@ std::shared_ptr<Game> playedGame(int index) {
     game->setActive(false);
     kit::RunLoop::main().runUntilIdle(60);
     Services::gameEventHandlerQueue()->reset();
+    ruler.setAutoSaveGame(true); // as a game the player keeps
     return game;
 }
 
@@ -125,6 +139,8 @@ public:
         homeMadeMs_ = nowMs();
         home_ = GamesMenuViewController::make();
         window_->setRootViewController(VLNavigationViewController::initWithRootViewController(home_));
+        home_->view(); // the list starts loading here
+        homeMadeCpuMs_ = cpuMs();
         window_->makeKeyAndVisible();
         observation_ = kit::RunLoop::main().addFrameObserver([this](double) { return pass(); });
         kit::dispatchAfter(120, [] { kit::SdlHost::requestQuit(); }); // a list that never completes
@@ -135,7 +151,8 @@ public:
         const double wakes = idlePasses_ > 0 ? (idlePasses_ - 1) / options_.idleSeconds : 0;
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
-        std::printf("home: games=%d first_rows_ms=%.1f rows=%zu\n", options_.games, firstRowsMs_, rows_);
+        std::printf("home: games=%d first_rows_ms=%.1f rows=%zu list_cpu_ms=%.1f\n", options_.games, firstRowsMs_,
+                    rows_, listCpuMs_);
         std::printf("home: games=%d list_ms=%.1f peak_mib=%.1f idle_wakes_per_second=%.2f first_frame_ms=%.1f\n",
                     options_.games, listMs_, usage.ru_maxrss / 1024.0, wakes, firstFrameMs_);
     }
@@ -149,6 +166,7 @@ private:
         if (firstRowsMs_ < 0 && rows_ >= screenful) firstRowsMs_ = nowMs() - homeMadeMs_;
         if (listMs_ < 0 && rows_ >= std::size_t(options_.games)) {
             listMs_ = nowMs() - homeMadeMs_;
+            listCpuMs_ = cpuMs() - homeMadeCpuMs_;
             kit::dispatchAfter(1.0, [this] { counting_ = true; });
             kit::dispatchAfter(1.0 + options_.idleSeconds, [this] {
                 counting_ = false;
@@ -165,6 +183,8 @@ private:
     double firstFrameMs_ = -1;
     double firstRowsMs_ = -1;
     double listMs_ = -1;
+    double homeMadeCpuMs_ = 0;
+    double listCpuMs_ = 0;
     std::size_t rows_ = 0;
     bool counting_ = false;
     long idlePasses_ = 0;
@@ -182,8 +202,10 @@ Options parse(int argc, char** argv) {
             options.seed = static_cast<unsigned>(std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--idle") == 0 && i + 1 < argc)
             options.idleSeconds = std::max(0.5, std::atof(argv[++i]));
+        else if (std::strcmp(argv[i], "--profile") == 0 && i + 1 < argc)
+            options.profile = argv[++i];
         else {
-            std::fprintf(stderr, "usage: %s --games N [--seed S] [--idle SECONDS]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s --games N [--seed S] [--idle SECONDS] [--profile DIR]\n", argv[0]);
             std::exit(2);
         }
     }
@@ -197,24 +219,30 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("VELMORA_RESOURCES", VELMORA_BENCH_BUNDLE_DIR, 0);
-    char folder[] = "/tmp/velmora-bench-home-XXXXXX";
-    if (!mkdtemp(folder)) return 1;
-    setenv("VELMORA_HOME", folder, 1);
+    char temporary[] = "/tmp/velmora-bench-home-XXXXXX";
+    const bool kept = !options.profile.empty();
+    if (!kept && !mkdtemp(temporary)) return 1;
+    const fs::path folder = kept ? fs::path(options.profile) : fs::path(temporary);
+    setenv("VELMORA_HOME", folder.c_str(), 1);
+    const fs::path made = folder / "bench-games-made";
 
     // The saved games are made in a child, so that none of that work is in this process's figures.
-    const pid_t child = fork();
-    if (child < 0) return 1;
-    if (child == 0) {
-        const int status = makeSavedGames(options);
-        std::fflush(nullptr);
-        _exit(status);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "bench_home: could not make the saved games\n");
-        fs::remove_all(folder);
-        return 1;
+    if (!fs::exists(made)) {
+        const pid_t child = fork();
+        if (child < 0) return 1;
+        if (child == 0) {
+            const int status = makeSavedGames(options);
+            std::fflush(nullptr);
+            _exit(status);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "bench_home: could not make the saved games\n");
+            if (!kept) fs::remove_all(folder);
+            return 1;
+        }
+        if (kept) std::ofstream(made) << options.games << "\n";
     }
 
     kit::Log::setMinimumLevel(kit::LogLevel::Warning);
@@ -224,6 +252,6 @@ int main(int argc, char** argv) {
     const int result = host.run(delegate);
     delegate->print();
     Services::reset();
-    fs::remove_all(folder);
+    if (!kept) fs::remove_all(folder);
     return result;
 }
