@@ -15,7 +15,7 @@ public:
     /// Reading time per pass of the run loop: well inside a frame.
     static constexpr double kSliceSeconds = 0.004;
     /// Reading time between two announcements: a list redraws its rows on each.
-    static constexpr double kAnnounceSeconds = 0.1;
+    static constexpr double kAnnounceSeconds = 0.25;
 
     /// Reads a first slice now (the first picture then shows the games saved last) and the rest in
     /// the passes that follow.

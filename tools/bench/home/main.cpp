@@ -137,10 +137,11 @@ public:
         AIPlayer::install();
         window_ = std::make_shared<kit::Window>(kit::Screen::main().bounds());
         homeMadeMs_ = nowMs();
+        homeMadeCpuMs_ = cpuMs();
         home_ = GamesMenuViewController::make();
         window_->setRootViewController(VLNavigationViewController::initWithRootViewController(home_));
         home_->view(); // the list starts loading here
-        homeMadeCpuMs_ = cpuMs();
+        noteRows();
         window_->makeKeyAndVisible();
         observation_ = kit::RunLoop::main().addFrameObserver([this](double) { return pass(); });
         kit::dispatchAfter(120, [] { kit::SdlHost::requestQuit(); }); // a list that never completes
@@ -158,12 +159,16 @@ public:
     }
 
 private:
-    bool pass() {
-        if (counting_) ++idlePasses_;
-        if (firstFrameMs_ < 0 && host_.framesPresented() > 0) firstFrameMs_ = nowMs() - startMs_;
+    void noteRows() {
         rows_ = rowsOf(*home_);
         const std::size_t screenful = std::min<std::size_t>(kScreenfulRows, std::size_t(options_.games));
         if (firstRowsMs_ < 0 && rows_ >= screenful) firstRowsMs_ = nowMs() - homeMadeMs_;
+    }
+
+    bool pass() {
+        if (counting_) ++idlePasses_;
+        if (firstFrameMs_ < 0 && host_.framesPresented() > 0) firstFrameMs_ = nowMs() - startMs_;
+        noteRows();
         if (listMs_ < 0 && rows_ >= std::size_t(options_.games)) {
             listMs_ = nowMs() - homeMadeMs_;
             listCpuMs_ = cpuMs() - homeMadeCpuMs_;
