@@ -10,6 +10,7 @@
 #include "core/services/Services.h"
 #include "core/store/Game.h"
 #include "core/store/GameStore.h"
+#include "core/store/StoredGamesLoader.h"
 #include "game_screen/gameover/GameOverAlertView.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/RunLoop.h"
@@ -84,6 +85,7 @@ void GamesMenuViewController::viewDidLoad() {
     button_->setSize(VLIconButtonSizeMedium);
     button_->addAction(kit::ControlEventTouchUpInside, [this](kit::Control&) { newGameTapped(); });
     view()->addSubview(button_);
+    storedGamesLoader_ = StoredGamesLoader::start(Services::gameStore());
     refreshGames();
     observeChanges();
 }
@@ -169,7 +171,8 @@ void GamesMenuViewController::refreshGames() {
     const bool centred = shouldCenterButton();
     auto store = Services::gameStore();
     std::vector<std::shared_ptr<Game>> games = store->onlineGames();
-    for (const auto* list : {&store->localGames(), &store->aiGames()})
+    // Stored games show as the loader reads them.
+    for (const auto* list : {&store->storedGamesReadSoFar(GameModeLocal), &store->storedGamesReadSoFar(GameModeAI)})
         games.insert(games.end(), list->begin(), list->end());
     dataSource_->setGames(games);
     if (!collectionView_) return;

@@ -25,6 +25,7 @@ class GamesMenuDataSource;
 class HomeOnlineCoordinator;
 class LocalGameCell;
 class NewGameAlertView;
+class StoredGamesLoader;
 class VLCollectionView;
 class VLIconButton;
 class VLScrollViewContainer;
@@ -149,6 +150,7 @@ private:
     std::shared_ptr<kit::ViewController> settings_;
     std::shared_ptr<HomeOnlineCoordinator> onlineCoordinator_;
     MatchUpdate matchUpdate_;
+    std::shared_ptr<StoredGamesLoader> storedGamesLoader_;
     std::vector<kit::Observation> observations_;
 };
 

@@ -154,7 +154,17 @@ void Game::restartGame(const RestartCallback& callback) const {
     callback(make(mode_, aiFirst_, aiLevel_, aiDelayBetweenMoves_), std::nullopt);
 }
 
+void Game::dropReplayDocument() {
+    exportDictionary_ = {};
+    readInFull_ = false;
+}
+
 void Game::encodeWithCoder(kit::KeyedArchiver& coder) const {
+    encodeSummaryWithCoder(coder);
+    coder.encodeValue("export", kit::Value(exportDictionary_));
+}
+
+void Game::encodeSummaryWithCoder(kit::KeyedArchiver& coder) const {
     coder.encodeInt64("mode", static_cast<std::int64_t>(mode_));
     coder.encodeString("identifier", identifier_);
     coder.encodeString("exportIdentifier", exportIdentifier());
@@ -169,7 +179,6 @@ void Game::encodeWithCoder(kit::KeyedArchiver& coder) const {
     coder.encodeBool("aiFirst", aiFirst_);
     coder.encodeInt64("aiLevel", static_cast<std::int64_t>(aiLevel_));
     coder.encodeDouble("aiDelayBetweenMoves", aiDelayBetweenMoves_);
-    coder.encodeValue("export", kit::Value(exportDictionary_));
 }
 
 std::shared_ptr<Game> Game::initWithCoder(kit::KeyedUnarchiver& coder) {

@@ -4,6 +4,7 @@
 #include "core/services/Services.h"
 #include "core/store/Game.h"
 #include "core/store/GameStore.h"
+#include "core/store/GameSummary.h"
 #include "kit/formats/KeyedArchiver.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Log.h"
@@ -12,7 +13,9 @@
 #include "kit/foundation/RunLoop.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <limits>
@@ -235,9 +238,12 @@ TEST_F(GameStoreTest, DeletingRemovesTheFileAndPostsOnce) {
     const fs::path file = folder / GameStore::fileNameForGame(*game);
     ASSERT_TRUE(fs::exists(file));
 
+    ASSERT_TRUE(fs::exists(GameSummary::pathForGameFile(file)));
+
     NotificationLog log;
     store->deleteGame(game);
     EXPECT_FALSE(fs::exists(file));
+    EXPECT_FALSE(fs::exists(GameSummary::pathForGameFile(file)));
     EXPECT_TRUE(store->aiGames().empty());
     EXPECT_EQ(log.names(), std::vector<std::string>{GameStore::kValueChanged});
     EXPECT_TRUE(freshStore()->aiGames().empty());
@@ -382,10 +388,111 @@ TEST_F(GameStoreTest, AStoredGameKeepsItsReplayFromTheStartingPositionOn) {
     ASSERT_EQ(states(*game).size(), 2u);
     ASSERT_TRUE(store->saveOrUpdateGameEndOfTurn(game, true));
 
-    auto resumed = freshStore()->localGames().at(0);
+    auto restarted = freshStore();
+    auto resumed = *restarted->gameReadInFull(restarted->localGames().at(0));
     EXPECT_EQ(states(*resumed), states(*game));
     ASSERT_TRUE(play(*resumed, 2, 4));
     EXPECT_EQ(states(*resumed).size(), 3u);
+}
+
+TEST_F(GameStoreTest, TheListReadsSummariesAndTheWholeGameOnlyWhenOpened) {
+    auto store = freshStore();
+    auto game = gameCreatedAt(GameModeLocal, 1700000000);
+    ASSERT_TRUE(play(*game, 1, 4));
+    ASSERT_TRUE(store->saveOrUpdateGameEndOfTurn(game, true));
+    const fs::path file = folder / GameStore::fileNameForGame(*game);
+    const kit::Data saved = *kit::readFile(file);
+
+    auto restarted = freshStore();
+    auto listed = restarted->localGames().at(0);
+    EXPECT_FALSE(listed->isReadInFull());
+    EXPECT_TRUE(listed->exportDictionary().empty());
+    EXPECT_EQ(listed->identifier(), game->identifier());
+    EXPECT_EQ(listed->openedAt(), game->openedAt());
+    EXPECT_EQ(listed->gameboard()->tileStateAtPosition(makeTilePosition(1, 4)), 3u);
+    EXPECT_EQ(listed->player1()->playsLeft(), game->player1()->playsLeft());
+
+    // Saving what the list read would lose the replay: refused, the file untouched.
+    EXPECT_FALSE(restarted->saveOrUpdateGameEndOfTurn(listed, true));
+    EXPECT_EQ(*kit::readFile(file), saved);
+
+    NotificationLog log;
+    auto full = restarted->gameReadInFull(listed);
+    ASSERT_TRUE(full);
+    EXPECT_TRUE((*full)->isReadInFull());
+    EXPECT_EQ(kit::Value((*full)->exportDictionary()), kit::Value(game->exportDictionary()));
+    EXPECT_EQ((*full)->identifier(), game->identifier());
+    EXPECT_EQ(restarted->localGames(), GameStore::Games{*full}) << "the whole game takes its row's place";
+    EXPECT_EQ(std::ranges::count(log.names(), GameStore::kValueChanged), 1);
+    EXPECT_EQ(*restarted->gameReadInFull(*full), *full);
+    ASSERT_TRUE(restarted->saveOrUpdateGameEndOfTurn(*full, true));
+}
+
+TEST_F(GameStoreTest, TheGameFileOutranksAMissingDamagedOrStaleSummary) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& summary, const kit::Data& older, const kit::Data& other)> spoil;
+    };
+    const Case cases[] = {
+        {"missing", [](const fs::path& summary, auto&, auto&) { fs::remove(summary); }},
+        {"damaged", [](const fs::path& summary, auto&, auto&) {
+             ASSERT_TRUE(kit::writeFileAtomically(summary, std::string_view("not a summary")));
+         }},
+        {"of the game before its last save", [](const fs::path& summary, const kit::Data& older, auto&) {
+             ASSERT_TRUE(kit::writeFileAtomically(summary, older));
+         }},
+        {"of another game", [](const fs::path& summary, auto&, const kit::Data& other) {
+             ASSERT_TRUE(kit::writeFileAtomically(summary, other));
+         }},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(folder);
+        auto store = freshStore();
+        auto other = gameCreatedAt(GameModeLocal, 1600000000);
+        ASSERT_TRUE(store->saveOrUpdateGameEndOfTurn(other, true));
+        auto game = gameCreatedAt(GameModeLocal, 1700000000);
+        ASSERT_TRUE(play(*game, 1, 4));
+        ASSERT_TRUE(store->saveOrUpdateGameEndOfTurn(game, true));
+        const fs::path file = folder / GameStore::fileNameForGame(*game);
+        const fs::path summary = GameSummary::pathForGameFile(file);
+        const kit::Data older = *kit::readFile(summary);
+        const kit::Data ofOther = *kit::readFile(GameSummary::pathForGameFile(folder / GameStore::fileNameForGame(*other)));
+        ASSERT_TRUE(play(*game, 0, 3));
+        ASSERT_TRUE(store->saveOrUpdateGameEndOfTurn(game, true));
+        c.spoil(summary, older, ofOther);
+
+        auto restarted = freshStore();
+        ASSERT_EQ(restarted->localGames().size(), 2u) << c.name;
+        const auto& listed = restarted->localGames()[1];
+        EXPECT_EQ(listed->identifier(), game->identifier()) << c.name;
+        EXPECT_EQ(listed->gameboard()->tileStateAtPosition(makeTilePosition(0, 3)), 3u) << c.name;
+        EXPECT_FALSE(listed->isReadInFull()) << c.name << ": the list keeps no replay";
+        EXPECT_TRUE(listed->exportDictionary().empty()) << c.name;
+        // Made again from the game, so the next start reads it.
+        EXPECT_TRUE(GameSummary::readForGameFile(file, GameModeLocal)) << c.name;
+    }
+}
+
+TEST_F(GameStoreTest, StoredGamesAreReadASliceAtATimeTheFileSavedLastFirst) {
+    auto store = freshStore();
+    std::vector<std::shared_ptr<Game>> games;
+    for (double created : {1700000300.0, 1700000100.0, 1700000200.0}) {
+        games.push_back(gameCreatedAt(GameModeLocal, created));
+        ASSERT_TRUE(store->saveOrUpdateGameEndOfTurn(games.back(), true));
+    }
+    // The game created first was saved last.
+    const auto now = fs::file_time_type::clock::now();
+    for (std::size_t i = 0; i < games.size(); ++i)
+        fs::last_write_time(folder / GameStore::fileNameForGame(*games[i]), now - std::chrono::hours(10 - i));
+
+    auto restarted = freshStore();
+    EXPECT_TRUE(restarted->readStoredGamesFor(0));
+    EXPECT_EQ(identifiersOf(restarted->storedGamesReadSoFar(GameModeLocal)),
+              std::vector<std::string>{games[2]->identifier()});
+    // Whoever needs the whole list gets the rest at once, oldest first.
+    EXPECT_EQ(identifiersOf(restarted->localGames()),
+              (std::vector<std::string>{games[1]->identifier(), games[2]->identifier(), games[0]->identifier()}));
+    EXPECT_FALSE(restarted->readStoredGamesFor(0));
 }
 
 TEST_F(GameStoreTest, RestartMakesANewGameWithTheSameOptions) {

@@ -17,6 +17,8 @@
 #include "kit/views/Window.h"
 
 #include <SDL.h>
+#include <algorithm>
+#include <atomic>
 #include <cairo.h>
 #include <algorithm>
 #include <cmath>
@@ -28,10 +30,31 @@ namespace kit {
 namespace {
 
 constexpr int kMouseTouchId = 0;
-// How long the loop sleeps waiting for input: one frame while something moves, a little longer
-// when all is still (timers and work from other threads are picked up at this pace).
-constexpr int kBusyWaitMs = 16;
-constexpr int kIdleWaitMs = 10;
+// While something moves the loop wakes once a frame; while all is still it sleeps until input,
+// posted work or the next timer.
+constexpr int kFrameWaitMs = 16;
+
+// The event that wakes the loop for work posted from another thread; at most one waits in the queue.
+std::atomic<Uint32> wakeEventType{0};
+std::atomic<bool> wakePending{false};
+// Without that event, work from other threads is picked up at this pace.
+constexpr int kUnwokenWaitMs = 10;
+
+void wakeLoop() {
+    if (wakeEventType == 0 || wakePending.exchange(true)) return;
+    SDL_Event wake{};
+    wake.type = wakeEventType.load();
+    if (SDL_PushEvent(&wake) != 1) wakePending = false;
+}
+
+// Milliseconds until the loop has something to do; -1 for no limit.
+int idleWaitMs() {
+    const double seconds = RunLoop::main().secondsUntilNextWork();
+    if (wakeEventType == 0) return static_cast<int>(std::min(std::ceil(seconds * 1000), double(kUnwokenWaitMs)));
+    if (std::isinf(seconds)) return -1;
+    // Rounded up: waking a little early would only find the timer not yet due.
+    return static_cast<int>(std::min(std::ceil(seconds * 1000), 24.0 * 3600 * 1000));
+}
 
 bool startVideo() {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1"); // the idle timer decides
@@ -346,20 +369,36 @@ struct SdlHost::Impl {
         return texture != nullptr;
     }
 
+    void take(const SDL_Event& event) {
+        if (event.type == wakeEventType)
+            wakePending = false;
+        else
+            handle(event);
+    }
+
     void loop() {
+        const Uint32 registered = SDL_RegisterEvents(1);
+        wakeEventType = registered == static_cast<Uint32>(-1) ? 0 : registered;
+        RunLoop::main().setWakeHandler(wakeLoop);
+        int waitMs = 0; // the first frame at once
         while (!quit) {
             SDL_Event event;
-            const bool busy = mouseDown || AnimationScheduler::shared().anyAnimatingAt(Clock::mediaTime());
-            if (SDL_WaitEventTimeout(&event, busy ? kBusyWaitMs : kIdleWaitMs)) {
-                handle(event);
+            if (waitMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, waitMs)) {
+                take(event);
                 while (!quit && SDL_PollEvent(&event))
-                    handle(event);
+                    take(event);
             }
             if (quit) break;
-            RunLoop::main().runOnce(0);
+            const bool observersBusy = RunLoop::main().runOnce(0);
             followTextFocus();
             drawFrame();
+            const bool busy =
+                observersBusy || mouseDown || AnimationScheduler::shared().anyAnimatingAt(Clock::mediaTime());
+            const int untilWork = idleWaitMs();
+            waitMs = busy && (untilWork < 0 || untilWork > kFrameWaitMs) ? kFrameWaitMs : untilWork;
         }
+        RunLoop::main().setWakeHandler(nullptr);
+        wakeEventType = 0;
     }
 };
 
