@@ -28,7 +28,7 @@ struct PlayResult {
 // Through the change lists, the road the game itself shows: it never aborts on a damaged board.
 PlayResult applied(const Play& play, unsigned playerTurn, const GameboardState& board) {
     PlayResult result{board, false};
-    Rules::applyPlayLastPlayCurrentNodeLastOpponentNodePlayerTurnGameboardStateMaxBonusMovesForCurrentTurnChangesBonusMovesFinishedPlayCaptureKingBlockingSituation(
+    Rules::apply(
         play, false, nullptr, nullptr, playerTurn, board, 0,
         [&](const TileChanges& changes) { result.board.applyChanges(changes); }, nullptr, nullptr,
         [&] { result.endsGame = true; }, [&] { result.endsGame = true; });

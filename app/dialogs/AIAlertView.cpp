@@ -83,8 +83,7 @@ void AIAlertView::playTapped() {
 double AIAlertView::refreshDifficultyText(double maxWidth) {
     const std::string text = kit::uppercased(Localization::sharedInstance().localizedString("difficulty"));
     const double fontSize = ScreenTraits::isTablet() ? 24 : 18;
-    auto attributes = TitleText::subtitleAttributesForStringWithFontSizeColorMaxWidth(text, fontSize,
-                                                                                      std::nullopt, maxWidth);
+    auto attributes = TitleText::subtitleAttributes(text, fontSize, std::nullopt, maxWidth);
     if (!attributes) return 0;
     kit::AttributedString caption(text, *attributes);
     difficultyLabel_->setAttributedText(caption);

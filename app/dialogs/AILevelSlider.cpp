@@ -142,8 +142,7 @@ void AILevelSlider::drawRect(kit::Context& context, const kit::Rect&) {
 void AILevelSlider::refreshLabel(kit::Label& label, const char* key, double maxWidth) {
     const std::string text = kit::uppercased(Localization::sharedInstance().localizedString(key));
     const double fontSize = ScreenTraits::isTablet() ? 12 : 10;
-    if (auto attributes = TitleText::subtitleAttributesForStringWithFontSizeColorMaxWidth(
-            text, fontSize, std::nullopt, maxWidth))
+    if (auto attributes = TitleText::subtitleAttributes(text, fontSize, std::nullopt, maxWidth))
         label.setAttributedText(kit::AttributedString(text, *attributes));
     if (auto color = StyleSheet::shared()->textColor()) label.setTextColor(*color);
 }

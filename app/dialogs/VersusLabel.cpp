@@ -30,8 +30,7 @@ void fitVersusLabel(kit::Label& label) {
     const double width = label.bounds().width();
     if (width <= 0) return;
     const std::string text = kit::uppercased(Localization::sharedInstance().localizedString("vs"));
-    if (auto attributes =
-            TitleText::subtitleAttributesForStringWithFontSizeColorMaxWidth(text, fontSize(), std::nullopt, width))
+    if (auto attributes = TitleText::subtitleAttributes(text, fontSize(), std::nullopt, width))
         label.setAttributedText(kit::AttributedString(text, *attributes));
 }
 

@@ -92,9 +92,8 @@ GamesMenuDataSource::collectionViewCellForItemAtIndexPath(kit::CollectionView& l
 }
 
 std::shared_ptr<kit::CollectionReusableView>
-GamesMenuDataSource::collectionViewViewForSupplementaryElementOfKindAtIndexPath(kit::CollectionView& list,
-                                                                                const std::string& kind,
-                                                                                kit::IndexPath indexPath) {
+GamesMenuDataSource::supplementaryView(kit::CollectionView& list, const std::string& kind,
+                                       kit::IndexPath indexPath) {
     if (kind == kit::CollectionViewFlowLayout::kSectionFooter)
         return list.dequeueReusableSupplementaryView(kind, VLCollectionView::kFooterIdentifier, indexPath);
     auto header = std::dynamic_pointer_cast<VLCollectionHeaderView>(

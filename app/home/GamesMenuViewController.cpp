@@ -395,8 +395,9 @@ void GamesMenuViewController::setChromeAlpha(double alpha) {
         if (chrome) chrome->setAlpha(alpha);
 }
 
-std::optional<TransitionInfo> GamesMenuViewController::viewControllerWillTransitionForwardWithDurationInfo(
-    bool incoming, double duration, const std::optional<TransitionInfo>& info) {
+std::optional<TransitionInfo>
+GamesMenuViewController::willTransitionForward(bool incoming, double duration,
+                                               const std::optional<TransitionInfo>& info) {
     if (incoming) {
         refreshLayout(false);
         return std::nullopt;
@@ -414,7 +415,7 @@ std::optional<TransitionInfo> GamesMenuViewController::viewControllerWillTransit
     return handed;
 }
 
-void GamesMenuViewController::viewControllerDidTransitionForward(bool incoming) {
+void GamesMenuViewController::didTransitionForward(bool incoming) {
     if (incoming) return;
     if (auto cell = currentCell()) cell->showPlayerImages();
     currentIndexPath_.reset();

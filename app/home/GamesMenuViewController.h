@@ -108,10 +108,9 @@ public:
     void refreshLayout(bool animated);
     bool shouldCenterButton() const;
 
-    std::optional<TransitionInfo>
-    viewControllerWillTransitionForwardWithDurationInfo(bool incoming, double duration,
+    std::optional<TransitionInfo> willTransitionForward(bool incoming, double duration,
                                                         const std::optional<TransitionInfo>& info) override;
-    void viewControllerDidTransitionForward(bool incoming) override;
+    void didTransitionForward(bool incoming) override;
 
     /// How an online game is brought up to date from its match (the online centre's, unless replaced).
     void setMatchUpdate(MatchUpdate update) { matchUpdate_ = std::move(update); }

@@ -108,8 +108,8 @@ void HomeOnlineCoordinator::turnBasedMatchmakerViewControllerWasCancelled(VLMatc
     matchmaker.dismissViewControllerAnimated(true);
 }
 
-void HomeOnlineCoordinator::turnBasedMatchmakerViewControllerDidFailWithError(
-    VLMatchmakerViewController& matchmaker, const kit::Error& error) {
+void HomeOnlineCoordinator::matchmakerDidFail(VLMatchmakerViewController& matchmaker,
+                                              const kit::Error& error) {
     matchmaker.dismissViewControllerAnimated(true);
     // A match that could not be made is said, not dropped in silence.
     ErrorAlertView::show(error);

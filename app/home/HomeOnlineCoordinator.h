@@ -50,8 +50,7 @@ public:
     void turnBasedMatchmakerViewControllerDidFindMatch(VLMatchmakerViewController& matchmaker,
                                                        const kit::TurnBasedMatch& match) override;
     void turnBasedMatchmakerViewControllerWasCancelled(VLMatchmakerViewController& matchmaker) override;
-    void turnBasedMatchmakerViewControllerDidFailWithError(VLMatchmakerViewController& matchmaker,
-                                                           const kit::Error& error) override;
+    void matchmakerDidFail(VLMatchmakerViewController& matchmaker, const kit::Error& error) override;
 
     /// Presents the Velmora Online leaderboard.
     void presentLeaderboard();

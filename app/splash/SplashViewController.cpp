@@ -167,8 +167,9 @@ void SplashViewController::scheduleFinish() {
     });
 }
 
-std::optional<TransitionInfo> SplashViewController::viewControllerWillTransitionForwardWithDurationInfo(
-    bool incoming, double duration, const std::optional<TransitionInfo>&) {
+std::optional<TransitionInfo>
+SplashViewController::willTransitionForward(bool incoming, double duration,
+                                            const std::optional<TransitionInfo>&) {
     if (!incoming) kit::View::animate(duration, [this] { view()->setAlpha(0); });
     return std::nullopt;
 }

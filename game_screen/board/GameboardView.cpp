@@ -128,9 +128,9 @@ const std::shared_ptr<ExtraCounterLayer>& GameboardView::extraCounterLayer() {
     return extraCounterLayer_;
 }
 
-double GameboardView::showExtraPlaysCountToPointWithShowDelayHideDelayAtPositionPlayerTurn(
-    std::uint64_t count, kit::Point target, double showDelay, double hideDelay, TilePosition position,
-    std::uint64_t playerTurn) {
+double GameboardView::showExtraPlaysCountAtPoint(std::uint64_t count, kit::Point target, double showDelay,
+                                                 double hideDelay, TilePosition position,
+                                                 std::uint64_t playerTurn) {
     auto counter = extraCounterLayer();
     kit::Transaction::withoutActions([&] {
         auto square = tileViewAtPosition(position);

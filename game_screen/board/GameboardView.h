@@ -67,9 +67,8 @@ public:
     /// Pops a "+count" counter over the square in the player's colour (the other player's on an
     /// inverted board) and flies it to `target` (board view points); answers the flight time. Every
     /// call gets a counter of its own, so an earlier one finishes its flight.
-    double showExtraPlaysCountToPointWithShowDelayHideDelayAtPositionPlayerTurn(
-        std::uint64_t count, kit::Point target, double showDelay, double hideDelay, TilePosition position,
-        std::uint64_t playerTurn);
+    double showExtraPlaysCountAtPoint(std::uint64_t count, kit::Point target, double showDelay,
+                                      double hideDelay, TilePosition position, std::uint64_t playerTurn);
     /// The counter being set up, made on first request over the squares.
     const std::shared_ptr<ExtraCounterLayer>& extraCounterLayer();
     void setExtraCounterLayer(std::shared_ptr<ExtraCounterLayer> layer) {

@@ -312,8 +312,7 @@ kit::ImagePtr TileView::backgroundImageForState(std::uint8_t state) const {
     const kit::Color color =
         colorOrFallback(TileColor::tileColorForStateTypeInvert(state, type, shouldInvertColors_),
                         StyleSheet::shared()->standardTileColor());
-    return TileImage::tileBackgroundImageWithSizeMarginCornerRadiusColor(bounds().size, margin(),
-                                                                         cornerRadius(), color);
+    return TileImage::tileBackgroundImage(bounds().size, margin(), cornerRadius(), color);
 }
 
 kit::ImagePtr TileView::iconImageForState(std::uint8_t state) const {

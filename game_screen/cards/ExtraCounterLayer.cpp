@@ -90,8 +90,7 @@ double ExtraCounterLayer::showCountToPointWithShowDelayHideDelayColor(std::uint6
     kit::Point anchor{bounds().width() * anchorPoint().x, bounds().height() * anchorPoint().y};
     kit::Point squareAt = microTileLayer_->position();
     kit::Point end{target.x + anchor.x - squareAt.x, target.y + anchor.y - squareAt.y};
-    auto flight = VLAnimation::extraCounterHideWithDelayFromPointToPointPauseDuration(hideDelay, position(),
-                                                                                      end, kPauseDuration);
+    auto flight = VLAnimation::hideExtraCounter(hideDelay, position(), end, kPauseDuration);
     flight->setDelegate(std::static_pointer_cast<ExtraCounterLayer>(shared_from_this()));
     addAnimation(flight, kHideAnimationKey);
     double flightDuration = flight->duration();

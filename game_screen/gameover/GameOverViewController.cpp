@@ -171,8 +171,9 @@ void GameOverViewController::refreshCenterView() {
         {{roundPoints((whole.width - own.width) / 2), whole.height - own.height - gap}, own});
 }
 
-std::optional<TransitionInfo> GameOverViewController::viewControllerWillTransitionForwardWithDurationInfo(
-    bool incoming, double duration, const std::optional<TransitionInfo>& info) {
+std::optional<TransitionInfo>
+GameOverViewController::willTransitionForward(bool incoming, double duration,
+                                              const std::optional<TransitionInfo>& info) {
     if (!incoming) return std::nullopt;
     refreshScores();
     refreshLayout();
@@ -198,7 +199,7 @@ std::optional<TransitionInfo> GameOverViewController::viewControllerWillTransiti
     return std::nullopt;
 }
 
-void GameOverViewController::viewControllerDidTransitionForward(bool incoming) {
+void GameOverViewController::didTransitionForward(bool incoming) {
     if (!incoming) return;
     if (auto background = StyleSheet::shared()->backgroundColor()) view()->setBackgroundColor(*background);
     animateButtons();
@@ -214,8 +215,9 @@ void GameOverViewController::viewControllerDidTransitionForward(bool incoming) {
     });
 }
 
-std::optional<TransitionInfo> GameOverViewController::viewControllerWillTransitionBackWithDurationInfo(
-    bool incoming, double duration, const std::optional<TransitionInfo>& /*info*/) {
+std::optional<TransitionInfo>
+GameOverViewController::willTransitionBack(bool incoming, double duration,
+                                           const std::optional<TransitionInfo>& /*info*/) {
     if (incoming) return std::nullopt;
     kit::View::animate(duration / 2, [this] {
         for (const auto& view : {static_cast<std::shared_ptr<kit::View>>(player1Card()),

@@ -45,20 +45,15 @@ public:
     std::uint64_t extraPlaysTargetIndex(std::uint64_t playerTurn) const;
 
     // BaseGameRulerDelegate
-    double showExtraPlaysCountForPlayerTurnWithShowDelayHideDelayAtPosition(std::uint64_t count,
-                                                                            std::uint64_t playerTurn,
-                                                                            double showDelay,
-                                                                            double hideDelay,
-                                                                            TilePosition position) override;
+    double showExtraPlaysCount(std::uint64_t count, std::uint64_t playerTurn, double showDelay,
+                               double hideDelay, TilePosition position) override;
 
-    std::optional<TransitionInfo>
-    viewControllerWillTransitionForwardWithDurationInfo(bool incoming, double duration,
+    std::optional<TransitionInfo> willTransitionForward(bool incoming, double duration,
                                                         const std::optional<TransitionInfo>& info) override;
-    void viewControllerDidTransitionForward(bool incoming) override;
-    std::optional<TransitionInfo>
-    viewControllerWillTransitionBackWithDurationInfo(bool incoming, double duration,
+    void didTransitionForward(bool incoming) override;
+    std::optional<TransitionInfo> willTransitionBack(bool incoming, double duration,
                                                      const std::optional<TransitionInfo>& info) override;
-    void viewControllerDidTransitionBack(bool incoming) override;
+    void didTransitionBack(bool incoming) override;
 
     std::optional<TransitionInfo>
     willShowAnimationWithDurationInfo(double duration, const std::optional<TransitionInfo>& info);

@@ -111,8 +111,8 @@ void OnlineGameViewController::refreshGamecenterButtonsWithOrientationAnimated(k
     });
 }
 
-void OnlineGameViewController::viewControllerDidTransitionForward(bool incoming) {
-    GameViewController::viewControllerDidTransitionForward(incoming);
+void OnlineGameViewController::didTransitionForward(bool incoming) {
+    GameViewController::didTransitionForward(incoming);
     if (!incoming) return;
     arrived_ = true;
     refreshGamecenterButtonsWithOrientationAnimated(kit::Screen::main().orientation(), true);

@@ -23,8 +23,7 @@ protected:
                 shown.position.y - shown.bounds.height() / 2 + square.y};
     }
     double show(kit::Point target, std::uint64_t turn, TilePosition at = {2, 2}) {
-        return board->showExtraPlaysCountToPointWithShowDelayHideDelayAtPositionPlayerTurn(1, target, 0, 0.5,
-                                                                                           at, turn);
+        return board->showExtraPlaysCountAtPoint(1, target, 0, 0.5, at, turn);
     }
 };
 

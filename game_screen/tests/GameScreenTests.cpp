@@ -164,8 +164,7 @@ TEST_F(GameScreen, TheEarnedPlaysCounterFliesToTheSlotAfterTheReserve) {
     EXPECT_EQ(screen->extraPlaysTargetIndex(1), 3u);
     EXPECT_EQ(screen->extraPlaysTargetIndex(0), 2u);
     // The counter's flight lands on that slot of player 2's card.
-    const double flight = screen->showExtraPlaysCountForPlayerTurnWithShowDelayHideDelayAtPosition(
-        1, 1, 0, 0.5, makeTilePosition(2, 2));
+    const double flight = screen->showExtraPlaysCount(1, 1, 0, 0.5, makeTilePosition(2, 2));
     EXPECT_GT(flight, 0);
 }
 

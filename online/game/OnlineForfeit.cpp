@@ -28,8 +28,8 @@ void forfeitWithoutUpdateWithOutcomeRemoveCompletion(OnlineGame& game, kit::Matc
     if (localTurn) {
         auto winner = game.opponent();
         const auto winnerID = winner ? winner->playerID() : std::nullopt;
-        return OnlineMatchEnding::endMatchWithWinnerIDLoserOutcomeRemoveCompletion(
-            game, winnerID.value_or(""), outcome, remove, std::move(completion));
+        return OnlineMatchEnding::endMatch(game, winnerID.value_or(""), outcome, remove,
+                                           std::move(completion));
     }
     const auto& service = game.context().service;
     if (!service) return callIfGiven(completion, onlineUnavailable("Velmora Online"));

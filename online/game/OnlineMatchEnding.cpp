@@ -37,8 +37,7 @@ void endWithLoadedScores(OnlineGame& game, const std::string& winnerID, kit::Mat
     std::vector<kit::LeaderboardScore> scores{
         scoreFromScoresPlayerIDWon(game, eloScores, currentID, currentID == winnerID),
         scoreFromScoresPlayerIDWon(game, eloScores, otherID, otherID == winnerID)};
-    endMatchWithWinnerIDLoserOutcomeScoresRemoveCompletion(game, winnerID, loserOutcome, std::move(scores),
-                                                           remove, std::move(completion));
+    endMatchWithScores(game, winnerID, loserOutcome, std::move(scores), remove, std::move(completion));
 }
 
 } // namespace
@@ -46,8 +45,7 @@ void endWithLoadedScores(OnlineGame& game, const std::string& winnerID, kit::Mat
 void endWithCompletion(OnlineGame& game, OnlineErrorCallback completion) {
     auto winner = game.currentOnlinePlayer();
     const auto winnerID = winner ? winner->playerID() : std::nullopt;
-    endMatchWithWinnerIDLoserOutcomeRemoveCompletion(game, winnerID.value_or(""), kit::MatchOutcome::Lost,
-                                                     false, std::move(completion));
+    endMatch(game, winnerID.value_or(""), kit::MatchOutcome::Lost, false, std::move(completion));
 }
 
 void refreshParticipantWinnerWithLoserOutcome(OnlineGame& game, const std::string& winnerID,
@@ -60,9 +58,8 @@ void refreshParticipantWinnerWithLoserOutcome(OnlineGame& game, const std::strin
                                                *game.onlinePlayer2());
 }
 
-void endMatchWithWinnerIDLoserOutcomeRemoveCompletion(OnlineGame& game, const std::string& winnerID,
-                                                      kit::MatchOutcome loserOutcome, bool remove,
-                                                      OnlineErrorCallback completion) {
+void endMatch(OnlineGame& game, const std::string& winnerID, kit::MatchOutcome loserOutcome, bool remove,
+              OnlineErrorCallback completion) {
     refreshParticipantWinnerWithLoserOutcome(game, winnerID, loserOutcome);
     GameExport::addEndStatePlayer1Player2(game, game.onlinePlayer1()->exportOutcome(),
                                           game.onlinePlayer2()->exportOutcome());
@@ -71,8 +68,7 @@ void endMatchWithWinnerIDLoserOutcomeRemoveCompletion(OnlineGame& game, const st
     const auto currentID = current ? current->playerID() : std::nullopt;
     const auto otherID = other ? other->playerID() : std::nullopt;
     if (!currentID || !otherID)
-        return endMatchWithWinnerIDLoserOutcomeScoresRemoveCompletion(game, winnerID, loserOutcome, {},
-                                                                      remove, completion);
+        return endMatchWithScores(game, winnerID, loserOutcome, {}, remove, completion);
     auto center = game.context().center.lock();
     if (!center) return callIfGiven(completion, onlineUnavailable("Velmora Online"));
     auto weak = game.weakSelf();
@@ -117,10 +113,9 @@ kit::LeaderboardScore scoreFromScoresPlayerIDWon(const OnlineGame& game,
     return result;
 }
 
-void endMatchWithWinnerIDLoserOutcomeScoresRemoveCompletion(OnlineGame& game, const std::string& winnerID,
-                                                            kit::MatchOutcome loserOutcome,
-                                                            std::vector<kit::LeaderboardScore> scores,
-                                                            bool remove, OnlineErrorCallback completion) {
+void endMatchWithScores(OnlineGame& game, const std::string& winnerID, kit::MatchOutcome loserOutcome,
+                        std::vector<kit::LeaderboardScore> scores, bool remove,
+                        OnlineErrorCallback completion) {
     if (winnerID.empty()) return game.remove(std::move(completion));
     const kit::Data data = game.dataToSave();
     if (game.matchDataIncludeExport()) {
@@ -168,8 +163,7 @@ void endAfterUpdate(OnlineGame& game, std::optional<kit::Error> error, GameCallb
     const bool opponentLeft =
         opponentOutcome == kit::MatchOutcome::Quit || opponentOutcome == kit::MatchOutcome::TimeExpired;
     if (game.isYourTurn() && current && current->playerID && opponentLeft) {
-        endMatchWithWinnerIDLoserOutcomeRemoveCompletion(game, *current->playerID, opponentOutcome, false,
-                                                         answer);
+        endMatch(game, *current->playerID, opponentOutcome, false, answer);
     } else if (game.isYourTurn() && currentSeat &&
                currentSeat->matchOutcome == kit::MatchOutcome::TimeExpired) {
         game.forfeitWithOutcomeRemoveUpdateCompletion(kit::MatchOutcome::TimeExpired, false, false, answer);

@@ -28,15 +28,13 @@ using GameCallback = std::function<void(std::shared_ptr<OnlineGame>, std::option
 /// Ends the match with the current player as winner, the other as loser.
 void endWithCompletion(OnlineGame& game, OnlineErrorCallback completion);
 /// Ends the match with both players' new ratings; it ends only once the scores of both were read.
-void endMatchWithWinnerIDLoserOutcomeRemoveCompletion(OnlineGame& game, const std::string& winnerID,
-                                                      kit::MatchOutcome loserOutcome, bool remove,
-                                                      OnlineErrorCallback completion);
+void endMatch(OnlineGame& game, const std::string& winnerID, kit::MatchOutcome loserOutcome, bool remove,
+              OnlineErrorCallback completion);
 /// Ends the match with these scores; without a winner the game is removed instead. A document that
 /// travels outside is uploaded first, and the match ends even when that fails.
-void endMatchWithWinnerIDLoserOutcomeScoresRemoveCompletion(OnlineGame& game, const std::string& winnerID,
-                                                            kit::MatchOutcome loserOutcome,
-                                                            std::vector<kit::LeaderboardScore> scores,
-                                                            bool remove, OnlineErrorCallback completion);
+void endMatchWithScores(OnlineGame& game, const std::string& winnerID, kit::MatchOutcome loserOutcome,
+                        std::vector<kit::LeaderboardScore> scores, bool remove,
+                        OnlineErrorCallback completion);
 /// The service's end of the match with its last data; a failed end is reported and changes nothing.
 void endMatchWithDataScoresRemoveCompletion(OnlineGame& game, const kit::Data& data,
                                             std::vector<kit::LeaderboardScore> scores, bool remove,

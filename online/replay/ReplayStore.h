@@ -41,9 +41,10 @@ public:
     /// file, is reported to `completion` and nothing is sent. An object already stored under the
     /// identifier is replaced only when it is an earlier record of the same game; another game's
     /// is never overwritten (AlreadyExists).
-    std::shared_ptr<kit::UploadRequest> uploadDictionaryIdentifierPreviousRequestCompletion(
-        const kit::Dictionary& document, const std::string& identifier,
-        std::shared_ptr<kit::UploadRequest> previous, UploadCompletion completion);
+    std::shared_ptr<kit::UploadRequest> uploadDocument(const kit::Dictionary& document,
+                                                       const std::string& identifier,
+                                                       std::shared_ptr<kit::UploadRequest> previous,
+                                                       UploadCompletion completion);
 
     /// Fetches the document stored under the identifier. No identifier, a cancelled download or
     /// a stored object that is not a JSON object: noDocument. Without a completion nothing happens.

@@ -217,9 +217,8 @@ void ReplayViewController::uploadWithGame() {
     loading_ = true;
     auto weak = weakSelf();
     auto game = game_;
-    ReplayStore::shared()->uploadDictionaryIdentifierPreviousRequestCompletion(
-        replayDocument(), replayIdentifier(), nullptr,
-        [weak, game](const std::optional<kit::Error>& error) {
+    ReplayStore::shared()->uploadDocument(
+        replayDocument(), replayIdentifier(), nullptr, [weak, game](const std::optional<kit::Error>& error) {
             if (!error) {
                 game->setUploaded(true);
                 if (game->mode() != GameModeOnline) {

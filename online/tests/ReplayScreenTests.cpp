@@ -73,10 +73,9 @@ TEST_F(ReplayScreenTest, NewReplayIsUploadedThenDownloadedAndPlayedWithSharingOf
 TEST_F(ReplayScreenTest, PlayPauseAndStepsShowEachStoredBoard) {
     auto game = playedGame();
     game->setUploaded(true);
-    ASSERT_FALSE(local.store
-                     ->uploadDictionaryIdentifierPreviousRequestCompletion(
-                         game->exportDictionary(), game->exportIdentifier(), nullptr, nullptr)
-                     ->isCancelled());
+    ASSERT_FALSE(
+        local.store->uploadDocument(game->exportDictionary(), game->exportIdentifier(), nullptr, nullptr)
+            ->isCancelled());
     kit::RunLoop::main().runUntilIdle();
     open(game);
     EXPECT_EQ(gate->uploads, 0) << "an uploaded game loads at once";

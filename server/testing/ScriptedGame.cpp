@@ -33,9 +33,10 @@ bool ScriptedGame::applyOne(unsigned playerTurn, const Play& play) {
                   SpecialPlayCheckAllowed;
     if (!legal) return false;
     const GameboardState before = board_;
-    Rules::applyPlayLastPlayCurrentNodeLastOpponentNodePlayerTurnGameboardStateMaxBonusMovesForCurrentTurnChangesBonusMovesFinishedPlayCaptureKingBlockingSituation(
+    Rules::apply(
         play, false, nullptr, nullptr, playerTurn, before, 0,
-        [&](const TileChanges& changes) { board_.applyChanges(changes); }, nullptr, nullptr, nullptr, nullptr);
+        [&](const TileChanges& changes) { board_.applyChanges(changes); }, nullptr, nullptr, nullptr,
+        nullptr);
     return true;
 }
 

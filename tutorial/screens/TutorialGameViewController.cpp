@@ -169,10 +169,10 @@ void TutorialGameViewController::didRotateFromInterfaceOrientation(kit::Orientat
     bringOverlaysToFront();
 }
 
-std::optional<TransitionInfo> TutorialGameViewController::viewControllerWillTransitionForwardWithDurationInfo(
-    bool incoming, double duration, const std::optional<TransitionInfo>& info) {
-    auto answer =
-        BaseGameViewController::viewControllerWillTransitionForwardWithDurationInfo(incoming, duration, info);
+std::optional<TransitionInfo>
+TutorialGameViewController::willTransitionForward(bool incoming, double duration,
+                                                  const std::optional<TransitionInfo>& info) {
+    auto answer = BaseGameViewController::willTransitionForward(incoming, duration, info);
     if (incoming) {
         const auto background = StyleSheet::shared()->backgroundColor();
         if (background) kit::View::animate(duration / 2, [&] { view()->setBackgroundColor(*background); });
@@ -181,7 +181,7 @@ std::optional<TransitionInfo> TutorialGameViewController::viewControllerWillTran
     return answer;
 }
 
-void TutorialGameViewController::viewControllerDidTransitionForward(bool incoming) {
+void TutorialGameViewController::didTransitionForward(bool incoming) {
     if (!incoming) return;
     if (const auto background = StyleSheet::shared()->backgroundColor())
         view()->setBackgroundColor(*background);

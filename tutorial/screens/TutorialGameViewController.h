@@ -42,10 +42,9 @@ public:
     void refreshLayout() override;
     void willRotateToInterfaceOrientationDuration(kit::Orientation to, double duration) override;
     void didRotateFromInterfaceOrientation(kit::Orientation from) override;
-    std::optional<TransitionInfo>
-    viewControllerWillTransitionForwardWithDurationInfo(bool incoming, double duration,
+    std::optional<TransitionInfo> willTransitionForward(bool incoming, double duration,
                                                         const std::optional<TransitionInfo>& info) override;
-    void viewControllerDidTransitionForward(bool incoming) override;
+    void didTransitionForward(bool incoming) override;
 
     void showCurrentStepFromBackButton(bool animated, bool fromBackButton);
     void showStepSubStepReloadPlayerCardsAnimated(const TutorialStep& step,

@@ -83,8 +83,8 @@ void TutorialWelcomeViewController::viewDidLayoutSubviews() {
 }
 
 std::optional<TransitionInfo>
-TutorialWelcomeViewController::viewControllerWillTransitionForwardWithDurationInfo(
-    bool incoming, double duration, const std::optional<TransitionInfo>&) {
+TutorialWelcomeViewController::willTransitionForward(bool incoming, double duration,
+                                                     const std::optional<TransitionInfo>&) {
     const auto& root = view();
     if (incoming) kit::View::performWithoutAnimation([&] { root->setAlpha(0); });
     kit::View::animate(duration, [&] { root->setAlpha(incoming ? 1 : 0); });

@@ -204,11 +204,9 @@ std::optional<kit::TextAttributes> VLIconButton::titleAttributes() {
         if (multiline_)
             attributes_ = fontAttributes(size_);
         else if (size_ == VLIconButtonSizeLarge)
-            attributes_ = TitleText::mainTitleAttributesForStringWithFontSizeColorMaxWidth(
-                title_, fontSize(size_), std::nullopt, titleWidth_);
+            attributes_ = TitleText::mainTitleAttributes(title_, fontSize(size_), std::nullopt, titleWidth_);
         else
-            attributes_ = TitleText::subtitleAttributesForStringWithFontSizeColorMaxWidth(
-                title_, fontSize(size_), std::nullopt, titleWidth_);
+            attributes_ = TitleText::subtitleAttributes(title_, fontSize(size_), std::nullopt, titleWidth_);
     }
     return attributes_;
 }

@@ -46,8 +46,7 @@ void VLCollectionHeaderView::refreshTitle() {
     // Fitted to the label's own width, inside the header's insets.
     const double width = bounds().width() - 2 * kLabelInset;
     if (width <= 0 || !title_) return;
-    auto attributes =
-        TitleText::subtitleAttributesForStringWithFontSizeColorMaxWidth(title_, font().size(), color_, width);
+    auto attributes = TitleText::subtitleAttributes(title_, font().size(), color_, width);
     if (attributes) label_->setAttributedText(kit::AttributedString(*title_, *attributes));
 }
 

@@ -22,10 +22,8 @@ public:
     void animateTransition(const kit::ViewControllerContextTransitioningPtr& context) override;
     double transitionDuration(const kit::ViewControllerContextTransitioningPtr& context) override;
 
-    virtual void notifyWillTransitionFromViewControllerToViewController(kit::ViewController* from,
-                                                                        kit::ViewController* to);
-    virtual void notifyDidTransitionFromViewControllerToViewController(kit::ViewController* from,
-                                                                       kit::ViewController* to);
+    virtual void notifyWillTransition(kit::ViewController* from, kit::ViewController* to);
+    virtual void notifyDidTransition(kit::ViewController* from, kit::ViewController* to);
     virtual double forwardTransitionDuration() const { return 0.4; }
     virtual double backTransitionDuration() const { return 0.25; }
 

@@ -158,8 +158,7 @@ void VLAlertView::layoutSubviews() {
 
     double titleHeight = 0;
     if (!title_.empty()) {
-        auto attributes = TitleText::mainTitleAttributesForStringWithFontSizeColorMaxWidth(
-            title_, byIdiom(18, 24), std::nullopt, contentWidth);
+        auto attributes = TitleText::mainTitleAttributes(title_, byIdiom(18, 24), std::nullopt, contentWidth);
         kit::AttributedString text(title_, attributes.value_or(kit::TextAttributes{}));
         titleLabel()->setAttributedText(text);
         titleHeight = measuredHeight(text, contentWidth);

@@ -133,8 +133,7 @@ void VLPlayerAlertView::refreshPlayerTitle(double width) {
     std::optional<std::string> text = playerTitle_;
     if (!text && player_) text = kit::uppercased(player_->title());
     if (!text) return;
-    auto attributes = TitleText::subtitleAttributesForStringWithFontSizeColorMaxWidth(
-        text, playerTitleFontSize(), playerColor(), width);
+    auto attributes = TitleText::subtitleAttributes(text, playerTitleFontSize(), playerColor(), width);
     if (attributes) playerTitleLabel()->setAttributedText(kit::AttributedString(*text, *attributes));
 }
 

@@ -52,8 +52,8 @@ public:
         cell->text->setText("Game " + std::to_string(path.section) + "." + std::to_string(path.item));
         return cell;
     }
-    std::shared_ptr<kit::CollectionReusableView> collectionViewViewForSupplementaryElementOfKindAtIndexPath(
-        kit::CollectionView& view, const std::string& kind, IndexPath path) override {
+    std::shared_ptr<kit::CollectionReusableView>
+    supplementaryView(kit::CollectionView& view, const std::string& kind, IndexPath path) override {
         if (kind == Kind::kSectionFooter) return view.dequeueReusableSupplementaryView(kind, "footer", path);
         auto header = std::dynamic_pointer_cast<VLCollectionHeaderView>(
             view.dequeueReusableSupplementaryView(kind, "VLCollectionHeaderView", path));
@@ -208,8 +208,8 @@ TEST_F(VLCollectionViewTest, ALongHeaderTitleIsFittedToTheWholeHeaderWidth) {
     window->updateIfNeeded();
     const std::string title = "Waiting for opponent";
     header->setTitle(title);
-    const auto fitted = TitleText::subtitleAttributesForStringWithFontSizeColorMaxWidth(
-        title, VLCollectionHeaderView::font().size(), header->color(), 120);
+    const auto fitted =
+        TitleText::subtitleAttributes(title, VLCollectionHeaderView::font().size(), header->color(), 120);
     ASSERT_TRUE(fitted && header->label()->attributedText());
     const auto& spans = header->label()->attributedText()->spans();
     ASSERT_FALSE(spans.empty());

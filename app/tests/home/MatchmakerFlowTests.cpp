@@ -77,7 +77,7 @@ TEST_F(MatchmakerFlowTest, AMatchmakerThatFailsClosesAndSaysWhy) {
     advance(1.0);
     auto shown = matchmaker();
     ASSERT_TRUE(shown);
-    home()->onlineCoordinator()->turnBasedMatchmakerViewControllerDidFailWithError(*shown, kit::Error{"test", 1, "no network"});
+    home()->onlineCoordinator()->matchmakerDidFail(*shown, kit::Error{"test", 1, "no network"});
     advance(1.0);
     EXPECT_FALSE(stack().presentedViewController());
     const auto& views = window()->subviews();

@@ -88,8 +88,7 @@ TEST_F(SplashTest, CrownSitsRotatedAtItsShareOfTheLogoAndStarsTwinkle) {
 
 TEST_F(SplashTest, TheSplashHandsNoInformationToTheScreenAfterIt) {
     launch();
-    EXPECT_FALSE(delegate->splashViewController()->viewControllerWillTransitionForwardWithDurationInfo(
-        false, 0.4, std::nullopt));
+    EXPECT_FALSE(delegate->splashViewController()->willTransitionForward(false, 0.4, std::nullopt));
 }
 
 } // namespace
