@@ -39,6 +39,10 @@ void RouteTable::post(const std::string& pattern, PlayerHandler handler) {
     server_.Post(pattern, signedIn(std::move(handler)));
 }
 
+void RouteTable::put(const std::string& pattern, PlayerHandler handler) {
+    server_.Put(pattern, signedIn(std::move(handler)));
+}
+
 void RouteTable::del(const std::string& pattern, PlayerHandler handler) {
     server_.Delete(pattern, signedIn(std::move(handler)));
 }

@@ -93,6 +93,16 @@ const std::map<std::string, Setter>& settersByOption() {
              o.matchDataLimit = *bytes;
              return {};
          }},
+        {"--replays",
+         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
+             o.replayFolder = v;
+             return {};
+         }},
+        {"--replay-page",
+         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
+             o.replayPage = v;
+             return {};
+         }},
     };
     return setters;
 }
@@ -158,10 +168,18 @@ Options:
   --token-lifetime T       how long a sign-in stays valid (default 30d)
   --sweep-interval T       how often timed-out turns and invitations are passed on (default 60s)
   --match-data-limit N     largest match data, in bytes (default 65536)
+  --replays DIR            where uploaded replays are kept (default: NAME-replays beside the SQLite
+                           file NAME.sqlite; velmora-matchd-replays with PostgreSQL, a folder that
+                           every server process must share); a replay is at most --max-body-bytes
+  --replay-page DIR        the replay page served at /replay/ (default: the one installed with
+                           the game)
   --help                   show this text and stop
   --version                show the version and stop
 
 Durations T are seconds, or a number followed by s, m, h or d.
+
+Players upload replays with their token (PUT /v1/replays/ID); anyone with an identifier reads it at
+/v1/replays/ID, and shared links open http(s)://HOST:PORT/replay/#ID.
 )";
 }
 

@@ -21,6 +21,11 @@ struct ServerOptions {
     double tokenLifetime = 30 * 86400.0;
     double sweepInterval = 60.0;
     std::size_t matchDataLimit = 64 * 1024;
+    // Uploaded replay documents; empty: "<database name>-replays" beside an SQLite file, or
+    // "velmora-matchd-replays" in the working folder for PostgreSQL.
+    std::string replayFolder;
+    // The replay page's files, served at /replay/; empty: the bundle's copy of the page.
+    std::string replayPage;
 };
 
 // What the command line asks for: serve, or print a text and stop.

@@ -8,6 +8,7 @@
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Paths.h"
+#include "online/center/OnlineMatchService.h"
 
 #include <algorithm>
 #include <cctype>
@@ -55,7 +56,18 @@ const kit::Value* entry(const kit::Dictionary& dictionary, const std::string& ke
 } // namespace
 
 ReplayStore::ReplayStore()
-    : ReplayStore(kit::ObjectStoreFactory::make(kit::DeploymentSettings::shared())) {}
+    : ReplayStore(defaultObjectStore()) {}
+
+std::shared_ptr<kit::ObjectStore> ReplayStore::defaultObjectStore() {
+    const auto& settings = kit::DeploymentSettings::shared();
+    if (!settings.string("storageEndpoint").empty()) return kit::ObjectStoreFactory::make(settings);
+    if (auto service = OnlineMatchService::shared())
+        if (auto shared = service->sharedObjectStore()) {
+            kit::logInfo("Replays: kept where the match service's players share them");
+            return shared;
+        }
+    return kit::ObjectStoreFactory::make(settings);
+}
 
 ReplayStore::ReplayStore(std::shared_ptr<kit::ObjectStore> objectStore, std::filesystem::path uploadFolder)
     : objectStore_(std::move(objectStore))

@@ -9,6 +9,7 @@
 #include "kit/gamekit/MatchServiceError.h"
 #include "kit/gamekit/remote/MatchJson.h"
 #include "kit/gamekit/remote/MatchServerAddress.h"
+#include "kit/gamekit/remote/MatchServerObjectStore.h"
 #include "kit/gamekit/remote/RemoteCall.h"
 #include "kit/gamekit/remote/RemoteEventLoop.h"
 
@@ -44,6 +45,14 @@ RemoteMatchService::RemoteMatchService(RemoteMatchServiceOptions options)
 }
 
 RemoteMatchService::~RemoteMatchService() = default;
+
+std::shared_ptr<ObjectStore> RemoteMatchService::sharedObjectStore() {
+    std::weak_ptr<int> alive = alive_;
+    return std::make_shared<MatchServerObjectStore>([this, alive] {
+        if (alive.expired()) return MatchServerAccess{};
+        return MatchServerAccess{options_.address, local_.isAuthenticated ? token_ : std::string()};
+    });
+}
 
 // Requests ------------------------------------------------------------------------------------------------
 

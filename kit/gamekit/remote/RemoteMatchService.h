@@ -41,6 +41,8 @@ public:
     void cancelSignIn() override;
     LocalPlayer localPlayer() const override { return local_; }
     std::string location() const override { return options_.address; }
+    // The server keeps replays too: uploads go with the signed-in player's token.
+    std::shared_ptr<ObjectStore> sharedObjectStore() override;
     /// Points the service at another server, with the rules of the setting (see `MatchServerAddress`):
     /// a refused address answers an error of `kMatchServerAddressErrorDomain` and changes nothing; so
     /// does any address while signed in (`InvalidState`). A kept token stays bound to its own server.
