@@ -1,10 +1,9 @@
 #include "server/ReplayShelf.h"
 
+#include "core/replay/GameExport.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/gamekit/MatchServiceError.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -42,10 +41,7 @@ ReplayShelf::ReplayShelf(std::filesystem::path folder)
     : folder_(std::move(folder)) {}
 
 bool ReplayShelf::isValidIdentifier(const std::string& identifier) {
-    std::string_view digits = identifier;
-    if (!digits.empty() && digits.back() == 'r') digits.remove_suffix(1);
-    return digits.size() == 17 &&
-           std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+    return velmora::GameExport::isExportID(identifier);
 }
 
 std::filesystem::path ReplayShelf::documentPath(const std::string& identifier) const {

@@ -155,7 +155,8 @@ void OnlineGame::takeContents(MatchContents contents, std::optional<kit::Diction
 
 // Answers at once when the document needs no download (inside the data, or no replay store to ask).
 void OnlineGame::fetchDocumentFor(const MatchContents& contents, DocumentCallback then) {
-    if (!contents || contents->documentInside() || !context_.replays) return then(std::nullopt, std::nullopt);
+    if (!contents || contents->documentInside() || contents->identifierRefused || !context_.replays)
+        return then(std::nullopt, std::nullopt);
     const std::string identifier = contents->exportIdentifier.value_or(exportIdentifier());
     context_.replays->downloadDictionary(identifier, std::move(then));
 }

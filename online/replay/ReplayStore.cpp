@@ -1,5 +1,6 @@
 #include "online/replay/ReplayStore.h"
 
+#include "core/replay/GameExport.h"
 #include "core/services/Services.h"
 #include "kit/cloud/CloudError.h"
 #include "kit/cloud/ObjectStoreFactory.h"
@@ -85,10 +86,7 @@ std::filesystem::path ReplayStore::freshUploadFile(const std::string& identifier
 }
 
 bool ReplayStore::isValidIdentifier(const std::string& identifier) {
-    std::string_view digits = identifier;
-    if (!digits.empty() && digits.back() == 'r') digits.remove_suffix(1);
-    return digits.size() == 17 &&
-           std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+    return GameExport::isExportID(identifier);
 }
 
 std::string ReplayStore::keyForFilename(const std::string& filename) {

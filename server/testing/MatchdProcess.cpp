@@ -36,10 +36,12 @@ int freeLoopbackPort() {
     return port;
 }
 
-MatchdProcess::MatchdProcess(std::filesystem::path program, std::string database, std::filesystem::path log)
+MatchdProcess::MatchdProcess(std::filesystem::path program, std::string database, std::filesystem::path log,
+                             std::vector<std::string> options)
     : program_(std::move(program))
     , database_(std::move(database))
     , log_(std::move(log))
+    , options_(std::move(options))
     , port_(freeLoopbackPort()) {}
 
 MatchdProcess::~MatchdProcess() {
@@ -54,6 +56,7 @@ kit::Expected<void> MatchdProcess::start() {
         std::vector<std::string> arguments{
             program_.string(),  "--port", std::to_string(port_), "--database", database_,
             "--sweep-interval", "3600"};
+        arguments.insert(arguments.end(), options_.begin(), options_.end());
         std::vector<char*> argv;
         for (auto& argument : arguments)
             argv.push_back(argument.data());

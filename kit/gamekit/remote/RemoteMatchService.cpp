@@ -67,6 +67,8 @@ void RemoteMatchService::send(RemoteCall call, const std::string& token, Answer 
                 if (!result && isMatchServiceError(result.error(), MatchServiceErrorCode::NotAuthenticated) &&
                     !alive.expired() && local_.isAuthenticated && sentWith == token_)
                     tokenRejected();
+                // The server answers again: the event poll need not wait out its back-off.
+                if (result && !alive.expired() && events_) events_->retryNow();
                 answer(result);
             });
         });

@@ -26,7 +26,7 @@ struct RemoteMatchServiceOptions {
     // Long poll of the events (seconds the server may hold it) and the back-off after errors.
     double eventWait = 25;
     double firstRetryDelay = 1;
-    double longestRetryDelay = 60;
+    double longestRetryDelay = 4;
 };
 
 class RemoteMatchService : public MatchService {
