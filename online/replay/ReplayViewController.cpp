@@ -13,6 +13,7 @@
 #include "kit/foundation/Log.h"
 #include "kit/host/Application.h"
 #include "kit/host/Pasteboard.h"
+#include "ui/banner/NotificationView.h"
 #include "kit/layers/TextLayer.h"
 #include "kit/telemetry/CrashReporter.h"
 #include "kit/views/ActivityIndicatorView.h"
@@ -104,6 +105,8 @@ void ReplayViewController::viewDidLoad() {
     errorLabel_->setTextAlignment(kit::TextAlignment::Left);
     if (auto font = Fonts::textFontWithSize(16)) errorLabel_->setFont(*font);
     view()->addSubview(errorLabel_);
+    shareBanner_ = std::make_shared<NotificationView>();
+    view()->addSubview(shareBanner_);
 
     retryButton_ = std::make_shared<VLIconButton>();
     retryButton_->setSize(VLIconButtonSizeMedium);
@@ -133,6 +136,7 @@ void ReplayViewController::refreshColors() {
     const kit::Color text = sheet->textColor().value_or(kit::Color::black());
     activityView_->setColor(text);
     errorLabel_->setTextColor(text);
+    if (shareBanner_) shareBanner_->refreshColors();
     copyLinkButton_->setIconImage(Icons::tintedIconNamed("link-icon"));
     openInBrowserButton_->setIconImage(Icons::shareLogo());
     mailButton_->setIconImage(Icons::tintedIconNamed("mail-icon"));
@@ -328,6 +332,18 @@ void ReplayViewController::copyLinkTapped() {
     if (!url) return;
     kit::Pasteboard::general().setString(*url);
     Services::analytics()->shareWithActivityType("copy_link");
+    showShareMessage(localized("replay_link_copied"));
+}
+
+void ReplayViewController::showShareMessage(const std::string& message) {
+    if (!shareBanner_) return;
+    shareBanner_->setWidth(view()->bounds().size.width - 32);
+    shareBanner_->setMessage(message);
+    const auto row = copyLinkButton_->frame();
+    shareBanner_->setCenter({view()->bounds().size.width / 2,
+                             row.origin.y - 16 - shareBanner_->bounds().size.height / 2});
+    view()->bringSubviewToFront(shareBanner_.get());
+    shareBanner_->show();
 }
 
 void ReplayViewController::openInBrowserTapped() {
@@ -339,7 +355,8 @@ void ReplayViewController::openInBrowserTapped() {
 
 void ReplayViewController::mailTapped() {
     auto url = urlWithParams(false);
-    if (!url || !kit::MailComposer::canSendMail()) return;
+    if (!url) return;
+    if (!kit::MailComposer::canSendMail()) return showShareMessage(localized("replay_no_mail_program"));
     mailComposer_ = std::make_shared<kit::MailComposer>();
     mailComposer_->setSubject(sharingText());
     mailComposer_->setMessageBody(*url);

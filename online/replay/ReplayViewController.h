@@ -17,6 +17,8 @@ class Label;
 
 namespace velmora {
 
+class NotificationView;
+
 class ReplayPlayerView;
 class ReplayStore;
 class VLAlertView;
@@ -78,7 +80,12 @@ public:
                                                        kit::MailComposeResult result,
                                                        const std::optional<std::string>& error) override;
 
+    /// The banner that confirms a share or says why it cannot be made.
+    const std::shared_ptr<NotificationView>& shareBanner() const { return shareBanner_; }
+
 private:
+    void showShareMessage(const std::string& message);
+
     void loadReplay();
     void finishLoading(std::optional<kit::Error> error);
     bool isMissingStoredReplay(const kit::Error& error) const;
@@ -106,6 +113,7 @@ private:
     std::shared_ptr<VLIconButton> openInBrowserButton_;
     std::shared_ptr<VLIconButton> mailButton_;
     std::shared_ptr<kit::Label> errorLabel_;
+    std::shared_ptr<NotificationView> shareBanner_;
     std::shared_ptr<VLIconButton> retryButton_;
     std::shared_ptr<kit::MailComposer> mailComposer_;
 };
