@@ -26,6 +26,13 @@ endfunction()
 
 set(VELMORA_SERIAL_TEST_PROGRAMS kit_cloud_tests online_tests)
 
+# Sanitizer builds (scripts/test --sanitize) run several times slower: their tests' time-outs, and the
+# waits tests give the programs they start, are scaled by this factor.
+set(VELMORA_TEST_TIME_SCALE 1)
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
+  set(VELMORA_TEST_TIME_SCALE 4)
+endif()
+
 # velmora_tests(<target> SOURCES ... DEPS ... [TIMEOUT seconds])
 # A GoogleTest executable registered with CTest. Tests find the built bundle through VELMORA_RESOURCES
 # and keep their files under a private VELMORA_HOME. TIMEOUT bounds each of its tests.
@@ -34,7 +41,8 @@ function(velmora_tests target)
   add_executable(${target} ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${VELMORA_WARNINGS})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
-  target_compile_definitions(${target} PRIVATE VELMORA_SNAPSHOT_DIR="${CMAKE_BINARY_DIR}/snapshots")
+  target_compile_definitions(${target} PRIVATE VELMORA_SNAPSHOT_DIR="${CMAKE_BINARY_DIR}/snapshots"
+    VELMORA_TEST_TIME_SCALE=${VELMORA_TEST_TIME_SCALE})
   # Each test source reads the data/ folder of its own tests/ folder (the first one on its path).
   foreach(source IN LISTS ARG_SOURCES)
     get_filename_component(source ${source} ABSOLUTE)
@@ -58,7 +66,8 @@ function(velmora_tests target)
     list(APPEND properties RESOURCE_LOCK ${target})
   endif()
   if(ARG_TIMEOUT)
-    list(APPEND properties TIMEOUT ${ARG_TIMEOUT})
+    math(EXPR timeout "${ARG_TIMEOUT} * ${VELMORA_TEST_TIME_SCALE}")
+    list(APPEND properties TIMEOUT ${timeout})
   endif()
   if(properties)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})

@@ -35,6 +35,7 @@ double VersusAlertView::layoutVersusRow() {
     p1Image_->setFrame({pm, y, side, side});
     p2Image_->setFrame({width - side - pm, y, side, side});
     vsLabel_->setFrame({p1Image_->frame().maxX(), y, width - 2 * side - 2 * pm, side});
+    fitVersusLabel(*vsLabel_);
     return p1Image_->frame().maxY();
 }
 

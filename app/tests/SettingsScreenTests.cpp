@@ -132,6 +132,7 @@ TEST_F(SettingsScreen, TranslatorCreditsShowOnlyForALanguageThatHasThem) {
     auto credits = settingCell<TextSettingCell>(SettingTypeTranslatorCredits);
     ASSERT_TRUE(credits) << "the list reloads with the language";
     EXPECT_EQ(credits->titleLabel()->text(), "Français : traduction de l’équipe Velmora");
+    EXPECT_TRUE(credits->titleLabel()->attributedText()) << "read as the tutorial's markup";
 }
 
 TEST_F(SettingsScreen, RowHeightsFollowTheirCellClass) {

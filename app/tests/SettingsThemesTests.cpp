@@ -169,6 +169,12 @@ TEST(SettingsThemeFiles, TextAndPlayerColoursStandOutWhereTheyAreDrawn) {
         // Light themes: buttons and the banner show an edge against the page.
         if (luminance(color("background_color")) > 0.5) {
             EXPECT_GE(contrast(color("button_background_color"), color("background_color")), 1.2) << theme;
+        } else {
+            // Dark themes, where shadows do not show: the empty plays-left slots against the page and the
+            // cards, and the hint bubble (the page's colour) against the board's tiles under it.
+            EXPECT_GE(contrast(color("unfortifiable_tile_color"), color("background_color")), 2) << theme;
+            EXPECT_GE(contrast(color("unfortifiable_tile_color"), color("game_cell_background_color")), 2) << theme;
+            EXPECT_GE(contrast(color("background_color"), color("standard_tile_color")), 1.3) << theme;
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "core/game/Gameboard.h"
 #include "core/game/Player.h"
 #include "core/replay/GameExport.h"
+#include "core/rules/BoardConsistency.h"
 #include "kit/formats/KeyedArchiver.h"
 #include "kit/formats/KeyedUnarchiver.h"
 #include "kit/foundation/Clock.h"
@@ -202,6 +203,10 @@ std::shared_ptr<Game> Game::initWithCoder(kit::KeyedUnarchiver& coder) {
     if (!document.isNull() && !document.isDictionary()) coder.failWithError("a replay document that is not a dictionary");
     if (auto* entries = document.mutableDictionary()) game->exportDictionary_ = std::move(*entries);
     if (!container || !ruler) coder.failWithError("a stored game without its board or ruler");
+    if (container && ruler) {
+        const auto fault = BoardConsistency::faultInStoredBoard(*container->gameboardState(), ruler->isGameFinished());
+        if (!fault.empty()) coder.failWithError("a board that breaks the board rules: " + fault);
+    }
     if (game->mode_ != GameModeOnline && (!player1 || !player2)) coder.failWithError("a stored game without its players");
     if (player1 && player2 && (player1->playerTurn() != 0 || player2->playerTurn() != 1))
         coder.failWithError("stored players in the wrong seats");

@@ -1,4 +1,5 @@
 #include "GameTestSupport.h"
+#include "core/board/BoardValues.h"
 #include "core/game/GameNotifications.h"
 #include "core/services/Services.h"
 #include "core/store/Game.h"
@@ -10,6 +11,7 @@
 #include "kit/formats/PropertyList.h"
 #include "kit/foundation/RunLoop.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -141,6 +143,78 @@ TEST_F(GameStoreTest, DamagedAndForeignFilesAreSkippedWithALogLine) {
     auto restarted = freshStore();
     EXPECT_EQ(identifiersOf(restarted->localGames()), std::vector<std::string>{good->identifier()});
     EXPECT_EQ(logLines.size(), 6u);
+}
+
+// A binary property list of dictionaries that each hold the next one twice (one-byte references, four-
+// byte offsets): a few hundred bytes that would copy out to 2^levels dictionaries.
+kit::Data sharedDictionariesArchive(int levels) {
+    std::vector<kit::Data> objects = {{0xD1, 1, 4}, {0x54, '$', 't', 'o', 'p'}, {0x51, 'a'}, {0x51, 'b'}};
+    for (int level = 0; level < levels; ++level) {
+        const auto next = static_cast<std::uint8_t>(objects.size() + 1);
+        objects.push_back({0xD2, 2, 3, next, next});
+    }
+    objects.push_back({0xD0});
+    kit::Data bytes = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+    std::vector<std::uint32_t> offsets;
+    for (const auto& object : objects) {
+        offsets.push_back(static_cast<std::uint32_t>(bytes.size()));
+        bytes.insert(bytes.end(), object.begin(), object.end());
+    }
+    const auto table = static_cast<std::uint32_t>(bytes.size());
+    const auto bigEndian = [&bytes](std::uint64_t value, int width) {
+        for (int i = width - 1; i >= 0; --i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    };
+    for (auto offset : offsets) bigEndian(offset, 4);
+    bytes.insert(bytes.end(), 6, 0);
+    bytes.push_back(4);
+    bytes.push_back(1);
+    bigEndian(objects.size(), 8);
+    bigEndian(0, 8);
+    bigEndian(table, 8);
+    return bytes;
+}
+
+// Crafted files are refused cheaply and by name: shared containers before any copy is made, and a board
+// the rules cannot play on (here: no kings) before the game can be opened.
+TEST_F(GameStoreTest, CraftedFilesAreSkippedWithALogLineSayingWhy) {
+    auto store = freshStore();
+    auto good = gameCreatedAt(GameModeLocal, 1700000000);
+    ASSERT_TRUE(store->saveOrUpdateGameEndOfTurn(good, false));
+
+    const auto bomb = sharedDictionariesArchive(60);
+    ASSERT_LT(bomb.size(), 700u);
+    ASSERT_TRUE(kit::writeFileAtomically(folder / "shared.local_game", bomb));
+
+    kit::Value root = *kit::PropertyList::read(kit::archivedData(*good));
+    auto& top = *root.mutableDictionary()->at("$top").mutableDictionary();
+    auto& board = *top.at("gameboardState").mutableDictionary();
+    const kit::Data original = board.at("states").asData();
+    auto states = original;
+    for (auto& state : states) state = state == TileStateKingPlayer1 || state == TileStateKingPlayer2 ? 0 : state;
+    board["states"] = kit::Value(states);
+    ASSERT_TRUE(kit::writeFileAtomically(folder / "no-kings.local_game", kit::PropertyList::writeBinary(root)));
+    // A game under way needs both kings; one that is over keeps at least the winner's.
+    auto oneKing = original;
+    std::replace(oneKing.begin(), oneKing.end(), std::uint8_t{TileStateKingPlayer2}, std::uint8_t{TileStatePlayer1});
+    board["states"] = kit::Value(oneKing);
+    ASSERT_TRUE(kit::writeFileAtomically(folder / "one-king.local_game", kit::PropertyList::writeBinary(root)));
+    (*top.at("ruler").mutableDictionary())["gameFinished"] = kit::Value(true);
+    ASSERT_TRUE(kit::writeFileAtomically(folder / "one-king-over.local_game", kit::PropertyList::writeBinary(root)));
+    logLines.clear();
+
+    auto kept = identifiersOf(freshStore()->localGames());
+    EXPECT_EQ(kept.size(), 2u);
+    EXPECT_NE(std::find(kept.begin(), kept.end(), "one-king-over"), kept.end());
+    ASSERT_EQ(logLines.size(), 3u);
+    const auto lineAbout = [this](const std::string& file) {
+        for (const auto& line : logLines)
+            if (line.find(file) != std::string::npos) return line;
+        return std::string();
+    };
+    EXPECT_NE(lineAbout("shared.local_game").find("shared"), std::string::npos) << lineAbout("shared.local_game");
+    EXPECT_NE(lineAbout("no-kings.local_game").find("no king"), std::string::npos) << lineAbout("no-kings.local_game");
+    EXPECT_NE(lineAbout("/one-king.local_game").find("king missing"), std::string::npos)
+        << lineAbout("/one-king.local_game");
 }
 
 TEST_F(GameStoreTest, ANewGameNeverTakesTheNameOfASkippedFile) {

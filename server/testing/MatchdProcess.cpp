@@ -37,11 +37,11 @@ int freeLoopbackPort() {
 }
 
 MatchdProcess::MatchdProcess(std::filesystem::path program, std::string database, std::filesystem::path log,
-                             std::vector<std::string> options)
+                             std::vector<std::string> arguments)
     : program_(std::move(program))
     , database_(std::move(database))
     , log_(std::move(log))
-    , options_(std::move(options))
+    , arguments_(std::move(arguments))
     , port_(freeLoopbackPort()) {}
 
 MatchdProcess::~MatchdProcess() {
@@ -56,7 +56,7 @@ kit::Expected<void> MatchdProcess::start() {
         std::vector<std::string> arguments{
             program_.string(),  "--port", std::to_string(port_), "--database", database_,
             "--sweep-interval", "3600"};
-        arguments.insert(arguments.end(), options_.begin(), options_.end());
+        arguments.insert(arguments.end(), arguments_.begin(), arguments_.end());
         std::vector<char*> argv;
         for (auto& argument : arguments)
             argv.push_back(argument.data());

@@ -15,9 +15,9 @@ namespace velmora::matchd {
 
 class MatchdProcess {
 public:
-    // `options` go on the command line after the port and the database.
+    // `arguments` go to the server after the port, the database and the sweep interval.
     MatchdProcess(std::filesystem::path program, std::string database, std::filesystem::path log,
-                  std::vector<std::string> options = {});
+                  std::vector<std::string> arguments = {});
     ~MatchdProcess();
     MatchdProcess(const MatchdProcess&) = delete;
     MatchdProcess& operator=(const MatchdProcess&) = delete;
@@ -39,7 +39,7 @@ private:
     std::filesystem::path program_;
     std::string database_;
     std::filesystem::path log_;
-    std::vector<std::string> options_;
+    std::vector<std::string> arguments_;
     int port_ = 0;
     pid_t pid_ = -1;
     std::mutex mutex_;

@@ -12,6 +12,7 @@
 #include "game_screen/cards/PlaysLeftView.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/views/BackButton.h"
 #include "kit/views/Label.h"
 #include "tutorial/screens/TutorialBoardMotion.h"
 #include "tutorial/script/TutorialPositions.h"
@@ -86,7 +87,7 @@ void TutorialGameViewController::viewDidLoad() {
     view()->addSubview(popoverView_);
 
     std::weak_ptr<TutorialGameViewController> weak = self();
-    skipButton_ = std::make_shared<kit::Button>();
+    skipButton_ = std::make_shared<kit::BackButton>(); // the tutorial's way out
     skipButton_->addAction(kit::ControlEventTouchUpInside, [weak](kit::Control&) {
         if (auto screen = weak.lock()) screen->skipTapped();
     });

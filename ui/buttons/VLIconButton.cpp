@@ -47,6 +47,22 @@ kit::TextAttributes fontAttributes(VLIconButtonSize size) {
                                          : TitleText::subtitleAttributesWithFontColor(font, std::nullopt);
 }
 
+// A wrapped title taller than its button steps down a point at a time, not below this size.
+constexpr double kSmallestWrappedTitleSize = 9;
+
+// The title's attributes, shrunk until its wrapped lines fit the height (a long word in some languages).
+kit::TextAttributes attributesFittingHeight(const std::string& title, kit::TextAttributes attributes, double width,
+                                            double height) {
+    kit::TextLayoutOptions options;
+    options.width = width;
+    while (attributes.font && attributes.font->size() - 1 >= kSmallestWrappedTitleSize) {
+        kit::TextLayout layout(kit::AttributedString(title, attributes), options);
+        if (layout.exactSize().height <= height + 0.5) break;
+        attributes.font = attributes.font->withSize(attributes.font->size() - 1);
+    }
+    return attributes;
+}
+
 } // namespace
 
 VLIconButton::VLIconButton(const kit::Rect& frame)
@@ -202,6 +218,9 @@ void VLIconButton::refreshAttributes() {
     attributes_.reset();
     titleWidth_ = bounds().size.width - titleLabelLeftMargin_ - kTitleRightInset;
     if (loading_) titleWidth_ -= 2 * spinnerMargin() + spinnerSize();
+    // A title that still wraps past the button's height, even fitted to the width, gets smaller.
+    if (auto attributes = titleAttributes(); attributes && bounds().size.height > 0)
+        attributes_ = attributesFittingHeight(title_, *attributes, titleWidth_, bounds().size.height);
     if (auto attributes = titleAttributes())
         titleLabel_->setAttributedText(kit::AttributedString(title_, *attributes));
     else

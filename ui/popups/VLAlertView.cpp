@@ -254,6 +254,11 @@ void VLAlertView::backgroundTapped() {
     if (interactiveDismissAllowed_) dismiss();
 }
 
+bool VLAlertView::performEscape() {
+    if (phase_ == Phase::Shown) backgroundTapped();
+    return true;
+}
+
 bool VLAlertView::gestureRecognizerShouldReceiveTouch(kit::GestureRecognizer&, const kit::Touch& touch) {
     const kit::View& panel = *popupView();
     return !panel.bounds().contains(touch.locationInView(&panel));

@@ -8,6 +8,7 @@
 #include "kit/layers/TextLayer.h"
 #include "kit/layers/Transaction.h"
 #include "kit/text/TextLayout.h"
+#include "kit/views/BackButton.h"
 #include "kit/views/Button.h"
 #include "kit/views/NavigationController.h"
 #include "kit/views/Screen.h"
@@ -48,7 +49,7 @@ void VLViewController::viewDidLoad() {
     titleLabel_->setName("title");
     root->layer()->addSublayer(titleLabel_);
 
-    backButton_ = std::make_shared<kit::Button>();
+    backButton_ = std::make_shared<kit::BackButton>();
     backButton_->addAction(kit::ControlEventTouchUpInside, [weak = weakSelf()](kit::Control&) {
         if (auto self = weak.lock()) self->dismiss();
     });

@@ -101,7 +101,7 @@ TEST_F(ThemeTest, SwitchingThemesRefreshesColoursDarknessAndTellsObservers) {
         });
     handler->setTheme(std::string(ThemeHandler::kHiddenTheme)); // works although it is not listed
     EXPECT_EQ(posts, 1);
-    EXPECT_TRUE(colorNear(seenByObserver, *Hexa::colorWithHexaString("#121E28")));
+    EXPECT_TRUE(colorNear(seenByObserver, *Hexa::colorWithHexaString("#0A131A")));
     EXPECT_NE(sheet->backgroundColor(), lightBackground);
     EXPECT_TRUE(handler->isDark());
     EXPECT_EQ(handler->themeExportString(), "blue-green-dark");

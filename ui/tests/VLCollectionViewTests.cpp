@@ -167,7 +167,12 @@ TEST_F(VLCollectionViewTest, TitledSectionsHaveHeadersAndItemsSpanTheList) {
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->title(), "YOUR TURN");
     EXPECT_TRUE(shown->label()->attributedText());
-    EXPECT_EQ(shown->label()->frame(), (kit::Rect{6, 0, 375 - 12, VLCollectionHeaderView::textHeight()}));
+    // A whole line tall, centred where the text height puts it: accents over capitals are not cut.
+    const kit::Rect label = shown->label()->frame();
+    EXPECT_EQ(label.minX(), 6);
+    EXPECT_EQ(label.width(), 375 - 12);
+    EXPECT_DOUBLE_EQ(label.midY(), VLCollectionHeaderView::textHeight() / 2);
+    EXPECT_GE(label.height(), VLCollectionHeaderView::font().lineHeight());
     EXPECT_EQ(shown->reuseIdentifier(), "VLCollectionHeaderView");
     auto footer = list->supplementaryViewForElementKind(Kind::kSectionFooter, {2, 0});
     ASSERT_TRUE(footer);
@@ -210,7 +215,7 @@ TEST_F(VLCollectionViewTest, ALongHeaderTitleIsFittedToTheWholeHeaderWidth) {
     ASSERT_FALSE(spans.empty());
     EXPECT_EQ(spans.front().attributes, *fitted);
     EXPECT_LT(fitted->font->size(), VLCollectionHeaderView::font().size()) << "the title had to shrink";
-    EXPECT_EQ(header->label()->frame(), (kit::Rect{6, 0, 108, VLCollectionHeaderView::textHeight()}));
+    EXPECT_EQ(header->label()->frame().width(), 108);
 }
 
 TEST_F(VLCollectionViewTest, ATapReportsATapAndALongPressOnlyItsEnd) {
