@@ -1,6 +1,7 @@
 #include "server/MatchServer.h"
 
 #include "core/rating/ELOEngine.h"
+#include "kit/foundation/Bundle.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/DeploymentSettings.h"
 #include "kit/foundation/Log.h"
@@ -12,9 +13,12 @@
 #include "server/GameReferee.h"
 #include "server/MatchDesk.h"
 #include "server/MatchRoutes.h"
+#include "server/ReplayRoutes.h"
+#include "server/ReplayShelf.h"
 #include "server/SocialRoutes.h"
 #include "server/StoreFactory.h"
 #include "server/SweepTimer.h"
+#include "server/postgres/PostgresMatchStoreFactory.h"
 
 #include <httplib.h>
 
@@ -65,6 +69,20 @@ kit::MatchRulesOptions rulesOptions(const ServerOptions& options, std::function<
     return rules;
 }
 
+std::filesystem::path replayFolder(const ServerOptions& options) {
+    if (!options.replayFolder.empty()) return options.replayFolder;
+    if (::matchd::isPostgresDatabaseUrl(options.database)) return "velmora-matchd-replays";
+    const std::filesystem::path database(options.database);
+    return database.parent_path() / (database.stem().string() + "-replays");
+}
+
+std::filesystem::path replayPage(const ServerOptions& options) {
+    if (!options.replayPage.empty()) return options.replayPage;
+    auto bundled = kit::Bundle::main().root() / "replay-page";
+    std::error_code ec;
+    return std::filesystem::is_directory(bundled, ec) ? bundled : std::filesystem::path();
+}
+
 } // namespace
 
 struct MatchServer::Parts {
@@ -73,6 +91,7 @@ struct MatchServer::Parts {
     EventHub hub;
     std::unique_ptr<MatchDesk> desk;
     std::unique_ptr<Accounts> accounts;
+    std::unique_ptr<ReplayShelf> replays;
     HttpServer http;
     // The handlers call into these, so they live as long as the server.
     std::unique_ptr<RouteTable> routes;
@@ -80,6 +99,7 @@ struct MatchServer::Parts {
     std::unique_ptr<MatchRoutes> matchRoutes;
     std::unique_ptr<SocialRoutes> socialRoutes;
     std::unique_ptr<EventRoutes> eventRoutes;
+    std::unique_ptr<ReplayRoutes> replayRoutes;
     std::unique_ptr<SweepTimer> sweeper;
 };
 
@@ -99,6 +119,7 @@ kit::Expected<std::unique_ptr<MatchServer>> MatchServer::open(MatchServerSetup s
     AccountLimits limits{parts->setup.signInLimits, options.signUpsPerAddress, 3600.0};
     parts->accounts = std::make_unique<Accounts>(*parts->stores.accounts, *parts->desk, options.tokenLifetime,
                                                  parts->setup.now, limits);
+    parts->replays = std::make_unique<ReplayShelf>(replayFolder(options));
     std::unique_ptr<MatchServer> server(new MatchServer(std::move(parts)));
     server->installRoutes();
     return server;
@@ -140,6 +161,9 @@ void MatchServer::installRoutes() {
     parts.matchRoutes->install(routes);
     parts.socialRoutes->install(routes);
     parts.eventRoutes->install(routes);
+    parts.replayRoutes =
+        std::make_unique<ReplayRoutes>(*parts.desk, *parts.replays, replayPage(parts.setup.options));
+    parts.replayRoutes->install(routes);
 }
 
 void MatchServer::sweep() {

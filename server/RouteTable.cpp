@@ -39,6 +39,10 @@ void RouteTable::post(const std::string& pattern, PlayerHandler handler) {
     server_.Post(pattern, signedIn(std::move(handler)));
 }
 
+void RouteTable::put(const std::string& pattern, PlayerHandler handler) {
+    server_.Put(pattern, signedIn(std::move(handler)));
+}
+
 void RouteTable::getWithResponse(const std::string& pattern, PlayerResponder responder) {
     server_.Get(pattern, [this, responder = std::move(responder)](const httplib::Request& request,
                                                                   httplib::Response& response) {

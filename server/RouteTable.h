@@ -28,6 +28,7 @@ public:
     void openPost(const std::string& pattern, OpenHandler handler);
     void get(const std::string& pattern, PlayerHandler handler);
     void post(const std::string& pattern, PlayerHandler handler);
+    void put(const std::string& pattern, PlayerHandler handler);
     void del(const std::string& pattern, PlayerHandler handler);
     // A signed-in GET whose handler writes the response itself (headers such as Retry-After).
     using PlayerResponder =

@@ -121,6 +121,16 @@ const std::map<std::string, Setter>& settersByOption() {
              o.maximumPendingInvitations = *count;
              return {};
          }},
+        {"--replays",
+         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
+             o.replayFolder = v;
+             return {};
+         }},
+        {"--replay-page",
+         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
+             o.replayPage = v;
+             return {};
+         }},
     };
     return setters;
 }
@@ -190,10 +200,18 @@ Options:
   --max-invitations N      invitations of one account waiting for an answer (default 20)
   --sign-ups-per-address N new accounts one client address may make in an hour (default 10)
   --waits-per-address N    event long polls one client address may hold at once (default 32)
+  --replays DIR            where uploaded replays are kept (default: NAME-replays beside the SQLite
+                           file NAME.sqlite; velmora-matchd-replays with PostgreSQL, a folder that
+                           every server process must share); a replay is at most --max-body-bytes
+  --replay-page DIR        the replay page served at /replay/ (default: the one installed with
+                           the game)
   --help                   show this text and stop
   --version                show the version and stop
 
 Durations T are seconds, or a number followed by s, m, h or d.
+
+Players upload replays with their token (PUT /v1/replays/ID); anyone with an identifier reads it at
+/v1/replays/ID, and shared links open http(s)://HOST:PORT/replay/#ID.
 )";
 }
 

@@ -28,6 +28,11 @@ struct ServerOptions {
     std::size_t signUpsPerAddress = 10;
     // Long polls one client address may hold at once.
     std::size_t waitsPerAddress = 32;
+    // Uploaded replay documents; empty: "<database name>-replays" beside an SQLite file, or
+    // "velmora-matchd-replays" in the working folder for PostgreSQL.
+    std::string replayFolder;
+    // The replay page's files, served at /replay/; empty: the bundle's copy of the page.
+    std::string replayPage;
 };
 
 // What the command line asks for: serve, or print a text and stop.

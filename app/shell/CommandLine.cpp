@@ -56,7 +56,18 @@ std::string CommandLine::help(const std::string& program) {
            "  VELMORA_HOME           keep the settings, saved games, caches and temporary files under\n"
            "                         this folder instead of the XDG base folders\n"
            "  VELMORA_RESOURCES      the game's resources folder, when it is not installed beside\n"
-           "                         the program\n";
+           "                         the program\n"
+           "  VELMORA_MATCH_SERVICE  Velmora Online: empty for this computer alone; a file\n"
+           "                         (/path/online.sqlite) that local profiles share to play each\n"
+           "                         other; or a velmora-matchd address (https://HOST:PORT)\n"
+           "  VELMORA_MATCH_SERVICE_ALLOW_PLAIN_HTTP=true\n"
+           "                         allow http:// to a server on another computer\n"
+           "  VELMORA_STORAGE_ENDPOINT, VELMORA_STORAGE_REGION, VELMORA_STORAGE_PATH_STYLE,\n"
+           "  VELMORA_STORAGE_ACCESS_KEY_ID, VELMORA_STORAGE_SECRET_ACCESS_KEY\n"
+           "                         keep replays in an S3-compatible store instead of beside the\n"
+           "                         match service (no keys: anonymous access)\n"
+           "  VELMORA_REPLAY_HOST    the web address of the replay page that shared links open\n"
+           "                         (default with a server: its own page at /replay/)\n";
 }
 
 std::string CommandLine::version() {

@@ -321,6 +321,12 @@ kit::Value invertValueInvertType(const kit::Value& value, InvertType type) {
     }
 }
 
+bool isExportID(std::string_view identifier) {
+    if (!identifier.empty() && identifier.back() == 'r') identifier.remove_suffix(1);
+    return identifier.size() == 17 &&
+           std::all_of(identifier.begin(), identifier.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 std::string exportIDFromGame(const BaseGame& game) {
     const auto* exporting = exportingGame(game);
     const std::string timestamp = exporting ? timestampOf(*exporting) : std::string();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The replay document of a game: the board's layout and the whole board after every play, with the
 // players, their plays and extra plays, the theme and the outcome. It is written as JSON and read by
@@ -65,6 +66,9 @@ kit::Value invertValueInvertType(const kit::Value& value, InvertType type);
 
 // Seventeen characters: the creation minute as "yyyyMMddHHmm" and five random digits.
 std::string exportIDFromGame(const BaseGame& game);
+/// The form every replay identifier has: seventeen digits (the creation minute and five random
+/// digits), and an "r" for the replay seen from the second player's side.
+bool isExportID(std::string_view identifier);
 
 } // namespace GameExport
 } // namespace velmora

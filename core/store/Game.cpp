@@ -189,6 +189,13 @@ std::shared_ptr<Game> Game::initWithCoder(kit::KeyedUnarchiver& coder) {
     game->identifier_ = coder.decodeString("identifier");
     game->exportIdentifier_ = coder.decodeString("exportIdentifier");
     game->uploaded_ = coder.decodeBool("uploaded");
+    // Games saved before identifiers took their one form get a new one (and their replay is sent
+    // again under it): no store takes the old form, so nothing was kept under it.
+    if (!game->exportIdentifier_.empty() && !GameExport::isExportID(game->exportIdentifier_)) {
+        kit::logWarning("A saved game's replay identifier was of an old form; it gets a new one");
+        game->exportIdentifier_.clear();
+        game->uploaded_ = false;
+    }
     game->createdAt_ = coder.decodeDate("createdAt");
     game->openedAt_ = coder.decodeDate("openedAt");
     game->lastPlayDate_ = coder.decodeDate("lastPlayDate");

@@ -1,5 +1,6 @@
 #include "kit/gamekit/EmbeddedMatchService.h"
 
+#include "kit/cloud/LocalFolderStore.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/NotificationCenter.h"
@@ -62,6 +63,11 @@ EmbeddedMatchService::~EmbeddedMatchService() {
 
 std::string EmbeddedMatchService::location() const {
     return options_.databasePath.string();
+}
+
+std::shared_ptr<ObjectStore> EmbeddedMatchService::sharedObjectStore() {
+    // The profile's own database keeps the folder it always had: <data>/cloud.
+    return std::make_shared<LocalFolderStore>(options_.databasePath.parent_path() / "cloud");
 }
 
 Expected<void> EmbeddedMatchService::openStore() {

@@ -32,6 +32,8 @@ public:
     void cancelSignIn() override;
     LocalPlayer localPlayer() const override { return local_; }
     std::string location() const override;
+    // The folder "cloud" beside the database: every profile that shares the file reads it.
+    std::shared_ptr<ObjectStore> sharedObjectStore() override;
 
     void registerListener(std::weak_ptr<MatchServiceListener> listener) override;
 

@@ -19,6 +19,8 @@
 
 namespace kit {
 
+class ObjectStore;
+
 // What the service needs from the player to sign in; the program shows its own screen for it.
 // ChoosePlayerName: a name, once, on this computer. Account: an account name and password on a
 // server (or a new account made with them).
@@ -66,6 +68,9 @@ public:
     virtual LocalPlayer localPlayer() const { return {}; }
     // A description of where the service is, for the sign-in screen ("on this computer", a host).
     virtual std::string location() const { return {}; }
+    // Where the service's players leave files for each other (replay documents): beside the shared
+    // database, or on the server. None when the service has no such place.
+    virtual std::shared_ptr<ObjectStore> sharedObjectStore() { return nullptr; }
 
     virtual void registerListener(std::weak_ptr<MatchServiceListener> listener);
 

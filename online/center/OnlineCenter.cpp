@@ -10,6 +10,7 @@
 #include "kit/gamekit/MatchServiceError.h"
 #include "kit/gamekit/MatchServiceFactory.h"
 #include "kit/views/ViewController.h"
+#include "online/center/OnlineMatchService.h"
 #include "online/game/OnlineGames.h"
 #include "online/game/ReplayStoreTransfer.h"
 #include "online/replay/ReplayStore.h"
@@ -40,11 +41,7 @@ bool isTimeoutPassed(const kit::TurnBasedMatch& match, double timeout, double no
 std::shared_ptr<OnlineCenter> OnlineCenter::shared() {
     return Services::shared<OnlineCenter>([] {
         const auto leaderboard = kit::DeploymentSettings::shared().string("eloLeaderboardId", "velmora.elo");
-        kit::MatchRulesOptions rules;
-        rules.eloLeaderboardID = leaderboard;
-        rules.defaultRating = ELOEngine::defaultRating();
-        rules.rating = ELOEngine::ratingFromCurrentRatingOpponentCurrentRatingWon;
-        auto service = kit::MatchServiceFactory::makeFromEnvironment(rules);
+        auto service = OnlineMatchService::shared();
         auto replays = std::make_shared<ReplayStoreTransfer>(ReplayStore::shared());
         auto games =
             std::make_shared<OnlineGames>(Services::gameStore(), OnlineGameContext{service, {}, replays, {}});

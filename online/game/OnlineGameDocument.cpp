@@ -31,7 +31,8 @@ void OnlineGameDocument::takeContents(MatchContents contents, std::optional<kit:
 
 void OnlineGameDocument::fetchDocumentFor(const MatchContents& contents, DocumentCallback then) {
     const auto& replays = game_.context().replays;
-    if (!contents || contents->documentInside() || !replays) return then(std::nullopt, std::nullopt);
+    if (!contents || contents->documentInside() || contents->identifierRefused || !replays)
+        return then(std::nullopt, std::nullopt);
     const std::string identifier = contents->exportIdentifier.value_or(game_.exportIdentifier());
     replays->downloadDictionary(identifier, std::move(then));
 }

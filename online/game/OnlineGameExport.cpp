@@ -5,8 +5,10 @@
 #include "core/game/GameArchiveClasses.h"
 #include "core/game/Gameboard.h"
 #include "core/rating/ELOScore.h"
+#include "core/replay/GameExport.h"
 #include "kit/formats/KeyedArchiver.h"
 #include "kit/formats/KeyedUnarchiver.h"
+#include "kit/foundation/Log.h"
 #include "online/game/OnlineGame.h"
 #include "online/game/OnlineGameRuler.h"
 #include "online/game/OnlinePlayer.h"
@@ -218,6 +220,11 @@ kit::Expected<ReadMatchData> readMatchData(const OnlineGame& game, const kit::Tu
         error);
     if (decoded.exportIdentifier && !isReplayIdentifier(*decoded.exportIdentifier))
         return damaged("a replay identifier of another form");
+    if (decoded.exportIdentifier && !GameExport::isExportID(*decoded.exportIdentifier)) {
+        kit::logWarning("Match data names its replay in an old form; this player's identifier replaces it");
+        decoded.exportIdentifier.reset();
+        decoded.identifierRefused = true;
+    }
     if (auto found = entries.find(kIncludeExport); found != entries.end()) {
         const kit::Value& flag = found->second;
         if (!flag.isBool() && !flag.isInt() && !flag.isUInt())

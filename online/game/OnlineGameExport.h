@@ -32,6 +32,9 @@ struct ReadMatchData {
     std::optional<kit::Date> openedAt;
     std::optional<kit::Date> lastPlayDate;
     std::optional<std::string> exportIdentifier;
+    // The data named its replay in a form no store takes (older or faulty data): no document is
+    // fetched, and the game's own identifier goes out with the next turn.
+    bool identifierRefused = false;
     bool includeExport = false;
     std::optional<kit::Dictionary> exportDictionary;
 

@@ -2,7 +2,8 @@
 
 #include "kit/foundation/DeploymentSettings.h"
 #include "kit/foundation/PercentEncoding.h"
-
+#include "kit/gamekit/remote/RemoteMatchService.h"
+#include "online/center/OnlineMatchService.h"
 
 namespace velmora {
 
@@ -10,8 +11,11 @@ std::optional<ReplayLink> ReplayLink::fromSettings() {
     std::string host = kit::DeploymentSettings::shared().string("replayHost");
     while (!host.empty() && host.back() == '/')
         host.pop_back();
-    if (host.empty()) return std::nullopt;
-    return ReplayLink(host);
+    if (!host.empty()) return ReplayLink(host);
+    // The match server serves the page beside the replays it keeps.
+    if (auto remote = std::dynamic_pointer_cast<kit::RemoteMatchService>(OnlineMatchService::shared()))
+        return ReplayLink(remote->location() + "/replay");
+    return std::nullopt;
 }
 
 std::string ReplayLink::urlWithParams(const std::string& identifier, bool inGame,

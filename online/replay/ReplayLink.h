@@ -8,7 +8,8 @@ namespace velmora {
 /// The address of the replay page for a replay identifier on the replay web host.
 class ReplayLink {
 public:
-    /// The host from the deployment settings ("replayHost"); none when no host is configured.
+    /// The host from the deployment settings ("replayHost"); without one, the page of the match
+    /// server the program plays on; none for the embedded service.
     static std::optional<ReplayLink> fromSettings();
     explicit ReplayLink(std::string host)
         : host_(std::move(host)) {}

@@ -1,5 +1,6 @@
 #include "online/replay/ReplayStore.h"
 
+#include "core/replay/GameExport.h"
 #include "core/services/Services.h"
 #include "kit/cloud/CloudError.h"
 #include "kit/cloud/ObjectStoreFactory.h"
@@ -8,6 +9,7 @@
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Paths.h"
+#include "online/center/OnlineMatchService.h"
 
 #include <algorithm>
 #include <cctype>
@@ -55,7 +57,18 @@ const kit::Value* entry(const kit::Dictionary& dictionary, const std::string& ke
 } // namespace
 
 ReplayStore::ReplayStore()
-    : ReplayStore(kit::ObjectStoreFactory::make(kit::DeploymentSettings::shared())) {}
+    : ReplayStore(defaultObjectStore()) {}
+
+std::shared_ptr<kit::ObjectStore> ReplayStore::defaultObjectStore() {
+    const auto& settings = kit::DeploymentSettings::shared();
+    if (!settings.string("storageEndpoint").empty()) return kit::ObjectStoreFactory::make(settings);
+    if (auto service = OnlineMatchService::shared())
+        if (auto shared = service->sharedObjectStore()) {
+            kit::logInfo("Replays: kept where the match service's players share them");
+            return shared;
+        }
+    return kit::ObjectStoreFactory::make(settings);
+}
 
 ReplayStore::ReplayStore(std::shared_ptr<kit::ObjectStore> objectStore, std::filesystem::path uploadFolder)
     : objectStore_(std::move(objectStore))
@@ -73,10 +86,7 @@ std::filesystem::path ReplayStore::freshUploadFile(const std::string& identifier
 }
 
 bool ReplayStore::isValidIdentifier(const std::string& identifier) {
-    std::string_view digits = identifier;
-    if (!digits.empty() && digits.back() == 'r') digits.remove_suffix(1);
-    return digits.size() == 17 &&
-           std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+    return GameExport::isExportID(identifier);
 }
 
 std::string ReplayStore::keyForFilename(const std::string& filename) {

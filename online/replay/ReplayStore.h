@@ -27,12 +27,16 @@ public:
     using UploadCompletion = std::function<void(const std::optional<kit::Error>& error)>;
     using DownloadCompletion = std::function<void(const ReplayDownload& download)>;
 
-    /// The store the deployment settings name (a local folder unless an endpoint is set).
+    /// The store of `defaultObjectStore`.
     ReplayStore();
     /// Upload files are written under `uploadFolder` (the temporary folder's "replay-uploads").
     explicit ReplayStore(std::shared_ptr<kit::ObjectStore> objectStore,
                          std::filesystem::path uploadFolder = defaultUploadFolder());
     static std::filesystem::path defaultUploadFolder();
+    /// An S3-compatible endpoint when the deployment settings name one; otherwise where the match
+    /// service's players share files (beside the shared database, or on the match server), so that
+    /// the opponent reads what this player uploads.
+    static std::shared_ptr<kit::ObjectStore> defaultObjectStore();
 
     /// Uploads the document under the identifier after cancelling `previous` (the caller's last
     /// upload of the same game, whose completion then hears Cancelled) and answers the new request

@@ -21,6 +21,7 @@
 #include "online/replay/ReplayFrames.h"
 #include "online/replay/ReplayPlayerView.h"
 #include "online/replay/ReplayStore.h"
+#include "ui/banner/NotificationView.h"
 #include "ui/buttons/VLIconButton.h"
 #include "ui/images/Icons.h"
 #include "ui/popups/VLAlertView.h"
@@ -108,6 +109,8 @@ void ReplayViewController::viewDidLoad() {
     errorLabel_->setTextAlignment(kit::TextAlignment::Left);
     if (auto font = Fonts::textFontWithSize(16)) errorLabel_->setFont(*font);
     view()->addSubview(errorLabel_);
+    shareBanner_ = std::make_shared<NotificationView>();
+    view()->addSubview(shareBanner_);
 
     retryButton_ = std::make_shared<VLIconButton>();
     retryButton_->setSize(VLIconButtonSizeMedium);
@@ -137,6 +140,7 @@ void ReplayViewController::refreshColors() {
     const kit::Color text = sheet->textColor().value_or(kit::Color::black());
     activityView_->setColor(text);
     errorLabel_->setTextColor(text);
+    if (shareBanner_) shareBanner_->refreshColors();
     copyLinkButton_->setIconImage(Icons::tintedIconNamed("link-icon"));
     openInBrowserButton_->setIconImage(Icons::shareLogo());
     mailButton_->setIconImage(Icons::tintedIconNamed("mail-icon"));
@@ -338,6 +342,18 @@ void ReplayViewController::copyLinkTapped() {
     if (!url) return;
     kit::Pasteboard::general().setString(*url);
     Services::analytics()->shareWithActivityType("copy_link");
+    showShareMessage(localized("replay_link_copied"));
+}
+
+void ReplayViewController::showShareMessage(const std::string& message) {
+    if (!shareBanner_) return;
+    shareBanner_->setWidth(view()->bounds().size.width - 32);
+    shareBanner_->setMessage(message);
+    const auto row = copyLinkButton_->frame();
+    shareBanner_->setCenter(
+        {view()->bounds().size.width / 2, row.origin.y - 16 - shareBanner_->bounds().size.height / 2});
+    view()->bringSubviewToFront(shareBanner_.get());
+    shareBanner_->show();
 }
 
 void ReplayViewController::openInBrowserTapped() {
@@ -349,7 +365,8 @@ void ReplayViewController::openInBrowserTapped() {
 
 void ReplayViewController::mailTapped() {
     auto url = urlWithParams(false);
-    if (!url || !kit::MailComposer::canSendMail()) return;
+    if (!url) return;
+    if (!kit::MailComposer::canSendMail()) return showShareMessage(localized("replay_no_mail_program"));
     mailComposer_ = std::make_shared<kit::MailComposer>();
     mailComposer_->setSubject(sharingText());
     mailComposer_->setMessageBody(*url);

@@ -18,6 +18,8 @@ class Label;
 namespace velmora {
 
 class ReplayDownload;
+class NotificationView;
+
 class ReplayPlayerView;
 class ReplayStore;
 class VLAlertView;
@@ -79,8 +81,13 @@ public:
                                                        kit::MailComposeResult result,
                                                        const std::optional<std::string>& error) override;
 
+    /// The banner that confirms a share or says why it cannot be made.
+    const std::shared_ptr<NotificationView>& shareBanner() const { return shareBanner_; }
+
 private:
     std::weak_ptr<ReplayViewController> weakSelf();
+    void showShareMessage(const std::string& message);
+
     void loadReplay();
     void uploadAnswered(const std::optional<kit::Error>& error);
     void downloadAnswered(const ReplayDownload& download);
@@ -109,6 +116,7 @@ private:
     std::shared_ptr<VLIconButton> openInBrowserButton_;
     std::shared_ptr<VLIconButton> mailButton_;
     std::shared_ptr<kit::Label> errorLabel_;
+    std::shared_ptr<NotificationView> shareBanner_;
     std::shared_ptr<VLIconButton> retryButton_;
     std::shared_ptr<kit::MailComposer> mailComposer_;
 };

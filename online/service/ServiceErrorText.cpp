@@ -2,6 +2,7 @@
 
 #include "core/services/Localization.h"
 #include "kit/gamekit/MatchServiceError.h"
+#include "ui/popups/ErrorText.h"
 
 namespace velmora::ServiceErrorText {
 
@@ -10,7 +11,7 @@ std::string keyForError(const kit::Error& error) {
     if (kit::isMatchServiceError(error, Code::InvalidName)) return "online_error_invalid_name";
     if (kit::isMatchServiceError(error, Code::NameTaken)) return "online_error_name_taken";
     if (kit::isMatchServiceError(error, Code::NotFound)) return "online_error_player_not_found";
-    if (kit::isMatchServiceError(error, Code::NotAvailable)) return "online_error_not_available";
+    if (ErrorText::isUnreachable(error)) return "online_error_not_available";
     if (kit::isMatchServiceError(error, Code::TooManyAttempts)) return "online_error_too_many_attempts";
     if (kit::isMatchServiceError(error, Code::TooManyMatches)) return "online_error_too_many_matches";
     return "online_error_failed";

@@ -108,11 +108,12 @@ void SignInViewController::refreshTexts() {
         messageLabel_->setText(localized("online_choose_name"));
         nameKeyboard_->setPlaceholder(localized("online_name_placeholder"));
     }
-    // A server is known by its address; a file by its name, without the noise of its whole path.
-    const auto location = asksForAccount_ ? service_->location()
-                                          : std::filesystem::path(service_->location()).filename().string();
-    locationLabel_->setText(location.empty() ? std::string()
-                                             : TextFormat::fill(localized("online_location"), {location}));
+    // The player's service in words: on this computer, or the server's host.
+    std::string host = service_->location();
+    if (const auto scheme = host.find("://"); scheme != std::string::npos) host.erase(0, scheme + 3);
+    locationLabel_->setText(!asksForAccount_ ? localized("online_location_this_computer")
+                            : host.empty()   ? std::string()
+                                             : TextFormat::fill(localized("online_location_server"), {host}));
     relayoutColumn();
 }
 

@@ -2,6 +2,7 @@
 // must be refused without touching the game.
 #include "core/board/GameboardStateContainer.h"
 #include "core/game/Gameboard.h"
+#include "core/replay/GameExport.h"
 #include "kit/formats/KeyedArchiver.h"
 #include "kit/formats/KeyedUnarchiver.h"
 #include "kit/formats/PropertyList.h"
@@ -201,6 +202,24 @@ TEST_F(MatchDataArchive, AnAnnouncedDocumentThatIsMissingComesFromTheReplayStore
     EXPECT_FALSE(answer);
     EXPECT_FALSE(reader->matchDataIncludeExport());
     EXPECT_EQ(reader->exportDictionary(), game->exportDictionary());
+}
+
+// Games saved before identifiers took their one form: the data is read without its identifier, no
+// document is asked for under it (no store takes it), and the game keeps one of the form.
+TEST_F(MatchDataArchive, AnIdentifierOfTheOldFormIsReplacedAndNeverAskedFor) {
+    auto entries = entriesOf(OnlineGameExport::dataFromGameIncludeExport(*game, false));
+    entries["export_identifier"] = kit::Value("2024010100001234");
+    auto reader = OnlineGame::make(game->match(), {ann.service, ann.center, replays, {}});
+    std::optional<kit::Error> answer{kit::Error{"test", 0, "no answer"}};
+    reader->updateWithMatchDataErrorCompletion(
+        written(entries), std::nullopt, [&](auto, std::optional<kit::Error> error) { answer = error; });
+    settle();
+    EXPECT_FALSE(answer) << answer->message;
+    EXPECT_EQ(std::memcmp(reader->gameboard()->gameboardStateContainer()->gameboardState(),
+                          game->gameboard()->gameboardStateContainer()->gameboardState(),
+                          sizeof(GameboardState)),
+              0);
+    EXPECT_TRUE(GameExport::isExportID(reader->exportIdentifier())) << reader->exportIdentifier();
 }
 
 } // namespace

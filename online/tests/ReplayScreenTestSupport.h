@@ -62,8 +62,9 @@ class NotingLinkOpener : public kit::LinkOpener {
 public:
     bool canOpen(const std::string& url) const override {
         auto scheme = schemeOf(url);
-        return scheme && (*scheme == "http" || *scheme == "https" || *scheme == "mailto");
+        return scheme && (*scheme == "http" || *scheme == "https" || (*scheme == "mailto" && hasMailProgram));
     }
+    bool hasMailProgram = true;
     bool open(const std::string& url) override {
         opened.push_back(url);
         return canOpen(url);

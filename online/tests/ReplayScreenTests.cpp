@@ -9,6 +9,7 @@
 #include "kit/views/Label.h"
 #include "online/replay/ReplayPlayerView.h"
 #include "online/tests/ReplayScreenTestSupport.h"
+#include "ui/banner/NotificationView.h"
 #include "ui/buttons/VLIconButton.h"
 #include "ui/style/ThemeHandler.h"
 #include "ui/text/NameVariants.h"
@@ -169,6 +170,19 @@ TEST_F(ReplayScreenTest, SharedLinksCarryNoQueryAndTheInGamePageCarriesTheTheme)
     expected.setMessageBody(shared);
     EXPECT_EQ(links->opened.back(), expected.mailtoLink()) << "the text as subject, the link as body";
     EXPECT_NE(screen->sharingText().find(game->player2()->title()), std::string::npos);
+}
+
+TEST_F(ReplayScreenTest, CopyingConfirmsAndMailWithoutAMailProgramSaysSo) {
+    open(playedGame());
+    tapView(screen->copyLinkButton());
+    EXPECT_EQ(screen->shareBanner()->message(), "Link copied.");
+    EXPECT_TRUE(screen->shareBanner()->isVisible());
+    links->hasMailProgram = false;
+    tapView(screen->mailButton());
+    EXPECT_TRUE(links->opened.empty());
+    EXPECT_EQ(screen->shareBanner()->message(),
+              "No mail program is set up on this computer. Copy the link instead.");
+    snapshotAs("no-mail-program");
 }
 
 TEST_F(ReplayScreenTest, WithoutAReplayHostNoShareChoiceIsOffered) {

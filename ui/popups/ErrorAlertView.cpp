@@ -2,6 +2,7 @@
 
 #include "core/services/Localization.h"
 #include "kit/foundation/Log.h"
+#include "ui/popups/ErrorText.h"
 
 #include <memory>
 #include <string>
@@ -27,9 +28,9 @@ ErrorAlertView::ErrorAlertView(const std::optional<kit::Error>& error)
     : hasError_(error.has_value()) {
     auto& localization = Localization::sharedInstance();
     setTitle(localization.localizedString("error"));
-    setMessage(localization.localizedString("error_occured"));
+    // Words for what happened (the service out of reach, a refusal); the details are for the log.
+    setMessage(localization.localizedString(error ? ErrorText::keyForError(*error) : "error_occured"));
     setInteractiveDismissAllowed(true);
-    // The player sees the same words whatever went wrong; what went wrong is for the log.
     if (error) kit::logError("[ErrorAlertView] " + describe(*error));
 }
 

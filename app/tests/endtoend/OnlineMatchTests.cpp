@@ -39,6 +39,8 @@ constexpr const char* kResultNote = "opponent-result";
 // failure is reported before the inviting side stops it.
 constexpr auto kJourneyDeadline = std::chrono::seconds(90);
 constexpr auto kInvitedJourneyDeadline = std::chrono::seconds(75);
+// Bytes: the game without its replay document fits, the document of a few turns does not.
+constexpr std::size_t kSmallMatchDataLimit = 6000;
 
 /// Where both players' match service lives.
 enum class OnlineBackend { ServiceFile, MatchdOnSqlite, MatchdOnPostgres };
@@ -342,9 +344,15 @@ pid_t startInvitedSide(const std::filesystem::path& home, const std::filesystem:
 /// `folder`, or a velmora-matchd started here on a free loopback port over a database of its own.
 class JourneyService {
 public:
-    static kit::Expected<std::unique_ptr<JourneyService>> start(OnlineBackend backend,
-                                                                const std::filesystem::path& folder) {
+    /// `matchDataLimit` (bytes, 0 for the default) goes to both players' embedded service, or to the server.
+    static kit::Expected<std::unique_ptr<JourneyService>>
+    start(OnlineBackend backend, const std::filesystem::path& folder, std::size_t matchDataLimit = 0) {
         std::unique_ptr<JourneyService> service(new JourneyService);
+        std::vector<std::string> options;
+        if (matchDataLimit) {
+            setenv(kMatchDataLimitVariable, std::to_string(matchDataLimit).c_str(), 1);
+            options = {"--match-data-limit", std::to_string(matchDataLimit)};
+        }
         if (backend == OnlineBackend::ServiceFile) {
             service->name((folder / "match.sqlite").string());
             return service;
@@ -358,13 +366,17 @@ public:
             if (!address) return address.error();
             database = *address;
         }
-        service->server_ =
-            std::make_unique<matchd::MatchdProcess>(VELMORA_MATCHD_PROGRAM, database, folder / "matchd.log");
+        service->server_ = std::make_unique<matchd::MatchdProcess>(VELMORA_MATCHD_PROGRAM, database,
+                                                                   folder / "matchd.log", options);
         if (auto started = service->server_->start(); !started) return started.error();
         service->name("http://127.0.0.1:" + std::to_string(service->server_->port()));
         return service;
     }
-    ~JourneyService() { unsetenv(kit::MatchServiceFactory::kEnvironmentVariable); }
+    ~JourneyService() {
+        unsetenv(kit::MatchServiceFactory::kEnvironmentVariable);
+        unsetenv(kMatchDataLimitVariable);
+    }
+    static constexpr const char* kMatchDataLimitVariable = "VELMORA_MATCH_DATA_LIMIT";
 
 private:
     JourneyService() = default;
@@ -403,7 +415,10 @@ private:
 // Ann invites Bob by name through the new-game dialog and the matchmaker, Bob accepts from his games
 // list in a second process, they play by taps to the end, both game-over screens show the same
 // result and rating changes, and Ann's leaderboard shows the new ratings.
-void playOnlineMatchBetweenTwoProfiles(EndToEnd& test, OnlineBackend backend) {
+// With a `matchDataLimit`, the replay document outgrows the match data on the way and travels through
+// the default replay store; both players still reach the end.
+void playOnlineMatchBetweenTwoProfiles(EndToEnd& test, OnlineBackend backend,
+                                       std::size_t matchDataLimit = 0) {
     OnlineMatchSide side(test, backend);
     if (const char* notes = std::getenv(kOpponentMarker)) return playInvitedSide(side, notes);
 
@@ -411,7 +426,7 @@ void playOnlineMatchBetweenTwoProfiles(EndToEnd& test, OnlineBackend backend) {
     const auto notes = shared / "notes";
     std::filesystem::remove_all(shared);
     std::filesystem::create_directories(notes);
-    auto service = JourneyService::start(backend, shared);
+    auto service = JourneyService::start(backend, shared, matchDataLimit);
     ASSERT_TRUE(service) << "the match service did not start: " << service.error().message;
     InvitedProcess bob(startInvitedSide(shared / "invited", notes));
     ASSERT_TRUE(bob.started());
@@ -431,6 +446,12 @@ void playOnlineMatchBetweenTwoProfiles(EndToEnd& test, OnlineBackend backend) {
     auto over = ann.playToTheEnd("inviting");
     ASSERT_TRUE(over);
     ann.picture("inviting-game-over");
+    if (matchDataLimit) {
+        const auto game = std::dynamic_pointer_cast<OnlineGame>(over->game());
+        ASSERT_TRUE(game);
+        EXPECT_TRUE(game->isUploaded()) << "the replay document left the match data";
+        EXPECT_GT(game->exportDictionary()["gameboard_states"].asArray().size(), 6u);
+    }
     const ShownResult mine = OnlineMatchSide::shownResult(*over);
     EXPECT_NE(mine.new1, mine.old1);
     EXPECT_NE(mine.new2, mine.old2);
@@ -480,6 +501,16 @@ TEST_F(EndToEnd, OnlineMatchBetweenTwoProfilesOnMatchdWithSqlite) {
 
 TEST_F(EndToEnd, OnlineMatchBetweenTwoProfilesOnMatchdWithPostgresql) {
     playOnlineMatchBetweenTwoProfiles(*this, OnlineBackend::MatchdOnPostgres);
+}
+
+// A small match-data limit and the default replay settings: past the limit the document goes to the
+// store beside the shared database, or to the server, and the opponent still receives every turn.
+TEST_F(EndToEnd, LongOnlineMatchPastTheMatchDataLimit) {
+    playOnlineMatchBetweenTwoProfiles(*this, OnlineBackend::ServiceFile, kSmallMatchDataLimit);
+}
+
+TEST_F(EndToEnd, LongOnlineMatchPastTheMatchDataLimitOnMatchd) {
+    playOnlineMatchBetweenTwoProfiles(*this, OnlineBackend::MatchdOnSqlite, kSmallMatchDataLimit);
 }
 
 } // namespace

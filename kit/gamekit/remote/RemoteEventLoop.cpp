@@ -27,17 +27,21 @@ struct RemoteEventLoop::Shared : std::enable_shared_from_this<Shared> {
     EventHandler onEvent;
     RejectedHandler onRejected;
     std::atomic<bool> stopped{false};
+    // Under `mutex`: a request elsewhere succeeded, so waiting out an error is pointless.
+    bool retryRequested = false;
     // Set on the main thread: what the thread posted after it is dropped there.
     bool stoppedByOwner = false;
     std::mutex mutex;
     std::condition_variable wake;
 
     void run();
-    // Waits `seconds` unless stopped first; false when stopped.
+    // Waits `seconds` unless stopped or asked to retry first; false when stopped.
     bool pause(double seconds) {
         std::unique_lock lock(mutex);
-        return !wake.wait_for(lock, std::chrono::duration<double>(seconds),
-                              [this] { return stopped.load(); });
+        wake.wait_for(lock, std::chrono::duration<double>(seconds),
+                      [this] { return stopped.load() || retryRequested; });
+        retryRequested = false;
+        return !stopped;
     }
     Expected<Value> send(const RemoteCall& call, double timeout) {
         return call.sendTo(options.address, options.token, timeout, &stopped);
@@ -88,6 +92,14 @@ void RemoteEventLoop::Shared::deliver(const std::vector<MatchEvent>& events) {
             if (!self->stoppedByOwner) self->onEvent(event, match);
         });
     }
+}
+
+void RemoteEventLoop::retryNow() {
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->retryRequested = true;
+    }
+    shared_->wake.notify_all();
 }
 
 RemoteEventLoop::RemoteEventLoop(RemoteEventLoopOptions options, EventHandler onEvent,

@@ -20,7 +20,8 @@ struct RemoteEventLoopOptions {
     // How long the server may hold one poll open (seconds, at most 30).
     double wait = 25;
     double firstRetryDelay = 1;
-    double longestRetryDelay = 60;
+    // Short, so that the loop notices within seconds that the service is back after an outage.
+    double longestRetryDelay = 4;
 };
 
 class RemoteEventLoop {
@@ -36,6 +37,8 @@ public:
     RemoteEventLoop& operator=(const RemoteEventLoop&) = delete;
 
     void stop();
+    // Another request was just answered: a poll waiting out an error goes again at once. Any thread.
+    void retryNow();
 
 private:
     struct Shared;

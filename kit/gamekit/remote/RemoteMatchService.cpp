@@ -9,6 +9,7 @@
 #include "kit/gamekit/MatchServiceError.h"
 #include "kit/gamekit/remote/MatchJson.h"
 #include "kit/gamekit/remote/MatchServerAddress.h"
+#include "kit/gamekit/remote/MatchServerObjectStore.h"
 #include "kit/gamekit/remote/RemoteCall.h"
 #include "kit/gamekit/remote/RemoteEventLoop.h"
 
@@ -45,6 +46,14 @@ RemoteMatchService::RemoteMatchService(RemoteMatchServiceOptions options)
 
 RemoteMatchService::~RemoteMatchService() = default;
 
+std::shared_ptr<ObjectStore> RemoteMatchService::sharedObjectStore() {
+    std::weak_ptr<int> alive = alive_;
+    return std::make_shared<MatchServerObjectStore>([this, alive] {
+        if (alive.expired()) return MatchServerAccess{};
+        return MatchServerAccess{options_.address, local_.isAuthenticated ? token_ : std::string()};
+    });
+}
+
 // Requests ------------------------------------------------------------------------------------------------
 
 void RemoteMatchService::send(RemoteCall call, const std::string& token, Answer answer) {
@@ -54,9 +63,14 @@ void RemoteMatchService::send(RemoteCall call, const std::string& token, Answer 
             auto result = call.sendTo(address, token, timeout);
             dispatchMain([weak, result = std::move(result), answer, sentWith = token] {
                 // A token refused while signed in with it has expired or was revoked.
-                if (!result && isMatchServiceError(result.error(), MatchServiceErrorCode::NotAuthenticated))
-                    if (auto self = weak.lock(); self && self->local_.isAuthenticated && sentWith == self->token_)
+                if (auto self = weak.lock()) {
+                    if (!result &&
+                        isMatchServiceError(result.error(), MatchServiceErrorCode::NotAuthenticated) &&
+                        self->local_.isAuthenticated && sentWith == self->token_)
                         self->tokenRejected();
+                    // The server answers again: the event poll need not wait out its back-off.
+                    if (result && self->events_) self->events_->retryNow();
+                }
                 answer(result);
             });
         });

@@ -26,7 +26,7 @@ struct RemoteMatchServiceOptions {
     // Long poll of the events (seconds the server may hold it) and the back-off after errors.
     double eventWait = 25;
     double firstRetryDelay = 1;
-    double longestRetryDelay = 60;
+    double longestRetryDelay = 4;
 };
 
 /// Made with `std::make_shared`: answers that come back after the service has gone leave it alone.
@@ -42,6 +42,8 @@ public:
     void cancelSignIn() override;
     LocalPlayer localPlayer() const override { return local_; }
     std::string location() const override { return options_.address; }
+    // The server keeps replays too: uploads go with the signed-in player's token.
+    std::shared_ptr<ObjectStore> sharedObjectStore() override;
     /// Points the service at another server, with the rules of the setting (see `MatchServerAddress`):
     /// a refused address answers an error of `kMatchServerAddressErrorDomain` and changes nothing; so
     /// does any address while signed in (`InvalidState`). A kept token stays bound to its own server.

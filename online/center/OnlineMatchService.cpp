@@ -1,0 +1,27 @@
+#include "online/center/OnlineMatchService.h"
+
+#include "core/rating/ELOEngine.h"
+#include "core/services/Services.h"
+#include "kit/foundation/DeploymentSettings.h"
+#include "kit/gamekit/MatchServiceFactory.h"
+
+#include <cstdlib>
+
+namespace velmora::OnlineMatchService {
+
+std::shared_ptr<kit::MatchService> shared() {
+    return Services::shared<kit::MatchService>([] {
+        kit::MatchRulesOptions rules;
+        rules.eloLeaderboardID = kit::DeploymentSettings::shared().string("eloLeaderboardId", "velmora.elo");
+        rules.defaultRating = ELOEngine::defaultRating();
+        rules.rating = ELOEngine::ratingFromCurrentRatingOpponentCurrentRatingWon;
+        // The embedded service's counterpart of velmora-matchd's --match-data-limit.
+        const auto limit = kit::DeploymentSettings::shared().string("matchDataLimit");
+        if (!limit.empty()) rules.matchDataMaximumSize = std::strtoull(limit.c_str(), nullptr, 10);
+        if (rules.matchDataMaximumSize == 0)
+            rules.matchDataMaximumSize = kit::MatchRulesOptions().matchDataMaximumSize;
+        return kit::MatchServiceFactory::makeFromEnvironment(rules);
+    });
+}
+
+} // namespace velmora::OnlineMatchService

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "kit/gamekit/MatchService.h"
+
+#include <memory>
+
+namespace velmora::OnlineMatchService {
+
+/// The program's one match service, as VELMORA_MATCH_SERVICE names it: the online centre plays on
+/// it and the replay store leaves documents where its players can read them.
+std::shared_ptr<kit::MatchService> shared();
+
+} // namespace velmora::OnlineMatchService

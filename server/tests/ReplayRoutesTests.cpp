@@ -1,0 +1,131 @@
+// Replays on velmora-matchd: the players of a match upload its replay with their token, nobody else
+// changes it, anyone reads it by its identifier, and the replay page is served beside them; the
+// game's store for the server speaks the same routes.
+#include "kit/cloud/CloudError.h"
+#include "kit/foundation/FileIO.h"
+#include "kit/gamekit/remote/MatchServerObjectStore.h"
+#include "kit/gamekit/remote/RemoteMatchService.h"
+#include "kit/gamekit/tests/ScriptedMatchServer.h"
+#include "server/tests/MatchServerTestSupport.h"
+
+namespace velmora::matchd {
+namespace {
+
+using kit::testing::runMainUntil;
+
+constexpr const char* kIdentifier = "20240102030412345";
+const std::string kDocument = R"({"gameboard_states":[],"timestamp":"202401020304"})";
+
+class ReplayRoutesTest : public MatchServerTest {
+protected:
+    int put(const std::string& identifier, const std::string& token, const std::string& body,
+            bool createOnly = false) {
+        httplib::Client client("127.0.0.1", port_);
+        httplib::Headers headers;
+        if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
+        if (createOnly) headers.emplace("If-None-Match", "*");
+        auto result = client.Put("/v1/replays/" + identifier, headers, body, "application/json");
+        return result ? result->status : 0;
+    }
+    std::pair<int, std::string> get(const std::string& path) {
+        httplib::Client client("127.0.0.1", port_);
+        auto result = client.Get(path);
+        return result ? std::pair{result->status, result->body} : std::pair{0, std::string()};
+    }
+};
+
+TEST_P(ReplayRoutesTest, PlayersOfTheMatchWriteAndAnyoneReads) {
+    const auto ann = createAccount("ann");
+    const auto bob = createAccount("bob");
+    const auto eve = createAccount("eve");
+    startedMatch(ann, bob);
+
+    EXPECT_EQ(put(kIdentifier, {}, kDocument), 401) << "no token";
+    EXPECT_EQ(put(kIdentifier, ann.token, kDocument, true), 204);
+    EXPECT_EQ(put(kIdentifier, ann.token, kDocument, true), 412) << "create-only over a stored one";
+    const std::string later = R"({"gameboard_states":[{}],"timestamp":"202401020304"})";
+    EXPECT_EQ(put(kIdentifier, bob.token, later), 204) << "the opponent goes on with the same replay";
+    EXPECT_EQ(put(kIdentifier, eve.token, kDocument), 403) << "a player of no match with them";
+
+    auto [status, body] = get(std::string("/v1/replays/") + kIdentifier);
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(kit::MatchJson::parseObject(body)->debugDescription(),
+              kit::MatchJson::parseObject(later)->debugDescription());
+    EXPECT_EQ(get("/v1/replays/20240102030499999").first, 404);
+}
+
+TEST_P(ReplayRoutesTest, RefusesWhatIsNotAReplay) {
+    const auto ann = createAccount("ann");
+    for (const std::string identifier : {"2024010203041234", "202401020304123456", "2024010203041234x"})
+        EXPECT_EQ(put(identifier, ann.token, kDocument), 400) << identifier;
+    EXPECT_EQ(put("..%2F..%2Fx", ann.token, kDocument), 404) << "no path of its own";
+    EXPECT_EQ(put(kIdentifier, ann.token, "[1, 2]"), 400) << "not a JSON object";
+    EXPECT_EQ(put(kIdentifier, ann.token, std::string(kMaximumBodyBytes + 1, ' ')), 413)
+        << "over the body limit";
+    EXPECT_EQ(get("/v1/replays/..%2F..%2Fmatches.sqlite").first, 404);
+}
+
+TEST_P(ReplayRoutesTest, ServesTheReplayPageAndItsDocuments) {
+    const auto ann = createAccount("ann");
+    ASSERT_EQ(put(kIdentifier + std::string("r"), ann.token, kDocument), 204);
+    auto [pageStatus, page] = get("/replay/");
+    EXPECT_EQ(pageStatus, 200);
+    EXPECT_NE(page.find("replay.js"), std::string::npos);
+    EXPECT_EQ(get("/replay/crown.svg").first, 200);
+    EXPECT_EQ(get("/replay/secret.txt").first, 404);
+    auto [status, body] = get(std::string("/replay/store/velmoragame/replays/") + kIdentifier + "r.json");
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(body, kDocument);
+}
+
+// The game's side: the remote service's shared store uploads with the signed-in token and reads back.
+TEST_P(ReplayRoutesTest, TheRemoteServicesStoreUploadsAndDownloads) {
+    kit::RunLoop::main().useRealClock();
+    kit::RemoteMatchServiceOptions options;
+    options.address = "http://127.0.0.1:" + std::to_string(port_);
+    options.profilePath = folder_ / "ann" / "online-account.json";
+    auto service = std::make_shared<kit::RemoteMatchService>(options);
+    auto store = service->sharedObjectStore();
+    const auto file = folder_ / "upload.json";
+    ASSERT_TRUE(kit::writeFileAtomically(file, kDocument));
+    const std::string key = std::string("replays/") + kIdentifier + ".json";
+
+    std::optional<kit::UploadTask::Result> refused;
+    store->upload(std::make_shared<kit::UploadRequest>("velmoragame", key, file))
+        ->continueOnMain([&](const auto& result) { refused = result; });
+    ASSERT_TRUE(runMainUntil([&] { return refused.has_value(); }));
+    EXPECT_TRUE(!*refused && kit::isCloudError(refused->error(), kit::CloudErrorCode::AccessDenied))
+        << "nobody signed in";
+
+    service->signInWithAccount("ann", "password1", true, nullptr);
+    ASSERT_TRUE(runMainUntil([&] { return service->localPlayer().isAuthenticated; }));
+    std::optional<kit::UploadTask::Result> uploaded;
+    store
+        ->upload(std::make_shared<kit::UploadRequest>("velmoragame", key, file, kit::WritePolicy::CreateOnly))
+        ->continueOnMain([&](const auto& result) { uploaded = result; });
+    ASSERT_TRUE(runMainUntil([&] { return uploaded.has_value(); }));
+    EXPECT_TRUE(*uploaded) << uploaded->error().message;
+
+    std::optional<kit::UploadTask::Result> again;
+    store
+        ->upload(std::make_shared<kit::UploadRequest>("velmoragame", key, file, kit::WritePolicy::CreateOnly))
+        ->continueOnMain([&](const auto& result) { again = result; });
+    ASSERT_TRUE(runMainUntil([&] { return again.has_value(); }));
+    EXPECT_TRUE(!*again && kit::isCloudError(again->error(), kit::CloudErrorCode::AlreadyExists));
+
+    std::optional<kit::DownloadTask::Result> downloaded, missing;
+    store->download("velmoragame", key)->continueOnMain([&](const auto& result) { downloaded = result; });
+    store->download("velmoragame", "replays/20240102030499999.json")->continueOnMain([&](const auto& result) {
+        missing = result;
+    });
+    ASSERT_TRUE(runMainUntil([&] { return downloaded && missing; }));
+    ASSERT_TRUE(*downloaded) << downloaded->error().message;
+    EXPECT_EQ(*kit::readTextFile(**downloaded), kDocument);
+    EXPECT_TRUE(!*missing && kit::isCloudError(missing->error(), kit::CloudErrorCode::NotFound));
+    kit::RunLoop::main().useVirtualClock();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ReplayRoutesTest, ::testing::Values(StoreKind::Sqlite), storeKindName);
+
+} // namespace
+} // namespace velmora::matchd
