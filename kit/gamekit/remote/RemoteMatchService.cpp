@@ -47,10 +47,10 @@ RemoteMatchService::RemoteMatchService(RemoteMatchServiceOptions options)
 RemoteMatchService::~RemoteMatchService() = default;
 
 std::shared_ptr<ObjectStore> RemoteMatchService::sharedObjectStore() {
-    std::weak_ptr<int> alive = alive_;
-    return std::make_shared<MatchServerObjectStore>([this, alive] {
-        if (alive.expired()) return MatchServerAccess{};
-        return MatchServerAccess{options_.address, local_.isAuthenticated ? token_ : std::string()};
+    return std::make_shared<MatchServerObjectStore>([weak = weak_from_this()] {
+        auto self = weak.lock();
+        if (!self) return MatchServerAccess{};
+        return MatchServerAccess{self->options_.address, self->local_.isAuthenticated ? self->token_ : std::string()};
     });
 }
 
