@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <optional>
@@ -356,6 +357,16 @@ public:
     }
 };
 
+// Runs `then` on the run loop once `ready` holds, or once it has waited `patience` seconds (the
+// test's expectations then see the state that never came). Each step waits for the host to have
+// done the previous one, so a slow machine cannot run two steps within one turn of the loop.
+void once(std::function<bool()> ready, std::function<void()> then, double patience = 10) {
+    if (ready() || patience <= 0) return then();
+    dispatchAfter(0.01, [ready = std::move(ready), then = std::move(then), patience]() mutable {
+        once(std::move(ready), std::move(then), patience - 0.01);
+    });
+}
+
 // Types on the keyboard as the desktop would send it, while a text view is shown.
 class TypingDelegate : public RecordingDelegate {
 public:
@@ -364,25 +375,30 @@ public:
         view = std::make_shared<RecordingTextView>();
         window->addSubview(view);
         view->becomeTextFocus();
-        dispatchAfter(0.1, [this] {
-            takingText.push_back(SDL_IsTextInputActive());
-            SDL_Event text{};
-            text.type = SDL_TEXTINPUT;
-            std::snprintf(text.text.text, sizeof text.text.text, "%s", "ü:/");
-            SDL_PushEvent(&text);
-            for (SDL_Keycode key : {SDLK_BACKSPACE, SDLK_a, SDLK_KP_ENTER, SDLK_TAB}) {
-                SDL_Event press{};
-                press.type = SDL_KEYDOWN;
-                press.key.keysym.sym = key;
-                SDL_PushEvent(&press);
-            }
-        });
-        dispatchAfter(0.2, [this] { view->removeFromSuperview(); });
-        dispatchAfter(0.3, [this] {
-            takingText.push_back(SDL_IsTextInputActive());
-            SdlHost::requestQuit();
-        });
+        once([] { return SDL_IsTextInputActive() == SDL_TRUE; }, [this] { type(); });
         return true;
+    }
+    void type() {
+        takingText.push_back(SDL_IsTextInputActive());
+        SDL_Event text{};
+        text.type = SDL_TEXTINPUT;
+        std::snprintf(text.text.text, sizeof text.text.text, "%s", "ü:/");
+        SDL_PushEvent(&text);
+        for (SDL_Keycode key : {SDLK_BACKSPACE, SDLK_a, SDLK_KP_ENTER, SDLK_TAB}) {
+            SDL_Event press{};
+            press.type = SDL_KEYDOWN;
+            press.key.keysym.sym = key;
+            SDL_PushEvent(&press);
+        }
+        once([this] { return !view->events.empty() && view->events.back() == "tab"; },
+             [this] {
+                 view->removeFromSuperview();
+                 once([] { return SDL_IsTextInputActive() == SDL_FALSE; },
+                      [this] {
+                          takingText.push_back(SDL_IsTextInputActive());
+                          SdlHost::requestQuit();
+                      });
+             });
     }
     std::shared_ptr<RecordingTextView> view;
     std::vector<bool> takingText;
