@@ -4,19 +4,32 @@
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Paths.h"
 
-#include <cstdio>
+#include <cerrno>
+#include <filesystem>
 
 namespace velmora {
 
-std::optional<kit::ProfileLock> lockProfileForThisRun() {
+namespace {
+
+std::string folderNotWritable(const std::filesystem::path& folder) {
+    std::string text = Localization::sharedInstance().localizedString("profile_folder_not_writable");
+    const std::string slot = "%@";
+    if (const auto at = text.find(slot); at != std::string::npos) text.replace(at, slot.size(), folder.string());
+    return text;
+}
+
+} // namespace
+
+kit::Expected<kit::ProfileLock> lockProfileForThisRun() {
     // Two copies on one profile would overwrite each other's games and settings.
-    const auto file = kit::Paths::data() / "velmora.lock";
-    auto lock = kit::ProfileLock::acquire(file);
+    const auto folder = kit::Paths::data();
+    auto lock = kit::ProfileLock::acquire(folder / "velmora.lock");
     if (lock) return std::move(*lock);
     kit::logError("Start-up: " + lock.error().message);
-    const std::string message = Localization::sharedInstance().localizedString("another_copy_running");
-    std::fprintf(stderr, "velmora: %s\n", message.c_str());
-    return std::nullopt;
+    const bool heldElsewhere = lock.error().code == EWOULDBLOCK;
+    return kit::Error{"velmora.profile", lock.error().code,
+                      heldElsewhere ? Localization::sharedInstance().localizedString("another_copy_running")
+                                    : folderNotWritable(folder)};
 }
 
 } // namespace velmora

@@ -31,6 +31,13 @@ set(VELMORA_SERIAL_TEST_PROGRAMS kit_cloud_tests online_tests)
 # precompiled headers; scripts/test turns it on.
 option(VELMORA_TEST_PCH "Precompile GoogleTest's headers for the test programs" OFF)
 
+# Sanitizer builds (scripts/test --sanitize) run several times slower: their tests' time-outs, and the
+# waits tests give the programs they start, are scaled by this factor.
+set(VELMORA_TEST_TIME_SCALE 1)
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
+  set(VELMORA_TEST_TIME_SCALE 4)
+endif()
+
 # velmora_tests(<target> SOURCES ... DEPS ... [TIMEOUT seconds])
 # A GoogleTest executable registered with CTest. Tests find the built bundle through VELMORA_RESOURCES
 # and keep their files under a private VELMORA_HOME. TIMEOUT bounds each of its tests.
@@ -39,7 +46,8 @@ function(velmora_tests target)
   add_executable(${target} ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${VELMORA_WARNINGS})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
-  target_compile_definitions(${target} PRIVATE VELMORA_SNAPSHOT_DIR="${CMAKE_BINARY_DIR}/snapshots")
+  target_compile_definitions(${target} PRIVATE VELMORA_SNAPSHOT_DIR="${CMAKE_BINARY_DIR}/snapshots"
+    VELMORA_TEST_TIME_SCALE=${VELMORA_TEST_TIME_SCALE})
   if(VELMORA_TEST_PCH)
     target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   endif()
@@ -66,7 +74,8 @@ function(velmora_tests target)
     list(APPEND properties RESOURCE_LOCK ${target})
   endif()
   if(ARG_TIMEOUT)
-    list(APPEND properties TIMEOUT ${ARG_TIMEOUT})
+    math(EXPR timeout "${ARG_TIMEOUT} * ${VELMORA_TEST_TIME_SCALE}")
+    list(APPEND properties TIMEOUT ${timeout})
   endif()
   if(properties)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})

@@ -2,6 +2,7 @@
 
 #include "kit/gamekit/MatchServiceError.h"
 #include "kit/gamekit/remote/MatchJson.h"
+#include "server/PeerConnection.h"
 
 #include <cmath>
 #include <httplib.h>
@@ -24,14 +25,16 @@ Reply sessionReply(int status, const Session& session) {
     return {status, MatchJson::toJson(kit::AccountSession{session.player, session.token, session.expiresAt})};
 }
 
-// Retry-After is whole seconds.
-void sendTooManyAttempts(httplib::Response& response, double retryAfter) {
-    response.set_header("Retry-After", std::to_string(static_cast<long long>(std::ceil(retryAfter))));
-    response.status = 429;
-    response.set_content(
-        MatchJson::write(MatchJson::toJson(kit::matchServiceError(
-            kit::MatchServiceErrorCode::NotAuthenticated, "Too many sign-in attempts; try again later"))),
-        "application/json");
+Asker askerOf(const httplib::Request& request) {
+    return {HttpAnswers::clientAddress(request), [&request] { return !PeerConnection::hasHungUp(request); }};
+}
+
+void sendAnswer(httplib::Response& response, const kit::Expected<AccountAnswer>& answer, int status) {
+    if (!answer) return HttpAnswers::sendError(response, answer.error());
+    if (const auto* later = std::get_if<RetryLater>(&*answer))
+        return HttpAnswers::sendTooManyRequests(response, later->seconds,
+                                                "Too many attempts from here; try again later");
+    HttpAnswers::send(response, sessionReply(status, std::get<Session>(*answer)));
 }
 
 } // namespace
@@ -40,29 +43,23 @@ AccountRoutes::AccountRoutes(Accounts& accounts, MatchDesk& desk)
     : accounts_(accounts)
     , desk_(desk) {}
 
-kit::Expected<Reply> AccountRoutes::createAccount(const httplib::Request& request) {
+void AccountRoutes::createAccount(const httplib::Request& request, httplib::Response& response) {
     auto credentials = credentialsOf(request);
-    if (!credentials) return credentials.error();
-    auto session = accounts_.createAccount(credentials->name, credentials->password);
-    if (!session) return session.error();
-    return sessionReply(201, *session);
+    if (!credentials) return HttpAnswers::sendError(response, credentials.error());
+    sendAnswer(response, accounts_.createAccount(credentials->name, credentials->password, askerOf(request)),
+               201);
 }
 
 void AccountRoutes::signIn(const httplib::Request& request, httplib::Response& response) {
     auto credentials = credentialsOf(request);
     if (!credentials) return HttpAnswers::sendError(response, credentials.error());
-    // Checked before the password is: a flood of guesses costs no hashing.
-    if (auto wait = accounts_.signInRetryAfter(credentials->name, HttpAnswers::clientAddress(request)))
-        return sendTooManyAttempts(response, *wait);
-    auto session =
-        accounts_.signIn(credentials->name, credentials->password, HttpAnswers::clientAddress(request));
-    if (!session) return HttpAnswers::sendError(response, session.error());
-    HttpAnswers::send(response, sessionReply(200, *session));
+    sendAnswer(response, accounts_.signIn(credentials->name, credentials->password, askerOf(request)), 200);
 }
 
 void AccountRoutes::install(RouteTable& routes) {
-    routes.openPost("/v1/accounts",
-                    [this](const httplib::Request& request) { return createAccount(request); });
+    routes.server().Post("/v1/accounts", [this](const httplib::Request& request, httplib::Response& response) {
+        createAccount(request, response);
+    });
     routes.server().Post("/v1/sessions", [this](const httplib::Request& request,
                                                 httplib::Response& response) { signIn(request, response); });
     routes.del("/v1/sessions",

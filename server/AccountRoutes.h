@@ -11,7 +11,7 @@ public:
     void install(RouteTable& routes);
 
 private:
-    kit::Expected<Reply> createAccount(const httplib::Request& request);
+    void createAccount(const httplib::Request& request, httplib::Response& response);
     void signIn(const httplib::Request& request, httplib::Response& response);
 
     Accounts& accounts_;

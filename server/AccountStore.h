@@ -13,6 +13,8 @@ namespace velmora::matchd {
 
 struct Account {
     std::string name;
+    // The name's case folding (PlayerNames::foldedKey): what tells names apart, the same on every store.
+    std::string nameKey;
     std::string passwordHash;
     std::string playerID;
 };
@@ -21,10 +23,11 @@ class AccountStore {
 public:
     virtual ~AccountStore() = default;
 
-    // Names compare without regard to case; a taken name answers NameTaken. Only inside the desk's
-    // transaction (MatchDesk::runInTransaction).
+    // A taken name key answers NameTaken. Only inside the desk's transaction
+    // (MatchDesk::runInTransaction).
     virtual kit::Expected<void> insertAccount(const Account& account) = 0;
-    virtual kit::Expected<std::optional<Account>> account(const std::string& name) = 0;
+    // The account of a name key (the folded name).
+    virtual kit::Expected<std::optional<Account>> account(const std::string& nameKey) = 0;
 
     virtual kit::Expected<void> insertToken(const std::string& digest, const std::string& playerID,
                                             double expiresAt) = 0;

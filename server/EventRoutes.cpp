@@ -24,9 +24,10 @@ kit::Expected<double> waitOf(const httplib::Request& request) {
 
 } // namespace
 
-EventRoutes::EventRoutes(MatchDesk& desk, EventHub& hub)
+EventRoutes::EventRoutes(MatchDesk& desk, EventHub& hub, WaitLimits limits)
     : desk_(desk)
-    , hub_(hub) {}
+    , hub_(hub)
+    , waits_(limits) {}
 
 kit::Expected<std::vector<kit::MatchEvent>> EventRoutes::waitForEvents(const std::string& playerID,
                                                                        double seconds) {
@@ -44,14 +45,22 @@ kit::Expected<std::vector<kit::MatchEvent>> EventRoutes::waitForEvents(const std
 }
 
 void EventRoutes::install(RouteTable& routes) {
-    routes.get("/v1/events",
-               [this](const std::string& playerID, const httplib::Request& request) -> kit::Expected<Reply> {
-                   auto seconds = waitOf(request);
-                   if (!seconds) return seconds.error();
-                   auto events = waitForEvents(playerID, *seconds);
-                   if (!events) return events.error();
-                   return HttpAnswers::json({{"events", kit::MatchJson::listToJson(*events)}});
-               });
+    routes.getWithResponse(
+        "/v1/events", [this](const std::string& playerID, const httplib::Request& request, httplib::Response& response) {
+            auto seconds = waitOf(request);
+            if (!seconds) return HttpAnswers::sendError(response, seconds.error());
+            // Each wait holds a worker: a client past its share is told to come back.
+            std::unique_ptr<WaitLimiter::Ticket> ticket;
+            if (*seconds > 0) {
+                ticket = waits_.enter(playerID, HttpAnswers::clientAddress(request));
+                if (!ticket)
+                    return HttpAnswers::sendTooManyRequests(response, kRetryAfterFullWaits,
+                                                            "Too many waits at once; ask again later");
+            }
+            auto events = waitForEvents(playerID, *seconds);
+            if (!events) return HttpAnswers::sendError(response, events.error());
+            HttpAnswers::send(response, HttpAnswers::json({{"events", kit::MatchJson::listToJson(*events)}}));
+        });
 }
 
 } // namespace velmora::matchd

@@ -5,6 +5,7 @@
 #include "server/EventHub.h"
 #include "server/MatchDesk.h"
 #include "server/RouteTable.h"
+#include "server/WaitLimiter.h"
 
 namespace velmora::matchd {
 
@@ -15,7 +16,10 @@ public:
     // Another server process on the same database signals nobody here: look again this often.
     static constexpr double kRecheckInterval = 2;
 
-    EventRoutes(MatchDesk& desk, EventHub& hub);
+    // Seconds a client turned away from waiting is told to wait before it asks again.
+    static constexpr double kRetryAfterFullWaits = 2;
+
+    EventRoutes(MatchDesk& desk, EventHub& hub, WaitLimits limits);
     void install(RouteTable& routes);
 
     kit::Expected<std::vector<kit::MatchEvent>> waitForEvents(const std::string& playerID, double seconds);
@@ -23,6 +27,7 @@ public:
 private:
     MatchDesk& desk_;
     EventHub& hub_;
+    WaitLimiter waits_;
 };
 
 } // namespace velmora::matchd

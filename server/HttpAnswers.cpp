@@ -6,6 +6,8 @@
 #include "kit/gamekit/remote/MatchJson.h"
 #include "server/ServerOptions.h"
 
+#include <algorithm>
+#include <cmath>
 #include <httplib.h>
 
 namespace velmora::matchd {
@@ -29,6 +31,7 @@ int statusForCode(int code) {
     case Code::MatchDataTooLarge:
     case Code::InvalidState:
     case Code::InvalidScores:
+    case Code::TooManyMatches:
         return 403;
     case Code::NotFound:
         return 404;
@@ -74,7 +77,12 @@ Reply HttpAnswers::noContent() {
 
 kit::Expected<kit::Value> HttpAnswers::bodyOf(const httplib::Request& request) {
     auto body = kit::MatchJson::parseObject(request.body);
-    if (!body) return badRequest(body.error());
+    // The parser's message quotes the request: what a client sent is never echoed.
+    if (!body) {
+        auto error = body.error();
+        error.message = "The request body is not a JSON object";
+        return badRequest(error);
+    }
     return body;
 }
 
@@ -123,6 +131,16 @@ void HttpAnswers::sendError(httplib::Response& response, const kit::Error& error
                                    "The server could not complete the request");
     }
     response.set_content(kit::MatchJson::write(kit::MatchJson::toJson(shown)), kJsonType);
+}
+
+void HttpAnswers::sendTooManyRequests(httplib::Response& response, double retryAfter,
+                                      const std::string& message) {
+    response.set_header("Retry-After",
+                        std::to_string(static_cast<long long>(std::ceil(std::max(1.0, retryAfter)))));
+    response.status = 429;
+    response.set_content(
+        kit::MatchJson::write(kit::MatchJson::toJson(kit::matchServiceError(Code::TooManyAttempts, message))),
+        kJsonType);
 }
 
 void HttpAnswers::send(httplib::Response& response, const kit::Expected<Reply>& reply) {

@@ -42,6 +42,8 @@ public:
 
     static void send(httplib::Response& response, const kit::Expected<Reply>& reply);
     static void sendError(httplib::Response& response, const kit::Error& error);
+    // 429 with Retry-After in whole seconds.
+    static void sendTooManyRequests(httplib::Response& response, double retryAfter, const std::string& message);
     // Gives an error body to what the HTTP layer refused on its own (404 route, 413 body, ...).
     static void fillEmptyError(httplib::Response& response);
 };

@@ -9,6 +9,7 @@
 #include "server/Accounts.h"
 #include "server/EventHub.h"
 #include "server/EventRoutes.h"
+#include "server/GameReferee.h"
 #include "server/MatchDesk.h"
 #include "server/MatchRoutes.h"
 #include "server/SocialRoutes.h"
@@ -30,17 +31,37 @@ public:
     }
 };
 
-// Long polls hold a worker each for up to half a minute, so the pool is far larger than the cores.
-constexpr std::size_t kWorkerThreads = 256;
+// Long polls hold a worker each for up to half a minute, so the pool is far larger than the cores;
+// they may take at most three quarters of it, so the rest always answers.
+constexpr std::size_t kWorkerThreads = 512;
+constexpr std::size_t kMostWaits = kWorkerThreads * 3 / 4;
+constexpr std::size_t kWaitsPerPlayer = 2;
+// A client that sends nothing for this long while its request is read is dropped.
+constexpr int kReadTimeoutSeconds = 5;
 
-kit::MatchRulesOptions rulesOptions(const ServerOptions& options, std::function<double()> now) {
+// A body whose length is not said up front (chunked) could be any length: refused before it is read,
+// and the connection closed so its bytes are never taken for a request.
+httplib::Server::HandlerResponse refuseUnsizedBodies(const httplib::Request& request,
+                                                     httplib::Response& response) {
+    if (!request.has_header("Transfer-Encoding")) return httplib::Server::HandlerResponse::Unhandled;
+    response.status = 411;
+    response.set_header("Connection", "close");
+    HttpAnswers::fillEmptyError(response);
+    return httplib::Server::HandlerResponse::Handled;
+}
+
+kit::MatchRulesOptions rulesOptions(const ServerOptions& options, std::function<double()> now,
+                                    std::shared_ptr<const kit::MatchReferee> referee) {
     kit::MatchRulesOptions rules;
     rules.matchDataMaximumSize = options.matchDataLimit;
+    rules.maximumOpenMatches = options.maximumOpenMatches;
+    rules.maximumPendingInvitations = options.maximumPendingInvitations;
     rules.eloLeaderboardID =
         kit::DeploymentSettings::shared().string("eloLeaderboardId", rules.eloLeaderboardID);
     rules.defaultRating = ELOEngine::defaultRating();
     rules.rating = ELOEngine::ratingFromCurrentRatingOpponentCurrentRatingWon;
     rules.now = std::move(now);
+    rules.referee = std::move(referee);
     return rules;
 }
 
@@ -64,6 +85,9 @@ struct MatchServer::Parts {
 
 kit::Expected<std::unique_ptr<MatchServer>> MatchServer::open(MatchServerSetup setup) {
     if (!setup.now) setup.now = [] { return kit::Clock::wallTime(); };
+    // Turns are checked against the game's rules from its start board.
+    auto referee = GameReferee::withBundledStartBoard();
+    if (!referee) return referee.error();
     auto stores = StoreFactory::open(setup.options.database);
     if (!stores) return stores.error();
     auto parts = std::make_unique<Parts>();
@@ -71,9 +95,10 @@ kit::Expected<std::unique_ptr<MatchServer>> MatchServer::open(MatchServerSetup s
     parts->stores = std::move(*stores);
     const auto& options = parts->setup.options;
     parts->desk = std::make_unique<MatchDesk>(std::move(parts->stores.matches),
-                                              rulesOptions(options, parts->setup.now), parts->hub);
+                                              rulesOptions(options, parts->setup.now, *referee), parts->hub);
+    AccountLimits limits{parts->setup.signInLimits, options.signUpsPerAddress, 3600.0};
     parts->accounts = std::make_unique<Accounts>(*parts->stores.accounts, *parts->desk, options.tokenLifetime,
-                                                 parts->setup.now, parts->setup.signInLimits);
+                                                 parts->setup.now, limits);
     std::unique_ptr<MatchServer> server(new MatchServer(std::move(parts)));
     server->installRoutes();
     return server;
@@ -90,6 +115,9 @@ void MatchServer::installRoutes() {
     auto& http = parts_->http;
     http.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     http.set_payload_max_length(parts_->setup.options.maximumBodyBytes);
+    http.set_pre_routing_handler(refuseUnsizedBodies);
+    http.set_tcp_nodelay(true);
+    http.set_read_timeout(kReadTimeoutSeconds, 0);
     http.set_error_handler(httplib::Server::Handler(
         [](const httplib::Request&, httplib::Response& response) { HttpAnswers::fillEmptyError(response); }));
     http.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
@@ -106,7 +134,8 @@ void MatchServer::installRoutes() {
     parts.accountRoutes = std::make_unique<AccountRoutes>(*parts.accounts, *parts.desk);
     parts.matchRoutes = std::make_unique<MatchRoutes>(*parts.desk);
     parts.socialRoutes = std::make_unique<SocialRoutes>(*parts.desk);
-    parts.eventRoutes = std::make_unique<EventRoutes>(*parts.desk, parts.hub);
+    parts.eventRoutes = std::make_unique<EventRoutes>(
+        *parts.desk, parts.hub, WaitLimits{kWaitsPerPlayer, parts.setup.options.waitsPerAddress, kMostWaits});
     parts.accountRoutes->install(routes);
     parts.matchRoutes->install(routes);
     parts.socialRoutes->install(routes);

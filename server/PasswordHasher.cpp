@@ -1,6 +1,5 @@
 #include "server/PasswordHasher.h"
 
-#include <semaphore>
 #include <sodium.h>
 #include <stdexcept>
 #include <vector>
@@ -8,23 +7,6 @@
 namespace velmora::matchd {
 
 namespace {
-
-// Each hash takes 64 MiB: a burst of sign-ins on many workers must not take all the memory.
-constexpr std::ptrdiff_t kHashesAtOnce = 4;
-
-class HashingSlot {
-public:
-    HashingSlot() { slots().acquire(); }
-    ~HashingSlot() { slots().release(); }
-    HashingSlot(const HashingSlot&) = delete;
-    HashingSlot& operator=(const HashingSlot&) = delete;
-
-private:
-    static std::counting_semaphore<kHashesAtOnce>& slots() {
-        static std::counting_semaphore<kHashesAtOnce> semaphore(kHashesAtOnce);
-        return semaphore;
-    }
-};
 
 void requireSodium() {
     static const bool ready = sodium_init() >= 0;
@@ -52,7 +34,6 @@ std::string randomHex(std::size_t bytes) {
 std::string PasswordHasher::hash(const std::string& password) {
     requireSodium();
     char stored[crypto_pwhash_STRBYTES];
-    HashingSlot slot;
     if (crypto_pwhash_str(stored, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
         return {};
@@ -62,7 +43,6 @@ std::string PasswordHasher::hash(const std::string& password) {
 bool PasswordHasher::verify(const std::string& storedHash, const std::string& password) {
     requireSodium();
     if (storedHash.empty() || storedHash.size() >= crypto_pwhash_STRBYTES) return false;
-    HashingSlot slot;
     return crypto_pwhash_str_verify(storedHash.c_str(), password.data(), password.size()) == 0;
 }
 

@@ -54,25 +54,25 @@ PostgresAccountStore::~PostgresAccountStore() = default;
 
 kit::Expected<void> PostgresAccountStore::insertAccount(const Account& account) {
     auto inserted = matches_.execute(
-        "INSERT INTO accounts (name_key, name, password_hash, player_id) VALUES (lower($1), $1, $2, $3) "
+        "INSERT INTO accounts (name_key, name, password_hash, player_id) VALUES ($4, $1, $2, $3) "
         "ON CONFLICT (name_key) DO NOTHING",
         {PostgresParameter::text(account.name), PostgresParameter::text(account.passwordHash),
-         PostgresParameter::text(account.playerID)});
+         PostgresParameter::text(account.playerID), PostgresParameter::text(account.nameKey)});
     if (!inserted) return inserted.error();
     if (inserted->affectedRows() == 0)
         return kit::matchServiceError(Code::NameTaken, "The account name is taken");
     return {};
 }
 
-kit::Expected<std::optional<Account>> PostgresAccountStore::account(const std::string& name) {
+kit::Expected<std::optional<Account>> PostgresAccountStore::account(const std::string& nameKey) {
     std::lock_guard lock(mutex_);
     connection_->reconnectIfLost();
     auto found =
-        connection_->execute("SELECT name, password_hash, player_id FROM accounts WHERE name_key = lower($1)",
-                             {PostgresParameter::text(name)});
+        connection_->execute("SELECT name, password_hash, player_id FROM accounts WHERE name_key = $1",
+                             {PostgresParameter::text(nameKey)});
     if (!found) return found.error();
     if (found->rows() == 0) return std::optional<Account>();
-    return std::optional<Account>(Account{found->text(0, 0), found->text(0, 1), found->text(0, 2)});
+    return std::optional<Account>(Account{found->text(0, 0), nameKey, found->text(0, 1), found->text(0, 2)});
 }
 
 kit::Expected<void> PostgresAccountStore::insertToken(const std::string& digest, const std::string& playerID,

@@ -39,6 +39,15 @@ void RouteTable::post(const std::string& pattern, PlayerHandler handler) {
     server_.Post(pattern, signedIn(std::move(handler)));
 }
 
+void RouteTable::getWithResponse(const std::string& pattern, PlayerResponder responder) {
+    server_.Get(pattern, [this, responder = std::move(responder)](const httplib::Request& request,
+                                                                  httplib::Response& response) {
+        auto player = accounts_.playerForToken(HttpAnswers::bearerToken(request));
+        if (!player) return HttpAnswers::sendError(response, player.error());
+        responder(*player, request, response);
+    });
+}
+
 void RouteTable::del(const std::string& pattern, PlayerHandler handler) {
     server_.Delete(pattern, signedIn(std::move(handler)));
 }

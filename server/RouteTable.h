@@ -29,6 +29,10 @@ public:
     void get(const std::string& pattern, PlayerHandler handler);
     void post(const std::string& pattern, PlayerHandler handler);
     void del(const std::string& pattern, PlayerHandler handler);
+    // A signed-in GET whose handler writes the response itself (headers such as Retry-After).
+    using PlayerResponder =
+        std::function<void(const std::string& playerID, const httplib::Request&, httplib::Response&)>;
+    void getWithResponse(const std::string& pattern, PlayerResponder responder);
 
 private:
     std::function<void(const httplib::Request&, httplib::Response&)> open(OpenHandler handler);

@@ -86,11 +86,39 @@ const std::map<std::string, Setter>& settersByOption() {
              o.sweepInterval = *seconds;
              return {};
          }},
+        {"--sign-ups-per-address",
+         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
+             auto count = parseCount("--sign-ups-per-address", v);
+             if (!count) return count.error();
+             o.signUpsPerAddress = *count;
+             return {};
+         }},
+        {"--waits-per-address",
+         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
+             auto count = parseCount("--waits-per-address", v);
+             if (!count) return count.error();
+             o.waitsPerAddress = *count;
+             return {};
+         }},
         {"--match-data-limit",
          [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
              auto bytes = parseCount("--match-data-limit", v);
              if (!bytes) return bytes.error();
              o.matchDataLimit = *bytes;
+             return {};
+         }},
+        {"--max-open-matches",
+         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
+             auto count = parseCount("--max-open-matches", v);
+             if (!count) return count.error();
+             o.maximumOpenMatches = *count;
+             return {};
+         }},
+        {"--max-invitations",
+         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
+             auto count = parseCount("--max-invitations", v);
+             if (!count) return count.error();
+             o.maximumPendingInvitations = *count;
              return {};
          }},
     };
@@ -158,6 +186,10 @@ Options:
   --token-lifetime T       how long a sign-in stays valid (default 30d)
   --sweep-interval T       how often timed-out turns and invitations are passed on (default 60s)
   --match-data-limit N     largest match data, in bytes (default 65536)
+  --max-open-matches N     unfinished matches one account may be in (default 100)
+  --max-invitations N      invitations of one account waiting for an answer (default 20)
+  --sign-ups-per-address N new accounts one client address may make in an hour (default 10)
+  --waits-per-address N    event long polls one client address may hold at once (default 32)
   --help                   show this text and stop
   --version                show the version and stop
 

@@ -21,6 +21,13 @@ struct ServerOptions {
     double tokenLifetime = 30 * 86400.0;
     double sweepInterval = 60.0;
     std::size_t matchDataLimit = 64 * 1024;
+    // Per account: unfinished matches, and invitations waiting for an answer.
+    std::size_t maximumOpenMatches = 100;
+    std::size_t maximumPendingInvitations = 20;
+    // New accounts one client address may make in an hour.
+    std::size_t signUpsPerAddress = 10;
+    // Long polls one client address may hold at once.
+    std::size_t waitsPerAddress = 32;
 };
 
 // What the command line asks for: serve, or print a text and stop.

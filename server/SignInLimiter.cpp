@@ -32,6 +32,11 @@ std::optional<double> SignInLimiter::retryAfterIn(Failures& failures, const std:
 std::optional<double> SignInLimiter::retryAfter(const std::string& account, const std::string& address,
                                                 double now) {
     std::lock_guard lock(mutex_);
+    return retryAfterLocked(account, address, now);
+}
+
+std::optional<double> SignInLimiter::retryAfterLocked(const std::string& account, const std::string& address,
+                                                      double now) {
     auto forAccount = retryAfterIn(byAccount_, account, limits_.failuresPerAccount, now);
     auto forAddress = retryAfterIn(byAddress_, address, limits_.failuresPerAddress, now);
     if (!forAccount) return forAddress;
@@ -39,17 +44,40 @@ std::optional<double> SignInLimiter::retryAfter(const std::string& account, cons
     return std::max(*forAccount, *forAddress);
 }
 
-void SignInLimiter::recordFailure(const std::string& account, const std::string& address, double now) {
+std::optional<double> SignInLimiter::reserve(const std::string& account, const std::string& address,
+                                             double now) {
     std::lock_guard lock(mutex_);
+    if (auto wait = retryAfterLocked(account, address, now)) return wait;
+    addFailureLocked(account, address, now);
+    return std::nullopt;
+}
+
+void SignInLimiter::removeOne(Failures& failures, const std::string& key, double reservedAt) {
+    auto found = failures.find(key);
+    if (found == failures.end()) return;
+    auto& times = found->second;
+    if (auto reserved = std::find(times.begin(), times.end(), reservedAt); reserved != times.end())
+        times.erase(reserved);
+    if (times.empty()) failures.erase(found);
+}
+
+void SignInLimiter::recordSuccess(const std::string& account, const std::string& address, double reservedAt) {
+    std::lock_guard lock(mutex_);
+    byAccount_.erase(account);
+    removeOne(byAddress_, address, reservedAt);
+}
+
+void SignInLimiter::giveBack(const std::string& account, const std::string& address, double reservedAt) {
+    std::lock_guard lock(mutex_);
+    removeOne(byAccount_, account, reservedAt);
+    removeOne(byAddress_, address, reservedAt);
+}
+
+void SignInLimiter::addFailureLocked(const std::string& account, const std::string& address, double now) {
     forgetOld(byAccount_, now);
     forgetOld(byAddress_, now);
     byAccount_[account].push_back(now);
     byAddress_[address].push_back(now);
-}
-
-void SignInLimiter::recordSuccess(const std::string& account) {
-    std::lock_guard lock(mutex_);
-    byAccount_.erase(account);
 }
 
 } // namespace velmora::matchd

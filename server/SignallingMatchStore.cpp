@@ -25,6 +25,14 @@ Expected<std::optional<StoredMatch>> SignallingMatchStore::match(const std::stri
 Expected<std::vector<StoredMatch>> SignallingMatchStore::allMatches() {
     return store_->allMatches();
 }
+Expected<std::vector<StoredMatch>> SignallingMatchStore::matchesOfPlayer(const std::string& playerID) {
+    return store_->matchesOfPlayer(playerID);
+}
+Expected<std::vector<std::string>> SignallingMatchStore::waitingMatchIDs(int playerGroup,
+                                                                         const std::string& excludedPlayer,
+                                                                         std::size_t limit) {
+    return store_->waitingMatchIDs(playerGroup, excludedPlayer, limit);
+}
 Expected<void> SignallingMatchStore::insertMatch(const StoredMatch& match) {
     return store_->insertMatch(match);
 }

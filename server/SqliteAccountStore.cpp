@@ -13,7 +13,7 @@ constexpr int kBusyTimeoutMilliseconds = 10000;
 
 const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS accounts (name TEXT PRIMARY KEY COLLATE NOCASE, password_hash TEXT NOT NULL,
-                                     player_id TEXT NOT NULL UNIQUE);
+                                     player_id TEXT NOT NULL UNIQUE, name_key TEXT);
 CREATE TABLE IF NOT EXISTS tokens (digest TEXT PRIMARY KEY, player_id TEXT NOT NULL, expires_at REAL NOT NULL);
 CREATE INDEX IF NOT EXISTS tokens_by_expiry ON tokens (expires_at);
 )";
@@ -66,9 +66,14 @@ kit::Expected<std::unique_ptr<SqliteAccountStore>> SqliteAccountStore::open(cons
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMilliseconds);
     std::unique_ptr<SqliteAccountStore> store(new SqliteAccountStore(db, matches.connection()));
-    if (sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr) !=
+    if (sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr) !=
             SQLITE_OK ||
         sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return failure(db, "Preparing the account tables");
+    // Files from before name keys get the column; their accounts are found by name until then.
+    sqlite3_exec(db, "ALTER TABLE accounts ADD COLUMN name_key TEXT", nullptr, nullptr, nullptr);
+    if (sqlite3_exec(db, "CREATE UNIQUE INDEX IF NOT EXISTS accounts_by_key ON accounts (name_key)", nullptr,
+                     nullptr, nullptr) != SQLITE_OK)
         return failure(db, "Preparing the account tables");
     return store;
 }
@@ -86,8 +91,9 @@ kit::Error SqliteAccountStore::failure(sqlite3* db, const char* what) {
 }
 
 kit::Expected<void> SqliteAccountStore::insertAccount(const Account& account) {
-    Statement insert(matches_, "INSERT INTO accounts (name, password_hash, player_id) VALUES (?, ?, ?)",
-                     account.name, account.passwordHash, account.playerID);
+    Statement insert(matches_,
+                     "INSERT INTO accounts (name, password_hash, player_id, name_key) VALUES (?, ?, ?, ?)",
+                     account.name, account.passwordHash, account.playerID, account.nameKey);
     const int result = insert.step();
     if (result == SQLITE_CONSTRAINT)
         return kit::matchServiceError(Code::NameTaken, "The account name is taken");
@@ -95,13 +101,16 @@ kit::Expected<void> SqliteAccountStore::insertAccount(const Account& account) {
     return {};
 }
 
-kit::Expected<std::optional<Account>> SqliteAccountStore::account(const std::string& name) {
+kit::Expected<std::optional<Account>> SqliteAccountStore::account(const std::string& nameKey) {
     std::lock_guard lock(mutex_);
-    Statement select(db_, "SELECT name, password_hash, player_id FROM accounts WHERE name = ?", name);
+    Statement select(db_,
+                     "SELECT name, password_hash, player_id FROM accounts "
+                     "WHERE name_key = ?1 OR (name_key IS NULL AND name = ?1)",
+                     nameKey);
     const int result = select.step();
     if (result == SQLITE_DONE) return std::optional<Account>();
     if (result != SQLITE_ROW) return failure(db_, "Reading an account");
-    return std::optional<Account>(Account{select.text(0), select.text(1), select.text(2)});
+    return std::optional<Account>(Account{select.text(0), nameKey, select.text(1), select.text(2)});
 }
 
 kit::Expected<void> SqliteAccountStore::insertToken(const std::string& digest, const std::string& playerID,

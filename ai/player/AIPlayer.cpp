@@ -82,7 +82,7 @@ void AIPlayer::reset() {
 }
 
 void AIPlayer::resetOpeningStrategy() {
-    auto loader = Services::strategyLoader();
+    auto loader = StrategyLoader::shared();
     openingStrategy_ = loader ? loader->pickOpeningStragegyForLevel(level_) : nullptr;
     if (openingStrategy_) openingStrategy_->setPlayerTurn(static_cast<unsigned>(playerTurn()));
 }
@@ -217,10 +217,10 @@ void AIPlayer::startSearch(const std::shared_ptr<BaseGameRuler>& ruler) {
 
 std::optional<Node> AIPlayer::runEngine(AIEngine& engine, const SearchRequest& request) {
     std::optional<Node> found;
-    engine.nodeForPlayerTurnLevelOpeningStrategyGameboardStateCountOpponentCountLastOpponentNodeNode(
-        request.playerTurn, request.level, request.openingStrategy.get(), request.gameboardState, request.count,
-        request.opponentCount, &request.lastOpponentNode,
-        [&found](const Node& node, const std::shared_ptr<AIEngine>&) { found = node; });
+    engine.chooseOpeningTurn(request.playerTurn, request.level, request.openingStrategy.get(),
+                             request.gameboardState, request.count, request.opponentCount,
+                             &request.lastOpponentNode,
+                             [&found](const Node& node, const std::shared_ptr<AIEngine>&) { found = node; });
     // A search cut before it kept anything answers with an empty turn; the fallback covers it.
     return found ? found : std::optional<Node>(Node{});
 }

@@ -74,9 +74,7 @@ public:
     /// The think-time limit: 3, 5 or 10 s.
     double maxThinkDelay() const;
     double delayBetweenMoves() const { return delayBetweenMoves_; }
-    void setDelayBetweenMoves(double delay) { delayBetweenMoves_ = delay; }
     const std::shared_ptr<AIOpeningStrategy>& openingStrategy() const { return openingStrategy_; }
-    void setOpeningStrategy(std::shared_ptr<AIOpeningStrategy> strategy) { openingStrategy_ = std::move(strategy); }
     /// The engine of the search under way, if any.
     const std::shared_ptr<AIEngine>& engine() const { return engine_; }
     /// Whether the player is searching or playing back its turn.

@@ -21,17 +21,15 @@ struct ReplyFold {
 
 } // namespace
 
-void AIBasicChooser::
-    evaluateNodesForPlayerTurnCurrentSnapshotPlaysCountOpponentCountGameboardStateMaxEvalDepthEvalDepthIndexBoardArea(
-        SearchBuffers& buffers, unsigned playerTurn, Snapshot& snapshot, unsigned playsCount,
-        unsigned opponentCount, const GameboardState& gameboardState, unsigned maxEvalDepth,
-        unsigned evalDepthIndex, BoardArea boardArea) {
+void AIBasicChooser::evaluateTurns(SearchBuffers& buffers, unsigned playerTurn, Snapshot& snapshot,
+                                   unsigned playsCount, unsigned opponentCount,
+                                   const GameboardState& gameboardState, unsigned maxEvalDepth,
+                                   unsigned evalDepthIndex, BoardArea boardArea) {
     if (buffers.referenceSearch || boardArea != BoardAreaAll) {
-        RulesAI::
-            nodesForPlayerTurnGameboardStateCountOpponentCountLastOpponentNodeShouldEvaluateMaxEvalDepthEvalDepthIndexBoardAreaBlock(
-                buffers, playerTurn, gameboardState, playsCount, opponentCount, &snapshot.node, true,
-                maxEvalDepth, evalDepthIndex + 1, boardArea,
-                [&snapshot](Snapshot& reply, bool, bool&) { foldReply(snapshot.evals, reply.evals); });
+        RulesAI::searchTurns(
+            buffers, playerTurn, gameboardState, playsCount, opponentCount, &snapshot.node, true,
+            maxEvalDepth, evalDepthIndex + 1, boardArea,
+            [&snapshot](Snapshot& reply, bool, bool&) { foldReply(snapshot.evals, reply.evals); });
         return;
     }
 
@@ -43,10 +41,8 @@ void AIBasicChooser::
         copyReplyScores(snapshot.evals, *known);
         return;
     }
-    RulesAI::
-        nodesForPlayerTurnGameboardStateCountOpponentCountLastOpponentNodeShouldEvaluateMaxEvalDepthEvalDepthIndexBoardAreaBlock(
-            buffers, playerTurn, gameboardState, playsCount, opponentCount, &snapshot.node, true,
-            maxEvalDepth, evalDepthIndex + 1, boardArea, ReplyFold{snapshot.evals});
+    RulesAI::searchTurns(buffers, playerTurn, gameboardState, playsCount, opponentCount, &snapshot.node, true,
+                         maxEvalDepth, evalDepthIndex + 1, boardArea, ReplyFold{snapshot.evals});
     memo.store(key, hash, snapshot.evals);
 }
 

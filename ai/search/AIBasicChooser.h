@@ -27,20 +27,19 @@ public:
     // is made on, or a subset) spares those steals the capture fill; repeatedSquares (the squares of
     // lastOpponentNode's tiles, on boards the bit sets fit) answers the repeat test of a tile.
     [[gnu::always_inline]] static void
-    applyPlayCurrentSnapshotFirstPlayLastPlayCountOpponentCountLastOpponentNodeEvaluateMaxEvalDepthEvalDepthIndex(
-        SearchBuffers& buffers, const Play& play, Snapshot& snapshot, bool firstPlay, bool lastPlay,
-        unsigned count, unsigned opponentCount, const Node* lastOpponentNode, bool evaluate,
-        unsigned maxEvalDepth, unsigned evalDepthIndex, const GameboardState* boardBefore = nullptr,
-        BoardMask::Mask stealsCapturingNothing = 0, const BoardMask::Mask* repeatedSquares = nullptr);
+    applyToSnapshot(SearchBuffers& buffers, const Play& play, Snapshot& snapshot, bool firstPlay,
+                    bool lastPlay, unsigned count, unsigned opponentCount, const Node* lastOpponentNode,
+                    bool evaluate, unsigned maxEvalDepth, unsigned evalDepthIndex,
+                    const GameboardState* boardBefore = nullptr, BoardMask::Mask stealsCapturingNothing = 0,
+                    const BoardMask::Mask* repeatedSquares = nullptr);
 
     // Runs the breadth search of the other player's replies on the snapshot's board and folds each
     // reply into the snapshot's index 1: the reply that captures the most groups, and among those
     // the one that hands back the fewest extra plays.
-    static void
-    evaluateNodesForPlayerTurnCurrentSnapshotPlaysCountOpponentCountGameboardStateMaxEvalDepthEvalDepthIndexBoardArea(
-        SearchBuffers& buffers, unsigned playerTurn, Snapshot& snapshot, unsigned playsCount,
-        unsigned opponentCount, const GameboardState& gameboardState, unsigned maxEvalDepth,
-        unsigned evalDepthIndex, BoardArea boardArea);
+    static void evaluateTurns(SearchBuffers& buffers, unsigned playerTurn, Snapshot& snapshot,
+                              unsigned playsCount, unsigned opponentCount,
+                              const GameboardState& gameboardState, unsigned maxEvalDepth,
+                              unsigned evalDepthIndex, BoardArea boardArea);
 
     // One reply's scores (at its index 1) folded into the scored turn's index 1.
     static void foldReply(Evals& turn, const Evals& reply);
@@ -49,12 +48,13 @@ private:
     static void copyReplyScores(Evals& turn, const Evals& scores);
 };
 
-inline void AIBasicChooser::
-    applyPlayCurrentSnapshotFirstPlayLastPlayCountOpponentCountLastOpponentNodeEvaluateMaxEvalDepthEvalDepthIndex(
-        SearchBuffers& buffers, const Play& play, Snapshot& snapshot, bool /*firstPlay*/, bool lastPlay,
-        unsigned count, unsigned opponentCount, const Node* lastOpponentNode, bool evaluate,
-        unsigned maxEvalDepth, unsigned evalDepthIndex, const GameboardState* boardBefore,
-        BoardMask::Mask stealsCapturingNothing, const BoardMask::Mask* repeatedSquares) {
+inline void AIBasicChooser::applyToSnapshot(SearchBuffers& buffers, const Play& play, Snapshot& snapshot,
+                                            bool /*firstPlay*/, bool lastPlay, unsigned count,
+                                            unsigned opponentCount, const Node* lastOpponentNode,
+                                            bool evaluate, unsigned maxEvalDepth, unsigned evalDepthIndex,
+                                            const GameboardState* boardBefore,
+                                            BoardMask::Mask stealsCapturingNothing,
+                                            const BoardMask::Mask* repeatedSquares) {
     unsigned groups = 0;
     unsigned handedOver = 0;
     unsigned tiles = 0;
@@ -70,9 +70,9 @@ inline void AIBasicChooser::
                                          ? (*repeatedSquares & BoardMask::bit(play.position, side)) != 0
                                          : Rules::repeatsOpponentPlay(play, lastOpponentNode);
     const PlayOutcome outcome =
-        boardBefore != nullptr ? Rules::outcomeOfPlayPlayerTurnGameboardState(play, playerTurn, *boardBefore)
-                               : Rules::applyPlayInPlacePlayerTurnGameboardStateStealsCapturingNothing(
-                                     play, playerTurn, snapshot.board, stealsCapturingNothing);
+        boardBefore != nullptr
+            ? Rules::outcomeOfPlayPlayerTurnGameboardState(play, playerTurn, *boardBefore)
+            : Rules::applyInPlace(play, playerTurn, snapshot.board, stealsCapturingNothing);
 
     if (outcome.capturesKing || outcome.closesWall) {
         groups = kWinningEval;
@@ -96,9 +96,8 @@ inline void AIBasicChooser::
         evals.c[evalDepthIndex] = wrappingAdd(evals.c[evalDepthIndex], tiles);
     }
     if (evalDepthIndex < maxEvalDepth && lastPlay) {
-        evaluateNodesForPlayerTurnCurrentSnapshotPlaysCountOpponentCountGameboardStateMaxEvalDepthEvalDepthIndexBoardArea(
-            buffers, 1 - playerTurn, snapshot, snapshot.opponentBonus + opponentCount, snapshot.ownBonus + 2u,
-            snapshot.board, maxEvalDepth, evalDepthIndex, BoardAreaAll);
+        evaluateTurns(buffers, 1 - playerTurn, snapshot, snapshot.opponentBonus + opponentCount,
+                      snapshot.ownBonus + 2u, snapshot.board, maxEvalDepth, evalDepthIndex, BoardAreaAll);
     }
 }
 

@@ -42,9 +42,9 @@ bool AIEngine::isRegularOnly(const Node& node) {
     return true;
 }
 
-void AIEngine::nodeForPlayerTurnLevelOpeningStrategyGameboardStateCountOpponentCountLastOpponentNodeNode(
-    unsigned playerTurn, AILevel level, const AIOpeningStrategy* openingStrategy, const GameboardState& gameboardState,
-    unsigned count, unsigned opponentCount, const Node* lastOpponentNode, const NodeCallback& node) {
+void AIEngine::chooseOpeningTurn(unsigned playerTurn, AILevel level, const AIOpeningStrategy* openingStrategy,
+                                 const GameboardState& gameboardState, unsigned count, unsigned opponentCount,
+                                 const Node* lastOpponentNode, const NodeCallback& node) {
     if (count == 0 || !node) return;
     const std::shared_ptr<AIEngine> self = weak_from_this().lock();
     // A turn holds four plays at most.
@@ -84,11 +84,11 @@ void AIEngine::considerCandidate(SearchState& state, AILevel level, Snapshot& s,
     }
     ++candidatesScored_;
     s.evals.a[1] = wrappingAdd(s.evals.a[1], s.evals.a[0]);
-    const bool taken = chooseSnapshotLastEvalChooseRegularLevelStopRandomRandomUsed(
-        s, state.keptEvals, state.keptIsRegularOnly, level, stop, random, [&](bool candidateIsRegularOnly) {
-            ++state.tieIndex;
-            if (random && candidateIsRegularOnly) state.tieFrozen = true;
-        });
+    const bool taken = chooseSnapshot(s, state.keptEvals, state.keptIsRegularOnly, level, stop, random,
+                                      [&](bool candidateIsRegularOnly) {
+                                          ++state.tieIndex;
+                                          if (random && candidateIsRegularOnly) state.tieFrozen = true;
+                                      });
     if (taken) state.tieIndex = 2;
     if (!taken && !state.first) return;
     state.keptTurn = s.node;
@@ -106,9 +106,9 @@ Node AIEngine::searchNode(unsigned playerTurn, AILevel level, const GameboardSta
     try {
         SearchWorkspace workspace(referenceSearch_);
         SearchBuffers& buffers = workspace.buffers();
-        RulesAI::nodesForPlayerTurnGameboardStateCountOpponentCountLastOpponentNodeShouldEvaluateEvalDepthBoardAreaBlock(
-            buffers, playerTurn, gameboardState, count, opponentCount, lastOpponentNode, true,
-            defaultDepthForLevel(level), BoardAreaAll, candidate);
+        RulesAI::searchTurnsFromTop(buffers, playerTurn, gameboardState, count, opponentCount,
+                                    lastOpponentNode, true, defaultDepthForLevel(level), BoardAreaAll,
+                                    candidate);
         playsApplied_ = buffers.playsApplied;
     } catch (const std::bad_alloc&) {
         // Without memory for the layers the search cannot run; the turn kept so far is the answer.

@@ -33,10 +33,9 @@ public:
     // called for a count of 0 or without a callback. While no piece stands on the main diagonal the
     // opening strategy (when given) is asked first. Runs on a worker thread; the engine stays alive
     // until it returns. A stop request ends it at the next scored candidate with the turn kept so far.
-    void nodeForPlayerTurnLevelOpeningStrategyGameboardStateCountOpponentCountLastOpponentNodeNode(
-        unsigned playerTurn, AILevel level, const AIOpeningStrategy* openingStrategy,
-        const GameboardState& gameboardState, unsigned count, unsigned opponentCount, const Node* lastOpponentNode,
-        const NodeCallback& node);
+    void chooseOpeningTurn(unsigned playerTurn, AILevel level, const AIOpeningStrategy* openingStrategy,
+                           const GameboardState& gameboardState, unsigned count, unsigned opponentCount,
+                           const Node* lastOpponentNode, const NodeCallback& node);
 
     // The stop request; may be set from any thread.
     bool stopLookingForNode() const { return stopLookingForNode_.load(std::memory_order_relaxed); }
@@ -60,10 +59,8 @@ public:
     // the kept turn holds regular plays only; random is this candidate's tie draw, and
     // randomUsed(bool candidateIsRegularOnly) is called when the draw settles a tie.
     template <class RandomUsed>
-    static bool chooseSnapshotLastEvalChooseRegularLevelStopRandomRandomUsed(const Snapshot& s, Evals& lastEval,
-                                                                            bool& chooseRegular, AILevel level,
-                                                                            bool& stop, bool random,
-                                                                            RandomUsed&& randomUsed);
+    static bool chooseSnapshot(const Snapshot& s, Evals& lastEval, bool& chooseRegular, AILevel level,
+                               bool& stop, bool random, RandomUsed&& randomUsed);
 
     // The winning-reply test: true when it decided, with the answer in choice.
     static bool lookForWorstEvalLastEvalChoice(const Evals& evals, const Evals& lastEval, Choice& choice) {
@@ -107,10 +104,8 @@ private:
 };
 
 template <class RandomUsed>
-bool AIEngine::chooseSnapshotLastEvalChooseRegularLevelStopRandomRandomUsed(const Snapshot& s, Evals& lastEval,
-                                                                           bool& chooseRegular, AILevel level,
-                                                                           bool& stop, bool random,
-                                                                           RandomUsed&& randomUsed) {
+bool AIEngine::chooseSnapshot(const Snapshot& s, Evals& lastEval, bool& chooseRegular, AILevel level,
+                              bool& stop, bool random, RandomUsed&& randomUsed) {
     if (s.evals.a[0] == kWinningEval) {
         stop = true;
         return true;

@@ -33,15 +33,15 @@ void RulesAI::nodesForPlayerTurnGameboardStateCountBlock(unsigned playerTurn, co
                                                          const std::function<void(const Node&)>& block) {
     if (!block) return;
     SearchBuffers buffers;
-    nodesForPlayerTurnGameboardStateCountOpponentCountLastOpponentNodeShouldEvaluateMaxEvalDepthEvalDepthIndexBoardAreaBlock(
-        buffers, playerTurn, gameboardState, count, 0, nullptr, false, 0, 0, BoardAreaAll,
-        [&block](Snapshot& snapshot, bool, bool&) { block(snapshot.node); });
+    searchTurns(buffers, playerTurn, gameboardState, count, 0, nullptr, false, 0, 0, BoardAreaAll,
+                [&block](Snapshot& snapshot, bool, bool&) { block(snapshot.node); });
 }
 
-void RulesAI::applyNodeGameboardStateChangesBonusMovesCaptureKingBlockingSituation(
-    const Node& node, const GameboardState& gameboardState, const std::function<void(const TileChanges&)>& changes,
-    const std::function<void(unsigned groupCount)>& bonusMoves, const std::function<void()>& captureKing,
-    const std::function<void()>& blockingSituation) {
+void RulesAI::applyNode(const Node& node, const GameboardState& gameboardState,
+                        const std::function<void(const TileChanges&)>& changes,
+                        const std::function<void(unsigned groupCount)>& bonusMoves,
+                        const std::function<void()>& captureKing,
+                        const std::function<void()>& blockingSituation) {
     GameboardState board = gameboardState;
     TileChanges collected;
     unsigned groups = 0;
@@ -49,11 +49,13 @@ void RulesAI::applyNodeGameboardStateChangesBonusMovesCaptureKingBlockingSituati
     bool wallClosed = false;
     const unsigned playCount = node.playCount();
     for (unsigned i = 0; i < playCount; ++i) {
-        Rules::applyPlayLastPlayCurrentNodeLastOpponentNodePlayerTurnGameboardStateMaxBonusMovesForCurrentTurnChangesBonusMovesFinishedPlayCaptureKingBlockingSituation(
-            node.plays[i], i + 1 == playCount, nullptr, nullptr, static_cast<unsigned>(node.playerTurn), board, 2,
+        Rules::apply(
+            node.plays[i], i + 1 == playCount, nullptr, nullptr, static_cast<unsigned>(node.playerTurn),
+            board, 2,
             [&](const TileChanges& playChanges) {
                 board.applyChanges(playChanges);
-                for (const TileChange& change : playChanges) collected.append(change);
+                for (const TileChange& change : playChanges)
+                    collected.append(change);
             },
             [&groups](unsigned groupCount, unsigned, bool, unsigned) { groups += groupCount; }, nullptr,
             [&kingCaptured] { kingCaptured = true; }, [&wallClosed] { wallClosed = true; });

@@ -35,21 +35,18 @@ public:
     // search (evalDepthIndex above 0) that looks no further, a candidate's board is not brought up to
     // date with its last play: only its turn and scores count there, not its extra plays.
     template <class Block>
-    static void
-    nodesForPlayerTurnGameboardStateCountOpponentCountLastOpponentNodeShouldEvaluateMaxEvalDepthEvalDepthIndexBoardAreaBlock(
-        SearchBuffers& buffers, unsigned playerTurn, const GameboardState& gameboardState, unsigned count,
-        unsigned opponentCount, const Node* lastOpponentNode, bool shouldEvaluate, unsigned maxEvalDepth,
-        unsigned evalDepthIndex, BoardArea boardArea, Block&& block);
+    static void searchTurns(SearchBuffers& buffers, unsigned playerTurn, const GameboardState& gameboardState,
+                            unsigned count, unsigned opponentCount, const Node* lastOpponentNode,
+                            bool shouldEvaluate, unsigned maxEvalDepth, unsigned evalDepthIndex,
+                            BoardArea boardArea, Block&& block);
 
     template <class Block>
-    static void
-    nodesForPlayerTurnGameboardStateCountOpponentCountLastOpponentNodeShouldEvaluateEvalDepthBoardAreaBlock(
-        SearchBuffers& buffers, unsigned playerTurn, const GameboardState& gameboardState, unsigned count,
-        unsigned opponentCount, const Node* lastOpponentNode, bool shouldEvaluate, unsigned evalDepth,
-        BoardArea boardArea, Block&& block) {
-        nodesForPlayerTurnGameboardStateCountOpponentCountLastOpponentNodeShouldEvaluateMaxEvalDepthEvalDepthIndexBoardAreaBlock(
-            buffers, playerTurn, gameboardState, count, opponentCount, lastOpponentNode, shouldEvaluate,
-            evalDepth, 0, boardArea, block);
+    static void searchTurnsFromTop(SearchBuffers& buffers, unsigned playerTurn,
+                                   const GameboardState& gameboardState, unsigned count,
+                                   unsigned opponentCount, const Node* lastOpponentNode, bool shouldEvaluate,
+                                   unsigned evalDepth, BoardArea boardArea, Block&& block) {
+        searchTurns(buffers, playerTurn, gameboardState, count, opponentCount, lastOpponentNode,
+                    shouldEvaluate, evalDepth, 0, boardArea, block);
     }
 
     // Every distinct complete turn of count plays, unscored (regular plays only, as no reply is looked at).
@@ -60,11 +57,11 @@ public:
 
     // Applies a turn's plays in order to a private copy of the board and reports their summed effects;
     // the given board is not changed. Each callback is optional.
-    static void applyNodeGameboardStateChangesBonusMovesCaptureKingBlockingSituation(
-        const Node& node, const GameboardState& gameboardState,
-        const std::function<void(const TileChanges&)>& changes,
-        const std::function<void(unsigned groupCount)>& bonusMoves, const std::function<void()>& captureKing,
-        const std::function<void()>& blockingSituation);
+    static void applyNode(const Node& node, const GameboardState& gameboardState,
+                          const std::function<void(const TileChanges&)>& changes,
+                          const std::function<void(unsigned groupCount)>& bonusMoves,
+                          const std::function<void()>& captureKing,
+                          const std::function<void()>& blockingSituation);
 
 private:
     // Whether the last layer of this search may be scored from bit sets: a reply search that looks no
@@ -95,11 +92,10 @@ private:
 };
 
 template <class Block>
-void RulesAI::
-    nodesForPlayerTurnGameboardStateCountOpponentCountLastOpponentNodeShouldEvaluateMaxEvalDepthEvalDepthIndexBoardAreaBlock(
-        SearchBuffers& buffers, unsigned playerTurn, const GameboardState& gameboardState, unsigned count,
-        unsigned opponentCount, const Node* lastOpponentNode, bool shouldEvaluate, unsigned maxEvalDepth,
-        unsigned evalDepthIndex, BoardArea boardArea, Block&& block) {
+void RulesAI::searchTurns(SearchBuffers& buffers, unsigned playerTurn, const GameboardState& gameboardState,
+                          unsigned count, unsigned opponentCount, const Node* lastOpponentNode,
+                          bool shouldEvaluate, unsigned maxEvalDepth, unsigned evalDepthIndex,
+                          BoardArea boardArea, Block&& block) {
     // A turn of no plays has nothing to build (and no layer would ever complete it).
     if (count == 0) return;
     const unsigned depth = count > 3 ? 0 : (count > 2 && maxEvalDepth > 1) ? 1 : maxEvalDepth;
@@ -157,10 +153,8 @@ void RulesAI::
 
             PlayList& plays = layers.plays;
             plays.clear();
-            Rules::
-                possiblePlaysForPlayerTurnGameboardStateAiPlayerLastNodeOnlyRegularPlaysOnlyUsefulSpecialPlaysBoardAreaBlock(
-                    playerTurn, parent.board, true, &parent.node, onlyRegularPlays, true, boardArea,
-                    [&plays](const Play& play) { plays.append(play); });
+            Rules::possiblePlays(playerTurn, parent.board, true, &parent.node, onlyRegularPlays, true,
+                                 boardArea, [&plays](const Play& play) { plays.append(play); });
             if (plays.count == 0) continue;
             everyListEmpty = false;
             const BoardMask::Mask quietSteals =
@@ -191,11 +185,10 @@ void RulesAI::
                 } else {
                     child = parent;
                 }
-                AIBasicChooser::
-                    applyPlayCurrentSnapshotFirstPlayLastPlayCountOpponentCountLastOpponentNodeEvaluateMaxEvalDepthEvalDepthIndex(
-                        buffers, play, child, firstPlay, completesTurn, count, opponentCount,
-                        lastOpponentNode, shouldEvaluate, depth, evalDepthIndex,
-                        scoreOnly ? &parent.board : nullptr, quietSteals, repeatedSquares);
+                AIBasicChooser::applyToSnapshot(buffers, play, child, firstPlay, completesTurn, count,
+                                                opponentCount, lastOpponentNode, shouldEvaluate, depth,
+                                                evalDepthIndex, scoreOnly ? &parent.board : nullptr,
+                                                quietSteals, repeatedSquares);
 
                 const bool wins = child.evals.a[0] == kWinningEval;
                 if (completesTurn || wins) {

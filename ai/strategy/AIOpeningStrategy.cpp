@@ -69,7 +69,7 @@ void AIOpeningStrategy::nodeWithNodeGameboardStateCountNode(Node turn, Gameboard
         const unsigned mask = opponentMask(gameboardState);
         preferred.clear();
         all.clear();
-        Rules::possiblePlaysForPlayerTurnGameboardStateAiPlayerLastNodeOnlyRegularPlaysOnlyUsefulSpecialPlaysBoardAreaBlock(
+        Rules::possiblePlays(
             player, gameboardState, true, nullptr, false, false, BoardAreaAll, [&](const Play& play) {
                 if (!state() ||
                     !GameboardStateContainerAI::containsPlayForPlayerTurn(*state(), mirroredPlay(play, player), 0)) {
@@ -86,10 +86,10 @@ void AIOpeningStrategy::nodeWithNodeGameboardStateCountNode(Node turn, Gameboard
         const Play play = pickPlay(preferred.count > 0 ? preferred : all, random);
         turn.append(play);
         if (count == 1) break;
-        Rules::applyPlayLastPlayCurrentNodeLastOpponentNodePlayerTurnGameboardStateMaxBonusMovesForCurrentTurnChangesBonusMovesFinishedPlayCaptureKingBlockingSituation(
+        Rules::apply(
             play, false, nullptr, nullptr, player, gameboardState, 2,
-            [&gameboardState](const TileChanges& changes) { gameboardState.applyChanges(changes); }, nullptr, nullptr,
-            nullptr, [] {});
+            [&gameboardState](const TileChanges& changes) { gameboardState.applyChanges(changes); }, nullptr,
+            nullptr, nullptr, [] {});
     }
     node(&turn);
 }

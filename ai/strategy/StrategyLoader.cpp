@@ -4,8 +4,8 @@
 
 namespace velmora {
 
-std::shared_ptr<StrategyLoader> Services::strategyLoader() {
-    return shared<StrategyLoader>([] { return std::make_shared<StrategyLoader>(); });
+std::shared_ptr<StrategyLoader> StrategyLoader::shared() {
+    return Services::shared<StrategyLoader>([] { return std::make_shared<StrategyLoader>(); });
 }
 
 StrategyLoader::StrategyLoader() : StrategyLoader(kit::Bundle::main(), kit::Random::shared()) {}

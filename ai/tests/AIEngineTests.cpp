@@ -120,9 +120,9 @@ TEST(AIEngine, AStopRequestBeforeTheFirstCandidateKeepsNothing) {
     EXPECT_EQ(engine.lastChosenNode().count, 0);
 
     std::optional<Node> answer;
-    engine.nodeForPlayerTurnLevelOpeningStrategyGameboardStateCountOpponentCountLastOpponentNodeNode(
-        0, AILevel::Hard, nullptr, boardFromRows({". . k", ". . .", "K . ."}), 2, 2, nullptr,
-        [&](const Node& node, const std::shared_ptr<AIEngine>&) { answer = node; });
+    engine.chooseOpeningTurn(0, AILevel::Hard, nullptr, boardFromRows({". . k", ". . .", "K . ."}), 2, 2,
+                             nullptr,
+                             [&](const Node& node, const std::shared_ptr<AIEngine>&) { answer = node; });
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(answer->count, 0);
 }
@@ -140,13 +140,12 @@ Search search(const GameboardState& board, unsigned count, AILevel level = AILev
     Search result;
     result.engine = std::make_shared<AIEngine>(random);
     const Node noTurn;
-    result.engine->nodeForPlayerTurnLevelOpeningStrategyGameboardStateCountOpponentCountLastOpponentNodeNode(
-        0, level, opening, board, count, opponentCount, &noTurn,
-        [&](const Node& node, const std::shared_ptr<AIEngine>& engine) {
-            ++result.calls;
-            result.node = node;
-            EXPECT_EQ(engine, result.engine);
-        });
+    result.engine->chooseOpeningTurn(0, level, opening, board, count, opponentCount, &noTurn,
+                                     [&](const Node& node, const std::shared_ptr<AIEngine>& engine) {
+                                         ++result.calls;
+                                         result.node = node;
+                                         EXPECT_EQ(engine, result.engine);
+                                     });
     return result;
 }
 

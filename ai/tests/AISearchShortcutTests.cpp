@@ -40,24 +40,22 @@ struct RandomGame {
             PlayList tiles;
             list.clear();
             tiles.clear();
-            Rules::
-                possiblePlaysForPlayerTurnGameboardStateAiPlayerLastNodeOnlyRegularPlaysOnlyUsefulSpecialPlaysBoardAreaBlock(
-                    player, board, true, &turn, false, false, BoardAreaAll, [&](const Play& play) {
-                        list.append(play);
-                        if (play.kind == PlayKindRegular) tiles.append(play);
-                    });
+            Rules::possiblePlays(player, board, true, &turn, false, false, BoardAreaAll,
+                                 [&](const Play& play) {
+                                     list.append(play);
+                                     if (play.kind == PlayKindRegular) tiles.append(play);
+                                 });
             if (list.count == 0) break;
             const PlayList& from = tiles.count > 0 && random.below(100) < 80 ? tiles : list;
             const Play play = from.items[random.below(static_cast<std::uint32_t>(from.count))];
-            Rules::
-                applyPlayLastPlayCurrentNodeLastOpponentNodePlayerTurnGameboardStateMaxBonusMovesForCurrentTurnChangesBonusMovesFinishedPlayCaptureKingBlockingSituation(
-                    play, i + 1 == plays, &turn, &lastTurn[1 - player], player, board, 2,
-                    [this](const TileChanges& changes) { board.applyChanges(changes); },
-                    [&](unsigned groups, unsigned, bool repeats, unsigned) {
-                        extra[player] = std::min(extra[player] + groups, kMaxPlays - 2);
-                        if (repeats) extra[1 - player] = std::min(extra[1 - player] + 1, kMaxPlays - 2);
-                    },
-                    nullptr, [this] { over = true; }, [this] { over = true; });
+            Rules::apply(
+                play, i + 1 == plays, &turn, &lastTurn[1 - player], player, board, 2,
+                [this](const TileChanges& changes) { board.applyChanges(changes); },
+                [&](unsigned groups, unsigned, bool repeats, unsigned) {
+                    extra[player] = std::min(extra[player] + groups, kMaxPlays - 2);
+                    if (repeats) extra[1 - player] = std::min(extra[1 - player] + 1, kMaxPlays - 2);
+                },
+                nullptr, [this] { over = true; }, [this] { over = true; });
         }
         lastTurn[player] = turn;
     }
@@ -74,7 +72,7 @@ Decision decide(const RandomGame& game, unsigned player, unsigned count, AILevel
     auto engine = std::make_shared<AIEngine>(random);
     engine->setReferenceSearch(reference);
     Decision decision;
-    engine->nodeForPlayerTurnLevelOpeningStrategyGameboardStateCountOpponentCountLastOpponentNodeNode(
+    engine->chooseOpeningTurn(
         player, level, nullptr, game.board, count, 2 + game.extra[1 - player], &game.lastTurn[1 - player],
         [&](const Node& node, const std::shared_ptr<AIEngine>&) { decision.turn = turnText(node); });
     decision.candidates = engine->candidatesScored();
@@ -120,14 +118,13 @@ std::vector<std::string> repliesOf(const RandomGame& game, unsigned player, cons
     SearchBuffers buffers;
     buffers.beginSearch(reference);
     std::vector<std::string> replies;
-    RulesAI::
-        nodesForPlayerTurnGameboardStateCountOpponentCountLastOpponentNodeShouldEvaluateMaxEvalDepthEvalDepthIndexBoardAreaBlock(
-            buffers, player, game.board, 2 + game.extra[player], 2, &answered, true, 1, 1, BoardAreaAll,
-            [&](Snapshot& reply, bool last, bool&) {
-                replies.push_back(turnText(reply.node) + " a" + std::to_string(reply.evals.a[1]) + " b" +
-                                  std::to_string(reply.evals.b[1]) + " c" + std::to_string(reply.evals.c[1]) +
-                                  (last ? " last" : ""));
-            });
+    RulesAI::searchTurns(buffers, player, game.board, 2 + game.extra[player], 2, &answered, true, 1, 1,
+                         BoardAreaAll, [&](Snapshot& reply, bool last, bool&) {
+                             replies.push_back(turnText(reply.node) + " a" +
+                                               std::to_string(reply.evals.a[1]) + " b" +
+                                               std::to_string(reply.evals.b[1]) + " c" +
+                                               std::to_string(reply.evals.c[1]) + (last ? " last" : ""));
+                         });
     return replies;
 }
 

@@ -38,12 +38,11 @@ Delivered ownTurnSearch(unsigned playerTurn, const GameboardState& board, unsign
                         unsigned depth = 1) {
     Delivered delivered;
     SearchBuffers buffers;
-    RulesAI::nodesForPlayerTurnGameboardStateCountOpponentCountLastOpponentNodeShouldEvaluateEvalDepthBoardAreaBlock(
-        buffers, playerTurn, board, count, 2, nullptr, evaluate, depth, BoardAreaAll,
-        [&](Snapshot& s, bool last, bool&) {
-            delivered.candidates.push_back(s);
-            delivered.lasts.push_back(last);
-        });
+    RulesAI::searchTurnsFromTop(buffers, playerTurn, board, count, 2, nullptr, evaluate, depth, BoardAreaAll,
+                                [&](Snapshot& s, bool last, bool&) {
+                                    delivered.candidates.push_back(s);
+                                    delivered.lasts.push_back(last);
+                                });
     return delivered;
 }
 
@@ -191,7 +190,7 @@ TEST(RulesAI, ApplyNodeSumsTheTurnWithoutTouchingTheBoard) {
     TileChanges changes;
     unsigned groups = 99;
     bool kingTaken = false;
-    RulesAI::applyNodeGameboardStateChangesBonusMovesCaptureKingBlockingSituation(
+    RulesAI::applyNode(
         turn, board, [&](const TileChanges& c) { changes = c; }, [&](unsigned g) { groups = g; },
         [&] { kingTaken = true; }, nullptr);
     EXPECT_EQ(groups, 1u);

@@ -123,9 +123,9 @@ TEST(AIStrategyArchive, KeepsItsFieldsAndRefusesABadPlayerTurn) {
 
 TEST(StrategyLoaderService, IsOneSharedLoaderOfTheBundle) {
     Services::replace<StrategyLoader>(nullptr);
-    const auto loader = Services::strategyLoader();
+    const auto loader = StrategyLoader::shared();
     ASSERT_NE(loader, nullptr);
-    EXPECT_EQ(Services::strategyLoader(), loader);
+    EXPECT_EQ(StrategyLoader::shared(), loader);
     EXPECT_FALSE(loader->strategyNames().empty());
     Services::replace<StrategyLoader>(nullptr);
 }

@@ -57,7 +57,7 @@ std::shared_ptr<kit::Label> AboutViewController::makeLabel(const std::string& ke
     label->setNumberOfLines(0);
     label->setTextAlignment(kit::TextAlignment::Center);
     if (auto font = Fonts::textFontWithSize(fontSize)) label->setFont(*font);
-    auto sheet = Services::styleSheet();
+    auto sheet = StyleSheet::shared();
     label->setTextColor(
         (secondary ? sheet->secondaryTextColor() : sheet->textColor()).value_or(kit::Color::black()));
     label->setText(localized(key));
@@ -75,7 +75,7 @@ std::shared_ptr<VLIconButton> AboutViewController::makeButton(const std::string&
 
 void AboutViewController::viewDidLoad() {
     VLScrollViewController::viewDidLoad();
-    auto themes = Services::themeHandler();
+    auto themes = ThemeHandler::shared();
 
     logoImageView_ = pictureView(Icons::tintedLogo());
     versionLabel_ = makeLabel("version", 14, true);
@@ -204,9 +204,9 @@ void AboutViewController::visitTamberloWebsite() {
 void AboutViewController::refreshRateButtonState() {
     if (!rateButton_) return;
     const bool unlocked = kit::UserDefaults::standard().boolForKey(ThemeHandler::kUnlockSecretThemeKey);
-    auto themes = Services::themeHandler();
+    auto themes = ThemeHandler::shared();
     if (unlocked)
-        rateButton_->setIconImage(tinted("selected-icon", Services::styleSheet()->lightTextColor()));
+        rateButton_->setIconImage(tinted("selected-icon", StyleSheet::shared()->lightTextColor()));
     else
         rateButton_->setIconImage(tinted("rate-icon", themes->player1OrDefaultColor()));
     rateButton_->setSelected(unlocked);

@@ -45,8 +45,6 @@ public:
                                                        const std::optional<std::string>& error) override;
 
     const AboutLinks& links() const { return links_; }
-    /// Tests: links of their own.
-    void setLinks(AboutLinks links) { links_ = std::move(links); }
 
     double defaultWidth() const { return defaultWidth_; }
     const std::shared_ptr<kit::ImageView>& logoImageView() const { return logoImageView_; }

@@ -28,7 +28,7 @@ AIAlertView::AIAlertView() = default;
 
 void AIAlertView::build() {
     auto& localization = Localization::sharedInstance();
-    auto style = Services::styleSheet();
+    auto style = StyleSheet::shared();
     setTitle(localization.localizedString("starting_player"));
     setInteractiveDismissAllowed(true);
     level_ = kStartLevel;
@@ -83,8 +83,7 @@ void AIAlertView::playTapped() {
 double AIAlertView::refreshDifficultyText(double maxWidth) {
     const std::string text = kit::uppercased(Localization::sharedInstance().localizedString("difficulty"));
     const double fontSize = ScreenTraits::isTablet() ? 24 : 18;
-    auto attributes = TitleText::subtitleAttributesForStringWithFontSizeColorMaxWidth(text, fontSize,
-                                                                                      std::nullopt, maxWidth);
+    auto attributes = TitleText::subtitleAttributes(text, fontSize, std::nullopt, maxWidth);
     if (!attributes) return 0;
     kit::AttributedString caption(text, *attributes);
     difficultyLabel_->setAttributedText(caption);

@@ -37,7 +37,6 @@ public:
     void playTapped();
 
     std::uint64_t level() const { return level_; }
-    const std::shared_ptr<kit::Label>& difficultyLabel() const { return difficultyLabel_; }
     const std::shared_ptr<AILevelSlider>& slider() const { return slider_; }
     const std::shared_ptr<VLIconButton>& playButton() const { return playButton_; }
 

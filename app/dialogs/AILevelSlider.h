@@ -49,8 +49,6 @@ public:
     void layoutSubviews() override;
 
     const std::shared_ptr<AILevelKnob>& knob() const { return knob_; }
-    const std::shared_ptr<kit::Label>& minLabel() const { return minLabel_; }
-    const std::shared_ptr<kit::Label>& maxLabel() const { return maxLabel_; }
 
 private:
     void build();

@@ -30,10 +30,10 @@ void NewGameAlertView::build() {
     aiButton_ = makeButton(Icons::tintedAIIcon(), "ai");
 
     std::weak_ptr<NewGameAlertView> weak = std::static_pointer_cast<NewGameAlertView>(shared_from_this());
-    auto center = Services::onlineCenter();
+    auto center = OnlineCenter::shared();
     onlineStatusObservation_ = kit::NotificationCenter::defaultCenter().addObserver(
         OnlineCenter::kStatusDidChangeNotification, center.get(), [weak](const kit::Notification&) {
-            if (auto self = weak.lock()) self->onlineStatusChanged(Services::onlineCenter()->onlineStatus());
+            if (auto self = weak.lock()) self->onlineStatusChanged(OnlineCenter::shared()->onlineStatus());
         });
     onlineStatusChanged(center->onlineStatus());
 }

@@ -14,7 +14,7 @@ std::shared_ptr<NewGameAlertViewDelegate> VersusAlertView::newGameDelegate() con
 }
 
 void VersusAlertView::buildVersusRow(const std::string& opponentIconName) {
-    auto style = Services::styleSheet();
+    auto style = StyleSheet::shared();
     p1Image_ = PlayerImage::make();
     p1Image_->setName(Localization::sharedInstance().localizedString("short_player_1"));
     p1Image_->setColor(style->player1Color());
@@ -35,6 +35,7 @@ double VersusAlertView::layoutVersusRow() {
     p1Image_->setFrame({pm, y, side, side});
     p2Image_->setFrame({width - side - pm, y, side, side});
     vsLabel_->setFrame({p1Image_->frame().maxX(), y, width - 2 * side - 2 * pm, side});
+    fitVersusLabel(*vsLabel_);
     return p1Image_->frame().maxY();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/services/Localization.h"
 #include "core/services/Services.h"
+#include "kit/foundation/TextCase.h"
 #include "kit/views/Label.h"
 #include "ui/style/ScreenTraits.h"
 #include "ui/style/StyleSheet.h"
@@ -10,14 +11,27 @@
 
 namespace velmora {
 
+namespace {
+
+double fontSize() { return ScreenTraits::isTablet() ? 16 : 12; }
+
+} // namespace
+
 std::shared_ptr<kit::Label> makeVersusLabel() {
     auto label = std::make_shared<kit::Label>();
-    if (auto color = Services::styleSheet()->textColor()) label->setTextColor(*color);
+    if (auto color = StyleSheet::shared()->textColor()) label->setTextColor(*color);
     label->setTextAlignment(kit::TextAlignment::Center);
-    const auto font = Fonts::titleFontWithSize(ScreenTraits::isTablet() ? 16 : 12);
     label->setAttributedText(TitleText::stringWithSubtitleAttributesColorFont(
-        Localization::sharedInstance().localizedString("vs"), std::nullopt, font));
+        Localization::sharedInstance().localizedString("vs"), std::nullopt, Fonts::titleFontWithSize(fontSize())));
     return label;
+}
+
+void fitVersusLabel(kit::Label& label) {
+    const double width = label.bounds().width();
+    if (width <= 0) return;
+    const std::string text = kit::uppercased(Localization::sharedInstance().localizedString("vs"));
+    if (auto attributes = TitleText::subtitleAttributes(text, fontSize(), std::nullopt, width))
+        label.setAttributedText(kit::AttributedString(text, *attributes));
 }
 
 } // namespace velmora

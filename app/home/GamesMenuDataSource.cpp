@@ -25,7 +25,7 @@ GamesMenuSectionType onlineSectionType(const Game& game) {
     if (online->opponentDeclinedInvite()) return GamesMenuSectionTypeGameOver;
     if (online->isPendingInvite()) return GamesMenuSectionTypeInvitations;
     const auto current = std::dynamic_pointer_cast<OnlinePlayer>(online->currentPlayer());
-    const bool yours = current && Services::onlineCenter()->isLocalPlayer(current->playerID());
+    const bool yours = current && OnlineCenter::shared()->isLocalPlayer(current->playerID());
     return yours ? GamesMenuSectionTypeYourTurn : GamesMenuSectionTypeWaitingForOpponent;
 }
 
@@ -92,9 +92,8 @@ GamesMenuDataSource::collectionViewCellForItemAtIndexPath(kit::CollectionView& l
 }
 
 std::shared_ptr<kit::CollectionReusableView>
-GamesMenuDataSource::collectionViewViewForSupplementaryElementOfKindAtIndexPath(kit::CollectionView& list,
-                                                                                const std::string& kind,
-                                                                                kit::IndexPath indexPath) {
+GamesMenuDataSource::supplementaryView(kit::CollectionView& list, const std::string& kind,
+                                       kit::IndexPath indexPath) {
     if (kind == kit::CollectionViewFlowLayout::kSectionFooter)
         return list.dequeueReusableSupplementaryView(kind, VLCollectionView::kFooterIdentifier, indexPath);
     auto header = std::dynamic_pointer_cast<VLCollectionHeaderView>(

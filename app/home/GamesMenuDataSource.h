@@ -45,8 +45,8 @@ public:
     size_t collectionViewNumberOfItemsInSection(kit::CollectionView&, size_t section) override;
     std::shared_ptr<kit::CollectionViewCell>
     collectionViewCellForItemAtIndexPath(kit::CollectionView& list, kit::IndexPath indexPath) override;
-    std::shared_ptr<kit::CollectionReusableView> collectionViewViewForSupplementaryElementOfKindAtIndexPath(
-        kit::CollectionView& list, const std::string& kind, kit::IndexPath indexPath) override;
+    std::shared_ptr<kit::CollectionReusableView>
+    supplementaryView(kit::CollectionView& list, const std::string& kind, kit::IndexPath indexPath) override;
     bool hasTitleForSection(size_t section) override;
     double itemHeightForWidth(double width) override;
 

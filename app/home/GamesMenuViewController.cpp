@@ -3,12 +3,14 @@
 #include "app/dialogs/NewGameAlertView.h"
 #include "app/home/GameScreens.h"
 #include "app/home/GamesMenuDataSource.h"
+#include "app/home/HomeOnlineCoordinator.h"
 #include "app/home/LocalGameCell.h"
 #include "app/home/OnlineGameCell.h"
 #include "core/services/Localization.h"
 #include "core/services/Services.h"
 #include "core/store/Game.h"
 #include "core/store/GameStore.h"
+#include "core/store/StoredGamesLoader.h"
 #include "game_screen/gameover/GameOverAlertView.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/RunLoop.h"
@@ -17,11 +19,7 @@
 #include "kit/views/NavigationController.h"
 #include "online/center/OnlineCenter.h"
 #include "online/game/OnlineGame.h"
-#include "online/game/OnlineGames.h"
 #include "online/replay/ReplayViewController.h"
-#include "online/service/FriendRequestComposeViewController.h"
-#include "online/service/LeaderboardViewController.h"
-#include "online/service/VLMatchmakerViewController.h"
 #include "ui/buttons/VLIconButton.h"
 #include "ui/images/Icons.h"
 #include "ui/lists/VLCollectionHeaderView.h"
@@ -41,16 +39,6 @@ namespace velmora {
 namespace {
 /// Posted by an online game that changed from its match.
 constexpr const char* kOnlineGameDidUpdateGameNotification = "OnlineGameDidUpdateGameNotification";
-constexpr const char* kMatchmakerPerformKey = "presentMatchmaker";
-
-/// The player's own score among those loaded, if any.
-std::optional<kit::LeaderboardScore> ownScore(const std::vector<kit::LeaderboardScore>& scores,
-                                              const std::string& playerID) {
-    for (const auto& score : scores)
-        if (score.playerID == playerID) return score;
-    return std::nullopt;
-}
-
 /// Reads an online game's match back; any other game is up to date as it is.
 void updateFromMatch(const std::shared_ptr<Game>& game, GamesMenuViewController::MatchUpdateCompletion done) {
     auto online = std::dynamic_pointer_cast<OnlineGame>(game);
@@ -65,6 +53,7 @@ void updateFromMatch(const std::shared_ptr<Game>& game, GamesMenuViewController:
 std::shared_ptr<GamesMenuViewController> GamesMenuViewController::make() {
     auto home = std::make_shared<GamesMenuViewController>();
     home->dataSource_->setController(home);
+    home->onlineCoordinator_ = std::make_shared<HomeOnlineCoordinator>(home);
     return home;
 }
 
@@ -96,6 +85,7 @@ void GamesMenuViewController::viewDidLoad() {
     button_->setSize(VLIconButtonSizeMedium);
     button_->addAction(kit::ControlEventTouchUpInside, [this](kit::Control&) { newGameTapped(); });
     view()->addSubview(button_);
+    storedGamesLoader_ = StoredGamesLoader::start(Services::gameStore());
     refreshGames();
     observeChanges();
 }
@@ -112,7 +102,7 @@ void GamesMenuViewController::buildButtons() {
     gamecenterButton_ = std::make_shared<kit::Button>();
     gamecenterButton_->setExclusiveTouch(true);
     gamecenterButton_->setImage(Icons::bundleImageNamed("leaderboard-icon"));
-    gamecenterButton_->setHidden(!Services::onlineCenter()->isAuthenticated());
+    gamecenterButton_->setHidden(!OnlineCenter::shared()->isAuthenticated());
     gamecenterButton_->addAction(kit::ControlEventTouchUpInside,
                                  [this](kit::Control&) { gamecenterButtonTapped(); });
     view()->addSubview(gamecenterButton_);
@@ -147,7 +137,7 @@ void GamesMenuViewController::observeChanges() {
                            [weak](const kit::Notification&) {
                                if (auto home = weak.lock()) home->forgetAlertView();
                            }));
-    auto online = Services::onlineCenter();
+    auto online = OnlineCenter::shared();
     observations_.push_back(center.addObserver(OnlineCenter::kStatusDidChangeNotification, online.get(),
                                                [weak](const kit::Notification&) {
                                                    if (auto home = weak.lock()) home->onlineStatusChanged();
@@ -155,21 +145,16 @@ void GamesMenuViewController::observeChanges() {
     observations_.push_back(center.addObserver(
         OnlineCenter::kLoadingDidChangeNotification, online.get(), [weak](const kit::Notification&) {
             if (auto home = weak.lock())
-                home->loadingGamesChanged(Services::onlineCenter()->isLoadingGames());
+                home->loadingGamesChanged(OnlineCenter::shared()->isLoadingGames());
         }));
     loadingGamesChanged(online->isLoadingGames());
 }
 
 void GamesMenuViewController::onlineStatusChanged() {
-    if (!Services::onlineCenter()->isAuthenticated()) return;
+    if (!OnlineCenter::shared()->isAuthenticated()) return;
     // The leaderboard button shows from the first sign-in on and is not hidden again.
     if (gamecenterButton_) gamecenterButton_->setHidden(false);
-    if (!shouldShowMatchmaker_) return;
-    std::weak_ptr<GamesMenuViewController> weak = self();
-    kit::cancelPerforms(this, kMatchmakerPerformKey);
-    kit::performAfter(this, kMatchmakerPerformKey, kMatchmakerDelay, [weak] {
-        if (auto home = weak.lock()) home->presentMatchmaker(nullptr);
-    });
+    if (onlineCoordinator_) onlineCoordinator_->authenticationChanged();
 }
 
 void GamesMenuViewController::loadingGamesChanged(bool loading) {
@@ -179,14 +164,15 @@ void GamesMenuViewController::loadingGamesChanged(bool loading) {
 }
 
 bool GamesMenuViewController::shouldCenterButton() const {
-    return !dataSource_->hasGames() && !Services::onlineCenter()->isLoadingGames();
+    return !dataSource_->hasGames() && !OnlineCenter::shared()->isLoadingGames();
 }
 
 void GamesMenuViewController::refreshGames() {
     const bool centred = shouldCenterButton();
     auto store = Services::gameStore();
     std::vector<std::shared_ptr<Game>> games = store->onlineGames();
-    for (const auto* list : {&store->localGames(), &store->aiGames()})
+    // Stored games show as the loader reads them.
+    for (const auto* list : {&store->storedGamesReadSoFar(GameModeLocal), &store->storedGamesReadSoFar(GameModeAI)})
         games.insert(games.end(), list->begin(), list->end());
     dataSource_->setGames(games);
     if (!collectionView_) return;
@@ -257,7 +243,7 @@ void GamesMenuViewController::refreshColors() {
     VLViewController::refreshColors();
     if (!isViewLoaded() || !button_) return;
     logoImageView_->setImage(Icons::tintedIconNamed("velmora-logo-small"));
-    settingsButton_->setImage(Icons::iconNamedTint("list-icon", Services::styleSheet()->textColor()));
+    settingsButton_->setImage(Icons::iconNamedTint("list-icon", StyleSheet::shared()->textColor()));
     button_->setIconImage(Icons::tintedNewGameIcon());
     button_->refreshColors();
     dataSource_->refreshColors();
@@ -344,20 +330,12 @@ void GamesMenuViewController::newGameTappedModeAiFirstAiLevelAiDelay(VLIconButto
         if (stack && screen) stack->pushViewController(screen, true);
         return;
     }
-    if (Services::onlineCenter()->isAuthenticated()) {
-        std::weak_ptr<GamesMenuViewController> weak = self();
-        presentMatchmaker([weak](std::optional<kit::Error> error) {
-            if (error) return ErrorAlertView::show(error);
-            if (auto home = weak.lock()) home->forgetAlertView();
-        });
-        return;
-    }
-    // Signed out: the matchmaker follows the sign-in.
-    shouldShowMatchmaker_ = true;
-    if (sender) sender->setLoading(true);
-    if (auto stack = navigation())
-        Services::onlineCenter()->authenticateLocalPlayerFromController(
-            std::static_pointer_cast<kit::ViewController>(stack));
+    if (!onlineCoordinator_) return;
+    std::weak_ptr<GamesMenuViewController> weak = self();
+    onlineCoordinator_->openMatchmaker(sender, [weak](std::optional<kit::Error> error) {
+        if (error) return ErrorAlertView::show(error);
+        if (auto home = weak.lock()) home->forgetAlertView();
+    });
 }
 
 void GamesMenuViewController::playAgainTappedAtIndex(GameOverAlertView& alert, std::size_t index) {
@@ -378,26 +356,10 @@ void GamesMenuViewController::playAgainTappedAtIndex(GameOverAlertView& alert, s
 }
 
 void GamesMenuViewController::sendFriendRequestTappedAtIndex(GameOverAlertView& alert, std::size_t) {
-    auto online = std::dynamic_pointer_cast<OnlineGame>(alert.game());
-    auto stack = navigation();
-    auto opponent = online ? online->opponent() : nullptr;
-    auto composer =
-        opponent ? Services::onlineCenter()->sendFriendRequestWithIdentifier(opponent->playerID()) : nullptr;
-    auto friendRequest = std::dynamic_pointer_cast<FriendRequestComposeViewController>(composer);
-    if (!friendRequest || !stack) {
+    if (onlineCoordinator_)
+        onlineCoordinator_->sendFriendRequestForAlert(alert);
+    else
         alert.dismiss();
-        return;
-    }
-    alert.hide();
-    gameOverAlertView_ = std::static_pointer_cast<GameOverAlertView>(alert.shared_from_this());
-    friendRequest->setComposeDelegate(self());
-    stack->presentViewController(friendRequest, true);
-}
-
-void GamesMenuViewController::friendRequestComposeViewControllerDidFinish(
-    FriendRequestComposeViewController& composer) {
-    composer.dismissViewControllerAnimated(true);
-    if (auto alert = std::exchange(gameOverAlertView_, nullptr)) alert->show();
 }
 
 void GamesMenuViewController::replayButtonTappedAtIndex(GameOverAlertView& alert, std::size_t) {
@@ -409,55 +371,6 @@ void GamesMenuViewController::replayButtonTappedAtIndex(GameOverAlertView& alert
     const bool invert = online && !online->isCurrentPlayerCreator();
     auto held = std::static_pointer_cast<VLAlertView>(alert.shared_from_this());
     stack->presentViewController(std::make_shared<ReplayViewController>(held, game, invert), true);
-}
-
-void GamesMenuViewController::presentMatchmaker(ErrorCompletion completion) {
-    shouldShowMatchmaker_ = false;
-    const std::string localID = Services::onlineCenter()->localPlayer().player.playerID;
-    std::weak_ptr<GamesMenuViewController> weak = self();
-    Services::onlineCenter()->scoresForPlayerIDs(
-        {localID}, [weak, localID, completion](std::vector<kit::LeaderboardScore> scores,
-                                               std::optional<kit::Error> error) {
-            if (error) {
-                if (completion) completion(error);
-                return;
-            }
-            if (auto home = weak.lock()) home->presentMatchmakerWithScore(ownScore(scores, localID));
-            if (completion) completion(std::nullopt);
-        });
-}
-
-void GamesMenuViewController::presentMatchmakerWithScore(const std::optional<kit::LeaderboardScore>& score) {
-    auto stack = navigation();
-    if (!stack) return;
-    auto matchmaker =
-        std::make_shared<VLMatchmakerViewController>(Services::onlineCenter()->service(), score);
-    matchmaker->setMatchmakerDelegate(std::static_pointer_cast<VLMatchmakerViewControllerDelegate>(self()));
-    stack->presentViewController(matchmaker, true);
-}
-
-void GamesMenuViewController::turnBasedMatchmakerViewControllerDidFindMatch(
-    VLMatchmakerViewController& matchmaker, const kit::TurnBasedMatch& match) {
-    matchmaker.dismissViewControllerAnimated(true);
-    auto games = std::dynamic_pointer_cast<OnlineGames>(Services::onlineCenter()->catalog());
-    if (!games) return;
-    std::weak_ptr<GamesMenuViewController> weak = self();
-    games->addGame(match, [weak](std::shared_ptr<OnlineGame> game, std::optional<kit::Error> error) {
-        if (error || !game) return ErrorAlertView::show(error);
-        if (auto home = weak.lock()) home->pushNewGameFromCellReloadGameAnimated(game, nullptr, false, true);
-    });
-}
-
-void GamesMenuViewController::turnBasedMatchmakerViewControllerWasCancelled(
-    VLMatchmakerViewController& matchmaker) {
-    matchmaker.dismissViewControllerAnimated(true);
-}
-
-void GamesMenuViewController::turnBasedMatchmakerViewControllerDidFailWithError(
-    VLMatchmakerViewController& matchmaker, const kit::Error& error) {
-    matchmaker.dismissViewControllerAnimated(true);
-    // A match that could not be made is said, not dropped in silence.
-    ErrorAlertView::show(error);
 }
 
 void GamesMenuViewController::backToMenuButtonTappedAtIndex(GameOverAlertView& alert, std::size_t) {
@@ -473,17 +386,7 @@ void GamesMenuViewController::settingsButtonTapped() {
 }
 
 void GamesMenuViewController::gamecenterButtonTapped() {
-    auto stack = navigation();
-    if (!stack) return;
-    auto online = Services::onlineCenter();
-    auto leaderboard =
-        std::make_shared<LeaderboardViewController>(online->service(), online->eloLeaderboardID());
-    leaderboard->setLeaderboardDelegate(self());
-    stack->presentViewController(leaderboard, true);
-}
-
-void GamesMenuViewController::gameCenterViewControllerDidFinish(LeaderboardViewController& leaderboard) {
-    leaderboard.dismissViewControllerAnimated(true);
+    if (onlineCoordinator_) onlineCoordinator_->presentLeaderboard();
 }
 
 void GamesMenuViewController::setChromeAlpha(double alpha) {
@@ -492,8 +395,9 @@ void GamesMenuViewController::setChromeAlpha(double alpha) {
         if (chrome) chrome->setAlpha(alpha);
 }
 
-std::optional<TransitionInfo> GamesMenuViewController::viewControllerWillTransitionForwardWithDurationInfo(
-    bool incoming, double duration, const std::optional<TransitionInfo>& info) {
+std::optional<TransitionInfo>
+GamesMenuViewController::willTransitionForward(bool incoming, double duration,
+                                               const std::optional<TransitionInfo>& info) {
     if (incoming) {
         refreshLayout(false);
         return std::nullopt;
@@ -511,7 +415,7 @@ std::optional<TransitionInfo> GamesMenuViewController::viewControllerWillTransit
     return handed;
 }
 
-void GamesMenuViewController::viewControllerDidTransitionForward(bool incoming) {
+void GamesMenuViewController::didTransitionForward(bool incoming) {
     if (incoming) return;
     if (auto cell = currentCell()) cell->showPlayerImages();
     currentIndexPath_.reset();

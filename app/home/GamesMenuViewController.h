@@ -4,11 +4,7 @@
 #include "game_screen/gameover/GameOverAlertViewDelegate.h"
 #include "kit/foundation/Expected.h"
 #include "kit/foundation/Observation.h"
-#include "kit/gamekit/LeaderboardScore.h"
 #include "kit/views/IndexPath.h"
-#include "online/service/FriendRequestComposeViewControllerDelegate.h"
-#include "online/service/LeaderboardViewControllerDelegate.h"
-#include "online/service/VLMatchmakerViewControllerDelegate.h"
 #include "ui/screens/VLViewController.h"
 
 #include <functional>
@@ -26,8 +22,10 @@ namespace velmora {
 class Game;
 class GameOverAlertView;
 class GamesMenuDataSource;
+class HomeOnlineCoordinator;
 class LocalGameCell;
 class NewGameAlertView;
+class StoredGamesLoader;
 class VLCollectionView;
 class VLIconButton;
 class VLScrollViewContainer;
@@ -35,13 +33,11 @@ class VLScrollViewContainer;
 /// The home screen, bottom of the navigation stack for the whole run: the logo strip, the games list
 /// that follows every change of the stored games, the new-game button and the settings button. It
 /// opens a game (through the dialog the game needs, or by pushing its screen) and starts new games
-/// from the new-game dialogs. Main thread only.
+/// from the new-game dialogs; its online flows (sign-in, matchmaker, leaderboard, friend requests) are
+/// its online coordinator's. Main thread only.
 class GamesMenuViewController : public VLViewController,
                                 public NewGameAlertViewDelegate,
-                                public GameOverAlertViewDelegate,
-                                public LeaderboardViewControllerDelegate,
-                                public VLMatchmakerViewControllerDelegate,
-                                public FriendRequestComposeViewControllerDelegate {
+                                public GameOverAlertViewDelegate {
 public:
     static constexpr double kLogoStripHeight = 52;
     static constexpr double kLogoStripSideMargin = 52;
@@ -52,13 +48,10 @@ public:
     static constexpr double kPhoneColumnSideMargins = 16;
     /// The share of a transition over which the chrome fades when the screen is left.
     static constexpr double kFadeShare = 0.75;
-    /// The wait between signing in and the matchmaker the player asked for before.
-    static constexpr double kMatchmakerDelay = 0.25;
 
     /// Completes an online game's update from its match: the game, or an error.
     using MatchUpdateCompletion = std::function<void(std::shared_ptr<Game>, std::optional<kit::Error>)>;
     using MatchUpdate = std::function<void(const std::shared_ptr<Game>&, MatchUpdateCompletion)>;
-    using ErrorCompletion = std::function<void(std::optional<kit::Error>)>;
 
     static std::shared_ptr<GamesMenuViewController> make();
     GamesMenuViewController();
@@ -102,39 +95,28 @@ public:
     void playAgainTappedAtIndex(GameOverAlertView& alert, std::size_t index) override;
     /// An online game's popup steps aside for the friend-request composer; any other closes.
     void sendFriendRequestTappedAtIndex(GameOverAlertView& alert, std::size_t index) override;
-    void friendRequestComposeViewControllerDidFinish(FriendRequestComposeViewController& composer) override;
     /// The popup steps aside for the game's replay, which brings it back when closed.
     void replayButtonTappedAtIndex(GameOverAlertView& alert, std::size_t index) override;
 
-    /// The matchmaker, opened with the local player's rating; `completion` (optional) gets the error
-    /// of the rating's load, or none once the matchmaker is up.
-    void presentMatchmaker(ErrorCompletion completion);
-    bool shouldShowMatchmaker() const { return shouldShowMatchmaker_; }
-    // VLMatchmakerViewControllerDelegate: a found match opens on its game screen.
-    void turnBasedMatchmakerViewControllerDidFindMatch(VLMatchmakerViewController& matchmaker,
-                                                       const kit::TurnBasedMatch& match) override;
-    void turnBasedMatchmakerViewControllerWasCancelled(VLMatchmakerViewController& matchmaker) override;
-    void turnBasedMatchmakerViewControllerDidFailWithError(VLMatchmakerViewController& matchmaker,
-                                                           const kit::Error& error) override;
     void backToMenuButtonTappedAtIndex(GameOverAlertView& alert, std::size_t index) override;
 
     void settingsButtonTapped();
     /// Presents the Velmora Online leaderboard.
     void gamecenterButtonTapped();
-    void gameCenterViewControllerDidFinish(LeaderboardViewController& leaderboard) override;
     void refreshGames();
     /// Places the button (large and centred while there are no games) and the list above it.
     void refreshLayout(bool animated);
     bool shouldCenterButton() const;
 
-    std::optional<TransitionInfo>
-    viewControllerWillTransitionForwardWithDurationInfo(bool incoming, double duration,
+    std::optional<TransitionInfo> willTransitionForward(bool incoming, double duration,
                                                         const std::optional<TransitionInfo>& info) override;
-    void viewControllerDidTransitionForward(bool incoming) override;
+    void didTransitionForward(bool incoming) override;
 
     /// How an online game is brought up to date from its match (the online centre's, unless replaced).
     void setMatchUpdate(MatchUpdate update) { matchUpdate_ = std::move(update); }
 
+    /// The sign-in, matchmaker, leaderboard and friend-request flows started from this screen.
+    const std::shared_ptr<HomeOnlineCoordinator>& onlineCoordinator() const { return onlineCoordinator_; }
     const std::shared_ptr<GamesMenuDataSource>& dataSource() const { return dataSource_; }
     const std::shared_ptr<VLCollectionView>& collectionView() const { return collectionView_; }
     const std::shared_ptr<VLScrollViewContainer>& container() const { return container_; }
@@ -143,7 +125,6 @@ public:
     const std::shared_ptr<kit::Button>& gamecenterButton() const { return gamecenterButton_; }
     const std::shared_ptr<kit::ImageView>& logoImageView() const { return logoImageView_; }
     const std::shared_ptr<kit::ViewController>& settings() const { return settings_; }
-    const std::shared_ptr<GameOverAlertView>& gameOverAlertView() const { return gameOverAlertView_; }
 
 private:
     void buildButtons();
@@ -152,12 +133,10 @@ private:
     void loadingGamesChanged(bool loading);
     void onlineStatusChanged();
     void forgetAlertView();
-    void presentMatchmakerWithScore(const std::optional<kit::LeaderboardScore>& score);
     void setChromeAlpha(double alpha);
     std::shared_ptr<kit::NavigationController> navigation();
     std::shared_ptr<GamesMenuViewController> self();
 
-    bool shouldShowMatchmaker_ = false;
     std::optional<kit::IndexPath> currentIndexPath_;
     std::shared_ptr<kit::Button> settingsButton_;
     std::shared_ptr<kit::ImageView> logoImageView_;
@@ -167,9 +146,10 @@ private:
     std::shared_ptr<VLScrollViewContainer> container_;
     std::shared_ptr<VLIconButton> button_;
     std::shared_ptr<NewGameAlertView> alertView_;
-    std::shared_ptr<GameOverAlertView> gameOverAlertView_;
     std::shared_ptr<kit::ViewController> settings_;
+    std::shared_ptr<HomeOnlineCoordinator> onlineCoordinator_;
     MatchUpdate matchUpdate_;
+    std::shared_ptr<StoredGamesLoader> storedGamesLoader_;
     std::vector<kit::Observation> observations_;
 };
 

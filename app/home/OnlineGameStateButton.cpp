@@ -30,7 +30,7 @@ std::optional<kit::AttributedString> OnlineGameStateButton::attributedTitleWithG
         text = localization.localizedString("looking_for_opponent");
     else
         return std::nullopt;
-    return stateTextColoringNames(text, {{name, Services::styleSheet()->player2Color()}});
+    return stateTextColoringNames(text, {{name, StyleSheet::shared()->player2Color()}});
 }
 
 void OnlineGameStateButton::updateWithGame(const Game& game) {

@@ -76,7 +76,7 @@ std::optional<kit::AttributedString> VLGameStateButton::attributedTitleWithGame(
     } else {
         text = TextFormat::fill(localization.localizedString("player_won"), {current->title()});
     }
-    auto themes = Services::themeHandler();
+    auto themes = ThemeHandler::shared();
     return stateTextColoringNames(
         text, {{current->title(), themes->playerColor(static_cast<unsigned>(current->playerTurn()))},
                {other->title(), themes->playerColor(static_cast<unsigned>(other->playerTurn()))}});
@@ -86,7 +86,7 @@ kit::AttributedString VLGameStateButton::stateTextColoringNames(
     const std::string& text, const std::vector<std::pair<std::string, std::optional<kit::Color>>>& names) {
     kit::TextAttributes attributes;
     attributes.font = Fonts::textFontWithSize(stateTextSize());
-    attributes.color = Services::styleSheet()->textColor();
+    attributes.color = StyleSheet::shared()->textColor();
     kit::AttributedString title(text, attributes);
     for (const auto& [name, color] : names)
         colorFirstOccurrence(title, name, color);
@@ -96,11 +96,12 @@ kit::AttributedString VLGameStateButton::stateTextColoringNames(
 void VLGameStateButton::updateWithGameInvert(const Game& game, bool invert) {
     setInvert(invert);
     label()->setAttributedText(stateTextForGame(game));
+    setNeedsLayout(); // fitted to its box there
     refreshImageFrame();
     if (const auto& board = game.gameboard(); board && board->gameboardStateContainer())
         gameboardImageView()->setImage(GameStateImage::imageWithGameboardStateSideInvert(
             *board->gameboardStateContainer(), gameboardImageView()->bounds().width(), invert));
-    auto style = Services::styleSheet();
+    auto style = StyleSheet::shared();
     const auto first = invert ? style->player2Color() : style->player1Color();
     const auto second = invert ? style->player1Color() : style->player2Color();
     const auto show = [](PlayerImage& avatar, const std::shared_ptr<Player>& player,
@@ -143,6 +144,7 @@ void VLGameStateButton::layoutSubviews() {
     playerImage2()->setFrame({secondX, avatarY, side, side});
     const double labelGap = ScreenTraits::isTablet() ? 6 : 8;
     label()->setFrame({x0, m, size.width - x0 - m, size.height - m - side - m - labelGap});
+    fitLabelText();
     const kit::Size spinner = activityIndicator()->bounds().size;
     const double spinnerY = std::round((size.height - spinner.height) * 0.5);
     activityIndicator()->setFrame(
@@ -211,11 +213,45 @@ const std::shared_ptr<kit::Label>& VLGameStateButton::label() {
 const std::shared_ptr<kit::ActivityIndicatorView>& VLGameStateButton::activityIndicator() {
     if (!activityIndicator_) {
         activityIndicator_ = std::make_shared<kit::ActivityIndicatorView>(kit::ActivityIndicatorStyle::Gray);
-        if (auto color = Services::styleSheet()->textColor()) activityIndicator_->setColor(*color);
+        if (auto color = StyleSheet::shared()->textColor()) activityIndicator_->setColor(*color);
         activityIndicator_->setUserInteractionEnabled(false);
         addSubview(activityIndicator_);
     }
     return activityIndicator_;
+}
+
+namespace {
+
+// Below this size a state would no longer read as text.
+constexpr double kSmallestStateFontSize = 9;
+
+// The same text a point smaller in every font it uses; none once a font is at the smallest size.
+std::optional<kit::AttributedString> onePointSmaller(const kit::AttributedString& text) {
+    kit::AttributedString smaller(text.string());
+    for (const auto& span : text.spans()) {
+        kit::TextAttributes attributes = span.attributes;
+        if (attributes.font) {
+            if (attributes.font->size() - 1 < kSmallestStateFontSize) return std::nullopt;
+            attributes.font = attributes.font->withSize(attributes.font->size() - 1);
+        }
+        smaller.addAttributes(attributes, span.start, span.end - span.start);
+    }
+    return smaller;
+}
+
+} // namespace
+
+void VLGameStateButton::fitLabelText() {
+    // A long opponent's name, or a long language, takes a smaller size rather than a cut line.
+    const kit::Size box = label_->bounds().size;
+    auto text = label_->attributedText();
+    if (!text || box.width <= 0) return;
+    while (label_->sizeThatFits({box.width, 0}).height > box.height + 0.5) {
+        auto smaller = onePointSmaller(*text);
+        if (!smaller) break;
+        text = smaller;
+        label_->setAttributedText(text);
+    }
 }
 
 } // namespace velmora

@@ -67,6 +67,9 @@ public:
     const std::shared_ptr<kit::ActivityIndicatorView>& activityIndicator();
 
 private:
+    /// Shrinks the state text until it fits its box.
+    void fitLabelText();
+
     std::shared_ptr<PlayerImage> makePlayerImage();
 
     bool loading_ = false;

@@ -3,6 +3,7 @@
 #include "app/settings/TextHeight.h"
 #include "core/services/Services.h"
 #include "kit/views/Label.h"
+#include "tutorial/bubble/TutorialMarkup.h"
 #include "ui/style/ScreenTraits.h"
 #include "ui/style/StyleSheet.h"
 #include "ui/text/Fonts.h"
@@ -29,8 +30,10 @@ double TextSettingCell::fontSize() {
 }
 
 double TextSettingCell::heightWithTitleConstraintsToWidth(const std::string& title, double width) {
-    return TextHeight::heightOfTextInWidth(title, Fonts::textFontWithSize(fontSize()),
-                                           width - 2 * kSideInset);
+    // Measured as shown: the marks of the markup take no room.
+    auto text = TutorialMarkup::attributedStringWithTutorialText(title, fontSize());
+    return TextHeight::heightOfTextInWidth(text ? text->string() : std::string(),
+                                           Fonts::textFontWithSize(fontSize()), width - 2 * kSideInset);
 }
 
 void TextSettingCell::setSettingType(SettingType type) {
@@ -44,8 +47,10 @@ void TextSettingCell::prepareForReuse() {
 }
 
 void TextSettingCell::refreshText() {
-    titleLabel_->setText(Setting::titleForType(settingType()).value_or(""));
-    titleLabel_->setTextColor(Services::styleSheet()->secondaryTextColor().value_or(kit::Color::gray(0.4)));
+    titleLabel_->setTextColor(StyleSheet::shared()->secondaryTextColor().value_or(kit::Color::gray(0.4)));
+    // The row's title is written in the tutorial's markup (a translator's name in bold, say).
+    titleLabel_->setAttributedText(
+        TutorialMarkup::attributedStringWithTutorialText(Setting::titleForType(settingType()).value_or(""), fontSize()));
 }
 
 void TextSettingCell::layoutSubviews() {

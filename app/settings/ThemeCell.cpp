@@ -40,7 +40,6 @@ void ThemeCell::setTheme(const std::string& name) {
 }
 
 void ThemeCell::setThemeProperties(const kit::Dictionary& properties) {
-    themeProperties_ = properties;
     themeButton(button()).setMainColor(colorOf(properties, "player_1_color"));
     themeButton(button()).setSecondaryColor(colorOf(properties, "player_2_color"));
     button()->refreshColors();
@@ -53,11 +52,11 @@ void ThemeCell::prepareForReuse() {
 }
 
 void ThemeCell::refreshSelection() {
-    button()->setSelected(theme_ == Services::themeHandler()->theme());
+    button()->setSelected(theme_ == ThemeHandler::shared()->theme());
 }
 
 void ThemeCell::buttonTapped() {
-    auto handler = Services::themeHandler();
+    auto handler = ThemeHandler::shared();
     handler->setTheme(theme_);
     Services::analytics()->setTheme(handler->themeExportString());
 }

@@ -21,7 +21,6 @@ public:
     const std::string& theme() const { return theme_; }
     /// Title from the name's localization; selected when it is the current theme.
     void setTheme(const std::string& name);
-    const kit::Dictionary& themeProperties() const { return themeProperties_; }
     /// The button's colours from the theme's "player_1_color" and "player_2_color".
     void setThemeProperties(const kit::Dictionary& properties);
 
@@ -35,7 +34,6 @@ private:
     void refreshSelection();
 
     std::string theme_;
-    kit::Dictionary themeProperties_;
 };
 
 } // namespace velmora

@@ -11,7 +11,7 @@ namespace velmora {
 
 ThemesViewController::ThemesViewController() {
     setTitleKey("themes");
-    auto handler = Services::themeHandler();
+    auto handler = ThemeHandler::shared();
     themes_ = handler->themes();
     for (const auto& theme : themes_)
         themesProperties_.push_back(handler->propertiesForTheme(theme).value_or(kit::Dictionary{}));

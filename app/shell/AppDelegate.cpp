@@ -1,10 +1,9 @@
 #include "app/shell/AppDelegate.h"
 
-#include "ai/player/AIPlayer.h"
 #include "app/home/GameMatchID.h"
 #include "app/home/GamesMenuViewController.h"
+#include "app/shell/ProgramWiring.h"
 #include "app/splash/SplashViewController.h"
-#include "core/replay/ReplayEnvironment.h"
 #include "core/services/Analytics.h"
 #include "core/services/Services.h"
 #include "core/store/GameStore.h"
@@ -16,11 +15,9 @@
 #include "kit/views/Screen.h"
 #include "kit/views/Window.h"
 #include "online/center/OnlineCenter.h"
-#include "online/replay/ReplayViewController.h"
 #include "tutorial/screens/TutorialGameViewController.h"
 #include "tutorial/welcome/TutorialWelcomeViewController.h"
 #include "ui/navigation/VLNavigationViewController.h"
-#include "ui/style/ThemeHandler.h"
 
 namespace velmora {
 
@@ -34,12 +31,13 @@ AppDelegate::~AppDelegate() {
 }
 
 bool AppDelegate::didFinishLaunching(kit::Application& application) {
+    ProgramWiring::install();
     auto& crashReporter = kit::CrashReporter::shared();
     if (!crashReporter.isStarted())
         crashReporter.start(kit::DeploymentSettings::shared().string(kCrashReporterKeySetting));
     Services::analytics()->setup();
     Services::analytics()->updateSessionID();
-    auto onlineCenter = Services::onlineCenter();
+    auto onlineCenter = OnlineCenter::shared();
     onlineCenter->setup();
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     onlineCenter->setShowGameHandler([weak](const std::string& matchID) {
@@ -47,16 +45,6 @@ bool AppDelegate::didFinishLaunching(kit::Application& application) {
         if (!self) return;
         for (const auto& game : Services::gameStore()->onlineGames())
             if (game && matchIDOfGame(*game) == matchID) return self->showGameShouldUpdate(game, false);
-    });
-    // Games against the computer need their opponent's maker before any game is made or read.
-    AIPlayer::install();
-    // The game-over screen and popup open replays through the online layer.
-    ReplayViewController::install();
-    // Replay documents name the theme the player chose.
-    ReplayEnvironment::shared()->setThemeSource([]() -> std::optional<std::string> {
-        std::string name = Services::themeHandler()->themeExportString();
-        if (name.empty()) return std::nullopt;
-        return name;
     });
     application.setStatusBarHidden(true);
 
@@ -74,7 +62,7 @@ bool AppDelegate::didFinishLaunching(kit::Application& application) {
 
 void AppDelegate::willEnterForeground(kit::Application&) {
     Services::analytics()->updateSessionID();
-    Services::onlineCenter()->loadExistingGames(nullptr);
+    OnlineCenter::shared()->loadExistingGames(nullptr);
 }
 
 const std::shared_ptr<SplashViewController>& AppDelegate::splashViewController() {

@@ -26,7 +26,14 @@ kit::Expected<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         line.request_ = Request::Version;
         return line;
     }
-    auto options = kit::HostOptions::parse(arguments);
+    std::vector<std::string> rest;
+    for (const auto& argument : arguments) {
+        if (argument == "--verbose")
+            line.verbose_ = true;
+        else
+            rest.push_back(argument);
+    }
+    auto options = kit::HostOptions::parse(rest);
     if (!options) return options.error();
     line.hostOptions_ = std::move(options.value());
     return line;
@@ -40,6 +47,8 @@ std::string CommandLine::help(const std::string& program) {
            "\n"
            "Options:\n" +
            kit::HostOptions::optionsHelp() +
+           "      --verbose          also write what the game is doing to standard error (by default\n"
+           "                         only problems)\n"
            "  -h, --help             show this help and exit\n"
            "      --version          show the version and exit\n"
            "\n"

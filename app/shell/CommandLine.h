@@ -20,6 +20,8 @@ public:
 
     Request request() const { return request_; }
     const kit::HostOptions& hostOptions() const { return hostOptions_; }
+    /// `--verbose`: the log's information lines too, not only warnings and errors.
+    bool verbose() const { return verbose_; }
 
     /// Every option and environment variable, in the layout man page generators read.
     static std::string help(const std::string& program);
@@ -29,6 +31,7 @@ public:
 private:
     Request request_ = Request::Play;
     kit::HostOptions hostOptions_;
+    bool verbose_ = false;
 };
 
 } // namespace velmora

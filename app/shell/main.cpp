@@ -3,7 +3,9 @@
 #include "app/shell/CommandLine.h"
 #include "core/services/Services.h"
 #include "kit/foundation/Bundle.h"
+#include "kit/foundation/Log.h"
 #include "kit/host/SdlHost.h"
+#include "kit/host/StartupAlert.h"
 
 #include <cstdio>
 #include <memory>
@@ -28,8 +30,14 @@ int main(int argc, char** argv) {
     case velmora::CommandLine::Request::Play:
         break;
     }
+    // Quiet unless asked: what goes on is for developers, problems are for everyone.
+    kit::Log::setMinimumLevel(line.value().verbose() ? kit::LogLevel::Debug : kit::LogLevel::Warning);
     const auto profileLock = velmora::lockProfileForThisRun();
-    if (!profileLock) return 1;
+    if (!profileLock) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), profileLock.error().message.c_str());
+        kit::StartupAlert::show("Velmora", profileLock.error().message);
+        return 1;
+    }
     kit::SdlHost host(line.value().hostOptions(), "Velmora",
                       kit::Bundle::main().pathForResource("app-icon", "png").value_or(""));
     const int status = host.run(std::make_shared<velmora::AppDelegate>());

@@ -124,7 +124,7 @@ void SplashViewController::viewDidAppear(bool animated) {
     options.duration = kTintDuration;
     options.delay = kTintDelay;
     kit::View::animate(options, [this] {
-        if (auto background = Services::styleSheet()->backgroundColor())
+        if (auto background = StyleSheet::shared()->backgroundColor())
             view()->setBackgroundColor(*background);
     });
     scheduleFinish();
@@ -146,7 +146,7 @@ void SplashViewController::tintLogo() {
 void SplashViewController::tintLayerImage(const std::shared_ptr<kit::Layer>& layer, const char* imageName) {
     auto tinted = kit::BasicAnimation::make("contents");
     tinted->setToValue(
-        ImageTint::tintWithColor(Icons::bundleImageNamed(imageName), Services::styleSheet()->player1Color()));
+        ImageTint::tintWithColor(Icons::bundleImageNamed(imageName), StyleSheet::shared()->player1Color()));
     tinted->setBeginTime(kit::Clock::mediaTime() + kTintDelay);
     tinted->setDuration(kTintDuration);
     tinted->setFillMode(kit::FillMode::Forwards);
@@ -167,8 +167,9 @@ void SplashViewController::scheduleFinish() {
     });
 }
 
-std::optional<TransitionInfo> SplashViewController::viewControllerWillTransitionForwardWithDurationInfo(
-    bool incoming, double duration, const std::optional<TransitionInfo>&) {
+std::optional<TransitionInfo>
+SplashViewController::willTransitionForward(bool incoming, double duration,
+                                            const std::optional<TransitionInfo>&) {
     if (!incoming) kit::View::animate(duration, [this] { view()->setAlpha(0); });
     return std::nullopt;
 }

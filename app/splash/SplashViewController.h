@@ -47,8 +47,7 @@ public:
     void animateCrown();
 
     /// Leaving, the whole view fades out over the transition; no information either way.
-    std::optional<TransitionInfo>
-    viewControllerWillTransitionForwardWithDurationInfo(bool incoming, double duration,
+    std::optional<TransitionInfo> willTransitionForward(bool incoming, double duration,
                                                         const std::optional<TransitionInfo>& info) override;
 
     const std::shared_ptr<kit::View>& logoContainer() const { return logoContainer_; }

@@ -3,6 +3,7 @@
 #include "ai/player/AIPlayer.h"
 #include "app/home/GamesMenuViewController.h"
 #include "app/shell/AppDelegate.h"
+#include "app/shell/ProgramWiring.h"
 #include "core/game/GameRuler.h"
 #include "core/services/Services.h"
 #include "core/store/Game.h"
@@ -30,7 +31,7 @@ protected:
         store = std::make_shared<GameStore>(folder);
         Services::replace<GameStore>(store);
         Services::replace<SoundManager>(sounds);
-        AIPlayer::install();
+        ProgramWiring::install();
         // A later run unless a test asks for the first one.
         kit::UserDefaults::standard().setBool(AppDelegate::kTutorialAlreadyShownKey, true);
         useDevice(kit::DeviceProfile::phone());

@@ -90,7 +90,7 @@ TEST_F(SettingsLaunch, ThenFindsThemAsTheyWereLeft) {
     EXPECT_EQ(settings->titleLabel()->string(), "AJUSTES");
     EXPECT_EQ(Localization::sharedInstance().localizedString("about"), "Acerca de");
 
-    EXPECT_EQ(Services::themeHandler()->theme(), std::optional<std::string>("2-blue-red-light"));
+    EXPECT_EQ(ThemeHandler::shared()->theme(), std::optional<std::string>("2-blue-red-light"));
     EXPECT_TRUE(test::colorNear(settings->view()->backgroundColor(), *Hexa::colorWithHexaString("#F4F6FA")));
 
     auto about = std::make_shared<AboutViewController>();

@@ -107,11 +107,11 @@ TEST_F(SettingsScreen, TheThemesRowShowsTheCurrentPlayerColoursAndFollowsATheme)
     ASSERT_TRUE(row);
     auto button = std::dynamic_pointer_cast<VLThemeButton>(row->button());
     ASSERT_TRUE(button);
-    auto sheet = Services::styleSheet();
+    auto sheet = StyleSheet::shared();
     EXPECT_EQ(button->mainColor(), *sheet->player1Color());
     EXPECT_EQ(button->secondaryColor(), *sheet->player2Color());
 
-    Services::themeHandler()->setTheme(std::string("3-purple-amber-dark"));
+    ThemeHandler::shared()->setTheme(std::string("3-purple-amber-dark"));
     settings->refreshColors();
     EXPECT_TRUE(test::colorNear(button->mainColor(), *Hexa::colorWithHexaString("#7E5EE0")));
     EXPECT_TRUE(test::colorNear(button->secondaryColor(), *sheet->player2Color()));
@@ -132,6 +132,7 @@ TEST_F(SettingsScreen, TranslatorCreditsShowOnlyForALanguageThatHasThem) {
     auto credits = settingCell<TextSettingCell>(SettingTypeTranslatorCredits);
     ASSERT_TRUE(credits) << "the list reloads with the language";
     EXPECT_EQ(credits->titleLabel()->text(), "Français : traduction de l’équipe Velmora");
+    EXPECT_TRUE(credits->titleLabel()->attributedText()) << "read as the tutorial's markup";
 }
 
 TEST_F(SettingsScreen, RowHeightsFollowTheirCellClass) {

@@ -20,7 +20,7 @@ protected:
         if (screen == "about") push(std::make_shared<AboutViewController>());
     }
     void background() {
-        if (auto color = Services::styleSheet()->backgroundColor()) window->setBackgroundColor(*color);
+        if (auto color = StyleSheet::shared()->backgroundColor()) window->setBackgroundColor(*color);
     }
 };
 
@@ -39,8 +39,8 @@ TEST_F(SettingsPictures, EachScreenOnPhoneAndTablet) {
 
 TEST_F(SettingsPictures, EachTheme) {
     kit::UserDefaults::standard().setBool(ThemeHandler::kUnlockSecretThemeKey, true);
-    for (const auto& theme : Services::themeHandler()->themes()) {
-        Services::themeHandler()->setTheme(theme);
+    for (const auto& theme : ThemeHandler::shared()->themes()) {
+        ThemeHandler::shared()->setTheme(theme);
         useDevice(kit::DeviceProfile::phone());
         background();
         openSettings();

@@ -65,14 +65,14 @@ TEST_F(SettingsThemes, ATapAppliesTheThemeAtOnceAndMarksOnlyItsRow) {
     EXPECT_EQ(cell->button()->title(), "PURPLE AND AMBER, DARK");
     tapView(cell->button());
 
-    EXPECT_EQ(Services::themeHandler()->theme(), std::optional<std::string>("3-purple-amber-dark"));
+    EXPECT_EQ(ThemeHandler::shared()->theme(), std::optional<std::string>("3-purple-amber-dark"));
     EXPECT_EQ(kit::UserDefaults::standard().stringForKey("theme"), "3-purple-amber-dark");
-    EXPECT_TRUE(Services::themeHandler()->isDark());
+    EXPECT_TRUE(ThemeHandler::shared()->isDark());
     std::vector<bool> expected(themes->themes().size(), false);
     expected[row] = true;
     EXPECT_EQ(selection(*themes), expected);
     EXPECT_TRUE(
-        test::colorNear(themes->view()->backgroundColor(), *Services::styleSheet()->backgroundColor()))
+        test::colorNear(themes->view()->backgroundColor(), *StyleSheet::shared()->backgroundColor()))
         << "the list takes the new colours while it is on screen";
 
     tapView(cell->button());
@@ -87,7 +87,7 @@ TEST_F(SettingsThemes, RowsShowEachThemesPlayerColoursAndGrowWithTheirNames) {
     for (size_t row = 0; row < themes->themes().size(); ++row) {
         auto cell = cellAt<ThemeCell>(*themes->tableView(), row);
         auto button = std::dynamic_pointer_cast<VLThemeButton>(cell->button());
-        const auto properties = Services::themeHandler()->propertiesForTheme(themes->themes()[row]).value();
+        const auto properties = ThemeHandler::shared()->propertiesForTheme(themes->themes()[row]).value();
         EXPECT_EQ(button->mainColor(), Hexa::colorWithHexaString(properties.at("player_1_color").asString()));
         EXPECT_EQ(button->secondaryColor(),
                   Hexa::colorWithHexaString(properties.at("player_2_color").asString()));
@@ -116,7 +116,7 @@ TEST_F(SettingsThemes, TheHiddenThemeIsOfferedRightAfterTheTapOnRate) {
     const auto hidden = std::find(listed.begin(), listed.end(), ThemeHandler::kHiddenTheme);
     ASSERT_NE(hidden, listed.end());
     tapView(cellAt<ThemeCell>(*themes->tableView(), hidden - listed.begin())->button());
-    EXPECT_EQ(Services::themeHandler()->theme(), std::optional<std::string>(ThemeHandler::kHiddenTheme));
+    EXPECT_EQ(ThemeHandler::shared()->theme(), std::optional<std::string>(ThemeHandler::kHiddenTheme));
 }
 
 // Theme files: every colour pair the screens draw stays readable.
@@ -169,6 +169,12 @@ TEST(SettingsThemeFiles, TextAndPlayerColoursStandOutWhereTheyAreDrawn) {
         // Light themes: buttons and the banner show an edge against the page.
         if (luminance(color("background_color")) > 0.5) {
             EXPECT_GE(contrast(color("button_background_color"), color("background_color")), 1.2) << theme;
+        } else {
+            // Dark themes, where shadows do not show: the empty plays-left slots against the page and the
+            // cards, and the hint bubble (the page's colour) against the board's tiles under it.
+            EXPECT_GE(contrast(color("unfortifiable_tile_color"), color("background_color")), 2) << theme;
+            EXPECT_GE(contrast(color("unfortifiable_tile_color"), color("game_cell_background_color")), 2) << theme;
+            EXPECT_GE(contrast(color("background_color"), color("standard_tile_color")), 1.3) << theme;
         }
     }
 }

@@ -26,7 +26,7 @@ bool onPath(const std::string& program) {
 
 using VelmoraSmokeTest = velmora::test::FreshThemeTest;
 
-TEST_F(VelmoraSmokeTest, StartsUnderXvfbTakesClicksReachesTheHomeScreenAndEndsOnEscape) {
+TEST_F(VelmoraSmokeTest, StartsUnderXvfbTakesClicksReachesTheHomeScreenAndEndsOnCtrlQNotOnEscape) {
     for (const char* tool : {"xvfb-run", "xdotool", "import", "timeout"})
         if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed";
     const std::filesystem::path shot = std::filesystem::path(VELMORA_SNAPSHOT_DIR) / "velmora-smoke.png";
@@ -36,9 +36,10 @@ TEST_F(VelmoraSmokeTest, StartsUnderXvfbTakesClicksReachesTheHomeScreenAndEndsOn
     auto& defaults = kit::UserDefaults::standard();
     defaults.setBool("TutorialAlreadyShown", true);
     ASSERT_TRUE(defaults.synchronize().ok());
-    const std::string command = std::string("timeout 60 xvfb-run -a -s '-screen 0 800x800x24' ") +
-                                VELMORA_TEST_DATA_DIR "/smoke.sh '" VELMORA_EXECUTABLE "' '" + shot.string() +
-                                "'";
+    const int scale = VELMORA_TEST_TIME_SCALE;
+    const std::string command = "timeout " + std::to_string(60 * scale) +
+                                " xvfb-run -a -s '-screen 0 800x800x24' " VELMORA_TEST_DATA_DIR "/smoke.sh '" +
+                                VELMORA_EXECUTABLE "' '" + shot.string() + "' " + std::to_string(scale);
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -49,7 +50,7 @@ TEST_F(VelmoraSmokeTest, StartsUnderXvfbTakesClicksReachesTheHomeScreenAndEndsOn
     EXPECT_EQ(image->pixelHeight(), 667);
     // The home screen within 5 s: the theme's background, not the black window, and the settings icon
     // drawn in the top left corner, where the splash has nothing.
-    const auto background = velmora::Services::styleSheet()->backgroundColor();
+    const auto background = velmora::StyleSheet::shared()->backgroundColor();
     ASSERT_TRUE(background);
     EXPECT_TRUE(velmora::test::colorNear(image->pixel(187, 150), *background));
     int darkPixels = 0;

@@ -1,6 +1,7 @@
 #include "core/board/BoardFileImport.h"
 
 #include "core/board/BoardValues.h"
+#include "core/board/RampartCode.h"
 
 #include <cmath>
 #include <limits>
@@ -70,20 +71,7 @@ std::uint8_t stateForNumber(std::uint64_t number) {
 }
 
 std::uint8_t subStateForNumber(std::uint64_t number) {
-    switch (number) {
-    case 1:
-        return TileSubStateRampartUp;
-    case 2:
-        return TileSubStateRampartRight;
-    case 3:
-        return TileSubStateRampartDown;
-    case 4:
-        return TileSubStateRampartLeft;
-    case 5:
-        return TileSubStateRampartNoSide;
-    default:
-        return TileSubStateNone;
-    }
+    return subStateOfRampartCode(number, NoSideRampartCode::Read);
 }
 
 } // namespace velmora::BoardFileImport

@@ -70,10 +70,12 @@ bool BaseGameRuler::applyPlay(const Play& play) {
     const auto maxBonus = static_cast<unsigned>(
         earnedSoFar >= 0 && static_cast<std::uint64_t>(earnedSoFar) < extra ? extra - static_cast<std::uint64_t>(earnedSoFar) : 0);
 
-    Rules::applyPlayLastPlayCurrentNodeLastOpponentNodePlayerTurnGameboardStateMaxBonusMovesForCurrentTurnChangesBonusMovesFinishedPlayCaptureKingBlockingSituation(
-        play, current->playsLeft() == 1, &currentNode, &otherNode, static_cast<unsigned>(current->playerTurn()),
-        *gameboard->gameboardState(), maxBonus, [this](const TileChanges& changes) { applyChanges(changes); },
-        [this, &play](unsigned groupCount, unsigned maxDistance, bool repeatsOpponentPlay, unsigned /*captured*/) {
+    Rules::apply(
+        play, current->playsLeft() == 1, &currentNode, &otherNode,
+        static_cast<unsigned>(current->playerTurn()), *gameboard->gameboardState(), maxBonus,
+        [this](const TileChanges& changes) { applyChanges(changes); },
+        [this, &play](unsigned groupCount, unsigned maxDistance, bool repeatsOpponentPlay,
+                      unsigned /*captured*/) {
             giveBonusMoves(play, groupCount, maxDistance, repeatsOpponentPlay);
         },
         [&](const Play& finished) {
@@ -111,20 +113,18 @@ void BaseGameRuler::giveBonusMoves(const Play& play, unsigned groupCount, unsign
         std::clamp<std::int64_t>(maxExtraPlaysEarnedByTurn - current->extraPlaysQueue()->temporaryCount(), 0, groupCount);
     if (earned > 0) {
         const double hideDelay = (maxDistance + 1) * 0.1;
-        const double shown = screen ? screen->showExtraPlaysCountForPlayerTurnWithShowDelayHideDelayAtPosition(
-                                          static_cast<std::uint64_t>(earned), playerTurn_, 0, hideDelay, play.position)
+        const double shown = screen ? screen->showExtraPlaysCount(static_cast<std::uint64_t>(earned),
+                                                                  playerTurn_, 0, hideDelay, play.position)
                                     : 0;
-        current->extraPlaysQueue()->offsetTemporaryCountExtraPlayCountByTurnAfterDelay(earned, extraPlayCountByTurn(),
-                                                                                       hideDelay + shown);
+        current->extraPlaysQueue()->offsetTemporaryCount(earned, extraPlayCountByTurn(), hideDelay + shown);
         auto sounds = Services::soundManager();
         sounds->playCapture();
         sounds->playConquerWithCount(maxDistance);
     }
     auto other = otherPlayer();
     if (repeatsOpponentPlay && other && other->totalPlays() <= maxTotalForRepeatBonus) {
-        const double shown = screen ? screen->showExtraPlaysCountForPlayerTurnWithShowDelayHideDelayAtPosition(
-                                          1, other->playerTurn(), 0, 0, play.position)
-                                    : 0;
+        const double shown =
+            screen ? screen->showExtraPlaysCount(1, other->playerTurn(), 0, 0, play.position) : 0;
         other->setTemporaryExtraPlaysDelay(other->temporaryExtraPlays() + 1, shown);
         if (earned == 0) Services::soundManager()->playCapture();
     }

@@ -14,10 +14,8 @@ public:
 
     /// Shows that a player gains count extra plays, starting from the square; answers how long the display
     /// takes, so the counters can follow after it.
-    virtual double showExtraPlaysCountForPlayerTurnWithShowDelayHideDelayAtPosition(std::uint64_t count,
-                                                                                  std::uint64_t playerTurn,
-                                                                                  double showDelay, double hideDelay,
-                                                                                  TilePosition position) = 0;
+    virtual double showExtraPlaysCount(std::uint64_t count, std::uint64_t playerTurn, double showDelay,
+                                       double hideDelay, TilePosition position) = 0;
     virtual void finishedPlay(const Play&) {}
 };
 

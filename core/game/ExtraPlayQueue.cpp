@@ -8,8 +8,7 @@
 
 namespace velmora {
 
-void ExtraPlayQueue::offsetTemporaryCountExtraPlayCountByTurnAfterDelay(std::int64_t offset, std::uint64_t cap,
-                                                                        double delay) {
+void ExtraPlayQueue::offsetTemporaryCount(std::int64_t offset, std::uint64_t cap, double delay) {
     const auto limit = static_cast<std::int64_t>(std::min<std::uint64_t>(cap, std::numeric_limits<std::int64_t>::max()));
     std::int64_t sum = 0;
     if (__builtin_add_overflow(temporaryCount_, offset, &sum)) sum = offset > 0 ? limit : 0;

@@ -20,7 +20,7 @@ public:
     void setTemporaryCount(std::int64_t count) { temporaryCount_ = count; }
 
     /// Adds the offset, capped, and tells the delegate; the delay only times the display.
-    void offsetTemporaryCountExtraPlayCountByTurnAfterDelay(std::int64_t offset, std::uint64_t cap, double delay);
+    void offsetTemporaryCount(std::int64_t offset, std::uint64_t cap, double delay);
     /// Back to 0 without telling the delegate.
     void reset() { temporaryCount_ = 0; }
 

@@ -106,15 +106,6 @@ void GameRuler::setGame(std::weak_ptr<BaseGame> game) {
     });
 }
 
-void GameRuler::setStandardPlayCountByTurn(std::uint64_t count) {
-    standardPlayCountByTurn_ = count;
-    maxPlayCountByTurn_ = std::max(maxPlayCountByTurn_, count);
-}
-
-void GameRuler::setMaxPlayCountByTurn(std::uint64_t count) {
-    maxPlayCountByTurn_ = std::max(count, standardPlayCountByTurn_);
-}
-
 void GameRuler::setFirstPlayerTurn(std::uint64_t playerTurn) {
     firstPlayerTurn_ = playerTurn;
     if (turnCount_ == 0) setPlayerTurn(playerTurn);

@@ -51,10 +51,7 @@ public:
     void setGame(std::weak_ptr<BaseGame> game) override;
 
     std::uint64_t standardPlayCountByTurn() const override { return standardPlayCountByTurn_; }
-    void setStandardPlayCountByTurn(std::uint64_t count);
     std::uint64_t maxPlayCountByTurn() const override { return maxPlayCountByTurn_; }
-    /// Kept at least the standard count.
-    void setMaxPlayCountByTurn(std::uint64_t count);
     std::uint64_t extraPlayCountByTurn() const override { return maxPlayCountByTurn_ - standardPlayCountByTurn_; }
 
     bool autoSaveGame() const { return autoSaveGame_; }

@@ -40,7 +40,6 @@ public:
     std::uint64_t playerTurn() const { return playerTurn_; }
     void setPlayerTurn(std::uint64_t playerTurn) { playerTurn_ = playerTurn; }
     const std::vector<std::shared_ptr<PlayObject>>& plays() const { return plays_; }
-    void setPlays(std::vector<std::shared_ptr<PlayObject>> plays) { plays_ = std::move(plays); }
 
 private:
     std::uint64_t playerTurn_ = 0;

@@ -29,9 +29,7 @@ public:
     std::uint8_t kind() const { return kind_; }
     void setKind(std::uint8_t kind) { kind_ = kind; }
     std::int8_t positionX() const { return positionX_; }
-    void setPositionX(std::int8_t x) { positionX_ = x; }
     std::int8_t positionY() const { return positionY_; }
-    void setPositionY(std::int8_t y) { positionY_ = y; }
     std::uint8_t subState() const { return subState_; }
     void setSubState(std::uint8_t subState) { subState_ = subState; }
 

@@ -68,9 +68,7 @@ public:
     void setTemporaryExtraPlaysDelay(std::uint64_t count, double delay);
 
     std::uint64_t standardPlayCountByTurn() const { return standardPlayCountByTurn_; }
-    void setStandardPlayCountByTurn(std::uint64_t count) { standardPlayCountByTurn_ = count; }
     std::uint64_t maxPlayCountByTurn() const { return maxPlayCountByTurn_; }
-    void setMaxPlayCountByTurn(std::uint64_t count) { maxPlayCountByTurn_ = count; }
     std::uint64_t totalPlays() const { return standardPlayCountByTurn_ + temporaryExtraPlays_; }
 
     const std::shared_ptr<NodeObject>& lastNode() const { return lastNode_; }

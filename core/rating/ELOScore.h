@@ -27,9 +27,7 @@ public:
         , currentValue_(currentValue) {}
 
     const std::string& playerID() const { return playerID_; }
-    void setPlayerID(std::string playerID) { playerID_ = std::move(playerID); }
     std::int64_t oldValue() const { return oldValue_; }
-    void setOldValue(std::int64_t value) { oldValue_ = value; }
     std::int64_t currentValue() const { return currentValue_; }
     void setCurrentValue(std::int64_t value) { currentValue_ = value; }
 

@@ -124,6 +124,20 @@ std::string faultAfterPlay(const GameboardState& before, const Play& play, unsig
     return fault;
 }
 
+std::string faultInStoredBoard(const GameboardState& board, bool gameFinished) {
+    if (board.tileNumberBySide < 1 || board.tileNumberBySide > GameboardState::maxSide)
+        return "a board side of " + std::to_string(board.tileNumberBySide);
+    for (unsigned i = 0; i < squareCount(board); ++i)
+        if (board.states[i] > TileStatePlayer2)
+            return "an unknown piece " + std::to_string(board.states[i]) + " on " + square(board, i);
+    const unsigned kings1 = countOf(board, TileStateKingPlayer1);
+    const unsigned kings2 = countOf(board, TileStateKingPlayer2);
+    if (kings1 > 1 || kings2 > 1) return "a player with more than one king";
+    if (kings1 + kings2 == 0) return "no king on the board";
+    if (!gameFinished && (kings1 == 0 || kings2 == 0)) return "a king missing from a game still under way";
+    return {};
+}
+
 void requireConsistentAfterPlay(const GameboardState& before, const Play& play, unsigned playerTurn,
                                 const PlayOutcome& outcome, const GameboardState& after) {
     const std::string fault = faultAfterPlay(before, play, playerTurn, outcome, after);

@@ -19,6 +19,12 @@ namespace velmora::BoardConsistency {
 std::string faultAfterPlay(const GameboardState& before, const Play& play, unsigned playerTurn,
                            const PlayOutcome& outcome, const GameboardState& after);
 
+// The first way in which a stored board breaks the board rules, or an empty string: a side of one to
+// five squares, every square holding a known piece, at most one king for each player, and both kings
+// on the board until the game is over (a taken king ends it). Saved games from disk or from another
+// player are judged by it before they can be opened.
+std::string faultInStoredBoard(const GameboardState& board, bool gameFinished);
+
 // Aborts with the fault, if there is one. Called only where NDEBUG is not defined.
 void requireConsistentAfterPlay(const GameboardState& before, const Play& play, unsigned playerTurn,
                                 const PlayOutcome& outcome, const GameboardState& after);

@@ -83,17 +83,15 @@ public:
     // on a square that lastNode already fortified; onlyUsefulSpecialPlays further keeps a side only
     // when an opponent tile lies ahead on that side.
     template <class Block>
-    static void
-    possiblePlaysForPlayerTurnGameboardStateAiPlayerLastNodeOnlyRegularPlaysOnlyUsefulSpecialPlaysBoardAreaBlock(
-        unsigned playerTurn, const GameboardState& gameboardState, bool aiPlayer, const Node* lastNode,
-        bool onlyRegularPlays, bool onlyUsefulSpecialPlays, BoardArea boardArea, Block&& block);
+    static void possiblePlays(unsigned playerTurn, const GameboardState& gameboardState, bool aiPlayer,
+                              const Node* lastNode, bool onlyRegularPlays, bool onlyUsefulSpecialPlays,
+                              BoardArea boardArea, Block&& block);
 
     template <class Block>
     static void possiblePlaysForPlayerTurnGameboardStateBlock(unsigned playerTurn,
                                                               const GameboardState& gameboardState,
                                                               Block&& block) {
-        possiblePlaysForPlayerTurnGameboardStateAiPlayerLastNodeOnlyRegularPlaysOnlyUsefulSpecialPlaysBoardAreaBlock(
-            playerTurn, gameboardState, false, nullptr, false, false, BoardAreaAll, block);
+        possiblePlays(playerTurn, gameboardState, false, nullptr, false, false, BoardAreaAll, block);
     }
 
     // ---- Applying a play
@@ -106,12 +104,11 @@ public:
     // Play&). Without a changes callback nothing is applied and the bonus is all zero.
     // lastPlay and maxBonusMovesForCurrentTurn are informative: the caller applies the caps.
     template <class Changes, class BonusMoves, class FinishedPlay, class CaptureKing, class BlockingSituation>
-    static void
-    applyPlayLastPlayCurrentNodeLastOpponentNodePlayerTurnGameboardStateMaxBonusMovesForCurrentTurnChangesBonusMovesFinishedPlayCaptureKingBlockingSituation(
-        const Play& play, bool lastPlay, Node* currentNode, const Node* lastOpponentNode, unsigned playerTurn,
-        const GameboardState& gameboardState, unsigned maxBonusMovesForCurrentTurn, Changes&& changes,
-        BonusMoves&& bonusMoves, FinishedPlay&& finishedPlay, CaptureKing&& captureKing,
-        BlockingSituation&& blockingSituation);
+    static void apply(const Play& play, bool lastPlay, Node* currentNode, const Node* lastOpponentNode,
+                      unsigned playerTurn, const GameboardState& gameboardState,
+                      unsigned maxBonusMovesForCurrentTurn, Changes&& changes, BonusMoves&& bonusMoves,
+                      FinishedPlay&& finishedPlay, CaptureKing&& captureKing,
+                      BlockingSituation&& blockingSituation);
 
     // The board and counts of applyPlay... with every callback given, without building the change
     // list: the computer player's search applies millions of plays and never shows one. The node
@@ -124,10 +121,9 @@ public:
                                              GameboardState& gameboardState);
     // The same, told which steals capture nothing (a subset of stealsCapturingNothing on this board):
     // the search works that out once for all the plays offered on a board, and skips their fills.
-    [[gnu::always_inline]] static PlayOutcome
-    applyPlayInPlacePlayerTurnGameboardStateStealsCapturingNothing(const Play& play, unsigned playerTurn,
-                                                                   GameboardState& gameboardState,
-                                                                   BoardMask::Mask stealsCapturingNothing);
+    [[gnu::always_inline]] static PlayOutcome applyInPlace(const Play& play, unsigned playerTurn,
+                                                           GameboardState& gameboardState,
+                                                           BoardMask::Mask stealsCapturingNothing);
     // The same counts, the board left alone.
     [[gnu::always_inline]] static PlayOutcome
     outcomeOfPlayPlayerTurnGameboardState(const Play& play, unsigned playerTurn,
@@ -137,11 +133,9 @@ public:
     // the stolen tile's rampart. bonusMoves(groupCount, maxDistance, capturedCount) only when a group
     // was captured; captureKing() before changes when the square holds the opponent's king.
     template <class Changes, class BonusMoves, class CaptureKing>
-    static void
-    regularPlayAtPositionPlayerTurnGameboardStateMaxBonusMovesForCurrentTurnChangesBonusMovesCaptureKing(
-        TilePosition position, unsigned playerTurn, const GameboardState& gameboardState,
-        unsigned maxBonusMovesForCurrentTurn, Changes&& changes, BonusMoves&& bonusMoves,
-        CaptureKing&& captureKing);
+    static void applyRegularPlay(TilePosition position, unsigned playerTurn,
+                                 const GameboardState& gameboardState, unsigned maxBonusMovesForCurrentTurn,
+                                 Changes&& changes, BonusMoves&& bonusMoves, CaptureKing&& captureKing);
 
     // One sub-state change for a rampart (10 and up); nothing for any other sub-state.
     template <class Changes>
@@ -150,21 +144,20 @@ public:
 
     // The captures of a steal, worked out on a copy of the board that holds the new tile.
     template <class BonusMoves, class TileChangeBlock>
-    static void stoleTileAtPositionPlayerTurnGameboardStateMaxBonusMovesForCurrentTurnBonusMovesTileChange(
-        TilePosition position, unsigned playerTurn, const GameboardState& gameboardState,
-        unsigned maxBonusMovesForCurrentTurn, BonusMoves&& bonusMoves, TileChangeBlock&& tileChange);
+    static void stealTile(TilePosition position, unsigned playerTurn, const GameboardState& gameboardState,
+                          unsigned maxBonusMovesForCurrentTurn, BonusMoves&& bonusMoves,
+                          TileChangeBlock&& tileChange);
 
     // Every opponent group next to the stolen square that no longer reaches its king changes sides,
     // spreading 0.1 s per step from the square; tileChange(const TileChange&) gets each change.
     template <class TileChangeBlock>
-    static void captureTilesSplitAwayFromKingPlayerTurnGameboardStateTileChangeCaptureInfo(
-        TilePosition position, unsigned playerTurn, const GameboardState& gameboardState,
-        TileChangeBlock&& tileChange, CaptureInfo& captureInfo);
+    static void captureTilesCutOffFromKing(TilePosition position, unsigned playerTurn,
+                                           const GameboardState& gameboardState, TileChangeBlock&& tileChange,
+                                           CaptureInfo& captureInfo);
 
     template <class BonusMoves>
-    static void giveBonusMovesWithCaptureInfoFromPositionMaxBonusMovesForCurrentTurnBonusMoves(
-        const CaptureInfo& captureInfo, TilePosition position, unsigned maxBonusMovesForCurrentTurn,
-        BonusMoves&& bonusMoves);
+    static void grantBonusMoves(const CaptureInfo& captureInfo, TilePosition position,
+                                unsigned maxBonusMovesForCurrentTurn, BonusMoves&& bonusMoves);
 
     // Whether the play repeats one of the opponent's last plays: same square and kind, and for a
     // special play the same rampart.

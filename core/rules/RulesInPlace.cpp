@@ -7,7 +7,7 @@ namespace velmora {
 PlayOutcome Rules::outcomeWithChangeLists(const Play& play, unsigned playerTurn,
                                           const GameboardState& gameboardState, GameboardState* after) {
     PlayOutcome outcome;
-    applyPlayLastPlayCurrentNodeLastOpponentNodePlayerTurnGameboardStateMaxBonusMovesForCurrentTurnChangesBonusMovesFinishedPlayCaptureKingBlockingSituation(
+    apply(
         play, false, nullptr, nullptr, playerTurn, gameboardState, 2,
         [after](const TileChanges& changes) {
             if (after != nullptr) after->applyChanges(changes);

@@ -21,17 +21,16 @@ bool completesFrom(const Node& node, unsigned playerTurn, const GameboardState& 
                    unsigned remaining) {
     if (remaining == 0) return true;
     bool found = false;
-    Rules::possiblePlaysForPlayerTurnGameboardStateAiPlayerLastNodeOnlyRegularPlaysOnlyUsefulSpecialPlaysBoardAreaBlock(
-        playerTurn, board, true, &turn, true, true, BoardAreaAll, [&](const Play& play) {
-            if (found || !nodeHoldsPlay(node, play)) return;
-            GameboardState next = board;
-            Node nextTurn = turn;
-            Rules::applyPlayLastPlayCurrentNodeLastOpponentNodePlayerTurnGameboardStateMaxBonusMovesForCurrentTurnChangesBonusMovesFinishedPlayCaptureKingBlockingSituation(
-                play, remaining == 1, &nextTurn, nullptr, playerTurn, board, 2,
-                [&next](const TileChanges& changes) { next.applyChanges(changes); }, nullptr, nullptr, nullptr,
-                nullptr);
-            found = completesFrom(node, playerTurn, next, nextTurn, remaining - 1);
-        });
+    Rules::possiblePlays(playerTurn, board, true, &turn, true, true, BoardAreaAll, [&](const Play& play) {
+        if (found || !nodeHoldsPlay(node, play)) return;
+        GameboardState next = board;
+        Node nextTurn = turn;
+        Rules::apply(
+            play, remaining == 1, &nextTurn, nullptr, playerTurn, board, 2,
+            [&next](const TileChanges& changes) { next.applyChanges(changes); }, nullptr, nullptr, nullptr,
+            nullptr);
+        found = completesFrom(node, playerTurn, next, nextTurn, remaining - 1);
+    });
     return found;
 }
 

@@ -21,7 +21,6 @@ public:
     void setName(std::string name) { name_ = std::move(name); }
     // None when the entry has no credits.
     const std::optional<std::string>& translatorCredits() const { return translatorCredits_; }
-    void setTranslatorCredits(std::optional<std::string> credits) { translatorCredits_ = std::move(credits); }
 
 private:
     std::string lang_;

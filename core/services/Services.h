@@ -6,41 +6,31 @@
 
 namespace velmora {
 
-class StyleSheet;
-class ThemeHandler;
 class Settings;
 class GameEventHandlerQueue;
 class Analytics;
 class GameStore;
 class SoundManager;
-class StrategyLoader;
-class ReplayStore;
-class OnlineCenter;
 class LanguagesHandler;
 
 // The hub of the program's long-lived shared objects: each is made on its first request and the same
 // object is handed out for the rest of the run. Main thread only.
 //
-// Each accessor is defined in the folder that owns its class, so that core never depends on a higher
-// folder. A definition is one line over the slot store below, for example in ui/style/StyleSheet.cpp:
+// The accessors below are the game core's own objects. A class of a higher folder owns its shared
+// instance as `X::shared()`, defined beside X as one line over the slot store:
 //
-//     std::shared_ptr<StyleSheet> Services::styleSheet() {
-//         return shared<StyleSheet>([] { return std::make_shared<StyleSheet>(); });
+//     std::shared_ptr<X> X::shared() {
+//         return Services::shared<X>([] { return std::make_shared<X>(); });
 //     }
 //
-// Settings, Analytics, SoundManager and LanguagesHandler are defined in core/services/Services.cpp.
+// Either way `replace<T>` swaps the object for tests.
 class Services {
 public:
-    static std::shared_ptr<StyleSheet> styleSheet();                       // ui/style
-    static std::shared_ptr<ThemeHandler> themeHandler();                   // ui/style
     static std::shared_ptr<Settings> settings();
     static std::shared_ptr<GameEventHandlerQueue> gameEventHandlerQueue(); // core/game
     static std::shared_ptr<Analytics> analytics();
     static std::shared_ptr<GameStore> gameStore();                         // core/store
     static std::shared_ptr<SoundManager> soundManager();
-    static std::shared_ptr<StrategyLoader> strategyLoader();               // ai/strategy
-    static std::shared_ptr<ReplayStore> replayStore();                     // online/
-    static std::shared_ptr<OnlineCenter> onlineCenter();                   // online/
     static std::shared_ptr<LanguagesHandler> languagesHandler();
 
     // The slot of type T: the object already made, else the one `make` returns, kept from then on.

@@ -5,6 +5,7 @@
 #include "core/game/Gameboard.h"
 #include "core/game/Player.h"
 #include "core/replay/GameExport.h"
+#include "core/rules/BoardConsistency.h"
 #include "kit/formats/KeyedArchiver.h"
 #include "kit/formats/KeyedUnarchiver.h"
 #include "kit/foundation/Clock.h"
@@ -153,7 +154,17 @@ void Game::restartGame(const RestartCallback& callback) const {
     callback(make(mode_, aiFirst_, aiLevel_, aiDelayBetweenMoves_), std::nullopt);
 }
 
+void Game::dropReplayDocument() {
+    exportDictionary_ = {};
+    readInFull_ = false;
+}
+
 void Game::encodeWithCoder(kit::KeyedArchiver& coder) const {
+    encodeSummaryWithCoder(coder);
+    coder.encodeValue("export", kit::Value(exportDictionary_));
+}
+
+void Game::encodeSummaryWithCoder(kit::KeyedArchiver& coder) const {
     coder.encodeInt64("mode", static_cast<std::int64_t>(mode_));
     coder.encodeString("identifier", identifier_);
     coder.encodeString("exportIdentifier", exportIdentifier());
@@ -168,7 +179,6 @@ void Game::encodeWithCoder(kit::KeyedArchiver& coder) const {
     coder.encodeBool("aiFirst", aiFirst_);
     coder.encodeInt64("aiLevel", static_cast<std::int64_t>(aiLevel_));
     coder.encodeDouble("aiDelayBetweenMoves", aiDelayBetweenMoves_);
-    coder.encodeValue("export", kit::Value(exportDictionary_));
 }
 
 std::shared_ptr<Game> Game::initWithCoder(kit::KeyedUnarchiver& coder) {
@@ -195,6 +205,10 @@ std::shared_ptr<Game> Game::initWithCoder(kit::KeyedUnarchiver& coder) {
     if (!document.isNull() && !document.isDictionary()) coder.failWithError("a replay document that is not a dictionary");
     if (auto* entries = document.mutableDictionary()) game->exportDictionary_ = std::move(*entries);
     if (!container || !ruler) coder.failWithError("a stored game without its board or ruler");
+    if (container && ruler) {
+        const auto fault = BoardConsistency::faultInStoredBoard(*container->gameboardState(), ruler->isGameFinished());
+        if (!fault.empty()) coder.failWithError("a board that breaks the board rules: " + fault);
+    }
     if (game->mode_ != GameModeOnline && (!player1 || !player2)) coder.failWithError("a stored game without its players");
     if (player1 && player2 && (player1->playerTurn() != 0 || player2->playerTurn() != 1))
         coder.failWithError("stored players in the wrong seats");

@@ -86,6 +86,12 @@ public:
     std::uint64_t otherTotalPlays(const Player& player) const override;
     Node otherLastNode(const Player& player) const override;
 
+    /// False for a game read from its summary: it has all that the games list shows but not its
+    /// replay document, and is read again in full before it is played, shown or saved.
+    bool isReadInFull() const { return readInFull_; }
+    /// Keeps only what the games list shows: the replay document goes.
+    void dropReplayDocument();
+
     /// Same class and the same identifier; games without an identifier equal only themselves.
     bool isEqual(const Game& other) const;
 
@@ -102,6 +108,10 @@ public:
 
     std::string archiveClassName() const override { return std::string(kArchiveClassName); }
     void encodeWithCoder(kit::KeyedArchiver& coder) const override;
+    /// Everything but the replay document: what the games list shows, and so the summary kept
+    /// beside a stored game. A row that shows more adds its key here (a subclass after the base's);
+    /// a summary written before then reads the key's default, or is made again from the game.
+    virtual void encodeSummaryWithCoder(kit::KeyedArchiver& coder) const;
     static std::shared_ptr<Game> initWithCoder(kit::KeyedUnarchiver& coder);
 
 protected:
@@ -120,6 +130,7 @@ private:
     mutable kit::Date openedAt_;
     kit::Date lastPlayDate_;
     bool active_ = false;
+    bool readInFull_ = true;
     bool aiFirst_ = false;
     std::uint64_t aiLevel_ = 0;
     double aiDelayBetweenMoves_ = 0.4;

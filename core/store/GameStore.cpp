@@ -1,6 +1,8 @@
 #include "core/store/GameStore.h"
 
 #include "core/services/Services.h"
+#include "core/store/GameSummary.h"
+#include "kit/foundation/Clock.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/NotificationCenter.h"
@@ -51,20 +53,65 @@ GameStore::GameStore() : GameStore(kit::Paths::data() / kFolderName) {}
 
 GameStore::GameStore(fs::path gamesDirectory) : gamesDirectory_(std::move(gamesDirectory)) {}
 
-const GameStore::Games& GameStore::localGames() {
-    if (!localGames_) {
-        localGames_.emplace();
-        fillGamesForMode(*localGames_, GameModeLocal);
+GameStore::StoredList& GameStore::storedList(GameMode mode) {
+    auto& list = mode == GameModeAI ? aiGames_ : localGames_;
+    if (!list) {
+        list.emplace();
+        list->reader.emplace(gamesDirectory_, mode);
     }
-    return *localGames_;
+    return *list;
+}
+
+const GameStore::Games& GameStore::localGames() {
+    return *mutableGamesForMode(GameModeLocal);
 }
 
 const GameStore::Games& GameStore::aiGames() {
-    if (!aiGames_) {
-        aiGames_.emplace();
-        fillGamesForMode(*aiGames_, GameModeAI);
+    return *mutableGamesForMode(GameModeAI);
+}
+
+const GameStore::Games& GameStore::storedGamesReadSoFar(GameMode mode) {
+    return storedList(mode == GameModeAI ? GameModeAI : GameModeLocal).games;
+}
+
+bool GameStore::readStoredGamesFor(double seconds) {
+    const double end = kit::Clock::mediaTime() + seconds;
+    bool readAny = false;
+    bool remain = false;
+    for (GameMode mode : {GameModeLocal, GameModeAI}) {
+        StoredList& list = storedList(mode);
+        while (list.reader && !list.reader->isDone()) {
+            if (readAny && kit::Clock::mediaTime() >= end) break;
+            if (auto game = list.reader->readNext()) insertByCreation(list.games, std::move(game));
+            readAny = true;
+        }
+        if (list.reader && list.reader->isDone()) list.reader.reset();
+        remain = remain || list.reader.has_value();
     }
-    return *aiGames_;
+    return remain;
+}
+
+void GameStore::insertByCreation(Games& games, std::shared_ptr<Game> game) {
+    const auto before = [](const std::shared_ptr<Game>& a, const std::shared_ptr<Game>& b) {
+        if (a->createdAt() != b->createdAt()) return a->createdAt() < b->createdAt();
+        return a->identifier() < b->identifier();
+    };
+    games.insert(std::upper_bound(games.begin(), games.end(), game, before), std::move(game));
+}
+
+kit::Expected<std::shared_ptr<Game>> GameStore::gameReadInFull(const std::shared_ptr<Game>& game) {
+    if (!game || game->isReadInFull()) return game;
+    const fs::path path = gamesDirectory_ / fileNameForGame(*game);
+    auto full = readGameAtPath(path, game->mode());
+    if (!full) {
+        kit::logError("GameStore: cannot read " + path.string() + ": " + full.error().message);
+        return full.error();
+    }
+    (*full)->setIdentifier(game->identifier());
+    if (Games* games = mutableGamesForMode(game->mode()))
+        std::replace(games->begin(), games->end(), game, *full);
+    postChange();
+    return *full;
 }
 
 const GameStore::Games* GameStore::gamesForMode(GameMode mode) { return mutableGamesForMode(mode); }
@@ -72,8 +119,17 @@ const GameStore::Games* GameStore::gamesForMode(GameMode mode) { return mutableG
 GameStore::Games* GameStore::mutableGamesForMode(GameMode mode) {
     switch (mode) {
     case GameModeOnline: return &onlineGames_;
-    case GameModeLocal: localGames(); return &*localGames_;
-    case GameModeAI: aiGames(); return &*aiGames_;
+    case GameModeLocal:
+    case GameModeAI: {
+        // Whoever needs the whole list gets it: what is not read yet is read now.
+        StoredList& list = storedList(mode);
+        if (list.reader) {
+            while (!list.reader->isDone())
+                if (auto game = list.reader->readNext()) insertByCreation(list.games, std::move(game));
+            list.reader.reset();
+        }
+        return &list.games;
+    }
     }
     return nullptr;
 }
@@ -88,32 +144,9 @@ std::string GameStore::extensionForMode(GameMode mode) {
 }
 
 void GameStore::fillGamesForMode(Games& games, GameMode mode) const {
-    const std::string extension = "." + extensionForMode(mode);
-    std::error_code error;
-    fs::directory_iterator entries(gamesDirectory_, error);
-    if (error) {
-        // No folder yet is a first run; anything else hides the player's games and must be seen.
-        if (error != std::errc::no_such_file_or_directory)
-            kit::logError("GameStore: cannot list " + gamesDirectory_.string() + ": " + error.message());
-        return;
-    }
-    for (; entries != fs::directory_iterator(); entries.increment(error)) {
-        const auto& entry = *entries;
-        const fs::path& path = entry.path();
-        if (path.extension() != extension || path.stem().string().empty()) continue;
-        auto game = readGameAtPath(path, mode);
-        if (!game) {
-            kit::logWarning("GameStore: skipping " + path.string() + ": " + game.error().message);
-            std::error_code ignored;
-            // A first save reserves its name with an empty file; a kill before the write leaves it.
-            if (entry.is_regular_file(ignored) && entry.file_size(ignored) == 0) fs::remove(path, ignored);
-            continue;
-        }
-        // The file name is the game's identity: a later save must replace this very file.
-        (*game)->setIdentifier(path.stem().string());
-        games.push_back(*game);
-    }
-    if (error) kit::logError("GameStore: listing " + gamesDirectory_.string() + " stopped: " + error.message());
+    StoredGamesReader reader(gamesDirectory_, mode);
+    while (!reader.isDone())
+        if (auto game = reader.readNext()) games.push_back(std::move(game));
     std::stable_sort(games.begin(), games.end(), [](const auto& a, const auto& b) {
         if (a->createdAt() != b->createdAt()) return a->createdAt() < b->createdAt();
         return a->identifier() < b->identifier();
@@ -144,6 +177,10 @@ kit::Expected<void> GameStore::saveOrUpdateGameEndOfTurn(const std::shared_ptr<G
     }
     Games* games = mutableGamesForMode(game->mode());
     if (!games) return kit::Error{"GameStore", 1, "a game of an unknown mode"};
+    if (!game->isReadInFull()) {
+        kit::logError("GameStore: " + fileNameForGame(*game) + " was not read in full and is not saved over");
+        return kit::Error{"GameStore", 4, "a game not read in full"};
+    }
     const bool firstSave = game->identifier().empty();
     if (firstSave) game->setIdentifier(reservedIdentifierForGame(*game));
     const fs::path path = gamesDirectoryPath() / fileNameForGame(*game);
@@ -158,6 +195,9 @@ kit::Expected<void> GameStore::saveOrUpdateGameEndOfTurn(const std::shared_ptr<G
         if (!listed) games->push_back(game);
         return written;
     }
+    // Only a list's shortcut: when this fails the list reads the game in full next time.
+    if (auto summary = GameSummary::writeForGameFile(game, path); !summary)
+        kit::logWarning("GameStore: no summary for " + path.string() + ": " + summary.error().message);
     if (listed)
         postChange();
     else
@@ -181,8 +221,10 @@ void GameStore::deleteGame(const std::shared_ptr<Game>& game) {
     if (!game) return;
     if (game->mode() != GameModeOnline && !game->identifier().empty()) {
         std::error_code error;
-        fs::remove(gamesDirectoryPath() / fileNameForGame(*game), error);
+        const fs::path path = gamesDirectoryPath() / fileNameForGame(*game);
+        fs::remove(path, error);
         if (error) kit::logWarning("GameStore: could not delete " + fileNameForGame(*game) + ": " + error.message());
+        GameSummary::removeForGameFile(path);
     }
     removeGame(*game);
     postChange();

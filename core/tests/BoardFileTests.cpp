@@ -1,5 +1,6 @@
 #include "core/board/BoardFileImport.h"
 #include "core/board/MapReader.h"
+#include "core/board/RampartCode.h"
 #include "kit/formats/Json.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +141,23 @@ TEST(BoardFileReader, TheStartBoardOfTheBundle) {
                       state.typeAtPosition(makeTilePosition(4 - x, 4 - y)));
         }
     }
+}
+
+TEST(RampartCode, OnlyBoardFilesReadTheNoSideRampart) {
+    struct Case {
+        std::uint64_t code;
+        std::uint8_t sided;
+        std::uint8_t boardFile;
+    };
+    for (const auto& c : {Case{0, 0, 0}, Case{1, 10, 10}, Case{2, 13, 13}, Case{3, 11, 11}, Case{4, 12, 12},
+                          Case{5, 0, 20}, Case{6, 0, 0}, Case{10, 0, 0}, Case{20, 0, 0}}) {
+        EXPECT_EQ(subStateOfRampartCode(c.code), c.sided) << c.code;
+        EXPECT_EQ(subStateOfRampartCode(c.code, NoSideRampartCode::Read), c.boardFile) << c.code;
+    }
+    // What the replay document writes reads back as the same sub-state.
+    for (std::uint8_t subState : {TileSubStateRampartUp, TileSubStateRampartRight, TileSubStateRampartDown,
+                                  TileSubStateRampartLeft})
+        EXPECT_EQ(subStateOfRampartCode(rampartSideCode(subState)), subState);
 }
 
 } // namespace

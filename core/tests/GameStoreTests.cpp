@@ -1,8 +1,10 @@
 #include "GameTestSupport.h"
+#include "core/board/BoardValues.h"
 #include "core/game/GameNotifications.h"
 #include "core/services/Services.h"
 #include "core/store/Game.h"
 #include "core/store/GameStore.h"
+#include "core/store/GameSummary.h"
 #include "kit/formats/KeyedArchiver.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Log.h"
@@ -10,7 +12,10 @@
 #include "kit/formats/PropertyList.h"
 #include "kit/foundation/RunLoop.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <limits>
@@ -164,6 +169,78 @@ TEST_F(GameStoreTest, DamagedAndForeignFilesAreSkippedWithALogLine) {
     EXPECT_EQ(logLines.size(), 6u);
 }
 
+// A binary property list of dictionaries that each hold the next one twice (one-byte references, four-
+// byte offsets): a few hundred bytes that would copy out to 2^levels dictionaries.
+kit::Data sharedDictionariesArchive(int levels) {
+    std::vector<kit::Data> objects = {{0xD1, 1, 4}, {0x54, '$', 't', 'o', 'p'}, {0x51, 'a'}, {0x51, 'b'}};
+    for (int level = 0; level < levels; ++level) {
+        const auto next = static_cast<std::uint8_t>(objects.size() + 1);
+        objects.push_back({0xD2, 2, 3, next, next});
+    }
+    objects.push_back({0xD0});
+    kit::Data bytes = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+    std::vector<std::uint32_t> offsets;
+    for (const auto& object : objects) {
+        offsets.push_back(static_cast<std::uint32_t>(bytes.size()));
+        bytes.insert(bytes.end(), object.begin(), object.end());
+    }
+    const auto table = static_cast<std::uint32_t>(bytes.size());
+    const auto bigEndian = [&bytes](std::uint64_t value, int width) {
+        for (int i = width - 1; i >= 0; --i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    };
+    for (auto offset : offsets) bigEndian(offset, 4);
+    bytes.insert(bytes.end(), 6, 0);
+    bytes.push_back(4);
+    bytes.push_back(1);
+    bigEndian(objects.size(), 8);
+    bigEndian(0, 8);
+    bigEndian(table, 8);
+    return bytes;
+}
+
+// Crafted files are refused cheaply and by name: shared containers before any copy is made, and a board
+// the rules cannot play on (here: no kings) before the game can be opened.
+TEST_F(GameStoreTest, CraftedFilesAreSkippedWithALogLineSayingWhy) {
+    auto store = freshStore();
+    auto good = gameCreatedAt(GameModeLocal, 1700000000);
+    ASSERT_TRUE(store->saveOrUpdateGameEndOfTurn(good, false));
+
+    const auto bomb = sharedDictionariesArchive(60);
+    ASSERT_LT(bomb.size(), 700u);
+    ASSERT_TRUE(kit::writeFileAtomically(folder / "shared.local_game", bomb));
+
+    kit::Value root = *kit::PropertyList::read(kit::archivedData(*good));
+    auto& top = *root.mutableDictionary()->at("$top").mutableDictionary();
+    auto& board = *top.at("gameboardState").mutableDictionary();
+    const kit::Data original = board.at("states").asData();
+    auto states = original;
+    for (auto& state : states) state = state == TileStateKingPlayer1 || state == TileStateKingPlayer2 ? 0 : state;
+    board["states"] = kit::Value(states);
+    ASSERT_TRUE(kit::writeFileAtomically(folder / "no-kings.local_game", kit::PropertyList::writeBinary(root)));
+    // A game under way needs both kings; one that is over keeps at least the winner's.
+    auto oneKing = original;
+    std::replace(oneKing.begin(), oneKing.end(), std::uint8_t{TileStateKingPlayer2}, std::uint8_t{TileStatePlayer1});
+    board["states"] = kit::Value(oneKing);
+    ASSERT_TRUE(kit::writeFileAtomically(folder / "one-king.local_game", kit::PropertyList::writeBinary(root)));
+    (*top.at("ruler").mutableDictionary())["gameFinished"] = kit::Value(true);
+    ASSERT_TRUE(kit::writeFileAtomically(folder / "one-king-over.local_game", kit::PropertyList::writeBinary(root)));
+    logLines.clear();
+
+    auto kept = identifiersOf(freshStore()->localGames());
+    EXPECT_EQ(kept.size(), 2u);
+    EXPECT_NE(std::find(kept.begin(), kept.end(), "one-king-over"), kept.end());
+    ASSERT_EQ(logLines.size(), 3u);
+    const auto lineAbout = [this](const std::string& file) {
+        for (const auto& line : logLines)
+            if (line.find(file) != std::string::npos) return line;
+        return std::string();
+    };
+    EXPECT_NE(lineAbout("shared.local_game").find("shared"), std::string::npos) << lineAbout("shared.local_game");
+    EXPECT_NE(lineAbout("no-kings.local_game").find("no king"), std::string::npos) << lineAbout("no-kings.local_game");
+    EXPECT_NE(lineAbout("/one-king.local_game").find("king missing"), std::string::npos)
+        << lineAbout("/one-king.local_game");
+}
+
 TEST_F(GameStoreTest, ANewGameNeverTakesTheNameOfASkippedFile) {
     auto store = freshStore();
     const double second = 1700000000;
@@ -182,9 +259,12 @@ TEST_F(GameStoreTest, DeletingRemovesTheFileAndPostsOnce) {
     const fs::path file = folder / GameStore::fileNameForGame(*game);
     ASSERT_TRUE(fs::exists(file));
 
+    ASSERT_TRUE(fs::exists(GameSummary::pathForGameFile(file)));
+
     NotificationLog log;
     store->deleteGame(game);
     EXPECT_FALSE(fs::exists(file));
+    EXPECT_FALSE(fs::exists(GameSummary::pathForGameFile(file)));
     EXPECT_TRUE(store->aiGames().empty());
     EXPECT_EQ(log.names(), std::vector<std::string>{GameStore::kValueChanged});
     EXPECT_TRUE(freshStore()->aiGames().empty());
@@ -329,10 +409,111 @@ TEST_F(GameStoreTest, AStoredGameKeepsItsReplayFromTheStartingPositionOn) {
     ASSERT_EQ(states(*game).size(), 2u);
     ASSERT_TRUE(store->saveOrUpdateGameEndOfTurn(game, true));
 
-    auto resumed = freshStore()->localGames().at(0);
+    auto restarted = freshStore();
+    auto resumed = *restarted->gameReadInFull(restarted->localGames().at(0));
     EXPECT_EQ(states(*resumed), states(*game));
     ASSERT_TRUE(play(*resumed, 2, 4));
     EXPECT_EQ(states(*resumed).size(), 3u);
+}
+
+TEST_F(GameStoreTest, TheListReadsSummariesAndTheWholeGameOnlyWhenOpened) {
+    auto store = freshStore();
+    auto game = gameCreatedAt(GameModeLocal, 1700000000);
+    ASSERT_TRUE(play(*game, 1, 4));
+    ASSERT_TRUE(store->saveOrUpdateGameEndOfTurn(game, true));
+    const fs::path file = folder / GameStore::fileNameForGame(*game);
+    const kit::Data saved = *kit::readFile(file);
+
+    auto restarted = freshStore();
+    auto listed = restarted->localGames().at(0);
+    EXPECT_FALSE(listed->isReadInFull());
+    EXPECT_TRUE(listed->exportDictionary().empty());
+    EXPECT_EQ(listed->identifier(), game->identifier());
+    EXPECT_EQ(listed->openedAt(), game->openedAt());
+    EXPECT_EQ(listed->gameboard()->tileStateAtPosition(makeTilePosition(1, 4)), 3u);
+    EXPECT_EQ(listed->player1()->playsLeft(), game->player1()->playsLeft());
+
+    // Saving what the list read would lose the replay: refused, the file untouched.
+    EXPECT_FALSE(restarted->saveOrUpdateGameEndOfTurn(listed, true));
+    EXPECT_EQ(*kit::readFile(file), saved);
+
+    NotificationLog log;
+    auto full = restarted->gameReadInFull(listed);
+    ASSERT_TRUE(full);
+    EXPECT_TRUE((*full)->isReadInFull());
+    EXPECT_EQ(kit::Value((*full)->exportDictionary()), kit::Value(game->exportDictionary()));
+    EXPECT_EQ((*full)->identifier(), game->identifier());
+    EXPECT_EQ(restarted->localGames(), GameStore::Games{*full}) << "the whole game takes its row's place";
+    EXPECT_EQ(std::ranges::count(log.names(), GameStore::kValueChanged), 1);
+    EXPECT_EQ(*restarted->gameReadInFull(*full), *full);
+    ASSERT_TRUE(restarted->saveOrUpdateGameEndOfTurn(*full, true));
+}
+
+TEST_F(GameStoreTest, TheGameFileOutranksAMissingDamagedOrStaleSummary) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& summary, const kit::Data& older, const kit::Data& other)> spoil;
+    };
+    const Case cases[] = {
+        {"missing", [](const fs::path& summary, auto&, auto&) { fs::remove(summary); }},
+        {"damaged", [](const fs::path& summary, auto&, auto&) {
+             ASSERT_TRUE(kit::writeFileAtomically(summary, std::string_view("not a summary")));
+         }},
+        {"of the game before its last save", [](const fs::path& summary, const kit::Data& older, auto&) {
+             ASSERT_TRUE(kit::writeFileAtomically(summary, older));
+         }},
+        {"of another game", [](const fs::path& summary, auto&, const kit::Data& other) {
+             ASSERT_TRUE(kit::writeFileAtomically(summary, other));
+         }},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(folder);
+        auto store = freshStore();
+        auto other = gameCreatedAt(GameModeLocal, 1600000000);
+        ASSERT_TRUE(store->saveOrUpdateGameEndOfTurn(other, true));
+        auto game = gameCreatedAt(GameModeLocal, 1700000000);
+        ASSERT_TRUE(play(*game, 1, 4));
+        ASSERT_TRUE(store->saveOrUpdateGameEndOfTurn(game, true));
+        const fs::path file = folder / GameStore::fileNameForGame(*game);
+        const fs::path summary = GameSummary::pathForGameFile(file);
+        const kit::Data older = *kit::readFile(summary);
+        const kit::Data ofOther = *kit::readFile(GameSummary::pathForGameFile(folder / GameStore::fileNameForGame(*other)));
+        ASSERT_TRUE(play(*game, 0, 3));
+        ASSERT_TRUE(store->saveOrUpdateGameEndOfTurn(game, true));
+        c.spoil(summary, older, ofOther);
+
+        auto restarted = freshStore();
+        ASSERT_EQ(restarted->localGames().size(), 2u) << c.name;
+        const auto& listed = restarted->localGames()[1];
+        EXPECT_EQ(listed->identifier(), game->identifier()) << c.name;
+        EXPECT_EQ(listed->gameboard()->tileStateAtPosition(makeTilePosition(0, 3)), 3u) << c.name;
+        EXPECT_FALSE(listed->isReadInFull()) << c.name << ": the list keeps no replay";
+        EXPECT_TRUE(listed->exportDictionary().empty()) << c.name;
+        // Made again from the game, so the next start reads it.
+        EXPECT_TRUE(GameSummary::readForGameFile(file, GameModeLocal)) << c.name;
+    }
+}
+
+TEST_F(GameStoreTest, StoredGamesAreReadASliceAtATimeTheFileSavedLastFirst) {
+    auto store = freshStore();
+    std::vector<std::shared_ptr<Game>> games;
+    for (double created : {1700000300.0, 1700000100.0, 1700000200.0}) {
+        games.push_back(gameCreatedAt(GameModeLocal, created));
+        ASSERT_TRUE(store->saveOrUpdateGameEndOfTurn(games.back(), true));
+    }
+    // The game created first was saved last.
+    const auto now = fs::file_time_type::clock::now();
+    for (std::size_t i = 0; i < games.size(); ++i)
+        fs::last_write_time(folder / GameStore::fileNameForGame(*games[i]), now - std::chrono::hours(10 - i));
+
+    auto restarted = freshStore();
+    EXPECT_TRUE(restarted->readStoredGamesFor(0));
+    EXPECT_EQ(identifiersOf(restarted->storedGamesReadSoFar(GameModeLocal)),
+              std::vector<std::string>{games[2]->identifier()});
+    // Whoever needs the whole list gets the rest at once, oldest first.
+    EXPECT_EQ(identifiersOf(restarted->localGames()),
+              (std::vector<std::string>{games[1]->identifier(), games[2]->identifier(), games[0]->identifier()}));
+    EXPECT_FALSE(restarted->readStoredGamesFor(0));
 }
 
 TEST_F(GameStoreTest, RestartMakesANewGameWithTheSameOptions) {

@@ -56,10 +56,8 @@ public:
         double hideDelay;
         TilePosition position;
     };
-    double showExtraPlaysCountForPlayerTurnWithShowDelayHideDelayAtPosition(std::uint64_t count,
-                                                                          std::uint64_t playerTurn, double,
-                                                                          double hideDelay,
-                                                                          TilePosition position) override {
+    double showExtraPlaysCount(std::uint64_t count, std::uint64_t playerTurn, double, double hideDelay,
+                               TilePosition position) override {
         shown.push_back({count, playerTurn, hideDelay, position});
         return displayTime;
     }

@@ -30,7 +30,7 @@ TEST_F(PlayerTest, ExtraPlaysStayWithinTheCeiling) {
 
     player->setTemporaryExtraPlays(1);
     player->extraPlaysQueue()->setTemporaryCount(1);
-    player->extraPlaysQueue()->offsetTemporaryCountExtraPlayCountByTurnAfterDelay(3, 2, 0.7);
+    player->extraPlaysQueue()->offsetTemporaryCount(3, 2, 0.7);
     EXPECT_EQ(player->extraPlaysQueue()->temporaryCount(), 2);
     EXPECT_EQ(card->totals, (std::vector<std::uint64_t>{4, 3, 4})); // next turn's total shown as 4
     EXPECT_DOUBLE_EQ(card->delays.back(), 0.7);
@@ -42,7 +42,7 @@ TEST_F(PlayerTest, ExtraPlaysStayWithinTheCeiling) {
 
 TEST_F(PlayerTest, EmptyingTheQueueMovesEarnedPlaysToTheNextTurn) {
     auto player = Player::make(1, 2, 4);
-    player->extraPlaysQueue()->offsetTemporaryCountExtraPlayCountByTurnAfterDelay(1, 2, 0);
+    player->extraPlaysQueue()->offsetTemporaryCount(1, 2, 0);
     player->emptyExtraPlaysQueue();
     EXPECT_EQ(player->temporaryExtraPlays(), 1u);
     EXPECT_EQ(player->extraPlaysQueue()->temporaryCount(), 0);
@@ -93,7 +93,7 @@ TEST_F(PlayerTest, UpdateWithPlayerTakesOverQueueAndNode) {
     EXPECT_EQ(mine->lastNode(), read->lastNode());
     EXPECT_EQ(mine->score(), 80u);
     // The taken-over queue now reports to its new owner.
-    mine->extraPlaysQueue()->offsetTemporaryCountExtraPlayCountByTurnAfterDelay(1, 2, 0);
+    mine->extraPlaysQueue()->offsetTemporaryCount(1, 2, 0);
     EXPECT_EQ(card->totals.back(), 3u);
 }
 

@@ -41,25 +41,24 @@ struct Recording {
 Recording apply(const GameboardState& board, const Play& play, unsigned playerTurn,
                 const Node* lastOpponentNode = nullptr) {
     Recording r;
-    Rules::
-        applyPlayLastPlayCurrentNodeLastOpponentNodePlayerTurnGameboardStateMaxBonusMovesForCurrentTurnChangesBonusMovesFinishedPlayCaptureKingBlockingSituation(
-            play, false, &r.currentNode, lastOpponentNode, playerTurn, board, 2,
-            [&](const TileChanges& changes) {
-                r.events.push_back("changes");
-                for (const TileChange& c : changes)
-                    r.changes.push_back(c);
-            },
-            [&](unsigned groups, unsigned distance, bool repeats, unsigned captured) {
-                std::ostringstream out;
-                out << "bonus " << groups << " " << distance << " " << (repeats ? "repeat" : "-") << " "
-                    << captured;
-                r.events.push_back(out.str());
-            },
-            [&](const Play& finished) {
-                EXPECT_EQ(finished, play);
-                r.events.push_back("finished");
-            },
-            [&] { r.events.push_back("king"); }, [&] { r.events.push_back("wall"); });
+    Rules::apply(
+        play, false, &r.currentNode, lastOpponentNode, playerTurn, board, 2,
+        [&](const TileChanges& changes) {
+            r.events.push_back("changes");
+            for (const TileChange& c : changes)
+                r.changes.push_back(c);
+        },
+        [&](unsigned groups, unsigned distance, bool repeats, unsigned captured) {
+            std::ostringstream out;
+            out << "bonus " << groups << " " << distance << " " << (repeats ? "repeat" : "-") << " "
+                << captured;
+            r.events.push_back(out.str());
+        },
+        [&](const Play& finished) {
+            EXPECT_EQ(finished, play);
+            r.events.push_back("finished");
+        },
+        [&] { r.events.push_back("king"); }, [&] { r.events.push_back("wall"); });
     return r;
 }
 
@@ -171,13 +170,12 @@ TEST(RulesApply, WithoutChangesCallbackNothingIsAppliedButBonusAndFinishStillCom
     Node full;
     for (int i = 0; i < 4; ++i)
         full.append(regular(i, 2));
-    Rules::
-        applyPlayLastPlayCurrentNodeLastOpponentNodePlayerTurnGameboardStateMaxBonusMovesForCurrentTurnChangesBonusMovesFinishedPlayCaptureKingBlockingSituation(
-            regular(3, 0), true, &full, nullptr, 0, board, 0, nullptr,
-            [&](unsigned g, unsigned d, bool repeats, unsigned c) {
-                events.push_back("bonus " + std::to_string(g + d + c + repeats));
-            },
-            [&](const Play&) { events.push_back("finished"); }, [&] { events.push_back("king"); }, nullptr);
+    Rules::apply(
+        regular(3, 0), true, &full, nullptr, 0, board, 0, nullptr,
+        [&](unsigned g, unsigned d, bool repeats, unsigned c) {
+            events.push_back("bonus " + std::to_string(g + d + c + repeats));
+        },
+        [&](const Play&) { events.push_back("finished"); }, [&] { events.push_back("king"); }, nullptr);
     EXPECT_EQ(events, (Texts{"bonus 0", "finished"}));
     EXPECT_EQ(full.count, 4); // a full node is not extended
     EXPECT_EQ(full.plays[3], regular(3, 2));
@@ -186,10 +184,9 @@ TEST(RulesApply, WithoutChangesCallbackNothingIsAppliedButBonusAndFinishStillCom
     events.clear();
     const std::function<void(const TileChanges&)> noChanges;
     const std::function<void()> noKing;
-    Rules::
-        applyPlayLastPlayCurrentNodeLastOpponentNodePlayerTurnGameboardStateMaxBonusMovesForCurrentTurnChangesBonusMovesFinishedPlayCaptureKingBlockingSituation(
-            regular(3, 0), false, nullptr, nullptr, 0, board, 0, noChanges, nullptr,
-            [&](const Play&) { events.push_back("finished"); }, noKing, noKing);
+    Rules::apply(
+        regular(3, 0), false, nullptr, nullptr, 0, board, 0, noChanges, nullptr,
+        [&](const Play&) { events.push_back("finished"); }, noKing, noKing);
     EXPECT_EQ(events, (Texts{"finished"}));
 }
 

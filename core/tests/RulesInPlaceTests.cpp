@@ -28,15 +28,14 @@ struct ChangeListResult {
 
 ChangeListResult applyWithChangeLists(const Play& play, unsigned player, const GameboardState& board) {
     ChangeListResult result{board, {}};
-    Rules::
-        applyPlayLastPlayCurrentNodeLastOpponentNodePlayerTurnGameboardStateMaxBonusMovesForCurrentTurnChangesBonusMovesFinishedPlayCaptureKingBlockingSituation(
-            play, true, nullptr, nullptr, player, board, 2,
-            [&](const TileChanges& changes) { result.board.applyChanges(changes); },
-            [&](unsigned groups, unsigned, bool, unsigned captured) {
-                result.outcome.groupCount = groups;
-                result.outcome.capturedCount = captured;
-            },
-            nullptr, [&] { result.outcome.capturesKing = true; }, [&] { result.outcome.closesWall = true; });
+    Rules::apply(
+        play, true, nullptr, nullptr, player, board, 2,
+        [&](const TileChanges& changes) { result.board.applyChanges(changes); },
+        [&](unsigned groups, unsigned, bool, unsigned captured) {
+            result.outcome.groupCount = groups;
+            result.outcome.capturedCount = captured;
+        },
+        nullptr, [&] { result.outcome.capturesKing = true; }, [&] { result.outcome.closesWall = true; });
     return result;
 }
 
@@ -69,9 +68,8 @@ TEST(RulesInPlace, AgreesWithTheChangeLists) {
                                   expected.outcome, "in place");
                 EXPECT_EQ(inPlace, expected.board) << "round " << round;
                 GameboardState told = board;
-                expectSameOutcome(Rules::applyPlayInPlacePlayerTurnGameboardStateStealsCapturingNothing(
-                                      play, player, told, quietSteals),
-                                  expected.outcome, "told the quiet steals");
+                expectSameOutcome(Rules::applyInPlace(play, player, told, quietSteals), expected.outcome,
+                                  "told the quiet steals");
                 EXPECT_EQ(told, expected.board) << "round " << round;
                 EXPECT_EQ(
                     BoardConsistency::faultAfterPlay(board, play, player, expected.outcome, expected.board),

@@ -255,10 +255,8 @@ TEST(BoardArea, AreasSeenFromEachPlayer) {
 std::vector<Play> enumerate(const GameboardState& board, unsigned playerTurn, bool aiPlayer,
                             const Node* lastNode, bool onlyRegular, bool onlyUseful, BoardArea area) {
     std::vector<Play> plays;
-    Rules::
-        possiblePlaysForPlayerTurnGameboardStateAiPlayerLastNodeOnlyRegularPlaysOnlyUsefulSpecialPlaysBoardAreaBlock(
-            playerTurn, board, aiPlayer, lastNode, onlyRegular, onlyUseful, area,
-            [&](const Play& play) { plays.push_back(play); });
+    Rules::possiblePlays(playerTurn, board, aiPlayer, lastNode, onlyRegular, onlyUseful, area,
+                         [&](const Play& play) { plays.push_back(play); });
     return plays;
 }
 

@@ -71,7 +71,7 @@ TEST(RulesMasks, CapturesAgreeWithTheFloodSearch) {
 
                 CaptureInfo info;
                 std::vector<TilePosition> changed;
-                Rules::captureTilesSplitAwayFromKingPlayerTurnGameboardStateTileChangeCaptureInfo(
+                Rules::captureTilesCutOffFromKing(
                     s, player, afterSteal,
                     [&](const TileChange& change) { changed.push_back(change.position); }, info);
 
@@ -274,10 +274,8 @@ TEST(RulesMasks, BoardAreasFilterTheEnumeration) {
         for (unsigned player : {0u, 1u}) {
             for (bool onlyRegular : {false, true}) {
                 std::vector<Play> all;
-                Rules::
-                    possiblePlaysForPlayerTurnGameboardStateAiPlayerLastNodeOnlyRegularPlaysOnlyUsefulSpecialPlaysBoardAreaBlock(
-                        player, board, true, nullptr, onlyRegular, true, BoardAreaAll,
-                        [&](const Play& play) { all.push_back(play); });
+                Rules::possiblePlays(player, board, true, nullptr, onlyRegular, true, BoardAreaAll,
+                                     [&](const Play& play) { all.push_back(play); });
                 for (BoardArea area : areas) {
                     std::vector<Play> expected;
                     for (const Play& play : all) {
@@ -285,10 +283,8 @@ TEST(RulesMasks, BoardAreasFilterTheEnumeration) {
                             expected.push_back(play);
                     }
                     std::vector<Play> offered;
-                    Rules::
-                        possiblePlaysForPlayerTurnGameboardStateAiPlayerLastNodeOnlyRegularPlaysOnlyUsefulSpecialPlaysBoardAreaBlock(
-                            player, board, true, nullptr, onlyRegular, true, area,
-                            [&](const Play& play) { offered.push_back(play); });
+                    Rules::possiblePlays(player, board, true, nullptr, onlyRegular, true, area,
+                                         [&](const Play& play) { offered.push_back(play); });
                     EXPECT_EQ(offered, expected) << "round " << round << " area " << area;
                 }
             }

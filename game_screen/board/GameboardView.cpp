@@ -49,12 +49,18 @@ void GameboardView::setupWithGameboard(Gameboard& gameboard) {
             const int shownY = shouldInvertBoard_ ? n - 1 - y : y;
             auto view = TileView::initWithFrame({size * shownX, size * shownY, size, size});
             view->setShouldInvertColors(shouldInvertBoard_);
+            view->setInputDelegate(tileInputDelegate_);
             view->setTile(gameboard.tileAtPosition(makeTilePosition(x, y)));
             addSubview(view);
             columns[static_cast<std::size_t>(x)].push_back(std::move(view));
         }
     }
     tileViews_ = std::move(columns);
+}
+
+void GameboardView::setTileInputDelegate(std::weak_ptr<TileInputDelegate> delegate) {
+    tileInputDelegate_ = std::move(delegate);
+    forEachTileView([this](TileView& view) { view.setInputDelegate(tileInputDelegate_); });
 }
 
 std::shared_ptr<TileView> GameboardView::tileViewAtPosition(TilePosition position) const {
@@ -122,9 +128,9 @@ const std::shared_ptr<ExtraCounterLayer>& GameboardView::extraCounterLayer() {
     return extraCounterLayer_;
 }
 
-double GameboardView::showExtraPlaysCountToPointWithShowDelayHideDelayAtPositionPlayerTurn(
-    std::uint64_t count, kit::Point target, double showDelay, double hideDelay, TilePosition position,
-    std::uint64_t playerTurn) {
+double GameboardView::showExtraPlaysCountAtPoint(std::uint64_t count, kit::Point target, double showDelay,
+                                                 double hideDelay, TilePosition position,
+                                                 std::uint64_t playerTurn) {
     auto counter = extraCounterLayer();
     kit::Transaction::withoutActions([&] {
         auto square = tileViewAtPosition(position);
@@ -136,7 +142,7 @@ double GameboardView::showExtraPlaysCountToPointWithShowDelayHideDelayAtPosition
         counter->setBounds({0, 0, side, side});
     });
     const auto colorTurn = static_cast<unsigned>(shouldInvertBoard_ ? (playerTurn == 0 ? 1 : 0) : playerTurn);
-    const auto color = Services::themeHandler()->playerColor(colorTurn);
+    const auto color = ThemeHandler::shared()->playerColor(colorTurn);
     const double flight =
         counter->showCountToPointWithShowDelayHideDelayColor(count, target, showDelay, hideDelay, color);
     // The next counter gets a layer of its own while this one finishes its flight.

@@ -36,6 +36,9 @@ public:
     /// Sizes the view to n squares a side.
     void setTileNumberBySide(std::uint64_t count);
 
+    /// Hears the taps and drags of every tile view, those of a grid built later too.
+    void setTileInputDelegate(std::weak_ptr<TileInputDelegate> delegate);
+
     /// Rebuilds the grid on the board's tiles. A side beyond the board record's five is cut to five.
     void setupWithGameboard(Gameboard& gameboard);
     /// The view of a square; none off the grid.
@@ -64,9 +67,8 @@ public:
     /// Pops a "+count" counter over the square in the player's colour (the other player's on an
     /// inverted board) and flies it to `target` (board view points); answers the flight time. Every
     /// call gets a counter of its own, so an earlier one finishes its flight.
-    double showExtraPlaysCountToPointWithShowDelayHideDelayAtPositionPlayerTurn(
-        std::uint64_t count, kit::Point target, double showDelay, double hideDelay, TilePosition position,
-        std::uint64_t playerTurn);
+    double showExtraPlaysCountAtPoint(std::uint64_t count, kit::Point target, double showDelay,
+                                      double hideDelay, TilePosition position, std::uint64_t playerTurn);
     /// The counter being set up, made on first request over the squares.
     const std::shared_ptr<ExtraCounterLayer>& extraCounterLayer();
     void setExtraCounterLayer(std::shared_ptr<ExtraCounterLayer> layer) {
@@ -84,6 +86,7 @@ private:
     TileViewColumns tileViews_;
     std::uint64_t tileNumberBySide_ = 0;
     std::shared_ptr<ExtraCounterLayer> extraCounterLayer_;
+    std::weak_ptr<TileInputDelegate> tileInputDelegate_;
 };
 
 } // namespace velmora

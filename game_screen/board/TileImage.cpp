@@ -21,9 +21,8 @@ std::string sizeText(kit::Size size) {
 
 } // namespace
 
-kit::ImagePtr tileBackgroundImageWithSizeMarginCornerRadiusColor(kit::Size size, double margin,
-                                                                 double cornerRadius,
-                                                                 const kit::Color& color) {
+kit::ImagePtr tileBackgroundImage(kit::Size size, double margin, double cornerRadius,
+                                  const kit::Color& color) {
     char key[128];
     std::snprintf(key, sizeof key, "tile_%.0f_%.0f_%s", margin, cornerRadius, sizeText(size).c_str());
     return ImageCache::cachedImageWithKeyTintColorCreateBlock(key, Hexa::hexaString(color), [&] {

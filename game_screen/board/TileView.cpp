@@ -1,16 +1,12 @@
 #include "game_screen/board/TileView.h"
 
 #include "core/board/BoardValues.h"
-#include "core/game/GameNotifications.h"
-#include "core/game/Player.h"
 #include "core/game/Tile.h"
-#include "core/rules/PlayCheck.h"
-#include "core/services/Localization.h"
 #include "core/services/Services.h"
 #include "game_screen/board/TileColor.h"
 #include "game_screen/board/TileImage.h"
+#include "game_screen/board/TileInputDelegate.h"
 #include "game_screen/board/VLTileGestureRecognizer.h"
-#include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/layers/Layer.h"
 #include "ui/animation/VLAnimation.h"
@@ -33,39 +29,6 @@ bool isKing(std::uint8_t state) {
 }
 bool isDragSide(std::uint8_t subState) {
     return subState >= TileSubStateDragUp && subState <= TileSubStateDragRight;
-}
-
-std::uint8_t oppositeSide(std::uint8_t side) {
-    switch (side) {
-    case TileSubStateDragUp:
-        return TileSubStateDragDown;
-    case TileSubStateDragDown:
-        return TileSubStateDragUp;
-    case TileSubStateDragLeft:
-        return TileSubStateDragRight;
-    default:
-        return TileSubStateDragLeft;
-    }
-}
-
-/// The rampart a drag side becomes on release; none for anything else.
-std::uint8_t rampartForDragSide(std::uint8_t subState) {
-    return isDragSide(subState)
-               ? static_cast<std::uint8_t>(subState - TileSubStateDragUp + TileSubStateRampartUp)
-               : std::uint8_t{TileSubStateNone};
-}
-
-const char* refusalKeyForSpecialPlayCheck(unsigned check) {
-    switch (check) {
-    case SpecialPlayCheckOwnKing:
-        return "cannot_fortify_your_king";
-    case SpecialPlayCheckOpponentKing:
-        return "cannot_fortify_your_opponent_king";
-    case SpecialPlayCheckOpponentTile:
-        return "cannot_fortify_opponent_tile";
-    default:
-        return "cannot_fortify";
-    }
 }
 
 kit::Color colorOrFallback(std::optional<kit::Color> color, std::optional<kit::Color> fallback) {
@@ -95,10 +58,6 @@ TileView::TileView(const kit::Rect& frame)
     : kit::View(frame) {
     LayerShadow::setupShadow(*layer());
     layer()->setShadowOpacity(0);
-}
-
-TileView::~TileView() {
-    kit::cancelPerforms(this, "startBouncing");
 }
 
 std::shared_ptr<TileView> TileView::self() {
@@ -352,9 +311,8 @@ kit::ImagePtr TileView::backgroundImageForState(std::uint8_t state) const {
     // A state from damaged outside data is drawn as an empty square.
     const kit::Color color =
         colorOrFallback(TileColor::tileColorForStateTypeInvert(state, type, shouldInvertColors_),
-                        Services::styleSheet()->standardTileColor());
-    return TileImage::tileBackgroundImageWithSizeMarginCornerRadiusColor(bounds().size, margin(),
-                                                                         cornerRadius(), color);
+                        StyleSheet::shared()->standardTileColor());
+    return TileImage::tileBackgroundImage(bounds().size, margin(), cornerRadius(), color);
 }
 
 kit::ImagePtr TileView::iconImageForState(std::uint8_t state) const {
@@ -363,14 +321,14 @@ kit::ImagePtr TileView::iconImageForState(std::uint8_t state) const {
     if (!model || model->type() != TileTypeUnfortifiable) return nullptr;
     const kit::Color color =
         colorOrFallback(TileColor::unfortifiableIconColorForStateInvert(state, shouldInvertColors_),
-                        Services::styleSheet()->unfortifiableTileColor());
+                        StyleSheet::shared()->unfortifiableTileColor());
     return Icons::iconNamedTint(NameVariants::scaledImageName("unfortifiable-icon"), color);
 }
 
 kit::ImagePtr TileView::justPlayedImageForState(std::uint8_t state) const {
     const kit::Color color =
         colorOrFallback(TileColor::unfortifiableIconColorForStateInvert(state, shouldInvertColors_),
-                        Services::styleSheet()->unfortifiableTileColor());
+                        StyleSheet::shared()->unfortifiableTileColor());
     return Icons::iconNamedTint(NameVariants::scaledImageName("just-played-icon"), color);
 }
 
@@ -420,53 +378,7 @@ void TileView::gestureBegan() {
 }
 
 void TileView::gesturePannedWithOffset(kit::Point offset) {
-    auto model = tile();
-    auto board = model ? model->modelDelegate() : nullptr;
-    if (!board) return;
-    auto player = board->currentPlayer();
-    if (!player || !player->allowUserInteraction()) {
-        postRefusal("not_your_turn");
-    } else {
-        const unsigned check = board->canSpecialPlayAtPosition(model->position());
-        if (check <= SpecialPlayCheckFortifiedLeft) {
-            const std::uint8_t side = subStateIfAllowed(rampartSideForOffset(offset));
-            if (side != TileSubStateNone) {
-                model->panToSubState(side);
-            } else {
-                // A refused side hides the preview and shows the rampart the tile has, if any.
-                model->setSubState(model->lastSolidSubState());
-            }
-            return;
-        }
-        postRefusal(refusalKeyForSpecialPlayCheck(check));
-    }
-    moveTileWithOffset(offset);
-}
-
-std::uint8_t TileView::rampartSideForOffset(kit::Point offset) const {
-    std::uint8_t side;
-    if (std::abs(offset.x) > std::abs(offset.y)) {
-        side = offset.x > 0 ? TileSubStateDragRight : TileSubStateDragLeft;
-    } else {
-        side = offset.y > 0 ? TileSubStateDragDown : TileSubStateDragUp;
-    }
-    // On a board turned by 180 degrees the rampart still faces the finger on screen.
-    return shouldInvertColors_ ? oppositeSide(side) : side;
-}
-
-void TileView::postRefusal(const char* key) {
-    const std::string text = Localization::sharedInstance().localizedString(key);
-    if (text.empty()) return;
-    kit::NotificationCenter::defaultCenter().post(GameNotifications::gameNotification, nullptr,
-                                                  {{GameNotifications::messageKey, text}});
-}
-
-std::uint8_t TileView::subStateIfAllowed(std::uint8_t side) const {
-    auto filter = delegate();
-    auto model = tile();
-    if (!filter || !model) return side;
-    return filter->isSubStateAllowedAtPosition(side, model->position()) ? side
-                                                                        : std::uint8_t{TileSubStateNone};
+    if (auto listener = inputDelegate()) listener->tileViewPannedWithOffset(*this, offset);
 }
 
 void TileView::moveTileWithOffset(kit::Point offset) {
@@ -484,79 +396,28 @@ void TileView::moveTileWithOffset(kit::Point offset) {
         {layerPosition_.x + shift * std::cos(angle), layerPosition_.y + shift * std::sin(angle)});
 }
 
-void TileView::releaseTile(bool cancelled) {
-    auto model = tile();
+void TileView::springBack() {
     const kit::Point leaned = layer()->position();
-    if (leaned != layerPosition_) {
-        layer()->setPosition(layerPosition_);
-        layer()->addAnimation(VLAnimation::elasticAnimationFromPositionToPosition(leaned, layerPosition_));
-    }
-    if (!model) return;
-    const std::uint8_t solid = model->lastSolidSubState();
-    if (!model->canPan()) {
-        // The turn moved on under the finger: a preview left behind would sit in the board record.
-        if (isDragSide(model->subState())) model->setSubState(solid);
-        return;
-    }
-    const std::uint8_t rampart =
-        cancelled ? std::uint8_t{TileSubStateNone} : rampartForDragSide(model->subState());
-    // No new side (cancelled, refused, or the side it already faces): back to the rampart it had,
-    // never a stripped one, and no play.
-    if (rampart == TileSubStateNone || rampart == solid) {
-        model->setSubState(solid);
-        return;
-    }
-    model->panToSubState(rampart);
+    if (leaned == layerPosition_) return;
+    layer()->setPosition(layerPosition_);
+    layer()->addAnimation(VLAnimation::elasticAnimationFromPositionToPosition(leaned, layerPosition_));
 }
 
 void TileView::gestureReleasedTap() {
     VLAnimation::releaseAnimationOnLayer(*layer());
-    if (auto model = tile()) model->tileTapped();
+    if (auto listener = inputDelegate()) listener->tileViewReleasedTap(*this);
 }
 
 void TileView::gestureReleasedPan() {
     VLAnimation::releaseAnimationOnLayer(*layer());
-    releaseTile(false);
+    springBack();
+    if (auto listener = inputDelegate()) listener->tileViewReleasedPan(*this, false);
 }
 
 void TileView::gestureCanceledPan() {
     VLAnimation::releaseAnimationOnLayer(*layer());
-    releaseTile(true);
-}
-
-// --- Bounce ---
-
-void TileView::startBouncing() {
-    startBouncingWithRatio(0.04);
-}
-
-void TileView::startBouncingWithRatio(double ratio) {
-    bouncing_ = true;
-    if (layer()->animationForKey("bounce")) return;
-    auto bounce = VLAnimation::tileBounceAnimation(ratio);
-    std::weak_ptr<TileView> weak = self();
-    bounce->setCompletion([weak](bool finished) {
-        if (auto view = weak.lock()) view->animationDidStop(finished);
-    });
-    layer()->addAnimation(bounce, "bounce");
-}
-
-void TileView::stopBouncing() {
-    bouncing_ = false;
-    kit::cancelPerforms(this, "startBouncing");
-}
-
-void TileView::bounceOnce() {
-    startBouncingWithRatio(0.01);
-    stopBouncing();
-}
-
-void TileView::animationDidStop(bool) {
-    if (!bouncing_) return;
-    std::weak_ptr<TileView> weak = self();
-    kit::performAfter(this, "startBouncing", 0.8, [weak] {
-        if (auto view = weak.lock()) view->startBouncing();
-    });
+    springBack();
+    if (auto listener = inputDelegate()) listener->tileViewReleasedPan(*this, true);
 }
 
 } // namespace velmora

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/game/TileDelegate.h"
-#include "game_screen/board/TileViewDelegate.h"
 #include "game_screen/board/VLTileGestureRecognizerDelegate.h"
 #include "kit/graphics/Image.h"
 #include "kit/graphics/Point.h"
@@ -18,15 +17,17 @@ namespace velmora {
 class Tile;
 class VLTileGestureRecognizer;
 
+class TileInputDelegate;
+
 /// The view of one square: its rounded background in the owner's colour, the crown or no-rampart
-/// icon, the rampart and the just-played mark, redrawn whenever its tile tells of a change; and the
-/// place where taps and rampart drags on that square come in. Main thread only.
+/// icon, the rampart and the just-played mark, redrawn whenever its tile tells of a change. Taps and
+/// drags on it are played back on the view (press, lean, spring-back) and reported to its input
+/// delegate, which decides what they do. Main thread only.
 class TileView : public kit::View, public TileDelegate, public VLTileGestureRecognizerDelegate {
 public:
     /// A tile view with its gesture recogniser attached.
     static std::shared_ptr<TileView> initWithFrame(const kit::Rect& frame);
     explicit TileView(const kit::Rect& frame);
-    ~TileView() override;
 
     // Sizes, in points, all following from one tile size.
     /// The side of one square: a fifth of the board (430 on the tablet, the screen's short side less
@@ -45,10 +46,11 @@ public:
     std::shared_ptr<Tile> tile() const { return tile_.lock(); }
     /// Keeps the tile weakly, becomes its view and shows it at once.
     void setTile(const std::shared_ptr<Tile>& tile);
-    std::shared_ptr<TileViewDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(std::weak_ptr<TileViewDelegate> delegate) { delegate_ = std::move(delegate); }
+    /// Hears the taps and drags; without one a touch only plays the press and release.
+    std::shared_ptr<TileInputDelegate> inputDelegate() const { return inputDelegate_.lock(); }
+    void setInputDelegate(std::weak_ptr<TileInputDelegate> delegate) { inputDelegate_ = std::move(delegate); }
+    /// Where the layer rests, taken when a touch begins.
     kit::Point layerPosition() const { return layerPosition_; }
-    const std::shared_ptr<VLTileGestureRecognizer>& tileGestureRecognizer() const { return recognizer_; }
 
     // The parts made on first request.
     const std::shared_ptr<kit::ImageView>& rampartImageView();
@@ -94,25 +96,16 @@ public:
     /// Unhides the mark, popping it in when it is on.
     void revealJustPlayedMark();
 
-    // Input (driven by the recogniser).
+    // Input (driven by the recogniser), reported to the input delegate.
     void gestureBegan() override;
     void gesturePannedWithOffset(kit::Point offset) override;
     void gestureReleasedTap() override;
     void gestureReleasedPan() override;
     void gestureCanceledPan() override;
-    /// The side itself, unless the delegate refuses it (then none).
-    std::uint8_t subStateIfAllowed(std::uint8_t side) const;
     /// Leans the tile towards the finger on an elastic band that never stretches past the lean limit.
     void moveTileWithOffset(kit::Point offset);
-    void releaseTile(bool cancelled);
-
-    // The pointing bounce of the tutorial.
-    bool isBouncing() const { return bouncing_; }
-    void startBouncing();
-    void startBouncingWithRatio(double ratio);
-    void stopBouncing();
-    void bounceOnce();
-    void animationDidStop(bool finished);
+    /// A leaned tile springs back to where it rests.
+    void springBack();
 
 private:
     std::shared_ptr<TileView> self();
@@ -120,23 +113,18 @@ private:
     void afterDelayForRampart(double delay, std::function<void(TileView&)> change);
     void setRampartAlphaAnimated(double alpha, double duration);
     static double rampartAngle(std::uint8_t subState);
-    std::uint8_t rampartSideForOffset(kit::Point offset) const;
-    void postRefusal(const char* key);
 
     bool shouldInvertColors_ = false;
-    bool bouncing_ = false;
     std::shared_ptr<kit::ImageView> rampartImageView_;
     std::shared_ptr<kit::ImageView> iconImageView_;
     std::shared_ptr<kit::ImageView> justPlayedImageView_;
     std::weak_ptr<Tile> tile_;
-    std::weak_ptr<TileViewDelegate> delegate_;
+    std::weak_ptr<TileInputDelegate> inputDelegate_;
     kit::Point layerPosition_;
     std::shared_ptr<VLTileGestureRecognizer> recognizer_;
     // Delayed calls of an older change check these and stand down: the newest change wins.
     std::uint64_t rampartGeneration_ = 0;
     std::uint64_t colorGeneration_ = 0;
-    // The rampart the tile had when the touch began: what a drag that makes no play goes back to.
-    std::uint8_t solidSubStateAtTouch_ = 0;
 };
 
 } // namespace velmora

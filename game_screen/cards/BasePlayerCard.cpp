@@ -117,8 +117,8 @@ void BasePlayerCard::setTitle(const std::string& title) {
 
 void BasePlayerCard::refreshTitle() {
     if (title_.empty()) return;
-    auto attributes = TitleText::subtitleAttributesForStringWithFontSizeColorMaxWidth(
-        title_, titleFontSize(), color_, titleLabel_->bounds().width());
+    auto attributes =
+        TitleText::subtitleAttributes(title_, titleFontSize(), color_, titleLabel_->bounds().width());
     if (attributes) titleLabel_->setAttributedText(kit::AttributedString(title_, *attributes));
 }
 
@@ -209,8 +209,7 @@ void BasePlayerCard::animateImageFromSizePositionWithDuration(kit::Size size, ki
     auto& avatar = *playerImage_->layer();
     auto grow = kit::BasicAnimation::make("transform.scale", size.width / playerImageSize(), 1.0);
     grow->setTimingFunction(kit::TimingFunction::linear());
-    auto fly = VLAnimation::standardPositionAnimationFromPointToPointWithDuration(position, avatar.position(),
-                                                                                  duration);
+    auto fly = VLAnimation::positionAnimation(position, avatar.position(), duration);
     avatar.addAnimation(kit::AnimationGroup::make({grow, fly}, duration));
 }
 
@@ -220,8 +219,7 @@ void BasePlayerCard::animateContentFromImagePositionWithDuration(kit::Point poin
     kit::Point avatar = playerImage_->center();
     kit::Rect frame = container_->frame();
     kit::Point from{p.x + frame.width() / 2 - avatar.x, p.y + frame.height() / 2 - avatar.y};
-    auto move = VLAnimation::standardPositionAnimationFromPointToPointWithDuration(from, content.position(),
-                                                                                   duration);
+    auto move = VLAnimation::positionAnimation(from, content.position(), duration);
     move->setDuration(duration);
     content.addAnimation(move);
 }

@@ -36,7 +36,7 @@ ExtraCounterLayer::ExtraCounterLayer() {
     setShadowOffset({0, 0});
     setShadowOpacity(0);
 
-    auto lightText = Services::styleSheet()->lightTextColor();
+    auto lightText = StyleSheet::shared()->lightTextColor();
     counterText_ = kit::TextLayer::make();
     counterText_->setAlignment(kit::TextAlignment::Center);
     counterText_->setContentsScale(ScreenTraits::scale());
@@ -90,8 +90,7 @@ double ExtraCounterLayer::showCountToPointWithShowDelayHideDelayColor(std::uint6
     kit::Point anchor{bounds().width() * anchorPoint().x, bounds().height() * anchorPoint().y};
     kit::Point squareAt = microTileLayer_->position();
     kit::Point end{target.x + anchor.x - squareAt.x, target.y + anchor.y - squareAt.y};
-    auto flight = VLAnimation::extraCounterHideWithDelayFromPointToPointPauseDuration(hideDelay, position(),
-                                                                                      end, kPauseDuration);
+    auto flight = VLAnimation::hideExtraCounter(hideDelay, position(), end, kPauseDuration);
     flight->setDelegate(std::static_pointer_cast<ExtraCounterLayer>(shared_from_this()));
     addAnimation(flight, kHideAnimationKey);
     double flightDuration = flight->duration();

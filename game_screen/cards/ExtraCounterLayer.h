@@ -43,9 +43,7 @@ public:
     void animationDidStop(const std::shared_ptr<kit::Animation>& animation, bool finished) override;
 
     const std::shared_ptr<MicroTileLayer>& microTileLayer() const { return microTileLayer_; }
-    void setMicroTileLayer(std::shared_ptr<MicroTileLayer> layer) { microTileLayer_ = std::move(layer); }
     const std::shared_ptr<kit::TextLayer>& counterText() const { return counterText_; }
-    void setCounterText(std::shared_ptr<kit::TextLayer> layer) { counterText_ = std::move(layer); }
 
 private:
     void fadeTextDuringFlight(double hideDelay, double flightDuration);

@@ -43,8 +43,7 @@ void ELOLabel::refreshContent() {
         return;
     }
     auto styled = [this](const std::string& text) -> std::optional<kit::AttributedString> {
-        auto attributes = TitleText::subtitleAttributesForStringWithFontSizeColorMaxWidth(
-            text, fontSize(), color_, bounds().width());
+        auto attributes = TitleText::subtitleAttributes(text, fontSize(), color_, bounds().width());
         return kit::AttributedString(text, attributes.value_or(kit::TextAttributes{}));
     };
     scoreLabel_->setAttributedText(styled(score_->stringValue()));

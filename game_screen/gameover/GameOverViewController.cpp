@@ -98,7 +98,7 @@ void GameOverViewController::viewDidLoad() {
     // The actions are fixed now: a later change of what decides the list never changes a button's action.
     buttonTypes_ = finished ? GameOverHelper::typesForGameFromGameList(*finished, false)
                             : std::vector<GameOverButtonType>{};
-    auto style = Services::styleSheet();
+    auto style = StyleSheet::shared();
     std::weak_ptr<GameOverViewController> weak =
         std::static_pointer_cast<GameOverViewController>(shared_from_this());
     for (std::size_t index = 0; index < buttonTypes_.size(); ++index) {
@@ -171,8 +171,9 @@ void GameOverViewController::refreshCenterView() {
         {{roundPoints((whole.width - own.width) / 2), whole.height - own.height - gap}, own});
 }
 
-std::optional<TransitionInfo> GameOverViewController::viewControllerWillTransitionForwardWithDurationInfo(
-    bool incoming, double duration, const std::optional<TransitionInfo>& info) {
+std::optional<TransitionInfo>
+GameOverViewController::willTransitionForward(bool incoming, double duration,
+                                              const std::optional<TransitionInfo>& info) {
     if (!incoming) return std::nullopt;
     refreshScores();
     refreshLayout();
@@ -198,9 +199,9 @@ std::optional<TransitionInfo> GameOverViewController::viewControllerWillTransiti
     return std::nullopt;
 }
 
-void GameOverViewController::viewControllerDidTransitionForward(bool incoming) {
+void GameOverViewController::didTransitionForward(bool incoming) {
     if (!incoming) return;
-    if (auto background = Services::styleSheet()->backgroundColor()) view()->setBackgroundColor(*background);
+    if (auto background = StyleSheet::shared()->backgroundColor()) view()->setBackgroundColor(*background);
     animateButtons();
     for (int number : {1, 2})
         card(number)->showScoreAnimated(true);
@@ -214,8 +215,9 @@ void GameOverViewController::viewControllerDidTransitionForward(bool incoming) {
     });
 }
 
-std::optional<TransitionInfo> GameOverViewController::viewControllerWillTransitionBackWithDurationInfo(
-    bool incoming, double duration, const std::optional<TransitionInfo>& /*info*/) {
+std::optional<TransitionInfo>
+GameOverViewController::willTransitionBack(bool incoming, double duration,
+                                           const std::optional<TransitionInfo>& /*info*/) {
     if (incoming) return std::nullopt;
     kit::View::animate(duration / 2, [this] {
         for (const auto& view : {static_cast<std::shared_ptr<kit::View>>(player1Card()),

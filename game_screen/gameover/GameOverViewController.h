@@ -44,12 +44,10 @@ public:
     void refreshCenterView() override;
     void refreshButtons();
 
-    std::optional<TransitionInfo>
-    viewControllerWillTransitionForwardWithDurationInfo(bool incoming, double duration,
+    std::optional<TransitionInfo> willTransitionForward(bool incoming, double duration,
                                                         const std::optional<TransitionInfo>& info) override;
-    void viewControllerDidTransitionForward(bool incoming) override;
-    std::optional<TransitionInfo>
-    viewControllerWillTransitionBackWithDurationInfo(bool incoming, double duration,
+    void didTransitionForward(bool incoming) override;
+    std::optional<TransitionInfo> willTransitionBack(bool incoming, double duration,
                                                      const std::optional<TransitionInfo>& info) override;
 
     /// The action of the button at the index; an index past the end does nothing.

@@ -78,6 +78,7 @@ std::shared_ptr<BaseGameRuler> BaseGameViewController::ruler() const {
 
 void BaseGameViewController::setGameboardView(std::shared_ptr<GameboardView> view) {
     gameboardView_ = std::move(view);
+    if (gameboardView_) gameboardView_->setTileInputDelegate(tileGestureController_);
     setCenterView(gameboardView_);
 }
 
@@ -103,19 +104,20 @@ std::uint64_t BaseGameViewController::extraPlaysTargetIndex(std::uint64_t player
     return rulerOfGame->standardPlayCountByTurn() + static_cast<std::uint64_t>(reserve);
 }
 
-double BaseGameViewController::showExtraPlaysCountForPlayerTurnWithShowDelayHideDelayAtPosition(
-    std::uint64_t count, std::uint64_t playerTurn, double showDelay, double hideDelay,
-    TilePosition position) {
+double BaseGameViewController::showExtraPlaysCount(std::uint64_t count, std::uint64_t playerTurn,
+                                                   double showDelay, double hideDelay,
+                                                   TilePosition position) {
     const auto& card = playerTurn != 0 ? player2Card() : player1Card();
     if (!card || !gameboardView_) return 0;
     const kit::Point inCard = card->microTilePositionAtIndex(extraPlaysTargetIndex(playerTurn));
     const kit::Point target = gameboardView_->convertPointFrom(inCard, card.get());
-    return gameboardView_->showExtraPlaysCountToPointWithShowDelayHideDelayAtPositionPlayerTurn(
-        count, target, showDelay, hideDelay, position, playerTurn);
+    return gameboardView_->showExtraPlaysCountAtPoint(count, target, showDelay, hideDelay, position,
+                                                      playerTurn);
 }
 
-std::optional<TransitionInfo> BaseGameViewController::viewControllerWillTransitionForwardWithDurationInfo(
-    bool incoming, double duration, const std::optional<TransitionInfo>& info) {
+std::optional<TransitionInfo>
+BaseGameViewController::willTransitionForward(bool incoming, double duration,
+                                              const std::optional<TransitionInfo>& info) {
     if (incoming) return willShowAnimationWithDurationInfo(duration, info);
     if (player1Card()) player1Card()->setHidden(true);
     if (player2Card()) player2Card()->setHidden(true);
@@ -137,12 +139,13 @@ std::optional<TransitionInfo> BaseGameViewController::viewControllerWillTransiti
     return handed;
 }
 
-void BaseGameViewController::viewControllerDidTransitionForward(bool incoming) {
+void BaseGameViewController::didTransitionForward(bool incoming) {
     if (incoming) didShowAnimation();
 }
 
-std::optional<TransitionInfo> BaseGameViewController::viewControllerWillTransitionBackWithDurationInfo(
-    bool incoming, double duration, const std::optional<TransitionInfo>& info) {
+std::optional<TransitionInfo>
+BaseGameViewController::willTransitionBack(bool incoming, double duration,
+                                           const std::optional<TransitionInfo>& info) {
     if (!incoming) return std::nullopt;
     if (player1Card()) player1Card()->setHidden(false);
     if (player2Card()) player2Card()->setHidden(false);
@@ -150,7 +153,7 @@ std::optional<TransitionInfo> BaseGameViewController::viewControllerWillTransiti
     return willShowAnimationWithDurationInfo(duration, info);
 }
 
-void BaseGameViewController::viewControllerDidTransitionBack(bool incoming) {
+void BaseGameViewController::didTransitionBack(bool incoming) {
     if (incoming) didShowAnimation();
 }
 
@@ -195,7 +198,7 @@ BaseGameViewController::willShowAnimationWithDurationInfo(double duration,
 }
 
 void BaseGameViewController::didShowAnimation() {
-    auto background = Services::styleSheet()->backgroundColor();
+    auto background = StyleSheet::shared()->backgroundColor();
     if (isViewLoaded() && background) view()->setBackgroundColor(*background);
     if (player1Card()) player1Card()->showInfoAnimated(true);
     if (player2Card()) player2Card()->showInfoAnimated(true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/game/BaseGameRulerDelegate.h"
+#include "game_screen/board/TileGestureController.h"
 #include "game_screen/screens/VLPlayersViewController.h"
 #include "kit/foundation/Observation.h"
 
@@ -31,8 +32,10 @@ public:
     std::shared_ptr<BaseGameRuler> ruler() const;
 
     const std::shared_ptr<GameboardView>& gameboardView() const { return gameboardView_; }
-    /// Also the screen's central view.
+    /// Also the screen's central view; its taps and drags go to the screen's tile gesture controller.
     void setGameboardView(std::shared_ptr<GameboardView> view);
+    /// Decides what the taps and drags on the board do.
+    const std::shared_ptr<TileGestureController>& tileGestureController() const { return tileGestureController_; }
 
     virtual void playerTurnWillChanged() {}
     virtual void playerTurnChanged();
@@ -42,20 +45,15 @@ public:
     std::uint64_t extraPlaysTargetIndex(std::uint64_t playerTurn) const;
 
     // BaseGameRulerDelegate
-    double showExtraPlaysCountForPlayerTurnWithShowDelayHideDelayAtPosition(std::uint64_t count,
-                                                                            std::uint64_t playerTurn,
-                                                                            double showDelay,
-                                                                            double hideDelay,
-                                                                            TilePosition position) override;
+    double showExtraPlaysCount(std::uint64_t count, std::uint64_t playerTurn, double showDelay,
+                               double hideDelay, TilePosition position) override;
 
-    std::optional<TransitionInfo>
-    viewControllerWillTransitionForwardWithDurationInfo(bool incoming, double duration,
+    std::optional<TransitionInfo> willTransitionForward(bool incoming, double duration,
                                                         const std::optional<TransitionInfo>& info) override;
-    void viewControllerDidTransitionForward(bool incoming) override;
-    std::optional<TransitionInfo>
-    viewControllerWillTransitionBackWithDurationInfo(bool incoming, double duration,
+    void didTransitionForward(bool incoming) override;
+    std::optional<TransitionInfo> willTransitionBack(bool incoming, double duration,
                                                      const std::optional<TransitionInfo>& info) override;
-    void viewControllerDidTransitionBack(bool incoming) override;
+    void didTransitionBack(bool incoming) override;
 
     std::optional<TransitionInfo>
     willShowAnimationWithDurationInfo(double duration, const std::optional<TransitionInfo>& info);
@@ -67,6 +65,7 @@ protected:
 
 private:
     std::shared_ptr<GameboardView> gameboardView_;
+    std::shared_ptr<TileGestureController> tileGestureController_ = std::make_shared<TileGestureController>();
     kit::Observation turnWillChange_;
     kit::Observation turnDidChange_;
 };

@@ -138,8 +138,8 @@ void GameViewController::viewDidDisappear(bool animated) {
     if (game()) game()->setActive(false);
 }
 
-void GameViewController::viewControllerDidTransitionForward(bool incoming) {
-    BaseGameViewController::viewControllerDidTransitionForward(incoming);
+void GameViewController::didTransitionForward(bool incoming) {
+    BaseGameViewController::didTransitionForward(incoming);
     if (!incoming) return;
     auto current = game();
     if (current) {

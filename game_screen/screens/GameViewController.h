@@ -42,7 +42,7 @@ public:
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
-    void viewControllerDidTransitionForward(bool incoming) override;
+    void didTransitionForward(bool incoming) override;
     void willRotateToInterfaceOrientationDuration(kit::Orientation to, double duration) override;
     void didRotateFromInterfaceOrientation(kit::Orientation from) override;
     void refreshColors() override;

@@ -58,7 +58,7 @@ bool OnlineGameViewController::isCurrentPlayerCreator() const {
 
 std::shared_ptr<kit::Button> OnlineGameViewController::makeListButton() {
     auto button = std::make_shared<kit::Button>();
-    button->setImage(Icons::iconNamedTint("list-icon", Services::styleSheet()->textColor()));
+    button->setImage(Icons::iconNamedTint("list-icon", StyleSheet::shared()->textColor()));
     button->setAlpha(0);
     std::weak_ptr<OnlineGameViewController> weak = onlineSelf();
     button->addAction(kit::ControlEventTouchUpInside, [weak](kit::Control&) {
@@ -91,7 +91,7 @@ void OnlineGameViewController::viewDidLayoutSubviews() {
 
 void OnlineGameViewController::refreshColors() {
     GameViewController::refreshColors();
-    auto icon = Icons::iconNamedTint("list-icon", Services::styleSheet()->textColor());
+    auto icon = Icons::iconNamedTint("list-icon", StyleSheet::shared()->textColor());
     for (const auto& button : {gamecenterButton_, landscapeGamecenterButton_})
         if (button) button->setImage(icon);
 }
@@ -111,8 +111,8 @@ void OnlineGameViewController::refreshGamecenterButtonsWithOrientationAnimated(k
     });
 }
 
-void OnlineGameViewController::viewControllerDidTransitionForward(bool incoming) {
-    GameViewController::viewControllerDidTransitionForward(incoming);
+void OnlineGameViewController::didTransitionForward(bool incoming) {
+    GameViewController::didTransitionForward(incoming);
     if (!incoming) return;
     arrived_ = true;
     refreshGamecenterButtonsWithOrientationAnimated(kit::Screen::main().orientation(), true);

@@ -35,7 +35,7 @@ public:
     void viewDidLayoutSubviews() override;
     void viewWillAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
-    void viewControllerDidTransitionForward(bool incoming) override;
+    void didTransitionForward(bool incoming) override;
     void willRotateToInterfaceOrientationDuration(kit::Orientation to, double duration) override;
     void refreshColors() override;
 

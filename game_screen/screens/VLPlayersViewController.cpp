@@ -62,7 +62,7 @@ void VLPlayersViewController::willRotateToInterfaceOrientationDuration(kit::Orie
 
 void VLPlayersViewController::refreshColors() {
     VLViewController::refreshColors();
-    auto style = Services::styleSheet();
+    auto style = StyleSheet::shared();
     const bool invert = invertPlayerCardsPositions();
     if (player1Card_) player1Card_->setColor(invert ? style->player2Color() : style->player1Color());
     if (player2Card_) player2Card_->setColor(invert ? style->player1Color() : style->player2Color());

@@ -189,7 +189,7 @@ public:
 TEST_F(BoardGestureTest, ARefusedSideHidesThePreviewAndNeverStripsTheRampart) {
     showMidGame();
     auto filter = std::make_shared<NoSide>();
-    view(1, 3)->setDelegate(filter);
+    gestures->setDelegate(filter);
     const auto before = playsLeft();
     press(1, 3);
     moveBy(1, 3, {0, -40});

@@ -3,6 +3,7 @@
 #include "core/store/Game.h"
 #include "core/tests/GameTestSupport.h"
 #include "game_screen/board/GameboardView.h"
+#include "game_screen/board/TileGestureController.h"
 #include "game_screen/board/TileView.h"
 #include "ui/tests/WidgetTestSupport.h"
 
@@ -42,6 +43,7 @@ protected:
         if (board) board->removeFromSuperview();
         board = std::make_shared<GameboardView>();
         board->setShouldInvertBoard(invert);
+        board->setTileInputDelegate(gestures);
         board->setupWithGameboard(*game->gameboard());
         const kit::Rect area = window->bounds();
         board->setCenter({std::round(area.size.width / 2), std::round(area.size.height / 2)});
@@ -70,6 +72,8 @@ protected:
 
     std::shared_ptr<Game> game;
     std::shared_ptr<GameboardView> board;
+    /// What a game screen puts behind its board: taps and drags become plays.
+    std::shared_ptr<TileGestureController> gestures = std::make_shared<TileGestureController>();
 };
 
 } // namespace velmora::test

@@ -30,7 +30,7 @@ protected:
                                                const kit::Rect& frame) {
         auto card = std::make_shared<DefaultPlayerCard>();
         card->setFrame(frame);
-        card->setColor(Services::themeHandler()->playerColor(static_cast<unsigned>(player->playerTurn())));
+        card->setColor(ThemeHandler::shared()->playerColor(static_cast<unsigned>(player->playerTurn())));
         card->setPlayer(player);
         window->addSubview(card);
         card->layoutIfNeeded();

@@ -12,7 +12,7 @@ namespace {
 class AvatarListScreen : public VLViewController {
 public:
     std::optional<TransitionInfo>
-    viewControllerWillTransitionForwardWithDurationInfo(bool incoming, double, const std::optional<TransitionInfo>&) override {
+    willTransitionForward(bool incoming, double, const std::optional<TransitionInfo>&) override {
         if (incoming) return std::nullopt;
         TransitionInfo info;
         info.playerImage1Position = kit::Point{40, 120};
@@ -76,7 +76,7 @@ TEST_F(GameScreenEntrance, WaveAvatarsAndHighlightInOrder) {
     EXPECT_GT(distance(rest1, {40, 120}), 40);
 
     // Leaving for the game-over screen: the cards hide, the board fades, the avatars' places go along.
-    const auto handed = screen->viewControllerWillTransitionForwardWithDurationInfo(false, 0.4, std::nullopt);
+    const auto handed = screen->willTransitionForward(false, 0.4, std::nullopt);
     ASSERT_TRUE(handed);
     for (const auto* card : {&card1, &card2}) {
         const auto& image = *card->playerImage();
@@ -93,12 +93,12 @@ TEST_F(GameScreenEntrance, WaveAvatarsAndHighlightInOrder) {
 
     // Back after a rematch: the cards and the board are there again, the highlight once the entrance ends.
     screen->player1Card()->setHighlightImage(false);
-    screen->viewControllerWillTransitionBackWithDurationInfo(true, 0.4, handed);
+    screen->willTransitionBack(true, 0.4, handed);
     EXPECT_FALSE(card1.isHidden());
     EXPECT_FALSE(card2.isHidden());
     EXPECT_EQ(screen->gameboardView()->alpha(), 1);
     EXPECT_FALSE(card1.isImageHighlighted());
-    screen->viewControllerDidTransitionBack(true);
+    screen->didTransitionBack(true);
     EXPECT_TRUE(card1.isImageHighlighted());
 }
 

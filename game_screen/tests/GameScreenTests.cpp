@@ -169,8 +169,7 @@ TEST_F(GameScreen, TheEarnedPlaysCounterFliesToTheSlotAfterTheReserve) {
     // The counter's flight lands on that slot of player 2's card, not on the one before it.
     auto board = screen->gameboardView();
     auto counter = board->extraCounterLayer();
-    const double flight = screen->showExtraPlaysCountForPlayerTurnWithShowDelayHideDelayAtPosition(
-        1, 1, 0, 0.5, makeTilePosition(2, 2));
+    const double flight = screen->showExtraPlaysCount(1, 1, 0, 0.5, makeTilePosition(2, 2));
     ASSERT_GT(flight, 0);
     advance(0.5 + flight + 0.02); // the pop, then the flight; the counter pauses where it landed
     const auto& card = *screen->player2Card();

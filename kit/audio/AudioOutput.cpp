@@ -5,6 +5,7 @@
 
 #include "kit/audio/SdlAudioSink.h"
 #include "kit/audio/SilentAudioSink.h"
+#include "kit/foundation/Log.h"
 
 namespace kit {
 
@@ -18,6 +19,7 @@ bool dummyDriverRequested() {
 std::unique_ptr<AudioSink> openSink() {
     if (!dummyDriverRequested()) {
         if (auto device = SdlAudioSink::open()) return device;
+        logWarning("No audio device: the game plays without sound");
     }
     return std::make_unique<SilentAudioSink>();
 }

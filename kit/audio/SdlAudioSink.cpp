@@ -1,15 +1,34 @@
 #include "kit/audio/SdlAudioSink.h"
 
 #include "kit/audio/AudioMixer.h"
+#include "kit/foundation/Log.h"
+
+#include <alsa/asoundlib.h>
+#include <cstdarg>
+#include <cstdio>
 
 namespace kit {
 
 namespace {
+
+// The sound library's complaints (no card, a default device it cannot open) are detail for
+// `--verbose`, not lines on every start.
+void logAlsaMessage(const char* file, int line, const char* function, int error, const char* format, ...) {
+    char text[512];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    logDebug(std::string("ALSA ") + (file ? file : "") + ":" + std::to_string(line) + " " +
+             (function ? function : "") + ": " + text + (error ? std::string(" (") + snd_strerror(error) + ")" : ""));
+}
+
 // Room for this many voices at once without the mixing thread ever growing the list.
 constexpr std::size_t reservedVoices = 128;
 } // namespace
 
 std::unique_ptr<SdlAudioSink> SdlAudioSink::open() {
+    snd_lib_error_set_handler(&logAlsaMessage);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
     std::unique_ptr<SdlAudioSink> sink(new SdlAudioSink());
     SDL_AudioSpec want{};

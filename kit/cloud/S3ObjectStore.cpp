@@ -2,11 +2,12 @@
 
 #include "kit/cloud/CloudError.h"
 #include "kit/cloud/TransferQueue.h"
+#include "kit/foundation/HttpTransfer.h"
 #include "kit/foundation/Paths.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
-#include <curl/curl.h>
 
 namespace kit {
 
@@ -15,92 +16,40 @@ namespace {
 constexpr const char* kEmptyPayloadSha256 =
     "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
 
-struct Reply {
-    long status = 0;
-    CURLcode code = CURLE_OK;
-    std::string body; // kept for error texts when nothing else takes it
-};
-
-struct Transfer {
-    const std::atomic<bool>* cancelled = nullptr;
-    FILE* sink = nullptr;
-    std::string* text = nullptr;
-};
-
-size_t writeBody(char* data, size_t size, size_t count, void* user) {
-    auto* transfer = static_cast<Transfer*>(user);
-    size_t bytes = size * count;
-    if (transfer->sink) return std::fwrite(data, 1, bytes, transfer->sink);
-    if (transfer->text && transfer->text->size() < 4096) transfer->text->append(data, bytes);
-    return bytes;
-}
-
-int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    auto* transfer = static_cast<Transfer*>(user);
-    return transfer->cancelled && transfer->cancelled->load() ? 1 : 0;
-}
-
-void initialiseCurlOnce() {
-    static std::once_flag flag;
-    std::call_once(flag, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+// The answer, or why none came.
+using Reply = Expected<HttpResponse>;
 
 struct Exchange {
     std::string method;
     std::string url;
     std::map<std::string, std::string> headers;
-    FILE* upload = nullptr;
-    curl_off_t uploadSize = 0;
-    FILE* sink = nullptr;
+    std::FILE* upload = nullptr;
+    std::int64_t uploadSize = 0;
+    std::FILE* sink = nullptr;
     const std::atomic<bool>* cancelled = nullptr;
     long timeoutSeconds = 30;
 };
 
 Reply perform(const Exchange& exchange) {
-    initialiseCurlOnce();
-    Reply reply;
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        reply.code = CURLE_FAILED_INIT;
-        return reply;
-    }
-    Transfer transfer{exchange.cancelled, exchange.sink, &reply.body};
-    curl_slist* headerList = nullptr;
-    for (const auto& [name, value] : exchange.headers)
-        headerList = curl_slist_append(headerList, (name + ": " + value).c_str());
-    headerList = curl_slist_append(headerList, "Expect:");
-
-    curl_easy_setopt(curl, CURLOPT_URL, exchange.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 10L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, exchange.timeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-    if (exchange.method == "HEAD") {
-        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-    } else if (exchange.method == "PUT") {
-        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(curl, CURLOPT_READDATA, exchange.upload);
-        curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, exchange.uploadSize);
-    }
-    reply.code = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
-    curl_slist_free_all(headerList);
-    curl_easy_cleanup(curl);
-    return reply;
+    HttpRequest request;
+    request.method = exchange.method;
+    request.url = exchange.url;
+    request.headers.assign(exchange.headers.begin(), exchange.headers.end());
+    request.uploadFile = exchange.upload;
+    request.uploadBytes = exchange.uploadSize;
+    request.downloadFile = exchange.sink;
+    request.timeoutSeconds = static_cast<double>(exchange.timeoutSeconds);
+    return HttpTransfer::perform(request, exchange.cancelled);
 }
+
+long statusOf(const Reply& reply) { return reply.ok() ? reply->status : 0; }
 
 // What a reply means when it is not a success. The endpoint's error body names its S3 code only.
 Error errorOf(const Reply& reply, bool cancelled) {
-    if (cancelled || reply.code == CURLE_ABORTED_BY_CALLBACK)
+    if (cancelled || (!reply.ok() && HttpTransfer::failureOf(reply.error()) == HttpTransferFailure::Cancelled))
         return cloudError(CloudErrorCode::Cancelled, "cancelled");
-    if (reply.code != CURLE_OK) return cloudError(CloudErrorCode::Network, curl_easy_strerror(reply.code));
-    switch (reply.status) {
+    if (!reply.ok()) return cloudError(CloudErrorCode::Network, reply.error().message);
+    switch (reply->status) {
     case 404:
         return cloudError(CloudErrorCode::NotFound, "no such object");
     case 412:
@@ -108,15 +57,13 @@ Error errorOf(const Reply& reply, bool cancelled) {
     case 401:
     case 403:
         return cloudError(CloudErrorCode::AccessDenied,
-                          "access denied (HTTP " + std::to_string(reply.status) + ")");
+                          "access denied (HTTP " + std::to_string(reply->status) + ")");
     default:
-        return cloudError(CloudErrorCode::Server, "HTTP " + std::to_string(reply.status));
+        return cloudError(CloudErrorCode::Server, "HTTP " + std::to_string(reply->status));
     }
 }
 
-bool succeeded(const Reply& reply) {
-    return reply.code == CURLE_OK && reply.status >= 200 && reply.status < 300;
-}
+bool succeeded(const Reply& reply) { return reply.ok() && reply->isSuccess(); }
 
 struct EndpointParts {
     std::string scheme;
@@ -184,7 +131,7 @@ std::shared_ptr<UploadTask> S3ObjectStore::upload(std::shared_ptr<UploadRequest>
                                   0, nullptr, &request->cancelFlag(), settings.timeoutSeconds});
             if (succeeded(head))
                 return task->complete(cloudError(CloudErrorCode::AlreadyExists, "the object already exists"));
-            if (head.status != 404) return task->complete(errorOf(head, request->isCancelled()));
+            if (statusOf(head) != 404) return task->complete(errorOf(head, request->isCancelled()));
             conditions["if-none-match"] = "*";
         }
         std::string payloadHash = SigV4Signer::sha256HexOfFile(request->body().string());
@@ -194,7 +141,7 @@ std::shared_ptr<UploadTask> S3ObjectStore::upload(std::shared_ptr<UploadRequest>
             return task->complete(cloudError(CloudErrorCode::LocalFile, "cannot read the upload's file"));
         }
         std::fseek(body, 0, SEEK_END);
-        curl_off_t size = std::ftell(body);
+        const std::int64_t size = std::ftell(body);
         std::fseek(body, 0, SEEK_SET);
         auto headers = signedHeaders("PUT", payloadHash, conditions);
         headers["Content-Type"] = "application/json";

@@ -65,7 +65,21 @@ void RunLoop::schedule(double seconds, std::function<void()> fn, const void* own
         timers_.emplace(TimerKey{now + seconds, nextOrder_++}, Timer{std::move(fn), owner, key});
     }
     wake_.notify_all();
+    if (WakeHandler wake = wakeHandler_.load(std::memory_order_acquire)) wake();
 }
+
+double RunLoop::secondsUntilNextWork() const {
+    const double due = nextDueTime();
+    if (std::isinf(due)) return due;
+    double now;
+    {
+        std::lock_guard lock(mutex_);
+        now = virtual_ ? virtualNow_ : Clock::mediaTime();
+    }
+    return std::max(0.0, due - now);
+}
+
+void RunLoop::setWakeHandler(WakeHandler handler) { wakeHandler_.store(handler, std::memory_order_release); }
 
 void RunLoop::dispatch(std::function<void()> fn) { schedule(0, std::move(fn), nullptr, {}); }
 
@@ -177,7 +191,7 @@ Observation RunLoop::addFrameObserver(std::function<bool(double mediaTime)> fn) 
 
 // --- Real clock ---
 
-void RunLoop::runOnce(double maxWaitSeconds) {
+bool RunLoop::runOnce(double maxWaitSeconds) {
     if (!virtual_ && maxWaitSeconds > 0) {
         std::unique_lock lock(mutex_);
         double now = Clock::mediaTime();
@@ -190,7 +204,7 @@ void RunLoop::runOnce(double maxWaitSeconds) {
     }
     double now = virtual_ ? virtualNow_ : Clock::mediaTime();
     runDueWork(now);
-    callFrameObservers(virtual_ ? virtualNow_ : Clock::mediaTime());
+    return callFrameObservers(virtual_ ? virtualNow_ : Clock::mediaTime());
 }
 
 void RunLoop::run() {

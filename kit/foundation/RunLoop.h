@@ -3,6 +3,7 @@
 
 #include "kit/foundation/Observation.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -44,8 +45,16 @@ public:
     // Makes run() return after the current pass. Callable from any thread.
     void stop();
     // One pass for a host with its own event loop: waits up to `maxWaitSeconds` for due work when
-    // nothing is due, runs what is due, then calls the frame observers.
-    void runOnce(double maxWaitSeconds = 0);
+    // nothing is due, runs what is due, then calls the frame observers. Returns whether one of them
+    // is busy (wants the next frame).
+    bool runOnce(double maxWaitSeconds = 0);
+    // For a host that sleeps in its own event loop: seconds until the earliest timer or posted task
+    // is due (0 when one is due now, infinity when none waits).
+    double secondsUntilNextWork() const;
+    // Called, on the scheduling thread, each time work is posted or a timer set, so that a host
+    // sleeping in its own event loop wakes for it. Must be cheap and callable from any thread.
+    using WakeHandler = void (*)();
+    void setWakeHandler(WakeHandler handler);
 
     // --- Virtual clock (tests and tools) ---
     //
@@ -121,6 +130,7 @@ private:
     bool stopRequested_ = false;
     bool virtual_ = false;
     double virtualNow_ = 0;
+    std::atomic<WakeHandler> wakeHandler_{nullptr};
 };
 
 } // namespace kit

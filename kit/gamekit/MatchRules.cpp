@@ -181,10 +181,10 @@ Expected<std::size_t> MatchRules::sweepTimeouts() {
 // Reading ---------------------------------------------------------------------------------------------
 
 Expected<std::vector<TurnBasedMatch>> MatchRules::matchesForPlayer(const std::string& player) {
-    auto all = store_.allMatches();
-    if (!all) return all.error();
+    auto own = store_.matchesOfPlayer(player);
+    if (!own) return own.error();
     std::vector<TurnBasedMatch> matches;
-    for (const auto& stored : *all) {
+    for (const auto& stored : *own) {
         if (!stored.match.indexOfPlayer(player)) continue;
         if (std::find(stored.removedBy.begin(), stored.removedBy.end(), player) != stored.removedBy.end())
             continue;
@@ -250,6 +250,45 @@ Expected<void> MatchRules::checkInTurn(const StoredMatch& stored, const std::str
     return {};
 }
 
+Expected<void> MatchRules::checkPlays(const StoredMatch& stored, const std::string& player,
+                                      const std::vector<std::uint8_t>& data) const {
+    if (!options_.referee) return {};
+    return options_.referee->checkPlays(stored.match, *stored.match.indexOfPlayer(player), data);
+}
+
+namespace {
+
+// Out of the match before its end: the only outcomes another player's end may build a win on.
+bool hasLeft(const Participant& participant) {
+    return participant.matchOutcome == MatchOutcome::Quit ||
+           participant.matchOutcome == MatchOutcome::TimeExpired;
+}
+
+} // namespace
+
+Expected<void> MatchRules::checkEndOutcomes(const StoredMatch& stored, const std::string& player,
+                                            const TurnBasedMatch& read,
+                                            const std::vector<std::uint8_t>& data) const {
+    if (!options_.referee) return {};
+    const auto& participants = stored.match.participants;
+    if (participants.size() != 2) return refused(Code::InvalidState, "Matches have two players");
+    const std::size_t ender = *stored.match.indexOfPlayer(player);
+    const std::size_t other = 1 - ender;
+    const auto claimed = [&](std::size_t seat) { return read.participants[seat].matchOutcome; };
+    if (claimed(0) == MatchOutcome::Tied || claimed(1) == MatchOutcome::Tied)
+        return refused(Code::InvalidState, "A match of this game has no draw");
+    const auto winner = options_.referee->winnerShown(stored.match, data);
+    const bool enderWins = winner == ender || hasLeft(participants[other]);
+    if (claimed(ender) == MatchOutcome::Won && !enderWins)
+        return refused(Code::InvalidState, "The record shows no win for this player");
+    // The other player's outcome is the ender's to give only as a win (conceding), or as the loss
+    // of a win the record shows.
+    if (participants[other].matchOutcome == MatchOutcome::None && claimed(other) != MatchOutcome::Won &&
+        !(claimed(ender) == MatchOutcome::Won && enderWins))
+        return refused(Code::InvalidState, "The record shows no loss for the opponent");
+    return {};
+}
+
 Expected<std::size_t> MatchRules::passTurn(StoredMatch& stored, const std::vector<Participant>& next,
                                            double turnTimeout, std::vector<MatchEvent>& events) const {
     auto& match = stored.match;
@@ -281,6 +320,7 @@ Expected<TurnBasedMatch> MatchRules::saveCurrentTurn(const std::string& player, 
     return write(player, read, [&](StoredMatch& stored, std::vector<MatchEvent>&) -> Expected<void> {
         if (auto turn = checkInTurn(stored, player); !turn) return turn;
         if (auto size = checkData(data); !size) return size;
+        if (auto plays = checkPlays(stored, player, data); !plays) return plays;
         stored.match.matchData = data;
         return {};
     });
@@ -292,6 +332,7 @@ Expected<TurnBasedMatch> MatchRules::endTurn(const std::string& player, const Tu
     return write(player, read, [&](StoredMatch& stored, std::vector<MatchEvent>& events) -> Expected<void> {
         if (auto turn = checkInTurn(stored, player); !turn) return turn;
         if (auto size = checkData(data); !size) return size;
+        if (auto plays = checkPlays(stored, player, data); !plays) return plays;
         auto seat = stored.match.indexOfPlayer(player);
         auto passed = passTurn(stored, nextParticipants, turnTimeout, events);
         if (!passed) return passed.error();
@@ -311,6 +352,7 @@ Expected<TurnBasedMatch> MatchRules::participantQuitInTurn(const std::string& pl
         if (auto size = checkData(data); !size) return size;
         if (outcome == MatchOutcome::None || outcome == MatchOutcome::Won)
             return refused(Code::InvalidState, "A player who quits cannot win");
+        if (auto plays = checkPlays(stored, player, data); !plays) return plays;
         auto seat = *stored.match.indexOfPlayer(player);
         auto passed = passTurn(stored, nextParticipants, turnTimeout, events);
         if (!passed) return passed.error();
@@ -343,10 +385,15 @@ Expected<TurnBasedMatch> MatchRules::participantQuitOutOfTurn(const std::string&
     });
 }
 
-Expected<void> MatchRules::checkAndPostScores(const StoredMatch& stored,
+Expected<bool> MatchRules::checkAndPostScores(const StoredMatch& stored,
                                               const std::vector<LeaderboardScore>& scores) {
-    if (scores.empty()) return {};
+    if (scores.empty()) return false;
     const auto& match = stored.match;
+    // A rating moves only after a match both players took up: an invitation is no consent to be rated.
+    if (std::any_of(match.participants.begin(), match.participants.end(), [](const Participant& p) {
+            return p.status == ParticipantStatus::Invited || p.status == ParticipantStatus::Declined;
+        }))
+        return false;
     if (stored.scoresPosted) return refused(Code::InvalidScores, "The match's scores were already posted");
     if (!options_.rating) return refused(Code::InvalidScores, "This service takes no scores");
     if (match.participants.size() != 2 || scores.size() != 2)
@@ -375,8 +422,8 @@ Expected<void> MatchRules::checkAndPostScores(const StoredMatch& stored,
             return refused(Code::InvalidScores, "The scores do not follow from the outcome");
     }
     for (const auto& [playerID, value] : after)
-        if (auto set = store_.setScore(options_.eloLeaderboardID, playerID, value); !set) return set;
-    return {};
+        if (auto set = store_.setScore(options_.eloLeaderboardID, playerID, value); !set) return set.error();
+    return true;
 }
 
 Expected<TurnBasedMatch> MatchRules::endMatchInTurn(const std::string& player, const TurnBasedMatch& read,
@@ -398,13 +445,16 @@ Expected<TurnBasedMatch> MatchRules::endMatchInTurn(const std::string& player, c
             if (outcome == MatchOutcome::Won) ++winners;
         }
         if (winners > 1) return refused(Code::InvalidState, "A match has at most one winner");
+        if (auto plays = checkPlays(stored, player, data); !plays) return plays;
+        if (auto outcomes = checkEndOutcomes(stored, player, read, data); !outcomes) return outcomes;
         for (std::size_t i = 0; i < participants.size(); ++i) {
             participants[i].matchOutcome = read.participants[i].matchOutcome;
             if (participants[i].status == ParticipantStatus::Active)
                 participants[i].status = ParticipantStatus::Done;
         }
-        if (auto posted = checkAndPostScores(stored, scores); !posted) return posted;
-        stored.scoresPosted = stored.scoresPosted || !scores.empty();
+        auto posted = checkAndPostScores(stored, scores);
+        if (!posted) return posted.error();
+        stored.scoresPosted = stored.scoresPosted || *posted;
         stored.match.status = MatchStatus::Ended;
         stored.match.participants[*stored.match.indexOfPlayer(player)].lastTurnDate = now();
         stored.match.currentParticipantIndex.reset();
@@ -477,22 +527,20 @@ Expected<void> MatchRules::remove(const std::string& player, const std::string& 
 Expected<TurnBasedMatch> MatchRules::findMatch(const std::string& player, const MatchRequest& request) {
     if (request.minPlayers != 2 || request.maxPlayers != 2)
         return refused(Code::InvalidState, "Matches have two players");
+    if (auto allowed = checkRoomForMatch(player, request); !allowed) return allowed.error();
     if (!request.playersToInvite.empty()) return createMatch(player, request);
 
     // Join the oldest match of the group that waits for an opponent.
-    auto all = store_.allMatches();
-    if (!all) return all.error();
-    std::sort(all->begin(), all->end(),
-              [](const auto& a, const auto& b) { return a.match.creationDate < b.match.creationDate; });
-    for (const auto& candidate : *all) {
-        if (candidate.match.status != MatchStatus::Matching || candidate.playerGroup != request.playerGroup)
-            continue;
-        if (candidate.match.indexOfPlayer(player)) continue;
+    auto waiting = store_.waitingMatchIDs(request.playerGroup, player, kWaitingMatchesTried);
+    if (!waiting) return waiting.error();
+    for (const auto& candidateID : *waiting) {
         TurnBasedMatch joined;
         auto done = store_.transaction([&]() -> Expected<void> {
-            auto found = store_.match(candidate.match.matchID);
+            auto found = store_.match(candidateID);
             if (!found) return found.error();
-            if (!*found || found->value().match.status != MatchStatus::Matching) return {};
+            if (!*found || found->value().match.status != MatchStatus::Matching ||
+                found->value().playerGroup != request.playerGroup || found->value().match.indexOfPlayer(player))
+                return {};
             StoredMatch stored = std::move(**found);
             for (auto& seat : stored.match.participants) {
                 if (seat.playerID) continue;
@@ -521,6 +569,29 @@ Expected<TurnBasedMatch> MatchRules::findMatch(const std::string& player, const 
         if (!joined.matchID.empty()) return joined;
     }
     return createMatch(player, request);
+}
+
+Expected<void> MatchRules::checkRoomForMatch(const std::string& player, const MatchRequest& request) {
+    auto own = store_.matchesOfPlayer(player);
+    if (!own) return own.error();
+    std::size_t open = 0;
+    std::size_t invitations = 0;
+    for (const auto& stored : *own) {
+        const auto& match = stored.match;
+        const auto seat = match.indexOfPlayer(player);
+        if (!seat || !isOpenForPlay(match.status) || !isInPlay(match.participants[*seat])) continue;
+        ++open;
+        const bool invitedOther = std::any_of(match.participants.begin(), match.participants.end(),
+                                              [](const auto& p) { return p.status == ParticipantStatus::Invited; });
+        if (invitedOther && match.participants[*seat].status != ParticipantStatus::Invited) ++invitations;
+    }
+    if (open >= options_.maximumOpenMatches)
+        return refused(Code::TooManyMatches, "This player already has " + std::to_string(open) +
+                                                 " unfinished matches; finish or quit one before starting another");
+    if (!request.playersToInvite.empty() && invitations >= options_.maximumPendingInvitations)
+        return refused(Code::TooManyMatches, "This player already has " + std::to_string(invitations) +
+                                                 " invitations waiting for an answer; wait for one or quit it first");
+    return {};
 }
 
 Expected<TurnBasedMatch> MatchRules::createMatch(const std::string& player, const MatchRequest& request) {

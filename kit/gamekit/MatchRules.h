@@ -4,11 +4,13 @@
 #pragma once
 
 #include "kit/foundation/Expected.h"
+#include "kit/gamekit/MatchReferee.h"
 #include "kit/gamekit/MatchStore.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,10 @@ struct MatchRulesOptions {
     std::size_t matchDataMaximumSize = 64 * 1024;
     // An invitation nobody answered ends the match after this long (seconds).
     double invitationExpiry = 30 * 86400.0;
+    // Unfinished matches a player may be in, and invitations it may have waiting for an answer;
+    // finding or inviting beyond them is refused (TooManyMatches).
+    std::size_t maximumOpenMatches = 100;
+    std::size_t maximumPendingInvitations = 20;
     std::string eloLeaderboardID = "velmora.elo";
     std::int64_t defaultRating = 1000;
     // Without a rule no score is accepted.
@@ -30,6 +36,9 @@ struct MatchRulesOptions {
     std::function<double()> now;
     // New match identifiers; random when not set.
     std::function<std::string()> newIdentifier;
+    // Checks plays and wins in match data; without one any data within the size limit is taken and
+    // an end's outcomes are the ender's word.
+    std::shared_ptr<const MatchReferee> referee;
 };
 
 class MatchRules {
@@ -62,7 +71,9 @@ public:
                                                    double turnTimeout, const std::vector<std::uint8_t>& data);
     Expected<TurnBasedMatch> participantQuitOutOfTurn(const std::string& player, const TurnBasedMatch& read,
                                                       MatchOutcome outcome);
-    // The participants' outcomes are taken from `read`; outcomes already stored cannot change.
+    // The participants' outcomes are taken from `read`; outcomes already stored cannot change. With a
+    // referee, a win needs the record (or an opponent already out); the ender may always concede. A
+    // match that a participant never accepted ends without scores.
     Expected<TurnBasedMatch> endMatchInTurn(const std::string& player, const TurnBasedMatch& read,
                                             const std::vector<std::uint8_t>& data,
                                             const std::vector<LeaderboardScore>& scores);
@@ -85,6 +96,8 @@ public:
 
     static constexpr std::size_t kMaximumAliasBytes = 40;
     static constexpr std::size_t kMaximumMessageBytes = 500;
+    // Waiting matches a search tries to join before it opens its own.
+    static constexpr std::size_t kWaitingMatchesTried = 16;
 
 private:
     using Change = std::function<Expected<void>(StoredMatch&, std::vector<MatchEvent>&)>;
@@ -96,10 +109,17 @@ private:
     bool applyTimeouts(StoredMatch& stored, std::vector<MatchEvent>& events) const;
     Expected<void> checkData(const std::vector<std::uint8_t>& data) const;
     Expected<void> checkInTurn(const StoredMatch& stored, const std::string& player) const;
+    // The referee's word on `data` as the next state of the player's match; nothing without a referee.
+    Expected<void> checkPlays(const StoredMatch& stored, const std::string& player,
+                              const std::vector<std::uint8_t>& data) const;
+    Expected<void> checkEndOutcomes(const StoredMatch& stored, const std::string& player,
+                                    const TurnBasedMatch& read, const std::vector<std::uint8_t>& data) const;
     Expected<std::size_t> passTurn(StoredMatch& stored, const std::vector<Participant>& next,
                                    double turnTimeout, std::vector<MatchEvent>& events) const;
-    Expected<void> checkAndPostScores(const StoredMatch& stored, const std::vector<LeaderboardScore>& scores);
+    // Answers whether scores were posted.
+    Expected<bool> checkAndPostScores(const StoredMatch& stored, const std::vector<LeaderboardScore>& scores);
     Expected<TurnBasedMatch> createMatch(const std::string& player, const MatchRequest& request);
+    Expected<void> checkRoomForMatch(const std::string& player, const MatchRequest& request);
     std::string newIdentifier() const;
     double now() const;
 

@@ -27,6 +27,8 @@ enum class MatchServiceErrorCode : int {
     Storage = 14,
     // Sign-in attempts came too fast; the player waits before the next.
     TooManyAttempts = 15,
+    // The player has as many unfinished matches or waiting invitations as one account may.
+    TooManyMatches = 16,
 };
 
 inline Error matchServiceError(MatchServiceErrorCode code, std::string message) {

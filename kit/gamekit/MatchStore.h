@@ -8,6 +8,7 @@
 #include "kit/gamekit/MatchRequest.h"
 #include "kit/gamekit/TurnBasedMatch.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -47,6 +48,13 @@ public:
 
     virtual Expected<std::optional<StoredMatch>> match(const std::string& matchID) = 0;
     virtual Expected<std::vector<StoredMatch>> allMatches() = 0;
+    // The matches with a seat of this player, in the order they were added; read through an index so
+    // other players' matches cost nothing.
+    virtual Expected<std::vector<StoredMatch>> matchesOfPlayer(const std::string& playerID) = 0;
+    // Up to `limit` matches of the group waiting for an opponent, without a seat of `excludedPlayer`,
+    // oldest first.
+    virtual Expected<std::vector<std::string>> waitingMatchIDs(int playerGroup, const std::string& excludedPlayer,
+                                                               std::size_t limit) = 0;
     virtual Expected<void> insertMatch(const StoredMatch& match) = 0;
     // Writes only when the stored version is `expectedVersion`; answers false (nothing written) otherwise.
     virtual Expected<bool> updateMatch(const StoredMatch& match, std::int64_t expectedVersion) = 0;

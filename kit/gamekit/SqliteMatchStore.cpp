@@ -31,6 +31,17 @@ CREATE TABLE IF NOT EXISTS events (id INTEGER PRIMARY KEY AUTOINCREMENT, recipie
 CREATE INDEX IF NOT EXISTS events_by_recipient ON events (recipient, id);
 )";
 
+// Who sits in which match, and which matches wait for an opponent: kept with every match write so
+// listing and matchmaking read only the rows they answer.
+const char* kIndexSchema = R"(
+CREATE TABLE match_seats (player_id TEXT NOT NULL, match_id TEXT NOT NULL, PRIMARY KEY (player_id, match_id))
+    WITHOUT ROWID;
+CREATE INDEX match_seats_by_match ON match_seats (match_id);
+CREATE TABLE waiting_matches (match_id TEXT PRIMARY KEY, player_group INTEGER NOT NULL,
+                              creation_date REAL NOT NULL);
+CREATE INDEX waiting_matches_by_group ON waiting_matches (player_group, creation_date);
+)";
+
 } // namespace
 
 // A prepared statement with its parameters bound in order; finalised on destruction.
@@ -52,6 +63,10 @@ public:
     }
     Statement& bind(std::int64_t value) {
         if (ok_) ok_ = sqlite3_bind_int64(statement_, ++index_, value) == SQLITE_OK;
+        return *this;
+    }
+    Statement& bind(double value) {
+        if (ok_) ok_ = sqlite3_bind_double(statement_, ++index_, value) == SQLITE_OK;
         return *this;
     }
     Statement& bindBlob(const std::vector<std::uint8_t>& data) {
@@ -97,11 +112,52 @@ Expected<std::unique_ptr<SqliteMatchStore>> SqliteMatchStore::open(const std::fi
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMilliseconds);
     std::unique_ptr<SqliteMatchStore> store(new SqliteMatchStore(db));
-    if (auto wal = store->execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"); !wal)
+    // FULL: a commit is on disk before it is answered, also when the machine stops (NORMAL in WAL
+    // mode may lose the last commits then).
+    if (auto wal = store->execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"); !wal)
         return wal.error();
-    if (auto schema = store->transaction([&] { return store->execute(kSchema); }); !schema)
+    if (auto schema = store->transaction([&] { return store->makeTables(); }); !schema)
         return schema.error();
     return store;
+}
+
+Expected<void> SqliteMatchStore::makeTables() {
+    if (auto made = execute(kSchema); !made) return made;
+    Statement indexed(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'match_seats'");
+    const int step = indexed.step();
+    if (step == SQLITE_ROW) return {};
+    if (step != SQLITE_DONE) return failure("Reading the schema");
+    // A database from before the index: build it once from the matches it holds.
+    if (auto made = execute(kIndexSchema); !made) return made;
+    auto all = allMatches();
+    if (!all) return all.error();
+    for (const auto& stored : *all)
+        if (auto added = index(stored); !added) return added;
+    return {};
+}
+
+Expected<void> SqliteMatchStore::index(const StoredMatch& stored) {
+    if (auto dropped = dropFromIndex(stored.match.matchID); !dropped) return dropped;
+    for (const auto& participant : stored.match.participants) {
+        if (!participant.playerID) continue;
+        Statement seat(db_, "INSERT OR IGNORE INTO match_seats (player_id, match_id) VALUES (?, ?)");
+        seat.bind(*participant.playerID).bind(stored.match.matchID);
+        if (!seat.run()) return failure("Indexing a match");
+    }
+    if (stored.match.status != MatchStatus::Matching) return {};
+    Statement waiting(db_, "INSERT INTO waiting_matches (match_id, player_group, creation_date) VALUES (?, ?, ?)");
+    waiting.bind(stored.match.matchID).bind(static_cast<std::int64_t>(stored.playerGroup)).bind(stored.match.creationDate);
+    if (!waiting.run()) return failure("Indexing a match");
+    return {};
+}
+
+Expected<void> SqliteMatchStore::dropFromIndex(const std::string& matchID) {
+    for (const char* sql : {"DELETE FROM match_seats WHERE match_id = ?", "DELETE FROM waiting_matches WHERE match_id = ?"}) {
+        Statement statement(db_, sql);
+        statement.bind(matchID);
+        if (!statement.run()) return failure("Indexing a match");
+    }
+    return {};
 }
 
 SqliteMatchStore::SqliteMatchStore(sqlite3* db)
@@ -149,50 +205,100 @@ Expected<void> SqliteMatchStore::transaction(const std::function<Expected<void>(
     return {};
 }
 
-Expected<std::optional<StoredMatch>> SqliteMatchStore::match(const std::string& matchID) {
-    Statement statement(db_, "SELECT version, record, data FROM matches WHERE id = ?");
-    statement.bind(matchID);
-    const int step = statement.step();
-    if (step == SQLITE_DONE) return std::optional<StoredMatch>();
-    if (step != SQLITE_ROW) return failure("Reading a match");
-    const auto record = statement.text(1);
+// A row of (id, version, record, data).
+Expected<StoredMatch> SqliteMatchStore::matchInRow(const Statement& row) {
+    const auto record = row.text(2);
     if (record.size() > kMaximumRecordBytes) return failure("A match record is too large");
     try {
-        StoredMatch stored = matchFromRecord(matchID, statement.integer(0), record);
-        stored.match.matchData = statement.blob(2);
-        return std::optional<StoredMatch>(std::move(stored));
+        StoredMatch stored = matchFromRecord(row.text(0), row.integer(1), record);
+        stored.match.matchData = row.blob(3);
+        return stored;
     } catch (const std::exception&) {
         return matchServiceError(MatchServiceErrorCode::Storage, "A match record is damaged");
     }
 }
 
+Expected<std::vector<StoredMatch>> SqliteMatchStore::matchesIn(Statement& rows, const char* what) {
+    std::vector<StoredMatch> matches;
+    int step;
+    while ((step = rows.step()) == SQLITE_ROW) {
+        // A damaged row is skipped; it stays unreadable for everyone rather than blocking every list.
+        if (auto stored = matchInRow(rows)) matches.push_back(std::move(*stored));
+    }
+    if (step != SQLITE_DONE) return failure(what);
+    return matches;
+}
+
+Expected<std::optional<StoredMatch>> SqliteMatchStore::match(const std::string& matchID) {
+    Statement statement(db_, "SELECT id, version, record, data FROM matches WHERE id = ?");
+    statement.bind(matchID);
+    const int step = statement.step();
+    if (step == SQLITE_DONE) return std::optional<StoredMatch>();
+    if (step != SQLITE_ROW) return failure("Reading a match");
+    auto stored = matchInRow(statement);
+    if (!stored) return stored.error();
+    return std::optional<StoredMatch>(std::move(*stored));
+}
+
 Expected<std::vector<StoredMatch>> SqliteMatchStore::allMatches() {
-    Statement statement(db_, "SELECT id FROM matches ORDER BY rowid");
+    Statement statement(db_, "SELECT id, version, record, data FROM matches ORDER BY rowid");
+    return matchesIn(statement, "Listing matches");
+}
+
+Expected<std::vector<StoredMatch>> SqliteMatchStore::matchesOfPlayer(const std::string& playerID) {
+    Statement statement(db_, "SELECT m.id, m.version, m.record, m.data FROM match_seats s "
+                             "JOIN matches m ON m.id = s.match_id WHERE s.player_id = ? ORDER BY m.rowid");
+    statement.bind(playerID);
+    return matchesIn(statement, "Listing a player's matches");
+}
+
+Expected<std::vector<std::string>> SqliteMatchStore::waitingMatchIDs(int playerGroup,
+                                                                     const std::string& excludedPlayer,
+                                                                     std::size_t limit) {
+    Statement statement(db_, "SELECT w.match_id FROM waiting_matches w WHERE w.player_group = ? AND NOT EXISTS "
+                             "(SELECT 1 FROM match_seats s WHERE s.player_id = ? AND s.match_id = w.match_id) "
+                             "ORDER BY w.creation_date, w.match_id LIMIT ?");
+    statement.bind(static_cast<std::int64_t>(playerGroup)).bind(excludedPlayer).bind(static_cast<std::int64_t>(limit));
     std::vector<std::string> ids;
     int step;
     while ((step = statement.step()) == SQLITE_ROW)
         ids.push_back(statement.text(0));
-    if (step != SQLITE_DONE) return failure("Listing matches");
-    std::vector<StoredMatch> matches;
-    for (const auto& id : ids) {
-        auto found = match(id);
-        // A damaged row is skipped; it stays unreadable for everyone rather than blocking every list.
-        if (found && *found) matches.push_back(std::move(**found));
-    }
-    return matches;
+    if (step != SQLITE_DONE) return failure("Finding waiting matches");
+    return ids;
 }
 
+// The match row and its index change together, also when called outside a transaction.
 Expected<void> SqliteMatchStore::insertMatch(const StoredMatch& stored) {
+    return transaction([&] { return insertMatchWithIndex(stored); });
+}
+
+Expected<bool> SqliteMatchStore::updateMatch(const StoredMatch& stored, std::int64_t expectedVersion) {
+    bool written = false;
+    auto done = transaction([&]() -> Expected<void> {
+        auto updated = updateMatchWithIndex(stored, expectedVersion);
+        if (!updated) return updated.error();
+        written = *updated;
+        return {};
+    });
+    if (!done) return done.error();
+    return written;
+}
+
+Expected<void> SqliteMatchStore::deleteMatch(const std::string& matchID) {
+    return transaction([&] { return deleteMatchWithIndex(matchID); });
+}
+
+Expected<void> SqliteMatchStore::insertMatchWithIndex(const StoredMatch& stored) {
     Statement statement(db_, "INSERT INTO matches (id, version, record, data) VALUES (?, ?, ?, ?)");
     statement.bind(stored.match.matchID)
         .bind(stored.match.version)
         .bind(recordOf(stored))
         .bindBlob(stored.match.matchData);
     if (!statement.run()) return failure("Adding a match");
-    return {};
+    return index(stored);
 }
 
-Expected<bool> SqliteMatchStore::updateMatch(const StoredMatch& stored, std::int64_t expectedVersion) {
+Expected<bool> SqliteMatchStore::updateMatchWithIndex(const StoredMatch& stored, std::int64_t expectedVersion) {
     Statement statement(db_,
                         "UPDATE matches SET version = ?, record = ?, data = ? WHERE id = ? AND version = ?");
     statement.bind(stored.match.version)
@@ -201,14 +307,16 @@ Expected<bool> SqliteMatchStore::updateMatch(const StoredMatch& stored, std::int
         .bind(stored.match.matchID)
         .bind(expectedVersion);
     if (!statement.run()) return failure("Writing a match");
-    return statement.changes() == 1;
+    if (statement.changes() != 1) return false;
+    if (auto indexed = index(stored); !indexed) return indexed.error();
+    return true;
 }
 
-Expected<void> SqliteMatchStore::deleteMatch(const std::string& matchID) {
+Expected<void> SqliteMatchStore::deleteMatchWithIndex(const std::string& matchID) {
     Statement statement(db_, "DELETE FROM matches WHERE id = ?");
     statement.bind(matchID);
     if (!statement.run()) return failure("Deleting a match");
-    return {};
+    return dropFromIndex(matchID);
 }
 
 Expected<std::optional<GamePlayer>> SqliteMatchStore::player(const std::string& playerID) {

@@ -27,6 +27,9 @@ public:
 
     Expected<std::optional<StoredMatch>> match(const std::string& matchID) override;
     Expected<std::vector<StoredMatch>> allMatches() override;
+    Expected<std::vector<StoredMatch>> matchesOfPlayer(const std::string& playerID) override;
+    Expected<std::vector<std::string>> waitingMatchIDs(int playerGroup, const std::string& excludedPlayer,
+                                                        std::size_t limit) override;
     Expected<void> insertMatch(const StoredMatch& match) override;
     Expected<bool> updateMatch(const StoredMatch& match, std::int64_t expectedVersion) override;
     Expected<void> deleteMatch(const std::string& matchID) override;
@@ -54,6 +57,15 @@ private:
     class Statement;
     explicit SqliteMatchStore(sqlite3* db);
     Expected<void> execute(const char* sql);
+    Expected<void> makeTables();
+    Expected<void> insertMatchWithIndex(const StoredMatch& stored);
+    Expected<bool> updateMatchWithIndex(const StoredMatch& stored, std::int64_t expectedVersion);
+    Expected<void> deleteMatchWithIndex(const std::string& matchID);
+    // Seats and waiting state of a match, written afresh.
+    Expected<void> index(const StoredMatch& stored);
+    Expected<void> dropFromIndex(const std::string& matchID);
+    Expected<StoredMatch> matchInRow(const Statement& row);
+    Expected<std::vector<StoredMatch>> matchesIn(Statement& rows, const char* what);
     Error failure(const char* what) const;
 
     sqlite3* db_ = nullptr;

@@ -1,10 +1,13 @@
 #include "kit/host/HeadlessHost.h"
 
+#include "kit/views/SecondaryClick.h"
+
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/host/Application.h"
 #include "kit/layers/Layer.h"
 #include "kit/views/Screen.h"
+#include "kit/views/SecondaryClick.h"
 #include "kit/views/Window.h"
 
 namespace kit {
@@ -93,6 +96,14 @@ void HeadlessHost::longPress(Point point, double duration) {
     advance(0);
 }
 
+void HeadlessHost::rightClick(Point point) {
+    window()->layoutIfNeeded();
+    SecondaryClick::begin(*window(), kTouchId, point, Clock::mediaTime());
+    advance(kTapDuration);
+    touchUp(point);
+    advance(0);
+}
+
 void HeadlessHost::edgeSwipe(double y, double distance, double duration, int steps) {
     drag({0, y}, {distance, y}, duration, steps);
 }
@@ -105,6 +116,12 @@ void HeadlessHost::typeText(const std::string& text) {
 void HeadlessHost::pressKey(EditingKey key) {
     if (auto focus = window()->textFocus()) focus->pressEditingKey(key);
     advance(0);
+}
+
+bool HeadlessHost::pressKey(KeyPress press) {
+    const bool taken = keyboard_.pressKey(*window(), press);
+    advance(0);
+    return taken;
 }
 
 bool HeadlessHost::takesText() {
@@ -129,12 +146,14 @@ void HeadlessHost::setFocused(bool focused) {
 ImagePtr HeadlessHost::render() {
     auto w = window();
     w->updateIfNeeded();
+    keyboard_.placeRing(*w);
     return compositor_.renderImage(*w->layer(), Clock::mediaTime());
 }
 
 const Image& HeadlessHost::drawFrame() {
     auto w = window();
     w->updateIfNeeded();
+    keyboard_.placeRing(*w);
     frame_ = &compositor_.renderFrame(*w->layer(), Clock::mediaTime());
     return *frame_;
 }

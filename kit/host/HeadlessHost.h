@@ -4,6 +4,8 @@
 #include "kit/host/FrameTexture.h"
 #include "kit/host/HostOptions.h"
 #include "kit/layers/Compositor.h"
+#include "kit/views/KeyPress.h"
+#include "kit/views/KeyboardInput.h"
 #include "kit/views/TextInputView.h"
 
 #include <filesystem>
@@ -38,6 +40,8 @@ public:
     /// Moves in equal steps over the duration and lifts at the end point.
     void drag(Point from, Point to, double duration = 0.3, int steps = 10);
     void longPress(Point point, double duration = 0.8);
+    /// The mouse's right button clicked at a point (a long press at once).
+    void rightClick(Point point);
     /// A swipe from the left edge of the window across it, at height `y`.
     void edgeSwipe(double y, double distance, double duration = 0.3, int steps = 10);
 
@@ -51,8 +55,12 @@ public:
     /// Text as typed, all at once.
     void typeText(const std::string& text);
     void pressKey(EditingKey key);
+    /// A key as the window host hands it to the key window (Escape, Tab, arrows, ...); whether it was taken.
+    bool pressKey(KeyPress press);
     /// A view takes typed text now: the window host would have the keyboard's text on.
     bool takesText();
+    /// The keyboard's focus and ring, as the window host keeps them.
+    const KeyboardInput& keyboard() const { return keyboard_; }
 
     void rotate(Orientation orientation);
     /// The window gains or loses the focus, as the desktop would tell the window host.
@@ -79,6 +87,7 @@ private:
     std::shared_ptr<Window> fallbackWindow_;
     const Image* frame_ = nullptr;
     FrameTexture texture_;
+    KeyboardInput keyboard_;
 };
 
 } // namespace kit

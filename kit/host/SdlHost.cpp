@@ -10,23 +10,51 @@
 #include "kit/layers/Compositor.h"
 #include "kit/layers/Layer.h"
 #include "kit/views/Screen.h"
+#include "kit/views/KeyPress.h"
+#include "kit/views/KeyboardInput.h"
+#include "kit/views/SecondaryClick.h"
 #include "kit/views/TextInputView.h"
 #include "kit/views/Window.h"
 
 #include <SDL.h>
+#include <algorithm>
+#include <atomic>
 #include <cairo.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace kit {
 
 namespace {
 
 constexpr int kMouseTouchId = 0;
-// How long the loop sleeps waiting for input: one frame while something moves, a little longer
-// when all is still (timers and work from other threads are picked up at this pace).
-constexpr int kBusyWaitMs = 16;
-constexpr int kIdleWaitMs = 10;
+// While something moves the loop wakes once a frame; while all is still it sleeps until input,
+// posted work or the next timer.
+constexpr int kFrameWaitMs = 16;
+
+// The event that wakes the loop for work posted from another thread; at most one waits in the queue.
+std::atomic<Uint32> wakeEventType{0};
+std::atomic<bool> wakePending{false};
+// Without that event, work from other threads is picked up at this pace.
+constexpr int kUnwokenWaitMs = 10;
+
+void wakeLoop() {
+    if (wakeEventType == 0 || wakePending.exchange(true)) return;
+    SDL_Event wake{};
+    wake.type = wakeEventType.load();
+    if (SDL_PushEvent(&wake) != 1) wakePending = false;
+}
+
+// Milliseconds until the loop has something to do; -1 for no limit.
+int idleWaitMs() {
+    const double seconds = RunLoop::main().secondsUntilNextWork();
+    if (wakeEventType == 0) return static_cast<int>(std::min(std::ceil(seconds * 1000), double(kUnwokenWaitMs)));
+    if (std::isinf(seconds)) return -1;
+    // Rounded up: waking a little early would only find the timer not yet due.
+    return static_cast<int>(std::min(std::ceil(seconds * 1000), 24.0 * 3600 * 1000));
+}
 
 bool startVideo() {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1"); // the idle timer decides
@@ -91,9 +119,14 @@ struct SdlHost::Impl {
     SDL_Texture* texture = nullptr;
     int textureWidth = 0;
     int textureHeight = 0;
+    // The picture's size in window pixels, without the frame's partly drawn edge.
+    int contentWidth = 1;
+    int contentHeight = 1;
     Compositor compositor;
+    KeyboardInput keyboard;
     bool quit = false;
     bool mouseDown = false;
+    Uint8 mouseButton = SDL_BUTTON_LEFT;
     bool windowExposed = true;
     bool takingText = false;
 
@@ -108,10 +141,24 @@ struct SdlHost::Impl {
         SDL_Quit();
     }
 
+    // The whole pixels the screen covers: at a fractional scale the frame's last column and row are
+    // only partly drawn, and would show as a dark line.
+    static int coveredPixels(double points, double scale) {
+        return std::max(1, static_cast<int>(std::floor(points * scale + 1e-6)));
+    }
+
+    void setContentSize(Size points, double scale) {
+        contentWidth = coveredPixels(points.width, scale);
+        contentHeight = coveredPixels(points.height, scale);
+        // Any window size shows the whole picture in its shape, the margins in the picture's colour.
+        SDL_RenderSetLogicalSize(renderer, contentWidth, contentHeight);
+    }
+
     bool open(const std::string& title, const std::filesystem::path& icon, Size points, double scale) {
-        const int w = static_cast<int>(std::lround(points.width * scale));
-        const int h = static_cast<int>(std::lround(points.height * scale));
-        window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
+        const int w = coveredPixels(points.width, scale);
+        const int h = coveredPixels(points.height, scale);
+        window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
         if (!window) {
             logError(std::string("Could not open the window: ") + SDL_GetError());
             return false;
@@ -124,15 +171,16 @@ struct SdlHost::Impl {
             logError(std::string("Could not draw into the window: ") + SDL_GetError());
             return false;
         }
+        setContentSize(points, scale);
+        // Shown only now: making the renderer may have replaced the window the desktop first saw.
+        SDL_ShowWindow(window);
         return true;
     }
 
+    // Mouse events come in the picture's pixels (the renderer's logical size takes the margins off).
     Point toPoints(int x, int y) const {
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window, &w, &h);
         const Rect screen = Screen::main().bounds();
-        if (w <= 0 || h <= 0) return {};
-        return {x * screen.width() / w, y * screen.height() / h};
+        return {x * screen.width() / contentWidth, y * screen.height() / contentHeight};
     }
 
     void handle(const SDL_Event& event) {
@@ -143,20 +191,22 @@ struct SdlHost::Impl {
             quit = true;
             break;
         case SDL_KEYDOWN:
-            if (event.key.keysym.sym == SDLK_ESCAPE)
-                quit = true;
-            else
-                pressKey(event.key);
+            pressKey(event.key);
             break;
         case SDL_TEXTINPUT:
             if (auto focus = keyWindow ? keyWindow->textFocus() : nullptr) focus->insertText(event.text.text);
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (event.button.button != SDL_BUTTON_LEFT || !keyWindow) break;
+            // The right button stands for a long press; one button at a time is the finger.
+            if (!isTouchButton(event.button.button) || mouseDown || !keyWindow) break;
             mouseDown = true;
+            mouseButton = event.button.button;
             SDL_CaptureMouse(SDL_TRUE);
-            keyWindow->touchDispatcher().touchBegan(kMouseTouchId, toPoints(event.button.x, event.button.y),
-                                                    now);
+            if (mouseButton == SDL_BUTTON_RIGHT)
+                SecondaryClick::begin(*keyWindow, kMouseTouchId, toPoints(event.button.x, event.button.y), now);
+            else
+                keyWindow->touchDispatcher().touchBegan(kMouseTouchId, toPoints(event.button.x, event.button.y),
+                                                        now);
             break;
         case SDL_MOUSEMOTION:
             if (!mouseDown || !keyWindow) break;
@@ -164,7 +214,7 @@ struct SdlHost::Impl {
                                                     now);
             break;
         case SDL_MOUSEBUTTONUP:
-            if (event.button.button != SDL_BUTTON_LEFT || !mouseDown) break;
+            if (event.button.button != mouseButton || !mouseDown) break;
             mouseDown = false;
             SDL_CaptureMouse(SDL_FALSE);
             if (keyWindow)
@@ -186,24 +236,35 @@ struct SdlHost::Impl {
         }
     }
 
-    void pressKey(const SDL_KeyboardEvent& key) {
-        auto keyWindow = Window::keyWindow();
-        auto focus = keyWindow ? keyWindow->textFocus() : nullptr;
-        if (!focus) return;
-        switch (key.keysym.sym) {
-        case SDLK_BACKSPACE:
-            focus->pressEditingKey(EditingKey::Backspace); // held down, it keeps rubbing out
-            break;
+    static bool isTouchButton(Uint8 button) { return button == SDL_BUTTON_LEFT || button == SDL_BUTTON_RIGHT; }
+
+    static std::optional<Key> keyOf(SDL_Keycode code) {
+        switch (code) {
+        case SDLK_ESCAPE: return Key::Escape;
+        case SDLK_BACKSPACE: return Key::Backspace;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            if (!key.repeat) focus->pressEditingKey(EditingKey::Return);
-            break;
-        case SDLK_TAB:
-            if (!key.repeat) focus->pressEditingKey(EditingKey::Tab);
-            break;
-        default:
-            break;
+        case SDLK_KP_ENTER: return Key::Return;
+        case SDLK_SPACE: return Key::Space;
+        case SDLK_TAB: return Key::Tab;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        case SDLK_UP: return Key::Up;
+        case SDLK_DOWN: return Key::Down;
+        default: return std::nullopt;
         }
+    }
+
+    void pressKey(const SDL_KeyboardEvent& key) {
+        const Uint16 mod = key.keysym.mod;
+        // Ctrl+Q ends the program, as closing the window does.
+        if (key.keysym.sym == SDLK_q && (mod & KMOD_CTRL)) {
+            quit = true;
+            return;
+        }
+        const auto pressed = keyOf(key.keysym.sym);
+        auto keyWindow = Window::keyWindow();
+        if (!pressed || !keyWindow || (mod & KMOD_CTRL)) return;
+        keyboard.pressKey(*keyWindow, {*pressed, (mod & KMOD_SHIFT) != 0, (mod & KMOD_ALT) != 0, key.repeat != 0});
     }
 
     // The desktop's input method runs only while a view takes typed text.
@@ -223,11 +284,14 @@ struct SdlHost::Impl {
 
     void scrollWheel(const SDL_MouseWheelEvent& wheel) {
         const double flip = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
-        int x = 0, y = 0;
-        SDL_GetMouseState(&x, &y);
+        int windowX = 0, windowY = 0;
+        SDL_GetMouseState(&windowX, &windowY);
+        float x = 0, y = 0;
+        SDL_RenderWindowToLogical(renderer, windowX, windowY, &x, &y);
         // The wheel turned away from the player shows what lies above: the offset goes down.
         const Point delta{wheel.preciseX * flip * kWheelStep, -wheel.preciseY * flip * kWheelStep};
-        if (auto keyWindow = Window::keyWindow()) keyWindow->scrollWheel(toPoints(x, y), delta);
+        if (auto keyWindow = Window::keyWindow())
+            keyWindow->scrollWheel(toPoints(static_cast<int>(x), static_cast<int>(y)), delta);
     }
 
     void handleWindowEvent(const SDL_WindowEvent& event) {
@@ -258,6 +322,7 @@ struct SdlHost::Impl {
         auto keyWindow = Window::keyWindow();
         if (!keyWindow) return;
         keyWindow->updateIfNeeded();
+        keyboard.placeRing(*keyWindow);
         const Image& frame = compositor.renderFrame(*keyWindow->layer(), Clock::mediaTime());
         if (compositor.lastDamage().empty() && !windowExposed) return;
         const bool newTexture =
@@ -273,11 +338,20 @@ struct SdlHost::Impl {
             SDL_UpdateTexture(texture, &area, pixels + static_cast<std::ptrdiff_t>(r.y) * stride + r.x * 4,
                               stride);
         }
+        setMarginColor(pixels);
         SDL_RenderClear(renderer);
-        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+        const SDL_Rect covered{0, 0, std::min(contentWidth, textureWidth), std::min(contentHeight, textureHeight)};
+        SDL_RenderCopy(renderer, texture, &covered, nullptr);
         SDL_RenderPresent(renderer);
         windowExposed = false;
         ++host.framesPresented_;
+    }
+
+    // The margins of a window resized out of the picture's shape take the colour of its corner: the
+    // screen's background.
+    void setMarginColor(const unsigned char* pixels) {
+        const uint32_t corner = *reinterpret_cast<const uint32_t*>(pixels);
+        SDL_SetRenderDrawColor(renderer, (corner >> 16) & 0xff, (corner >> 8) & 0xff, corner & 0xff, 0xff);
     }
 
     bool ensureTexture(int width, int height) {
@@ -288,26 +362,43 @@ struct SdlHost::Impl {
             SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
         textureWidth = width;
         textureHeight = height;
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window, &w, &h);
-        if (w != width || h != height) SDL_SetWindowSize(window, width, height); // the window turned
+        const int oldWidth = contentWidth, oldHeight = contentHeight;
+        setContentSize(Screen::main().bounds().size, compositor.scale());
+        // The window turned: it turns with the picture.
+        if (oldWidth != contentWidth || oldHeight != contentHeight) SDL_SetWindowSize(window, contentWidth, contentHeight);
         return texture != nullptr;
     }
 
+    void take(const SDL_Event& event) {
+        if (event.type == wakeEventType)
+            wakePending = false;
+        else
+            handle(event);
+    }
+
     void loop() {
+        const Uint32 registered = SDL_RegisterEvents(1);
+        wakeEventType = registered == static_cast<Uint32>(-1) ? 0 : registered;
+        RunLoop::main().setWakeHandler(wakeLoop);
+        int waitMs = 0; // the first frame at once
         while (!quit) {
             SDL_Event event;
-            const bool busy = mouseDown || AnimationScheduler::shared().anyAnimatingAt(Clock::mediaTime());
-            if (SDL_WaitEventTimeout(&event, busy ? kBusyWaitMs : kIdleWaitMs)) {
-                handle(event);
+            if (waitMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, waitMs)) {
+                take(event);
                 while (!quit && SDL_PollEvent(&event))
-                    handle(event);
+                    take(event);
             }
             if (quit) break;
-            RunLoop::main().runOnce(0);
+            const bool observersBusy = RunLoop::main().runOnce(0);
             followTextFocus();
             drawFrame();
+            const bool busy =
+                observersBusy || mouseDown || AnimationScheduler::shared().anyAnimatingAt(Clock::mediaTime());
+            const int untilWork = idleWaitMs();
+            waitMs = busy && (untilWork < 0 || untilWork > kFrameWaitMs) ? kFrameWaitMs : untilWork;
         }
+        RunLoop::main().setWakeHandler(nullptr);
+        wakeEventType = 0;
     }
 };
 

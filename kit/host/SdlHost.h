@@ -11,8 +11,9 @@ namespace kit {
 class ApplicationDelegate;
 
 /// Shows the program in a desktop window of the device's size × scale: draws the key window's
-/// layers when something changed, turns the left mouse button into one touch and the window's focus
-/// into the application's foreground and active states. Escape or closing the window ends it.
+/// layers when something changed, turns the left mouse button into one touch (the right one into a
+/// long press), the keys into the window's keys, and the window's focus into the application's
+/// foreground and active states. Closing the window or Ctrl+Q ends it.
 class SdlHost {
 public:
     /// `icon`: a PNG shown as the window's icon (none when empty or unreadable).

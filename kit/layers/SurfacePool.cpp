@@ -9,8 +9,8 @@ namespace {
 
 // Nested translucent layers and a transition's pictures are in use at once; more is not kept.
 constexpr std::size_t kMaxBuffers = 4;
-// Buffers made and touched with the frame: a slide's first frame draws the pictures of the dimmed
-// screen and its bar and the group of the fading screen at once.
+// Buffers kept however long unused: a slide's first frame draws the pictures of the dimmed screen
+// and its bar and the group of the fading screen at once.
 constexpr std::size_t kWarmBuffers = 3;
 // Five seconds of frames, as for shadows.
 constexpr uint64_t kFramesKeptUnused = 300;
@@ -26,10 +26,8 @@ void SurfacePool::setFrameSize(int width, int height) {
     if (width == width_ && height == height_) return;
     width_ = std::max(0, width);
     height_ = std::max(0, height);
+    // Made when first asked for: filling them up front delayed the first frame.
     entries_.clear();
-    if (width_ == 0 || height_ == 0) return;
-    for (std::size_t i = 0; i < kWarmBuffers; ++i)
-        if (ImagePtr image = makeBuffer()) entries_.push_back({std::move(image), frame_});
 }
 
 SurfacePool::Entry* SurfacePool::freeEntry() {

@@ -8,13 +8,13 @@
 namespace kit {
 
 /// Offscreen pixel buffers of the frame's size, kept between frames and transitions. A fresh buffer
-/// costs a page fault per page the first time it is drawn into (tens of ms for a tablet frame, in the
-/// first frame of a transition); the pool's buffers are touched once, when the frame gets its size,
-/// and stay in memory. A buffer is free while only the pool holds it. Bounded in count; buffers beyond
-/// the warm ones go when unused for a while. Main thread only.
+/// costs a page fault per page the first time it is drawn into (tens of ms for a tablet frame); the
+/// pool's buffers are touched once, when first asked for, and stay in memory. A buffer is free while
+/// only the pool holds it. Bounded in count; buffers beyond the first few go when unused for a while.
+/// Main thread only.
 class SurfacePool {
 public:
-    /// Buffers take this size (frame pixels) from now on; a few are made and touched now.
+    /// Buffers take this size (frame pixels) from now on; those of the old size go.
     void setFrameSize(int width, int height);
     /// Counts a new frame, for the ages of the buffers.
     void beginFrame() { ++frame_; }

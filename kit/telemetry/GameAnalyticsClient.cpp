@@ -40,7 +40,7 @@ void GameAnalyticsClient::initialize(const std::string& gameKey, const std::stri
     secretKey_ = secretKey;
     initialized_ = true;
     if (!isHexKey(gameKey_, 32) || !isHexKey(secretKey_, 40))
-        logWarning("Game analytics: the game key or the secret key is missing or malformed; events stay local");
+        logInfo("Game analytics: the game key or the secret key is missing or malformed; events stay local");
     else if (verbose_)
         logDebug("Game analytics: initialized");
 }

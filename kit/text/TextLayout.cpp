@@ -18,6 +18,32 @@ void insert(PangoAttrList* list, PangoAttribute* a, size_t start, size_t end) {
     pango_attr_list_insert(list, a);
 }
 
+bool isKatakana(gunichar c) {
+    return (c >= 0x30A1 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF66 && c <= 0xFF9F);
+}
+
+// Japanese is written without spaces and Pango may break it between any two kana; a word in katakana
+// (a loan word such as a theme's name) is kept on one line, breakable only before and after it.
+void keepKatakanaWordsWhole(PangoAttrList* list, const std::string& text) {
+    if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return;
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    const char* p = begin;
+    while (p < end) {
+        if (!isKatakana(g_utf8_get_char(p))) {
+            p = g_utf8_next_char(p);
+            continue;
+        }
+        const char* second = g_utf8_next_char(p);
+        const char* runEnd = second;
+        while (runEnd < end && isKatakana(g_utf8_get_char(runEnd))) runEnd = g_utf8_next_char(runEnd);
+        if (runEnd > second)
+            insert(list, pango_attr_allow_breaks_new(FALSE), static_cast<size_t>(second - begin),
+                   static_cast<size_t>(runEnd - begin));
+        p = runEnd;
+    }
+}
+
 // Pango's rules for overlapping attributes differ from ours, so hand it non-overlapping runs.
 PangoAttrList* attributeList(const AttributedString& text, const TextLayoutOptions& options) {
     std::set<size_t> cuts{0, text.length()};
@@ -44,6 +70,7 @@ PangoAttrList* attributeList(const AttributedString& text, const TextLayoutOptio
             insert(list, pango_attr_letter_spacing_new(static_cast<int>(std::lround(*a.kerning * PANGO_SCALE))), start,
                    end);
     }
+    keepKatakanaWordsWhole(list, text.string());
     return list;
 }
 

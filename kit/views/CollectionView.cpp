@@ -169,8 +169,7 @@ CollectionView::viewFor(const CollectionViewLayoutAttributes& attributes) {
     auto source = dataSource();
     if (!source) return nullptr;
     if (attributes.isItem()) return source->collectionViewCellForItemAtIndexPath(*this, attributes.indexPath);
-    return source->collectionViewViewForSupplementaryElementOfKindAtIndexPath(*this, attributes.kind,
-                                                                              attributes.indexPath);
+    return source->supplementaryView(*this, attributes.kind, attributes.indexPath);
 }
 
 void CollectionView::tile() {

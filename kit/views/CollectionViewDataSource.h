@@ -24,9 +24,8 @@ public:
     virtual std::shared_ptr<CollectionViewCell>
     collectionViewCellForItemAtIndexPath(CollectionView& collectionView, IndexPath indexPath) = 0;
     /// The header or footer view of a section (the index path's item is 0); none leaves it empty.
-    virtual std::shared_ptr<CollectionReusableView>
-    collectionViewViewForSupplementaryElementOfKindAtIndexPath(CollectionView&, const std::string&,
-                                                               IndexPath) {
+    virtual std::shared_ptr<CollectionReusableView> supplementaryView(CollectionView&, const std::string&,
+                                                                      IndexPath) {
         return nullptr;
     }
 };

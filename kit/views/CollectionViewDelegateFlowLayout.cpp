@@ -9,13 +9,13 @@ Size CollectionViewDelegateFlowLayout::collectionViewLayoutSizeForItemAtIndexPat
     return layout.itemSize();
 }
 
-Size CollectionViewDelegateFlowLayout::collectionViewLayoutReferenceSizeForHeaderInSection(
-    CollectionView&, CollectionViewFlowLayout& layout, size_t) {
+Size CollectionViewDelegateFlowLayout::referenceSizeForHeader(CollectionView&,
+                                                              CollectionViewFlowLayout& layout, size_t) {
     return layout.headerReferenceSize();
 }
 
-Size CollectionViewDelegateFlowLayout::collectionViewLayoutReferenceSizeForFooterInSection(
-    CollectionView&, CollectionViewFlowLayout& layout, size_t) {
+Size CollectionViewDelegateFlowLayout::referenceSizeForFooter(CollectionView&,
+                                                              CollectionViewFlowLayout& layout, size_t) {
     return layout.footerReferenceSize();
 }
 

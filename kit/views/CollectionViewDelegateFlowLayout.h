@@ -18,12 +18,10 @@ public:
                                                             CollectionViewFlowLayout& layout,
                                                             IndexPath indexPath);
     /// Only the height counts in a vertical flow: headers and footers are as wide as the view.
-    virtual Size collectionViewLayoutReferenceSizeForHeaderInSection(CollectionView& collectionView,
-                                                                     CollectionViewFlowLayout& layout,
-                                                                     size_t section);
-    virtual Size collectionViewLayoutReferenceSizeForFooterInSection(CollectionView& collectionView,
-                                                                     CollectionViewFlowLayout& layout,
-                                                                     size_t section);
+    virtual Size referenceSizeForHeader(CollectionView& collectionView, CollectionViewFlowLayout& layout,
+                                        size_t section);
+    virtual Size referenceSizeForFooter(CollectionView& collectionView, CollectionViewFlowLayout& layout,
+                                        size_t section);
 };
 
 } // namespace kit

@@ -53,16 +53,14 @@ void CollectionViewFlowLayout::prepare(CollectionView& view) {
     for (size_t s = 0; s < view.numberOfSections(); ++s) {
         SectionFrames frames;
         const double headerHeight =
-            delegate ? delegate->collectionViewLayoutReferenceSizeForHeaderInSection(view, *this, s).height
-                     : headerSize_.height;
+            delegate ? delegate->referenceSizeForHeader(view, *this, s).height : headerSize_.height;
         if (headerHeight > 0) {
             frames.header = Rect{0, y, width, headerHeight};
             y += headerHeight;
         }
         y = placeItems(view, s, y, frames);
         const double footerHeight =
-            delegate ? delegate->collectionViewLayoutReferenceSizeForFooterInSection(view, *this, s).height
-                     : footerSize_.height;
+            delegate ? delegate->referenceSizeForFooter(view, *this, s).height : footerSize_.height;
         if (footerHeight > 0) {
             frames.footer = Rect{0, y, width, footerHeight};
             y += footerHeight;

@@ -28,6 +28,12 @@ void LongPressGestureRecognizer::pressLasted() {
     if (state() == GestureState::Possible && numberOfTouches() > 0) setState(GestureState::Began);
 }
 
+void LongPressGestureRecognizer::recognizeNow() {
+    if (state() != GestureState::Possible || numberOfTouches() == 0) return;
+    stopWaiting();
+    pressLasted();
+}
+
 void LongPressGestureRecognizer::touchesMoved(const TouchSet& touches, const Event&) {
     if (isActive()) {
         setState(GestureState::Changed);

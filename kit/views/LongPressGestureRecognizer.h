@@ -23,6 +23,9 @@ public:
     void touchesCancelled(const TouchSet& touches, const Event& event) override;
     void reset() override;
 
+    /// Begins now if it watches a touch still waiting for its time (a right-click stands for a long press).
+    void recognizeNow();
+
 private:
     void pressLasted();
     void stopWaiting();

@@ -136,9 +136,7 @@ void NavigationController::changeStack(std::vector<ViewControllerPtr> stack, Nav
     AnimatedTransitioningPtr animator;
     auto delegate = this->delegate();
     if (animated && from && to && appearance() == Appearance::Appeared && view()->window() && delegate)
-        animator =
-            delegate->navigationControllerAnimationControllerForOperationFromViewControllerToViewController(
-                *this, operation, from, to);
+        animator = delegate->animationControllerForOperation(*this, operation, from, to);
     if (delegate && to)
         delegate->navigationControllerWillShowViewControllerAnimated(*this, to, animated && animator);
     if (animator) {
@@ -173,8 +171,7 @@ void NavigationController::startTransition(const AnimatedTransitioningPtr& anima
     transition_ = context;
     InteractiveTransitioningPtr interaction;
     if (auto delegate = this->delegate())
-        interaction =
-            delegate->navigationControllerInteractionControllerForAnimationController(*this, animator);
+        interaction = delegate->interactionControllerForAnimation(*this, animator);
     context->run(animator, interaction);
 }
 

@@ -20,15 +20,14 @@ public:
 
     /// The animator of a push or pop; none gives a plain change of screens without animation.
     virtual AnimatedTransitioningPtr
-    navigationControllerAnimationControllerForOperationFromViewControllerToViewController(
-        NavigationController&, NavigationOperation, const std::shared_ptr<ViewController>& /*from*/,
-        const std::shared_ptr<ViewController>& /*to*/) {
+    animationControllerForOperation(NavigationController&, NavigationOperation,
+                                    const std::shared_ptr<ViewController>& /*from*/,
+                                    const std::shared_ptr<ViewController>& /*to*/) {
         return nullptr;
     }
     /// Asked right after the animator: a driver makes the transition interactive.
-    virtual InteractiveTransitioningPtr
-    navigationControllerInteractionControllerForAnimationController(NavigationController&,
-                                                                    const AnimatedTransitioningPtr&) {
+    virtual InteractiveTransitioningPtr interactionControllerForAnimation(NavigationController&,
+                                                                          const AnimatedTransitioningPtr&) {
         return nullptr;
     }
     virtual void navigationControllerWillShowViewControllerAnimated(NavigationController&,

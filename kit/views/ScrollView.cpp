@@ -26,6 +26,25 @@ double along(Size s, bool y) {
     return y ? s.height : s.width;
 }
 
+// A drag mostly along a way the content cannot move is not the list's: it is left to the
+// recognisers around it (the edge swipe back over a list that scrolls up and down).
+class ScrollPanGestureRecognizer : public PanGestureRecognizer {
+public:
+    using PanGestureRecognizer::PanGestureRecognizer;
+
+protected:
+    GestureState decideToBegin(Point offset) override {
+        const GestureState decision = PanGestureRecognizer::decideToBegin(offset);
+        auto* scroll = dynamic_cast<ScrollView*>(view());
+        if (decision != GestureState::Began || !scroll) return decision;
+        const bool across = std::abs(offset.x) > std::abs(offset.y);
+        const Point max = scroll->maximumContentOffset();
+        const bool movesAcross = across ? max.x > 0 || scroll->alwaysBounceHorizontal()
+                                        : max.y > 0 || scroll->alwaysBounceVertical();
+        return movesAcross ? GestureState::Began : GestureState::Failed;
+    }
+};
+
 } // namespace
 
 ScrollView::ScrollView()
@@ -36,7 +55,7 @@ ScrollView::ScrollView(const Rect& frame)
     setClipsToBounds(true);
     // A touch may outlive the view and end its drag later: the recogniser reaches the view through
     // its attachment, which the view's end clears, never through a pointer of its own.
-    pan_ = std::make_shared<PanGestureRecognizer>([](GestureRecognizer& r) {
+    pan_ = std::make_shared<ScrollPanGestureRecognizer>([](GestureRecognizer& r) {
         if (auto* self = dynamic_cast<ScrollView*>(r.view())) self->handlePan();
     });
     addGestureRecognizer(pan_);

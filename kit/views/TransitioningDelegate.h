@@ -16,10 +16,9 @@ public:
     virtual ~TransitioningDelegate() = default;
 
     virtual AnimatedTransitioningPtr
-    animationControllerForPresentedControllerPresentingControllerSourceController(
-        const std::shared_ptr<ViewController>& /*presented*/,
-        const std::shared_ptr<ViewController>& /*presenting*/,
-        const std::shared_ptr<ViewController>& /*source*/) {
+    animationControllerForPresented(const std::shared_ptr<ViewController>& /*presented*/,
+                                    const std::shared_ptr<ViewController>& /*presenting*/,
+                                    const std::shared_ptr<ViewController>& /*source*/) {
         return nullptr;
     }
     virtual AnimatedTransitioningPtr

@@ -205,8 +205,7 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
     AnimatedTransitioningPtr animator;
     InteractiveTransitioningPtr interaction;
     if (auto delegate = controller->transitioningDelegate(); delegate && animated) {
-        animator = delegate->animationControllerForPresentedControllerPresentingControllerSourceController(
-            controller, presenter, shared_from_this());
+        animator = delegate->animationControllerForPresented(controller, presenter, shared_from_this());
         if (animator) interaction = delegate->interactionControllerForPresentation(animator);
     }
     if (!animator) {

@@ -12,6 +12,7 @@
 #include "kit/views/ViewController.h"
 #include "online/game/OnlineGames.h"
 #include "online/game/ReplayStoreTransfer.h"
+#include "online/replay/ReplayStore.h"
 #include "online/service/OnlineServiceScreens.h"
 #include "ui/popups/ErrorAlertView.h"
 
@@ -36,15 +37,15 @@ bool isTimeoutPassed(const kit::TurnBasedMatch& match, double timeout, double no
 
 } // namespace
 
-std::shared_ptr<OnlineCenter> Services::onlineCenter() {
-    return shared<OnlineCenter>([] {
+std::shared_ptr<OnlineCenter> OnlineCenter::shared() {
+    return Services::shared<OnlineCenter>([] {
         const auto leaderboard = kit::DeploymentSettings::shared().string("eloLeaderboardId", "velmora.elo");
         kit::MatchRulesOptions rules;
         rules.eloLeaderboardID = leaderboard;
         rules.defaultRating = ELOEngine::defaultRating();
         rules.rating = ELOEngine::ratingFromCurrentRatingOpponentCurrentRatingWon;
         auto service = kit::MatchServiceFactory::makeFromEnvironment(rules);
-        auto replays = std::make_shared<ReplayStoreTransfer>(Services::replayStore());
+        auto replays = std::make_shared<ReplayStoreTransfer>(ReplayStore::shared());
         auto games =
             std::make_shared<OnlineGames>(Services::gameStore(), OnlineGameContext{service, {}, replays, {}});
         auto center = std::make_shared<OnlineCenter>(service, games, leaderboard);

@@ -23,6 +23,9 @@ namespace velmora {
 
 class OnlineCenter : public kit::MatchServiceListener, public std::enable_shared_from_this<OnlineCenter> {
 public:
+    /// The program's shared instance, made on first use (tests swap it with Services::replace).
+    static std::shared_ptr<OnlineCenter> shared();
+
     static constexpr const char* kWillPresentAuthenticationViewControllerNotification =
         "OnlineCenterWillPresentAuthenticationViewControllerNotification";
     // Posted (sender: the centre) when onlineStatus or isLoadingGames changes.

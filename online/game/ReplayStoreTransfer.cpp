@@ -24,9 +24,9 @@ std::shared_ptr<ReplayTransfer::Request> ReplayStoreTransfer::uploadDictionary(c
                                                                                const std::shared_ptr<Request>& previous,
                                                                                UploadCompletion completion) {
     auto earlier = std::dynamic_pointer_cast<StoreUpload>(previous);
-    auto upload = store_->uploadDictionaryIdentifierPreviousRequestCompletion(
-        document, identifier, earlier ? earlier->upload : nullptr,
-        [completion](const std::optional<kit::Error>& error) { completion(error); });
+    auto upload =
+        store_->uploadDocument(document, identifier, earlier ? earlier->upload : nullptr,
+                               [completion](const std::optional<kit::Error>& error) { completion(error); });
     return std::make_shared<StoreUpload>(std::move(upload));
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/board/BoardValues.h"
 #include "core/board/GameboardState.h"
+#include "core/board/RampartCode.h"
 
 #include <optional>
 
@@ -31,21 +32,6 @@ std::optional<std::vector<std::uint64_t>> numbers(const kit::Dictionary& object,
 }
 
 } // namespace
-
-std::uint8_t ReplayFrames::subStateOfRampartCode(std::uint64_t code) {
-    switch (code) {
-    case 1:
-        return TileSubStateRampartUp;
-    case 2:
-        return TileSubStateRampartRight;
-    case 3:
-        return TileSubStateRampartDown;
-    case 4:
-        return TileSubStateRampartLeft;
-    default:
-        return TileSubStateNone;
-    }
-}
 
 kit::Expected<ReplayFrames> ReplayFrames::fromDocument(const kit::Dictionary& document) {
     auto board = document.find("gameboard");

@@ -25,9 +25,6 @@ public:
     const std::vector<Frame>& frames() const { return frames_; }
     std::size_t count() const { return frames_.size(); }
 
-    /// The document's rampart code (1 up, 2 right, 3 down, 4 left) as a sub-state; 0 for any other.
-    static std::uint8_t subStateOfRampartCode(std::uint64_t code);
-
 private:
     unsigned side_ = 0;
     std::vector<std::uint8_t> tileTypes_;

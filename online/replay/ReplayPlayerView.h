@@ -49,7 +49,6 @@ public:
     const std::shared_ptr<VLIconButton>& playButton() const { return playButton_; }
     const std::shared_ptr<VLIconButton>& backButton() const { return backButton_; }
     const std::shared_ptr<VLIconButton>& forwardButton() const { return forwardButton_; }
-    const std::shared_ptr<kit::Label>& positionLabel() const { return positionLabel_; }
 
 private:
     void scheduleNextStep();

@@ -14,8 +14,8 @@
 
 namespace velmora {
 
-std::shared_ptr<ReplayStore> Services::replayStore() {
-    return shared<ReplayStore>([] { return std::make_shared<ReplayStore>(); });
+std::shared_ptr<ReplayStore> ReplayStore::shared() {
+    return Services::shared<ReplayStore>([] { return std::make_shared<ReplayStore>(); });
 }
 
 namespace {
@@ -119,9 +119,10 @@ bool ReplayStore::isEarlierRecordOfSameGame(const kit::Dictionary& stored, const
     return true;
 }
 
-std::shared_ptr<kit::UploadRequest> ReplayStore::uploadDictionaryIdentifierPreviousRequestCompletion(
-    const kit::Dictionary& document, const std::string& identifier,
-    std::shared_ptr<kit::UploadRequest> previous, UploadCompletion completion) {
+std::shared_ptr<kit::UploadRequest> ReplayStore::uploadDocument(const kit::Dictionary& document,
+                                                                const std::string& identifier,
+                                                                std::shared_ptr<kit::UploadRequest> previous,
+                                                                UploadCompletion completion) {
     if (document.empty() || identifier.empty()) return nullptr;
     if (!isValidIdentifier(identifier)) {
         kit::logWarning("Replay upload refused: not a replay identifier");

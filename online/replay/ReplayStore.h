@@ -18,6 +18,9 @@ namespace velmora {
 /// thread, once.
 class ReplayStore {
 public:
+    /// The program's shared instance, made on first use (tests swap it with Services::replace).
+    static std::shared_ptr<ReplayStore> shared();
+
     static constexpr const char* kBucket = "velmoragame";
     static constexpr const char* kFolder = "replays";
 
@@ -38,9 +41,10 @@ public:
     /// file, is reported to `completion` and nothing is sent. An object already stored under the
     /// identifier is replaced only when it is an earlier record of the same game; another game's
     /// is never overwritten (AlreadyExists).
-    std::shared_ptr<kit::UploadRequest> uploadDictionaryIdentifierPreviousRequestCompletion(
-        const kit::Dictionary& document, const std::string& identifier,
-        std::shared_ptr<kit::UploadRequest> previous, UploadCompletion completion);
+    std::shared_ptr<kit::UploadRequest> uploadDocument(const kit::Dictionary& document,
+                                                       const std::string& identifier,
+                                                       std::shared_ptr<kit::UploadRequest> previous,
+                                                       UploadCompletion completion);
 
     /// Fetches the document stored under the identifier. No identifier, a cancelled download or
     /// a stored object that is not a JSON object: noDocument. Without a completion nothing happens.

@@ -65,6 +65,10 @@ ReplayViewController::ReplayViewController(std::weak_ptr<VLAlertView> alertView,
 
 ReplayViewController::~ReplayViewController() = default;
 
+std::weak_ptr<ReplayViewController> ReplayViewController::weakSelf() {
+    return std::static_pointer_cast<ReplayViewController>(shared_from_this());
+}
+
 void ReplayViewController::install() {
     // Online replays name the players by alias and are seen from the local player's side.
     ReplayEnvironment::install(std::make_shared<OnlineReplayEnvironment>());
@@ -129,7 +133,7 @@ void ReplayViewController::refreshTexts() {
 void ReplayViewController::refreshColors() {
     VLViewController::refreshColors();
     if (!errorLabel_) return;
-    auto sheet = Services::styleSheet();
+    auto sheet = StyleSheet::shared();
     const kit::Color text = sheet->textColor().value_or(kit::Color::black());
     activityView_->setColor(text);
     errorLabel_->setTextColor(text);
@@ -191,7 +195,7 @@ std::string ReplayViewController::replayIdentifier() const {
 std::optional<std::string> ReplayViewController::urlWithParams(bool inGame) const {
     if (!link_) return std::nullopt;
     std::string url =
-        link_->urlWithParams(replayIdentifier(), inGame, Services::themeHandler()->themeExportString());
+        link_->urlWithParams(replayIdentifier(), inGame, ThemeHandler::shared()->themeExportString());
     if (inGame) kit::CrashReporter::shared().setValue("replay_url", url);
     return url;
 }
@@ -211,11 +215,10 @@ void ReplayViewController::uploadWithGame() {
     if (game_->exportDictionary().empty() || replayIdentifier().empty()) return loadReplay();
     startSpinner();
     loading_ = true;
-    std::weak_ptr<bool> alive = alive_;
+    auto weak = weakSelf();
     auto game = game_;
-    Services::replayStore()->uploadDictionaryIdentifierPreviousRequestCompletion(
-        replayDocument(), replayIdentifier(), nullptr,
-        [this, alive, game](const std::optional<kit::Error>& error) {
+    ReplayStore::shared()->uploadDocument(
+        replayDocument(), replayIdentifier(), nullptr, [weak, game](const std::optional<kit::Error>& error) {
             if (!error) {
                 game->setUploaded(true);
                 if (game->mode() != GameModeOnline) {
@@ -224,33 +227,40 @@ void ReplayViewController::uploadWithGame() {
                     }
                 }
             }
-            if (!alive.lock()) return;
-            loading_ = false;
-            if (!error) replayUploaded_ = true;
-            stopSpinner();
-            error_ = error;
-            refreshViews();
+            // The game's mark is kept even when the screen has gone.
+            if (auto self = weak.lock()) self->uploadAnswered(error);
         });
 }
 
 void ReplayViewController::loadReplay() {
     startSpinner();
     loading_ = true;
-    std::weak_ptr<bool> alive = alive_;
-    Services::replayStore()->downloadDictionaryWithIdentifierCompletion(
-        replayIdentifier(), [this, alive](const ReplayDownload& download) {
-            if (!alive.lock()) return;
-            if (download.isFailure() && isMissingStoredReplay(download.error())) return uploadHeldDocument();
-            if (download.isFailure()) return finishLoading(download.error());
-            if (!download.hasDocument()) return finishLoading(noReplayError());
-            auto frames = ReplayFrames::fromDocument(download.documentValue());
-            if (!frames) return finishLoading(frames.error());
-            playerView_->setReplay(std::move(*frames));
-            playerView_->play();
-            replayLoaded_ = true;
-            replayUploaded_ = true;
-            finishLoading(std::nullopt);
+    auto weak = weakSelf();
+    ReplayStore::shared()->downloadDictionaryWithIdentifierCompletion(
+        replayIdentifier(), [weak](const ReplayDownload& download) {
+            if (auto self = weak.lock()) self->downloadAnswered(download);
         });
+}
+
+void ReplayViewController::uploadAnswered(const std::optional<kit::Error>& error) {
+    loading_ = false;
+    if (!error) replayUploaded_ = true;
+    stopSpinner();
+    error_ = error;
+    refreshViews();
+}
+
+void ReplayViewController::downloadAnswered(const ReplayDownload& download) {
+    if (download.isFailure() && isMissingStoredReplay(download.error())) return uploadHeldDocument();
+    if (download.isFailure()) return finishLoading(download.error());
+    if (!download.hasDocument()) return finishLoading(noReplayError());
+    auto frames = ReplayFrames::fromDocument(download.documentValue());
+    if (!frames) return finishLoading(frames.error());
+    playerView_->setReplay(std::move(*frames));
+    playerView_->play();
+    replayLoaded_ = true;
+    replayUploaded_ = true;
+    finishLoading(std::nullopt);
 }
 
 bool ReplayViewController::isMissingStoredReplay(const kit::Error& error) const {

@@ -17,6 +17,7 @@ class Label;
 
 namespace velmora {
 
+class ReplayDownload;
 class ReplayPlayerView;
 class ReplayStore;
 class VLAlertView;
@@ -79,7 +80,10 @@ public:
                                                        const std::optional<std::string>& error) override;
 
 private:
+    std::weak_ptr<ReplayViewController> weakSelf();
     void loadReplay();
+    void uploadAnswered(const std::optional<kit::Error>& error);
+    void downloadAnswered(const ReplayDownload& download);
     void finishLoading(std::optional<kit::Error> error);
     bool isMissingStoredReplay(const kit::Error& error) const;
     void uploadHeldDocument();
@@ -98,7 +102,6 @@ private:
     bool loading_ = false;
     bool reuploadedMissingReplay_ = false;
     std::optional<kit::Error> error_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
     std::shared_ptr<ReplayPlayerView> playerView_;
     std::shared_ptr<kit::ActivityIndicatorView> activityView_;

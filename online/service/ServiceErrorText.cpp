@@ -12,6 +12,7 @@ std::string keyForError(const kit::Error& error) {
     if (kit::isMatchServiceError(error, Code::NotFound)) return "online_error_player_not_found";
     if (kit::isMatchServiceError(error, Code::NotAvailable)) return "online_error_not_available";
     if (kit::isMatchServiceError(error, Code::TooManyAttempts)) return "online_error_too_many_attempts";
+    if (kit::isMatchServiceError(error, Code::TooManyMatches)) return "online_error_too_many_matches";
     return "online_error_failed";
 }
 

@@ -146,8 +146,7 @@ void VLMatchmakerViewController::matchAnswered(const std::optional<kit::TurnBase
         if (kit::isMatchServiceError(failure, kit::MatchServiceErrorCode::NotFound))
             return showError(failure);
         finished_ = true;
-        if (auto delegate = delegate_.lock())
-            return delegate->turnBasedMatchmakerViewControllerDidFailWithError(*this, failure);
+        if (auto delegate = delegate_.lock()) return delegate->matchmakerDidFail(*this, failure);
         showError(failure);
         return;
     }

@@ -14,8 +14,7 @@ public:
     virtual void turnBasedMatchmakerViewControllerDidFindMatch(VLMatchmakerViewController& matchmaker,
                                                                const kit::TurnBasedMatch& match) = 0;
     virtual void turnBasedMatchmakerViewControllerWasCancelled(VLMatchmakerViewController& matchmaker) = 0;
-    virtual void turnBasedMatchmakerViewControllerDidFailWithError(VLMatchmakerViewController& matchmaker,
-                                                                   const kit::Error& error) = 0;
+    virtual void matchmakerDidFail(VLMatchmakerViewController& matchmaker, const kit::Error& error) = 0;
 };
 
 } // namespace velmora

@@ -10,7 +10,7 @@
 #include "kit/gamekit/MatchServiceError.h"
 #include "kit/gamekit/MatchServiceFactory.h"
 #include "kit/views/ViewController.h"
-#include "online/center/MatchCatalog.h"
+#include "online/tests/MatchCatalog.h"
 #include "online/center/OnlineCenter.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +204,19 @@ TEST_F(OnlineCenterTest, LoadingEndsWhenEveryMatchHasAnswered) {
     settle();
     EXPECT_FALSE(center->isLoadingGames());
     EXPECT_EQ(answers, 2);
+}
+
+TEST_F(OnlineCenterTest, ACatalogGoneBeforeItsReadIsAnsweredOnlyAnswersTheCaller) {
+    auto ann = signedIn("ann");
+    auto bob = signedIn("bob");
+    const auto live = invitation(ann, bob.center->localPlayer().player.playerID);
+    auto catalog = std::make_shared<MatchCatalog>(ann.service);
+    std::optional<kit::TurnBasedMatch> read;
+    catalog->updateGameForMatchID(live.matchID, [&](auto match, auto) { read = match; });
+    catalog.reset();
+    settle();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->matchID, live.matchID);
 }
 
 TEST_F(OnlineCenterTest, AVanishedMatchLeavesTheStoreWithAChangeAndAFailedLoadKeepsThem) {

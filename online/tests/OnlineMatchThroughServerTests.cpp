@@ -118,7 +118,7 @@ TEST_P(OnlineMatchThroughServer, TwoPlayersPlayAWholeMatchToTheLeaderboard) {
     ASSERT_TRUE(runMainUntil([&] { return added; }));
     auto annGame = ann.game(matchID);
     ASSERT_TRUE(annGame);
-    playTurn(annGame, {{0, 3}, {1, 4}});
+    playTurn(annGame, {{0, 3}, {0, 2}});
 
     bool loaded = false;
     bob.center->loadExistingGames([&](auto, auto) { loaded = true; });
@@ -127,18 +127,24 @@ TEST_P(OnlineMatchThroughServer, TwoPlayersPlayAWholeMatchToTheLeaderboard) {
     ASSERT_TRUE(bobGame->isPendingInvite());
     expectAnswered([&](auto done) { bobGame->acceptInvite(done); }, "accepting");
     awaitTurn(bobGame, "Bob's first");
-    playTurn(bobGame, {{4, 1}, {3, 0}});
+    playTurn(bobGame, {{4, 1}, {4, 2}});
     awaitTurn(annGame, "Ann's second");
     // The invited player sees the board turned; his plays still land where he made them.
     EXPECT_EQ(OnlinePlayers::stateAt(*annGame, 4, 1), TileStatePlayer2);
-    EXPECT_EQ(OnlinePlayers::stateAt(*annGame, 3, 0), TileStatePlayer2);
-    playTurn(annGame, {{0, 2}, {2, 4}});
+    EXPECT_EQ(OnlinePlayers::stateAt(*annGame, 4, 2), TileStatePlayer2);
+    playTurn(annGame, {{0, 1}, {0, 0}});
     awaitTurn(bobGame, "Bob's second");
-    playTurn(bobGame, {{4, 2}, {2, 0}});
+    playTurn(bobGame, {{4, 3}, {4, 4}});
     awaitTurn(annGame, "Ann's third");
-    EXPECT_EQ(bobGame->exportDictionary(), annGame->exportDictionary());
-
-    // The server takes the scores only when they are the rating arithmetic's: these must be.
+    playTurn(annGame, {{1, 0}, {2, 0}});
+    awaitTurn(bobGame, "Bob's third");
+    playTurn(bobGame, {{3, 4}, {2, 4}});
+    awaitTurn(annGame, "Ann's fourth");
+    // Ann takes Bob's king: the server sees the win on the board.
+    OnlinePlayers::play(annGame, {{3, 0}, {4, 0}});
+    ASSERT_TRUE(runMainUntil([&] { return annGame->onlineRuler()->isGameFinished(); })) << "the king is taken";
+    // The server takes the win only when the board shows it, and the scores only when they are the
+    // rating arithmetic's: these must be.
     expectAnswered([&](auto done) { annGame->endWithCompletion(done); }, "ending the match");
     EXPECT_TRUE(annGame->isMatchEnded());
     EXPECT_TRUE(annGame->hasLocalPlayerWon());

@@ -11,8 +11,7 @@ namespace {
 void storeReplay(ReplayStore& store, const Game& game) {
     bool stored = false;
     auto copy = game.exportDictionary();
-    store.uploadDictionaryIdentifierPreviousRequestCompletion(copy, game.exportIdentifier(), nullptr,
-                                                              [&](const auto& error) { stored = !error; });
+    store.uploadDocument(copy, game.exportIdentifier(), nullptr, [&](const auto& error) { stored = !error; });
     for (int i = 0; i < 50 && !stored; ++i)
         kit::RunLoop::main().advance(0.1);
     ASSERT_TRUE(stored);

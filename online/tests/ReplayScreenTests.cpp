@@ -73,10 +73,9 @@ TEST_F(ReplayScreenTest, NewReplayIsUploadedThenDownloadedAndPlayedWithSharingOf
 TEST_F(ReplayScreenTest, PlayPauseAndStepsShowEachStoredBoard) {
     auto game = playedGame();
     game->setUploaded(true);
-    ASSERT_FALSE(local.store
-                     ->uploadDictionaryIdentifierPreviousRequestCompletion(
-                         game->exportDictionary(), game->exportIdentifier(), nullptr, nullptr)
-                     ->isCancelled());
+    ASSERT_FALSE(
+        local.store->uploadDocument(game->exportDictionary(), game->exportIdentifier(), nullptr, nullptr)
+            ->isCancelled());
     kit::RunLoop::main().runUntilIdle();
     open(game);
     EXPECT_EQ(gate->uploads, 0) << "an uploaded game loads at once";
@@ -152,7 +151,7 @@ TEST_F(ReplayScreenTest, SharedLinksCarryNoQueryAndTheInGamePageCarriesTheTheme)
     auto game = playedGame();
     open(game);
     const std::string id = game->exportIdentifier();
-    const std::string theme = Services::themeHandler()->themeExportString();
+    const std::string theme = ThemeHandler::shared()->themeExportString();
     EXPECT_EQ(screen->urlWithParams(true),
               "https://replays.velmora.example/?ingame=1&theme=" + theme + "#" + id);
     const std::string shared = "https://replays.velmora.example/#" + id;
@@ -195,6 +194,22 @@ TEST_F(ReplayScreenTest, StoredObjectThatIsNotAReplayShowsTheErrorNotABoard) {
     EXPECT_TRUE(screen->error().has_value());
     EXPECT_FALSE(screen->errorLabel()->isHidden());
     EXPECT_TRUE(screen->playerView()->isHidden());
+}
+
+TEST_F(ReplayScreenTest, AScreenClosedWhileItsUploadIsOutLeavesTheGameMarkedStored) {
+    auto game = playedGame();
+    gate->holdUploads = true;
+    open(game);
+    ASSERT_TRUE(screen->isLoading());
+    stack->popViewControllerAnimated(false);
+    std::weak_ptr<ReplayViewController> closed = screen;
+    screen.reset();
+    advance(1);
+    ASSERT_TRUE(closed.expired()) << "nothing else keeps the screen";
+
+    gate->release();
+    advance(1);
+    EXPECT_TRUE(game->isUploaded()) << "the upload's answer marks the game without its screen";
 }
 
 } // namespace

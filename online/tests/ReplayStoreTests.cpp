@@ -16,8 +16,8 @@ protected:
 
     std::optional<kit::Error> upload(const kit::Dictionary& document, const std::string& identifier) {
         std::optional<std::optional<kit::Error>> answer;
-        local.store->uploadDictionaryIdentifierPreviousRequestCompletion(
-            document, identifier, nullptr, [&](const std::optional<kit::Error>& error) { answer = error; });
+        local.store->uploadDocument(document, identifier, nullptr,
+                                    [&](const std::optional<kit::Error>& error) { answer = error; });
         kit::RunLoop::main().runUntilIdle();
         EXPECT_TRUE(answer.has_value()) << "no answer";
         return answer.value_or(kit::Error{"test", -1, "no answer"});
@@ -63,8 +63,8 @@ TEST_F(ReplayStoreTest, UploadingTwiceCancelsTheFirstAndKeepsTheLatest) {
 void ReplayStoreTest::expectSecondUploadWins(LocalReplayStore& local, bool firstTransferOver) {
     const std::string id = game->exportIdentifier();
     std::vector<std::optional<kit::Error>> answers(2);
-    auto first = local.store->uploadDictionaryIdentifierPreviousRequestCompletion(
-        game->exportDictionary(), id, nullptr, [&](const auto& error) { answers[0] = error; });
+    auto first = local.store->uploadDocument(game->exportDictionary(), id, nullptr,
+                                             [&](const auto& error) { answers[0] = error; });
     if (firstTransferOver) {
         // The transfer ends on its worker; its answer waits for the main loop.
         for (int i = 0; i < 200 && !std::filesystem::exists(local.objectPath(id)); ++i)
@@ -73,8 +73,8 @@ void ReplayStoreTest::expectSecondUploadWins(LocalReplayStore& local, bool first
     }
     kit::Dictionary later = game->exportDictionary();
     later["theme"] = "blue-light";
-    auto second = local.store->uploadDictionaryIdentifierPreviousRequestCompletion(
-        later, id, first, [&](const auto& error) { answers[1] = error; });
+    auto second =
+        local.store->uploadDocument(later, id, first, [&](const auto& error) { answers[1] = error; });
     kit::RunLoop::main().runUntilIdle();
 
     EXPECT_TRUE(first->isCancelled());
@@ -130,10 +130,10 @@ TEST_F(ReplayStoreTest, IdentifiersOutsideTheReplayFormAreRefusedBeforeTouchingA
 
 TEST_F(ReplayStoreTest, MissingDocumentOrIdentifierSendsNothingAndNeverAnswers) {
     bool answered = false;
-    auto noDocument = local.store->uploadDictionaryIdentifierPreviousRequestCompletion(
-        {}, game->exportIdentifier(), nullptr, [&](const auto&) { answered = true; });
-    auto noIdentifier = local.store->uploadDictionaryIdentifierPreviousRequestCompletion(
-        game->exportDictionary(), "", nullptr, [&](const auto&) { answered = true; });
+    auto noDocument = local.store->uploadDocument({}, game->exportIdentifier(), nullptr,
+                                                  [&](const auto&) { answered = true; });
+    auto noIdentifier = local.store->uploadDocument(game->exportDictionary(), "", nullptr,
+                                                    [&](const auto&) { answered = true; });
     kit::RunLoop::main().runUntilIdle();
     EXPECT_EQ(noDocument, nullptr);
     EXPECT_EQ(noIdentifier, nullptr);

@@ -342,8 +342,7 @@ struct MatchmakerOutcome : VLMatchmakerViewControllerDelegate {
         cancelled = true;
         matchmaker.dismissViewControllerAnimated(true);
     }
-    void turnBasedMatchmakerViewControllerDidFailWithError(VLMatchmakerViewController& matchmaker,
-                                                           const kit::Error& failure) override {
+    void matchmakerDidFail(VLMatchmakerViewController& matchmaker, const kit::Error& failure) override {
         error = failure;
         matchmaker.dismissViewControllerAnimated(true);
     }

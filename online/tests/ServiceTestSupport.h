@@ -8,7 +8,7 @@
 #include "kit/gamekit/EmbeddedMatchService.h"
 #include "kit/views/Button.h"
 #include "kit/views/Window.h"
-#include "online/center/MatchCatalog.h"
+#include "online/tests/MatchCatalog.h"
 #include "online/center/OnlineCenter.h"
 #include "online/service/NameKeyboardView.h"
 #include "online/service/OnlineServiceScreens.h"

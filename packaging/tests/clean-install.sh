@@ -79,10 +79,10 @@ in_root "$xvfb velmora --version" || fail "velmora --version under Xvfb failed"
 step "Starting /usr/bin/velmora under Xvfb"
 in_root "timeout 120 $xvfb /tmp/velmora-install/start-installed.sh /usr /tmp/velmora-install/by-path '' /usr/bin/velmora" ||
     fail "the installed game did not start"
-echo "ok: the window showed and Escape ended it"
+echo "ok: the window showed and Ctrl+Q ended it"
 step "Starting the menu entry's Exec line under Xvfb"
 in_root "grep '^Exec=' /usr/share/applications/io.velmora.Velmora.desktop"
 in_root "timeout 120 $xvfb /tmp/velmora-install/start-installed.sh /usr /tmp/velmora-install/by-menu" ||
     fail "the menu entry did not start the game"
-echo "ok: the window showed and Escape ended it"
+echo "ok: the window showed and Ctrl+Q ended it"
 echo "PASS: the package installs on a clean root and the game starts"

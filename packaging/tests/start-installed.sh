@@ -2,7 +2,7 @@
 # Runs inside xvfb-run: starts an installed velmora the way its menu entry does (the entry's Exec
 # line, on a PATH that holds the installed bin/), with the desktop at scale 2 and no --scale, and
 # checks the window (title, icon, size at the desktop's scale), that the game found its bundle on
-# its own, and that Escape ends it with 0. COMMAND, when given, is started in place of the Exec line.
+# its own, and that Ctrl+Q ends it with 0. COMMAND, when given, is started in place of the Exec line.
 # Usage: start-installed.sh PREFIX SCRATCH [SCREENSHOT.png] [COMMAND]
 set -u
 prefix="$1"
@@ -37,12 +37,12 @@ xprop -id "$wid" _NET_WM_ICON | grep -q '_NET_WM_ICON(CARDINAL)' || fail "the wi
 for i in $(seq 1 300); do
     if [ $((i % 50)) -eq 1 ]; then
         xdotool windowfocus "$wid" 2>/dev/null
-        xdotool key Escape
+        xdotool key ctrl+q
     fi
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
 done
-kill -0 "$pid" 2>/dev/null && fail "Escape did not end velmora"
+kill -0 "$pid" 2>/dev/null && fail "Ctrl+Q did not end velmora"
 wait "$pid" || fail "velmora ended with $?"
 pid=""
 ! grep -q "No resources folder" "$log" || fail "the installed game did not find its bundle"

@@ -4,6 +4,7 @@
 #include "kit/gamekit/MatchServiceError.h"
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace matchd {
@@ -34,6 +35,22 @@ CREATE TABLE IF NOT EXISTS events (id BIGSERIAL PRIMARY KEY, recipient TEXT NOT 
 CREATE INDEX IF NOT EXISTS events_by_recipient ON events (recipient, id);
 )";
 
+// Who sits in which match, and which matches wait for an opponent: kept with every match write so
+// listing and matchmaking read only the rows they answer.
+const char* kIndexSchema = R"(
+CREATE TABLE match_seats (player_id TEXT NOT NULL, match_id TEXT NOT NULL, PRIMARY KEY (player_id, match_id));
+CREATE INDEX match_seats_by_match ON match_seats (match_id);
+CREATE TABLE waiting_matches (match_id TEXT PRIMARY KEY, player_group BIGINT NOT NULL,
+                              creation_date DOUBLE PRECISION NOT NULL);
+CREATE INDEX waiting_matches_by_group ON waiting_matches (player_group, creation_date);
+)";
+
+P real(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return P::text(text);
+}
+
 void waitBeforeAttempt(int attempt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(attempt));
 }
@@ -51,6 +68,17 @@ Expected<kit::StoredMatch> matchInRow(const PostgresResult& rows, int row) {
     }
 }
 
+// Rows of (id, version, record, data).
+Expected<std::vector<kit::StoredMatch>> matchesIn(const Expected<PostgresResult>& rows) {
+    if (!rows) return rows.error();
+    std::vector<kit::StoredMatch> matches;
+    for (int row = 0; row < rows->rows(); ++row) {
+        // A damaged row is skipped; it stays unreadable for everyone rather than blocking every list.
+        if (auto stored = matchInRow(*rows, row)) matches.push_back(std::move(*stored));
+    }
+    return matches;
+}
+
 } // namespace
 
 Expected<std::unique_ptr<PostgresMatchStore>> PostgresMatchStore::open(const std::string& url) {
@@ -59,10 +87,46 @@ Expected<std::unique_ptr<PostgresMatchStore>> PostgresMatchStore::open(const std
     std::unique_ptr<PostgresMatchStore> store(new PostgresMatchStore(std::move(*connection)));
     auto schema = store->transaction([&]() -> Expected<void> {
         if (auto locked = store->runScript(kSchemaLock); !locked) return locked;
-        return store->runScript(kSchema);
+        return store->makeTables();
     });
     if (!schema) return schema.error();
     return store;
+}
+
+Expected<void> PostgresMatchStore::makeTables() {
+    if (auto made = runScript(kSchema); !made) return made;
+    auto indexed = run("SELECT to_regclass('match_seats') IS NOT NULL");
+    if (!indexed) return indexed.error();
+    if (indexed->boolean(0, 0)) return {};
+    // A database from before the index: build it once from the matches it holds.
+    if (auto made = runScript(kIndexSchema); !made) return made;
+    auto all = allMatches();
+    if (!all) return all.error();
+    for (const auto& stored : *all)
+        if (auto added = index(stored); !added) return added;
+    return {};
+}
+
+Expected<void> PostgresMatchStore::index(const kit::StoredMatch& stored) {
+    if (auto dropped = dropFromIndex(stored.match.matchID); !dropped) return dropped;
+    for (const auto& participant : stored.match.participants) {
+        if (!participant.playerID) continue;
+        auto seat = run("INSERT INTO match_seats (player_id, match_id) VALUES ($1, $2) ON CONFLICT DO NOTHING",
+                        {P::text(*participant.playerID), P::text(stored.match.matchID)});
+        if (!seat) return seat.error();
+    }
+    if (stored.match.status != kit::MatchStatus::Matching) return {};
+    auto waiting = run("INSERT INTO waiting_matches (match_id, player_group, creation_date) VALUES ($1, $2, $3)",
+                       {P::text(stored.match.matchID), P::integer(stored.playerGroup),
+                        real(stored.match.creationDate)});
+    if (!waiting) return waiting.error();
+    return {};
+}
+
+Expected<void> PostgresMatchStore::dropFromIndex(const std::string& matchID) {
+    for (const char* sql : {"DELETE FROM match_seats WHERE match_id = $1", "DELETE FROM waiting_matches WHERE match_id = $1"})
+        if (auto dropped = run(sql, {P::text(matchID)}); !dropped) return dropped.error();
+    return {};
 }
 
 PostgresMatchStore::PostgresMatchStore(std::unique_ptr<PostgresConnection> connection)
@@ -138,37 +202,73 @@ Expected<std::optional<kit::StoredMatch>> PostgresMatchStore::match(const std::s
 }
 
 Expected<std::vector<kit::StoredMatch>> PostgresMatchStore::allMatches() {
-    auto rows = run("SELECT id, version, record, data FROM matches ORDER BY position");
-    if (!rows) return rows.error();
-    std::vector<kit::StoredMatch> matches;
-    for (int row = 0; row < rows->rows(); ++row) {
-        // A damaged row is skipped; it stays unreadable for everyone rather than blocking every list.
-        if (auto stored = matchInRow(*rows, row)) matches.push_back(std::move(*stored));
-    }
-    return matches;
+    return matchesIn(run("SELECT id, version, record, data FROM matches ORDER BY position"));
 }
 
+Expected<std::vector<kit::StoredMatch>> PostgresMatchStore::matchesOfPlayer(const std::string& playerID) {
+    return matchesIn(run("SELECT m.id, m.version, m.record, m.data FROM match_seats s "
+                         "JOIN matches m ON m.id = s.match_id WHERE s.player_id = $1 ORDER BY m.position",
+                         {P::text(playerID)}));
+}
+
+Expected<std::vector<std::string>> PostgresMatchStore::waitingMatchIDs(int playerGroup,
+                                                                       const std::string& excludedPlayer,
+                                                                       std::size_t limit) {
+    auto rows = run("SELECT w.match_id FROM waiting_matches w WHERE w.player_group = $1 AND NOT EXISTS "
+                    "(SELECT 1 FROM match_seats s WHERE s.player_id = $2 AND s.match_id = w.match_id) "
+                    "ORDER BY w.creation_date, w.match_id COLLATE \"C\" LIMIT $3",
+                    {P::integer(playerGroup), P::text(excludedPlayer), P::integer(static_cast<std::int64_t>(limit))});
+    if (!rows) return rows.error();
+    std::vector<std::string> ids;
+    for (int row = 0; row < rows->rows(); ++row)
+        ids.push_back(rows->text(row, 0));
+    return ids;
+}
+
+// The match row and its index change together, also when called outside a transaction.
 Expected<void> PostgresMatchStore::insertMatch(const kit::StoredMatch& stored) {
+    return transaction([&] { return insertMatchWithIndex(stored); });
+}
+
+Expected<bool> PostgresMatchStore::updateMatch(const kit::StoredMatch& stored, std::int64_t expectedVersion) {
+    bool written = false;
+    auto done = transaction([&]() -> Expected<void> {
+        auto updated = updateMatchWithIndex(stored, expectedVersion);
+        if (!updated) return updated.error();
+        written = *updated;
+        return {};
+    });
+    if (!done) return done.error();
+    return written;
+}
+
+Expected<void> PostgresMatchStore::deleteMatch(const std::string& matchID) {
+    return transaction([&] { return deleteMatchWithIndex(matchID); });
+}
+
+Expected<void> PostgresMatchStore::insertMatchWithIndex(const kit::StoredMatch& stored) {
     auto done = run("INSERT INTO matches (id, version, record, data) VALUES ($1, $2, $3, $4)",
                     {P::text(stored.match.matchID), P::integer(stored.match.version),
                      P::text(kit::MatchRecord::recordOf(stored)), P::bytes(stored.match.matchData)});
     if (!done) return done.error();
-    return {};
+    return index(stored);
 }
 
-Expected<bool> PostgresMatchStore::updateMatch(const kit::StoredMatch& stored, std::int64_t expectedVersion) {
+Expected<bool> PostgresMatchStore::updateMatchWithIndex(const kit::StoredMatch& stored, std::int64_t expectedVersion) {
     auto done =
         run("UPDATE matches SET version = $1, record = $2, data = $3 WHERE id = $4 AND version = $5",
             {P::integer(stored.match.version), P::text(kit::MatchRecord::recordOf(stored)),
              P::bytes(stored.match.matchData), P::text(stored.match.matchID), P::integer(expectedVersion)});
     if (!done) return done.error();
-    return done->affectedRows() == 1;
+    if (done->affectedRows() != 1) return false;
+    if (auto indexed = index(stored); !indexed) return indexed.error();
+    return true;
 }
 
-Expected<void> PostgresMatchStore::deleteMatch(const std::string& matchID) {
+Expected<void> PostgresMatchStore::deleteMatchWithIndex(const std::string& matchID) {
     auto done = run("DELETE FROM matches WHERE id = $1", {P::text(matchID)});
     if (!done) return done.error();
-    return {};
+    return dropFromIndex(matchID);
 }
 
 Expected<std::optional<kit::GamePlayer>> PostgresMatchStore::onePlayer(const char* sql,

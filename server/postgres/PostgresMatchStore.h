@@ -22,6 +22,9 @@ public:
 
     kit::Expected<std::optional<kit::StoredMatch>> match(const std::string& matchID) override;
     kit::Expected<std::vector<kit::StoredMatch>> allMatches() override;
+    kit::Expected<std::vector<kit::StoredMatch>> matchesOfPlayer(const std::string& playerID) override;
+    kit::Expected<std::vector<std::string>> waitingMatchIDs(int playerGroup, const std::string& excludedPlayer,
+                                                        std::size_t limit) override;
     kit::Expected<void> insertMatch(const kit::StoredMatch& match) override;
     kit::Expected<bool> updateMatch(const kit::StoredMatch& match, std::int64_t expectedVersion) override;
     kit::Expected<void> deleteMatch(const std::string& matchID) override;
@@ -62,6 +65,13 @@ private:
     // One attempt: BEGIN, the work, COMMIT or ROLLBACK.
     kit::Expected<void> attempt(const std::function<kit::Expected<void>()>& work);
     kit::Expected<void> runScript(const char* sql);
+    kit::Expected<void> makeTables();
+    kit::Expected<void> insertMatchWithIndex(const kit::StoredMatch& stored);
+    kit::Expected<bool> updateMatchWithIndex(const kit::StoredMatch& stored, std::int64_t expectedVersion);
+    kit::Expected<void> deleteMatchWithIndex(const std::string& matchID);
+    // Seats and waiting state of a match, written afresh.
+    kit::Expected<void> index(const kit::StoredMatch& stored);
+    kit::Expected<void> dropFromIndex(const std::string& matchID);
     kit::Expected<std::optional<kit::GamePlayer>> onePlayer(const char* sql, const std::string& key);
 
     std::unique_ptr<PostgresConnection> connection_;

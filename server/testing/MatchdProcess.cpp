@@ -36,10 +36,12 @@ int freeLoopbackPort() {
     return port;
 }
 
-MatchdProcess::MatchdProcess(std::filesystem::path program, std::string database, std::filesystem::path log)
+MatchdProcess::MatchdProcess(std::filesystem::path program, std::string database, std::filesystem::path log,
+                             std::vector<std::string> arguments)
     : program_(std::move(program))
     , database_(std::move(database))
     , log_(std::move(log))
+    , arguments_(std::move(arguments))
     , port_(freeLoopbackPort()) {}
 
 MatchdProcess::~MatchdProcess() {
@@ -54,6 +56,7 @@ kit::Expected<void> MatchdProcess::start() {
         std::vector<std::string> arguments{
             program_.string(),  "--port", std::to_string(port_), "--database", database_,
             "--sweep-interval", "3600"};
+        arguments.insert(arguments.end(), arguments_.begin(), arguments_.end());
         std::vector<char*> argv;
         for (auto& argument : arguments)
             argv.push_back(argument.data());

@@ -8,13 +8,16 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <vector>
 #include <sys/types.h>
 
 namespace velmora::matchd {
 
 class MatchdProcess {
 public:
-    MatchdProcess(std::filesystem::path program, std::string database, std::filesystem::path log);
+    // `arguments` go to the server after the port, the database and the sweep interval.
+    MatchdProcess(std::filesystem::path program, std::string database, std::filesystem::path log,
+                  std::vector<std::string> arguments = {});
     ~MatchdProcess();
     MatchdProcess(const MatchdProcess&) = delete;
     MatchdProcess& operator=(const MatchdProcess&) = delete;
@@ -36,6 +39,7 @@ private:
     std::filesystem::path program_;
     std::string database_;
     std::filesystem::path log_;
+    std::vector<std::string> arguments_;
     int port_ = 0;
     pid_t pid_ = -1;
     std::mutex mutex_;

@@ -75,21 +75,22 @@ protected:
 
 TEST_P(AccountCreationTest, AStopBetweenTheTwoWritesLeavesNeitherBehind) {
     StopsAfterInsertingAccount stopping(*accountStore_);
-    auto failed = accountsOn(stopping).createAccount("Ann", "password1");
+    const Asker asker{"127.0.0.1", nullptr};
+    auto failed = accountsOn(stopping).createAccount("Ann", "password1", asker);
     ASSERT_FALSE(failed);
     EXPECT_TRUE(kit::isMatchServiceError(failed.error(), kit::MatchServiceErrorCode::Storage));
 
-    auto account = accountStore_->account("Ann");
+    auto account = accountStore_->account("ann");
     ASSERT_TRUE(account);
     EXPECT_FALSE(*account) << "the account row went with the failed transaction";
     EXPECT_FALSE(playerNamed("Ann")) << "the player went with it";
 
     auto accounts = accountsOn(*accountStore_);
-    auto created = accounts.createAccount("Ann", "password1");
-    ASSERT_TRUE(created) << "the name is free again: " << created.error().message;
-    auto signedIn = accounts.signIn("Ann", "password1", "127.0.0.1");
-    ASSERT_TRUE(signedIn) << signedIn.error().message;
-    EXPECT_EQ(signedIn->player.playerID, created->player.playerID);
+    auto created = accounts.createAccount("Ann", "password1", asker);
+    ASSERT_TRUE(created && std::holds_alternative<Session>(*created)) << "the name is free again";
+    auto signedIn = accounts.signIn("Ann", "password1", asker);
+    ASSERT_TRUE(signedIn && std::holds_alternative<Session>(*signedIn));
+    EXPECT_EQ(std::get<Session>(*signedIn).player.playerID, std::get<Session>(*created).player.playerID);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, AccountCreationTest,

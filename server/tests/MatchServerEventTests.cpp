@@ -20,7 +20,7 @@ TEST_P(MatchServerEventTest, ALongPollWakesWhenAnEventForItsPlayerIsAdded) {
     auto bobPoll = std::async(std::launch::async, [&] { return events(bob, 20); });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_EQ(
-        post("/v1/matches/" + match.matchID + "/end-turn", alice.token, endTurnBody(match, bob.id, {4, 2}))
+        post("/v1/matches/" + match.matchID + "/end-turn", alice.token, endTurnBody(match, bob.id, quietTurns(alice.id, 1)))
             .status,
         200);
 
@@ -52,7 +52,7 @@ TEST_P(MatchServerEventTest, TheSweepPassesOnATurnLeftToRunOut) {
     const auto alice = createAccount("alice"), bob = createAccount("bob");
     const auto match = startedMatch(alice, bob);
     ASSERT_EQ(
-        post("/v1/matches/" + match.matchID + "/end-turn", alice.token, endTurnBody(match, bob.id, {1}, 60))
+        post("/v1/matches/" + match.matchID + "/end-turn", alice.token, endTurnBody(match, bob.id, quietTurns(alice.id, 1), 60))
             .status,
         200);
     events(alice, 0);

@@ -1,4 +1,5 @@
 #include "core/rating/ELOEngine.h"
+#include "server/testing/ScriptedGame.h"
 #include "server/tests/MatchServerTestSupport.h"
 
 namespace velmora::matchd {
@@ -26,19 +27,26 @@ TEST_P(MatchServerPlayTest, TwoPlayersFindEachOtherPlayAMatchThroughAndPostTheir
     ASSERT_EQ(joined.matchID, opened.matchID);
     const auto path = "/v1/matches/" + joined.matchID;
 
-    auto saved = matchOf(
-        post(path + "/save", alice.token,
-             kit::Dictionary{{"match", MatchJson::toJson(joined)}, {"data", MatchJson::dataToJson({9})}}));
-    auto turned = matchOf(post(path + "/end-turn", alice.token, endTurnBody(saved, bob.id, {9, 8, 7})));
+    // Alice's turn, saved after its first play and ended after its second.
+    ScriptedGame game(alice.id);
+    ASSERT_TRUE(game.place(0, {makeTilePosition(0, 3)}));
+    auto saved = matchOf(post(path + "/save", alice.token,
+                              kit::Dictionary{{"match", MatchJson::toJson(joined)},
+                                              {"data", MatchJson::dataToJson(game.data())}}));
+    ASSERT_TRUE(game.place(0, {makeTilePosition(1, 4)}));
+    auto turned = matchOf(post(path + "/end-turn", alice.token, endTurnBody(saved, bob.id, game.data())));
     EXPECT_EQ(turned.currentParticipantIndex, std::optional<std::size_t>(1));
     auto data = request("GET", path + "/data", bob.token);
-    EXPECT_EQ(MatchJson::dataFromJson(data.body["data"]).valueOr({}), (std::vector<std::uint8_t>{9, 8, 7}));
+    EXPECT_EQ(MatchJson::dataFromJson(data.body["data"]).valueOr({}), game.data());
     auto listed = request("GET", "/v1/matches", bob.token);
     ASSERT_EQ(listed.body["matches"].size(), 1u);
 
-    // Bob wins; the ratings follow from the game's own arithmetic.
+    // Alice gives up on Bob's turn; Bob wins, and the ratings follow from the game's own arithmetic.
+    auto quit = post(path + "/quit-out-of-turn", alice.token,
+                     kit::Dictionary{{"match", MatchJson::toJson(turned)},
+                                     {"outcome", static_cast<int>(kit::MatchOutcome::Quit)}});
+    ASSERT_EQ(quit.status, 200) << quit.body.debugDescription();
     auto ending = loadMatch(bob, joined.matchID);
-    ending.participants[0].matchOutcome = kit::MatchOutcome::Lost;
     ending.participants[1].matchOutcome = kit::MatchOutcome::Won;
     const auto start = ELOEngine::defaultRating();
     const std::vector<kit::LeaderboardScore> scores{
@@ -48,7 +56,7 @@ TEST_P(MatchServerPlayTest, TwoPlayersFindEachOtherPlayAMatchThroughAndPostTheir
          ELOEngine::ratingFromCurrentRatingOpponentCurrentRatingWon(start, start, true), 0}};
     auto ended = post(path + "/end", bob.token,
                       kit::Dictionary{{"match", MatchJson::toJson(ending)},
-                                      {"data", MatchJson::dataToJson({1})},
+                                      {"data", MatchJson::dataToJson(game.data())},
                                       {"scores", MatchJson::listToJson(scores)}});
     ASSERT_EQ(ended.status, 200) << ended.body.debugDescription();
     EXPECT_EQ(matchOf(ended).status, kit::MatchStatus::Ended);

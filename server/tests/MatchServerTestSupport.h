@@ -5,6 +5,7 @@
 #include "kit/gamekit/remote/MatchJson.h"
 #include "server/MatchServer.h"
 #include "server/postgres/testing/PostgresTestServer.h"
+#include "server/testing/ScriptedGame.h"
 
 #include <atomic>
 #include <filesystem>
@@ -21,6 +22,14 @@ struct HttpResult {
 };
 
 enum class StoreKind { Sqlite, Postgres };
+
+// The match data of a game its creator opened, after `turns` turns of legal plays.
+inline std::vector<std::uint8_t> quietTurns(const std::string& creatorID, int turns) {
+    ScriptedGame game(creatorID);
+    for (int turn = 0; turn < turns; ++turn)
+        game.playQuietTurn(static_cast<unsigned>(turn % 2), turn);
+    return game.data();
+}
 
 inline std::string storeKindName(const ::testing::TestParamInfo<StoreKind>& info) {
     return info.param == StoreKind::Sqlite ? "Sqlite" : "Postgres";

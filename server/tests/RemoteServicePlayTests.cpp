@@ -78,14 +78,14 @@ TEST_P(RemoteServicePlayTest, TwoAccountsPlayTurnsThroughTheServer) {
         const auto nextID = annPlays ? bobID : annID;
         waiter->latest.reset();
         auto [turned, error] = await([&](auto done) {
-            mover->endTurn(match, {{nextID, {}, {}, {}}}, 600, Bytes(turn, std::uint8_t(turn)), done);
+            mover->endTurn(match, {{nextID, {}, {}, {}}}, 600, quietTurns(annID, turn), done);
         });
         ASSERT_TRUE(turned) << "turn " << turn << ": " << error->message;
         ASSERT_TRUE(runMainUntil([&] {
             return waiter->latest && waiter->latest->version == turned->version;
         })) << "turn "
             << turn << " reached the other player";
-        EXPECT_EQ(waiter->latest->matchData, Bytes(turn, std::uint8_t(turn)));
+        EXPECT_EQ(waiter->latest->matchData, quietTurns(annID, turn));
 
         // The mover's old copy is stale now: the server refuses it.
         auto [again, stale] = await([&](auto done) { mover->saveCurrentTurn(match, {0}, done); });
@@ -98,7 +98,7 @@ TEST_P(RemoteServicePlayTest, TwoAccountsPlayTurnsThroughTheServer) {
     std::optional<Bytes> data;
     ann->loadMatchData(match, [&](Bytes bytes, auto) { data = bytes; });
     ASSERT_TRUE(runMainUntil([&] { return data.has_value(); }));
-    EXPECT_EQ(*data, Bytes(4, 4));
+    EXPECT_EQ(*data, quietTurns(annID, 4));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, RemoteServicePlayTest, ::testing::Values(StoreKind::Sqlite), storeKindName);

@@ -24,7 +24,7 @@ TEST(ServerOptionsTest, DefaultsServeLoopbackOnTheProtocolPort) {
 TEST(ServerOptionsTest, EveryOptionIsRead) {
     auto options = parsed({"--listen", "::1", "--port=9000", "--database", "postgresql://matchd@db/velmora",
                            "--max-body-bytes", "1000", "--token-lifetime", "12h", "--sweep-interval", "90s",
-                           "--match-data-limit", "2048"});
+                           "--match-data-limit", "2048", "--max-open-matches", "7", "--max-invitations=3"});
     EXPECT_EQ(options.listenAddress, "::1");
     EXPECT_EQ(options.port, 9000);
     EXPECT_EQ(options.database, "postgresql://matchd@db/velmora");
@@ -32,6 +32,8 @@ TEST(ServerOptionsTest, EveryOptionIsRead) {
     EXPECT_EQ(options.tokenLifetime, 12 * 3600.0);
     EXPECT_EQ(options.sweepInterval, 90.0);
     EXPECT_EQ(options.matchDataLimit, 2048u);
+    EXPECT_EQ(options.maximumOpenMatches, 7u);
+    EXPECT_EQ(options.maximumPendingInvitations, 3u);
 }
 
 TEST(ServerOptionsTest, WrongCommandLinesAreRefused) {
@@ -65,7 +67,7 @@ TEST(ServerOptionsTest, HelpNamesEveryOption) {
     const auto& help = std::get<PrintAndExit>(*commandLine).text;
     for (const char* option :
          {"--listen", "--port", "--public", "--database", "--max-body-bytes", "--token-lifetime",
-          "--sweep-interval", "--match-data-limit", "--help", "--version", "VELMORA_MATCH_SERVICE", "TLS"})
+          "--sweep-interval", "--match-data-limit", "--max-open-matches", "--max-invitations", "--help", "--version", "VELMORA_MATCH_SERVICE", "TLS"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     auto version = ServerOptionsParser::parse({"--version"});
     ASSERT_TRUE(version);

@@ -110,9 +110,9 @@ AIPlayer::Search timedSearch(unsigned side, double limit, DecisionTimes& times) 
         });
         const auto start = std::chrono::steady_clock::now();
         std::optional<Node> found;
-        engine.nodeForPlayerTurnLevelOpeningStrategyGameboardStateCountOpponentCountLastOpponentNodeNode(
-            request.playerTurn, request.level, request.openingStrategy.get(), request.gameboardState, request.count,
-            request.opponentCount, &request.lastOpponentNode,
+        engine.chooseOpeningTurn(
+            request.playerTurn, request.level, request.openingStrategy.get(), request.gameboardState,
+            request.count, request.opponentCount, &request.lastOpponentNode,
             [&found](const Node& node, const std::shared_ptr<AIEngine>&) { found = node; });
         times.add(side, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         {

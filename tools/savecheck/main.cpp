@@ -1,6 +1,7 @@
 // velmora_savecheck FOLDER: one line per file ("NAME: ok" or "NAME: damaged (why)") and a summary.
 #include "ai/player/AIPlayer.h"
 #include "core/store/GameStore.h"
+#include "core/store/GameSummary.h"
 #include "kit/foundation/Log.h"
 
 #include <algorithm>
@@ -37,7 +38,8 @@ int main(int argc, char** argv) {
     std::error_code error;
     std::vector<fs::path> files;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        files.push_back(it->path());
+        // A game's summary is no saved game: the list makes it again from the game when needed.
+        if (it->path().extension() != velmora::GameSummary::kFileSuffix) files.push_back(it->path());
     if (error) {
         std::fprintf(stderr, "savecheck: cannot list %s: %s\n", folder.c_str(), error.message().c_str());
         return 1;

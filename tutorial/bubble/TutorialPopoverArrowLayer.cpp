@@ -17,7 +17,7 @@ constexpr double tipRadius = 2;
 } // namespace
 
 TutorialPopoverArrowLayer::TutorialPopoverArrowLayer() {
-    auto styleSheet = Services::styleSheet();
+    auto styleSheet = StyleSheet::shared();
     setFillColor(styleSheet && styleSheet->backgroundColor() ? *styleSheet->backgroundColor()
                                                              : kit::Color::white());
     setBackgroundColor(kit::Color::clear());

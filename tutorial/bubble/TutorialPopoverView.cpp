@@ -44,7 +44,7 @@ std::shared_ptr<TutorialPopoverView> TutorialPopoverView::make() {
 }
 
 void TutorialPopoverView::build() {
-    auto styleSheet = Services::styleSheet();
+    auto styleSheet = StyleSheet::shared();
     const bool tablet = ScreenTraits::isTablet();
     backgroundView_ = std::make_shared<kit::View>();
     if (auto color = styleSheet->backgroundColor()) backgroundView_->setBackgroundColor(*color);

@@ -41,9 +41,7 @@ public:
     void setPopupWidth(double width) { popupWidth_ = width; }
     const std::shared_ptr<kit::View>& backgroundView() const { return backgroundView_; }
     const std::shared_ptr<kit::TextLayer>& textLayer() const { return textLayer_; }
-    const std::shared_ptr<kit::TextLayer>& tapTextLayer() const { return tapTextLayer_; }
     const std::vector<std::shared_ptr<TutorialPopoverArrowLayer>>& arrows() const { return arrows_; }
-    double backgroundYPosition() const { return backgroundYPosition_; }
 
     void tapped();
 

@@ -1,9 +1,9 @@
 #include "tutorial/screens/TutorialBoardMotion.h"
 
 #include "core/board/BoardValues.h"
+#include "core/board/TilePosition.h"
 #include "core/game/Tile.h"
 #include "game_screen/board/GameboardView.h"
-#include "kit/foundation/Log.h"
 #include "kit/foundation/RunLoop.h"
 
 #include <algorithm>
@@ -21,20 +21,6 @@ double delayFrom(TilePosition position, float x, float y) {
 }
 
 } // namespace
-
-void glowPosition(GameboardView& board, TilePosition position) {
-    if (auto tileView = board.tileViewAtPosition(position))
-        tileView->startBouncing();
-    else
-        kit::logWarning("Tutorial: no square (" + std::to_string(position.x) + ", " +
-                        std::to_string(position.y) + ") to bounce");
-}
-
-void stopGlowing(GameboardView& board) {
-    for (const auto& column : board.tileViews())
-        for (const auto& tileView : column)
-            tileView->stopBouncing();
-}
 
 void animateFromMiddle(GameboardView& board, std::function<void()> completion) {
     const double duration = hideAnimated(board);

@@ -12,6 +12,7 @@
 #include "game_screen/cards/PlaysLeftView.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/views/BackButton.h"
 #include "kit/views/Label.h"
 #include "tutorial/screens/TutorialBoardMotion.h"
 #include "tutorial/script/TutorialPositions.h"
@@ -86,7 +87,7 @@ void TutorialGameViewController::viewDidLoad() {
     view()->addSubview(popoverView_);
 
     std::weak_ptr<TutorialGameViewController> weak = self();
-    skipButton_ = std::make_shared<kit::Button>();
+    skipButton_ = std::make_shared<kit::BackButton>(); // the tutorial's way out
     skipButton_->addAction(kit::ControlEventTouchUpInside, [weak](kit::Control&) {
         if (auto screen = weak.lock()) screen->skipTapped();
     });
@@ -99,9 +100,7 @@ void TutorialGameViewController::viewDidLoad() {
     view()->addSubview(lastSubStepButton_);
 
     if (auto ruler = tutorialRuler())
-        for (const auto& column : board->tileViews())
-            for (const auto& tileView : column)
-                tileView->setDelegate(std::static_pointer_cast<TileViewDelegate>(ruler));
+        tileGestureController()->setDelegate(std::static_pointer_cast<TileViewDelegate>(ruler));
 }
 
 void TutorialGameViewController::viewWillAppear(bool animated) {
@@ -139,7 +138,7 @@ void TutorialGameViewController::bringOverlaysToFront() {
 void TutorialGameViewController::refreshColors() {
     BaseGameViewController::refreshColors();
     if (!lastSubStepButton_) return;
-    const auto tint = Services::styleSheet()->textColor();
+    const auto tint = StyleSheet::shared()->textColor();
     lastSubStepButton_->setImage(Icons::iconNamedTint("back-tuto-icon", tint));
     skipButton_->setImage(Icons::iconNamedTint("skip-tuto-icon", tint));
 }
@@ -170,21 +169,21 @@ void TutorialGameViewController::didRotateFromInterfaceOrientation(kit::Orientat
     bringOverlaysToFront();
 }
 
-std::optional<TransitionInfo> TutorialGameViewController::viewControllerWillTransitionForwardWithDurationInfo(
-    bool incoming, double duration, const std::optional<TransitionInfo>& info) {
-    auto answer =
-        BaseGameViewController::viewControllerWillTransitionForwardWithDurationInfo(incoming, duration, info);
+std::optional<TransitionInfo>
+TutorialGameViewController::willTransitionForward(bool incoming, double duration,
+                                                  const std::optional<TransitionInfo>& info) {
+    auto answer = BaseGameViewController::willTransitionForward(incoming, duration, info);
     if (incoming) {
-        const auto background = Services::styleSheet()->backgroundColor();
+        const auto background = StyleSheet::shared()->backgroundColor();
         if (background) kit::View::animate(duration / 2, [&] { view()->setBackgroundColor(*background); });
     }
     bringOverlaysToFront();
     return answer;
 }
 
-void TutorialGameViewController::viewControllerDidTransitionForward(bool incoming) {
+void TutorialGameViewController::didTransitionForward(bool incoming) {
     if (!incoming) return;
-    if (const auto background = Services::styleSheet()->backgroundColor())
+    if (const auto background = StyleSheet::shared()->backgroundColor())
         view()->setBackgroundColor(*background);
     kit::View::animate({0.25, 0, kit::ViewAnimationCurve::EaseInOut, true}, [this] {
         for (const auto& card : {player1Card(), player2Card()})
@@ -208,7 +207,7 @@ void TutorialGameViewController::afterDelayForThisSubStep(const std::string& key
 void TutorialGameViewController::showCurrentStepFromBackButton(bool animated, bool fromBackButton) {
     if (finished_) return;
     ++generation_;
-    if (gameboardView()) TutorialBoardMotion::stopGlowing(*gameboardView());
+    glow_.stopGlowing();
     const bool atStart = stepManager_.currentStepIndex() == 0 && stepManager_.currentSubStepIndex() == 0;
     if (lastSubStepButton_)
         kit::View::animate(backFadeDuration,
@@ -278,7 +277,7 @@ void TutorialGameViewController::showStepSubStepReloadPlayerCardsAnimated(
     }
     showJustPlayed(*subStep);
     if (subStep->play() && gameboardView())
-        TutorialBoardMotion::glowPosition(*gameboardView(), subStep->play()->position);
+        glow_.glowPosition(*gameboardView(), subStep->play()->position);
 
     afterDelayForThisSubStep("animatedPlay", subStep->delay(),
                              [this, subStep] { applyAnimatedPlay(*subStep); });

@@ -7,6 +7,7 @@
 #include "tutorial/bubble/TutorialPopoverViewDelegate.h"
 #include "tutorial/game/TutorialGame.h"
 #include "tutorial/game/TutorialGameRulerDelegate.h"
+#include "tutorial/screens/TutorialBoardGlow.h"
 #include "tutorial/screens/TutorialViewControllerDelegate.h"
 #include "tutorial/script/TutorialStepManager.h"
 
@@ -41,10 +42,9 @@ public:
     void refreshLayout() override;
     void willRotateToInterfaceOrientationDuration(kit::Orientation to, double duration) override;
     void didRotateFromInterfaceOrientation(kit::Orientation from) override;
-    std::optional<TransitionInfo>
-    viewControllerWillTransitionForwardWithDurationInfo(bool incoming, double duration,
+    std::optional<TransitionInfo> willTransitionForward(bool incoming, double duration,
                                                         const std::optional<TransitionInfo>& info) override;
-    void viewControllerDidTransitionForward(bool incoming) override;
+    void didTransitionForward(bool incoming) override;
 
     void showCurrentStepFromBackButton(bool animated, bool fromBackButton);
     void showStepSubStepReloadPlayerCardsAnimated(const TutorialStep& step,
@@ -96,6 +96,7 @@ private:
     TutorialStepManager stepManager_;
     std::shared_ptr<TutorialPopoverView> popoverView_;
     std::uint64_t generation_ = 0;
+    TutorialBoardGlow glow_;
     bool finished_ = false;
 };
 

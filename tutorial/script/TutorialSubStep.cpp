@@ -1,6 +1,7 @@
 #include "tutorial/script/TutorialSubStep.h"
 
 #include "core/board/BoardValues.h"
+#include "core/board/RampartCode.h"
 #include "tutorial/script/TutorialPositions.h"
 
 namespace velmora {
@@ -36,11 +37,9 @@ std::uint8_t TutorialSubStep::playKindFromString(const std::string& text) {
 }
 
 std::uint8_t TutorialSubStep::subStateFromString(const std::string& text) {
-    if (text == "1") return TileSubStateRampartUp;
-    if (text == "2") return TileSubStateRampartRight;
-    if (text == "3") return TileSubStateRampartDown;
-    if (text == "4") return TileSubStateRampartLeft;
-    return TileSubStateNone;
+    // Exactly one digit: "01" or " 1" name no side.
+    if (text.size() != 1 || text[0] < '0' || text[0] > '9') return TileSubStateNone;
+    return subStateOfRampartCode(static_cast<std::uint64_t>(text[0] - '0'));
 }
 
 } // namespace velmora

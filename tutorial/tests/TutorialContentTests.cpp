@@ -55,15 +55,14 @@ void apply(const Play& play, unsigned playerTurn, const Node& opponent, Gameboar
            LessonEffects& effects) {
     Node current;
     current.playerTurn = playerTurn;
-    Rules::
-        applyPlayLastPlayCurrentNodeLastOpponentNodePlayerTurnGameboardStateMaxBonusMovesForCurrentTurnChangesBonusMovesFinishedPlayCaptureKingBlockingSituation(
-            play, false, &current, &opponent, playerTurn, board, 2,
-            [&](const TileChanges& changes) { board.applyChanges(changes); },
-            [&](unsigned groups, unsigned, bool repeats, unsigned) {
-                effects.capture |= groups > 0;
-                effects.repeatBonus |= repeats;
-            },
-            nullptr, [&] { effects.kingTaken = true; }, [&] { effects.wallClosed = true; });
+    Rules::apply(
+        play, false, &current, &opponent, playerTurn, board, 2,
+        [&](const TileChanges& changes) { board.applyChanges(changes); },
+        [&](unsigned groups, unsigned, bool repeats, unsigned) {
+            effects.capture |= groups > 0;
+            effects.repeatBonus |= repeats;
+        },
+        nullptr, [&] { effects.kingTaken = true; }, [&] { effects.wallClosed = true; });
     effects.rampart |= play.kind == PlayKindSpecial;
 }
 

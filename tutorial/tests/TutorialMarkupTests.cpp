@@ -19,7 +19,7 @@ bool spansLieInsideText(const kit::AttributedString& text) {
 } // namespace
 
 TEST(TutorialMarkup, StylesEachMarkAndRemovesTheMarks) {
-    auto styleSheet = Services::styleSheet();
+    auto styleSheet = StyleSheet::shared();
     const auto text =
         TutorialMarkup::attributedStringWithTutorialText("Your (tiles) and {tiles} [a] b [c]", 14);
     ASSERT_TRUE(text);

@@ -38,7 +38,7 @@ TEST(TutorialSubStep, ReadsPlayKindsAndRampartSidesByTheirExactCodes) {
     EXPECT_EQ(TutorialSubStep::subStateFromString("2"), TileSubStateRampartRight);
     EXPECT_EQ(TutorialSubStep::subStateFromString("3"), TileSubStateRampartDown);
     EXPECT_EQ(TutorialSubStep::subStateFromString("4"), TileSubStateRampartLeft);
-    for (const char* other : {"0", "5", "10"})
+    for (const char* other : {"0", "5", "10", "01", " 1", ""})
         EXPECT_EQ(TutorialSubStep::subStateFromString(other), TileSubStateNone);
 }
 

@@ -34,7 +34,7 @@ void TutorialWelcomeViewController::viewDidLoad() {
     messageLabel_->setNumberOfLines(0);
     messageLabel_->setAttributedText(kit::AttributedString(
         Localization::sharedInstance().localizedString("tutorial_welcome_message"),
-        {Fonts::textFontWithSize(ScreenTraits::isTablet() ? 16 : 14), Services::styleSheet()->textColor()}));
+        {Fonts::textFontWithSize(ScreenTraits::isTablet() ? 16 : 14), StyleSheet::shared()->textColor()}));
     root->addSubview(messageLabel_);
 
     tutorialButton_ = makeButton("learn-icon", "tutorial_welcome_button");
@@ -83,8 +83,8 @@ void TutorialWelcomeViewController::viewDidLayoutSubviews() {
 }
 
 std::optional<TransitionInfo>
-TutorialWelcomeViewController::viewControllerWillTransitionForwardWithDurationInfo(
-    bool incoming, double duration, const std::optional<TransitionInfo>&) {
+TutorialWelcomeViewController::willTransitionForward(bool incoming, double duration,
+                                                     const std::optional<TransitionInfo>&) {
     const auto& root = view();
     if (incoming) kit::View::performWithoutAnimation([&] { root->setAlpha(0); });
     kit::View::animate(duration, [&] { root->setAlpha(incoming ? 1 : 0); });

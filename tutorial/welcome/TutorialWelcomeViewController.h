@@ -17,8 +17,7 @@ public:
     void viewDidLoad() override;
     void refreshColors() override;
     void viewDidLayoutSubviews() override;
-    std::optional<TransitionInfo>
-    viewControllerWillTransitionForwardWithDurationInfo(bool incoming, double duration,
+    std::optional<TransitionInfo> willTransitionForward(bool incoming, double duration,
                                                         const std::optional<TransitionInfo>& info) override;
 
     /// The action of both buttons; any other sender does nothing.

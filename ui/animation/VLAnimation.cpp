@@ -87,10 +87,9 @@ bool VLAnimation::releaseAnimationOnLayerForce(kit::Layer& layer, bool force) {
     return true;
 }
 
-std::shared_ptr<AnimationGroup> VLAnimation::
-    bounceAnimationWithWiggleKeyPathWiggleOffsetWiggleRatioBackAndForthKeyPathBackAndForthOffsetBackAndForthRatio(
-        const std::optional<std::string>& wiggleKeyPath, double o, double r,
-        const std::optional<std::string>& backAndForthKeyPath, double p, double q) {
+std::shared_ptr<AnimationGroup>
+VLAnimation::bounceAnimation(const std::optional<std::string>& wiggleKeyPath, double o, double r,
+                             const std::optional<std::string>& backAndForthKeyPath, double p, double q) {
     std::vector<kit::AnimationPtr> members;
     if (wiggleKeyPath)
         members.push_back(keyframes(*wiggleKeyPath, {o, o + r / 0.8, o - r, o + r / 1.6, o},
@@ -105,32 +104,25 @@ std::shared_ptr<AnimationGroup> VLAnimation::
 }
 
 std::shared_ptr<AnimationGroup> VLAnimation::shakeAndBounceAnimation() {
-    return bounceAnimationWithWiggleKeyPathWiggleOffsetWiggleRatioBackAndForthKeyPathBackAndForthOffsetBackAndForthRatio(
-        "transform.rotation", 0, kShakeRatio, "transform.scale", 1, kBounceRatio);
+    return bounceAnimation("transform.rotation", 0, kShakeRatio, "transform.scale", 1, kBounceRatio);
 }
 
 std::shared_ptr<AnimationGroup> VLAnimation::tileBounceAnimation(double ratio) {
-    auto scale =
-        bounceAnimationWithWiggleKeyPathWiggleOffsetWiggleRatioBackAndForthKeyPathBackAndForthOffsetBackAndForthRatio(
-            "transform.scale", 1, ratio, std::nullopt, 0, 0);
-    auto shadow =
-        bounceAnimationWithWiggleKeyPathWiggleOffsetWiggleRatioBackAndForthKeyPathBackAndForthOffsetBackAndForthRatio(
-            "shadowOpacity", 0, 1.2 * ratio, std::nullopt, 0, 0);
+    auto scale = bounceAnimation("transform.scale", 1, ratio, std::nullopt, 0, 0);
+    auto shadow = bounceAnimation("shadowOpacity", 0, 1.2 * ratio, std::nullopt, 0, 0);
     return AnimationGroup::make({scale, shadow}, scale->duration());
 }
 
 std::shared_ptr<AnimationGroup> VLAnimation::shakeAnimationWithOffset(double offset) {
-    return bounceAnimationWithWiggleKeyPathWiggleOffsetWiggleRatioBackAndForthKeyPathBackAndForthOffsetBackAndForthRatio(
-        "transform.rotation", offset, kShakeRatio, std::nullopt, 0, 0);
+    return bounceAnimation("transform.rotation", offset, kShakeRatio, std::nullopt, 0, 0);
 }
 
 std::shared_ptr<AnimationGroup> VLAnimation::bounceAnimationWithOffset(double offset) {
-    return bounceAnimationWithWiggleKeyPathWiggleOffsetWiggleRatioBackAndForthKeyPathBackAndForthOffsetBackAndForthRatio(
-        std::nullopt, 0, 0, "transform.scale", offset, kBounceRatio);
+    return bounceAnimation(std::nullopt, 0, 0, "transform.scale", offset, kBounceRatio);
 }
 
 std::shared_ptr<KeyframeAnimation> VLAnimation::elasticAnimationFromPositionToPosition(Point from, Point to) {
-    return elasticAnimationWithKeyPathFromPositionToPosition("position", from, to);
+    return elasticAnimation("position", from, to);
 }
 
 std::shared_ptr<AnimationGroup>
@@ -165,7 +157,7 @@ std::shared_ptr<AnimationGroup> VLAnimation::standardAppearanceAnimationAfterDel
 std::shared_ptr<AnimationGroup> VLAnimation::standardAppearanceAnimationAfterDelayScaleRatio(double delay,
                                                                                              double ratio) {
     if (ratio == 0) ratio = 0.6;
-    auto elastic = elasticAnimationWithKeyPathFromPositionToPosition("transform.scale", {ratio, 0}, {1, 2});
+    auto elastic = elasticAnimation("transform.scale", {ratio, 0}, {1, 2});
     elastic->setBeginTime(delay);
     double total = elastic->duration() + delay;
     double t = delay / total;
@@ -179,9 +171,8 @@ std::shared_ptr<AnimationGroup> VLAnimation::standardDisappearanceAnimation() {
     return AnimationGroup::make({basic("transform.scale", 1.0, 0.6), basic("opacity", 1.0, 0.0)}, 0.1);
 }
 
-std::shared_ptr<KeyframeAnimation>
-VLAnimation::elasticAnimationWithKeyPathFromPositionToPosition(const std::string& keyPath, Point from,
-                                                               Point to) {
+std::shared_ptr<KeyframeAnimation> VLAnimation::elasticAnimation(const std::string& keyPath, Point from,
+                                                                 Point to) {
     std::vector<Point> points{from};
     double dx = (to.x - from.x) / 2, dy = (to.y - from.y) / 2;
     double sign = -1;
@@ -222,8 +213,7 @@ std::shared_ptr<AnimationGroup> VLAnimation::alertViewDisappearance() {
                                 0.25);
 }
 
-std::shared_ptr<KeyframeAnimation>
-VLAnimation::standardPositionAnimationFromPointToPointWithDuration(Point from, Point to, double duration) {
+std::shared_ptr<KeyframeAnimation> VLAnimation::positionAnimation(Point from, Point to, double duration) {
     Point control = std::fabs(to.x - from.x) >= std::fabs(to.y - from.y)
                         ? Point{from.x + roundFloat((to.x - from.x) / 2), from.y}
                         : Point{from.x, from.y + roundFloat((to.y - from.y) / 2)};
@@ -251,13 +241,12 @@ std::shared_ptr<AnimationGroup> VLAnimation::extraCounterBounceFromScaleToScaleW
     return group;
 }
 
-std::shared_ptr<AnimationGroup>
-VLAnimation::extraCounterHideWithDelayFromPointToPointPauseDuration(double delay, Point from, Point to,
-                                                                    double pauseDuration) {
+std::shared_ptr<AnimationGroup> VLAnimation::hideExtraCounter(double delay, Point from, Point to,
+                                                              double pauseDuration) {
     float distance = std::hypot(static_cast<float>(to.x - from.x), static_cast<float>(to.y - from.y));
     double move = static_cast<double>(distance) * 0.0022;
     double total = move + pauseDuration;
-    auto flight = standardPositionAnimationFromPointToPointWithDuration(from, to, move);
+    auto flight = positionAnimation(from, to, move);
     auto wait = BasicAnimation::make("position", to, to, pauseDuration);
     wait->setBeginTime(move);
     auto shadow = keyframes("shadowOpacity", {0.0, 0.8, 0.0}, {0, 0.5, 1}, {});
@@ -268,11 +257,11 @@ VLAnimation::extraCounterHideWithDelayFromPointToPointPauseDuration(double delay
     return group;
 }
 
-void VLAnimation::
-    forwardTransitioningAnimationWithSizeEndPositionDurationDelegateHorizontalDirectionToAnimationFromAnimation(
-        double size, double endPosition, double duration, std::weak_ptr<kit::AnimationDelegate> delegate,
-        bool horizontalDirection, const std::function<void(kit::AnimationPtr)>& toAnimation,
-        const std::function<void(kit::AnimationPtr)>& fromAnimation) {
+void VLAnimation::forwardTransitionAnimation(double size, double endPosition, double duration,
+                                             std::weak_ptr<kit::AnimationDelegate> delegate,
+                                             bool horizontalDirection,
+                                             const std::function<void(kit::AnimationPtr)>& toAnimation,
+                                             const std::function<void(kit::AnimationPtr)>& fromAnimation) {
     if (toAnimation) {
         auto slide =
             keyframes(horizontalDirection ? "position.x" : "position.y",

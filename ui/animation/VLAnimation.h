@@ -40,10 +40,9 @@ public:
     /// A 0.4 s group of a wiggle on one key path and a back-and-forth on another; none when both
     /// key paths are missing.
     static std::shared_ptr<kit::AnimationGroup>
-    bounceAnimationWithWiggleKeyPathWiggleOffsetWiggleRatioBackAndForthKeyPathBackAndForthOffsetBackAndForthRatio(
-        const std::optional<std::string>& wiggleKeyPath, double wiggleOffset, double wiggleRatio,
-        const std::optional<std::string>& backAndForthKeyPath, double backAndForthOffset,
-        double backAndForthRatio);
+    bounceAnimation(const std::optional<std::string>& wiggleKeyPath, double wiggleOffset, double wiggleRatio,
+                    const std::optional<std::string>& backAndForthKeyPath, double backAndForthOffset,
+                    double backAndForthRatio);
     static std::shared_ptr<kit::AnimationGroup> shakeAndBounceAnimation();
     static std::shared_ptr<kit::AnimationGroup> tileBounceAnimation(double ratio);
     static std::shared_ptr<kit::AnimationGroup> shakeAnimationWithOffset(double offset);
@@ -65,26 +64,24 @@ public:
     static std::shared_ptr<kit::AnimationGroup> standardDisappearanceAnimation();
     /// Springs from one point to the other in ever smaller swings. A key path whose property is a
     /// number ("transform.scale") takes the points' x coordinates as its values.
-    static std::shared_ptr<kit::KeyframeAnimation>
-    elasticAnimationWithKeyPathFromPositionToPosition(const std::string& keyPath, kit::Point from,
-                                                      kit::Point to);
+    static std::shared_ptr<kit::KeyframeAnimation> elasticAnimation(const std::string& keyPath,
+                                                                    kit::Point from, kit::Point to);
     static std::shared_ptr<kit::AnimationGroup> alertViewAppearance();
     static std::shared_ptr<kit::AnimationGroup> alertViewDisappearance();
     /// "position" along a curve that leaves along the longer axis, filling forwards.
-    static std::shared_ptr<kit::KeyframeAnimation>
-    standardPositionAnimationFromPointToPointWithDuration(kit::Point from, kit::Point to, double duration);
+    static std::shared_ptr<kit::KeyframeAnimation> positionAnimation(kit::Point from, kit::Point to,
+                                                                     double duration);
     static std::shared_ptr<kit::AnimationGroup>
     extraCounterBounceFromScaleToScaleWithDelay(double fromScale, double toScale, double delay);
-    static std::shared_ptr<kit::AnimationGroup>
-    extraCounterHideWithDelayFromPointToPointPauseDuration(double delay, kit::Point from, kit::Point to,
-                                                           double pauseDuration);
+    static std::shared_ptr<kit::AnimationGroup> hideExtraCounter(double delay, kit::Point from, kit::Point to,
+                                                                 double pauseDuration);
     /// The screen slide: hands the arriving screen's animation (not removed on completion, told to
     /// the delegate) and the leaving screen's dimming to the callbacks that are given.
-    static void
-    forwardTransitioningAnimationWithSizeEndPositionDurationDelegateHorizontalDirectionToAnimationFromAnimation(
-        double size, double endPosition, double duration, std::weak_ptr<kit::AnimationDelegate> delegate,
-        bool horizontalDirection, const std::function<void(kit::AnimationPtr)>& toAnimation,
-        const std::function<void(kit::AnimationPtr)>& fromAnimation);
+    static void forwardTransitionAnimation(double size, double endPosition, double duration,
+                                           std::weak_ptr<kit::AnimationDelegate> delegate,
+                                           bool horizontalDirection,
+                                           const std::function<void(kit::AnimationPtr)>& toAnimation,
+                                           const std::function<void(kit::AnimationPtr)>& fromAnimation);
 };
 
 } // namespace velmora

@@ -47,6 +47,22 @@ kit::TextAttributes fontAttributes(VLIconButtonSize size) {
                                          : TitleText::subtitleAttributesWithFontColor(font, std::nullopt);
 }
 
+// A wrapped title taller than its button steps down a point at a time, not below this size.
+constexpr double kSmallestWrappedTitleSize = 9;
+
+// The title's attributes, shrunk until its wrapped lines fit the height (a long word in some languages).
+kit::TextAttributes attributesFittingHeight(const std::string& title, kit::TextAttributes attributes, double width,
+                                            double height) {
+    kit::TextLayoutOptions options;
+    options.width = width;
+    while (attributes.font && attributes.font->size() - 1 >= kSmallestWrappedTitleSize) {
+        kit::TextLayout layout(kit::AttributedString(title, attributes), options);
+        if (layout.exactSize().height <= height + 0.5) break;
+        attributes.font = attributes.font->withSize(attributes.font->size() - 1);
+    }
+    return attributes;
+}
+
 } // namespace
 
 VLIconButton::VLIconButton(const kit::Rect& frame)
@@ -124,7 +140,7 @@ void VLIconButton::setIconImage(kit::ImagePtr image) {
 }
 
 kit::Color VLIconButton::textColor() {
-    if (!textColor_) textColor_ = Services::styleSheet()->textColor().value_or(kit::Color::black());
+    if (!textColor_) textColor_ = StyleSheet::shared()->textColor().value_or(kit::Color::black());
     return *textColor_;
 }
 
@@ -153,7 +169,7 @@ void VLIconButton::refreshColors() {
 
 void VLIconButton::refreshTextColor() {
     if (isSelected())
-        titleLabel_->setTextColor(Services::styleSheet()->lightTextColor().value_or(kit::Color::white()));
+        titleLabel_->setTextColor(StyleSheet::shared()->lightTextColor().value_or(kit::Color::white()));
     else
         titleLabel_->setTextColor(textColor());
 }
@@ -188,11 +204,9 @@ std::optional<kit::TextAttributes> VLIconButton::titleAttributes() {
         if (multiline_)
             attributes_ = fontAttributes(size_);
         else if (size_ == VLIconButtonSizeLarge)
-            attributes_ = TitleText::mainTitleAttributesForStringWithFontSizeColorMaxWidth(
-                title_, fontSize(size_), std::nullopt, titleWidth_);
+            attributes_ = TitleText::mainTitleAttributes(title_, fontSize(size_), std::nullopt, titleWidth_);
         else
-            attributes_ = TitleText::subtitleAttributesForStringWithFontSizeColorMaxWidth(
-                title_, fontSize(size_), std::nullopt, titleWidth_);
+            attributes_ = TitleText::subtitleAttributes(title_, fontSize(size_), std::nullopt, titleWidth_);
     }
     return attributes_;
 }
@@ -202,6 +216,9 @@ void VLIconButton::refreshAttributes() {
     attributes_.reset();
     titleWidth_ = bounds().size.width - titleLabelLeftMargin_ - kTitleRightInset;
     if (loading_) titleWidth_ -= 2 * spinnerMargin() + spinnerSize();
+    // A title that still wraps past the button's height, even fitted to the width, gets smaller.
+    if (auto attributes = titleAttributes(); attributes && bounds().size.height > 0)
+        attributes_ = attributesFittingHeight(title_, *attributes, titleWidth_, bounds().size.height);
     if (auto attributes = titleAttributes())
         titleLabel_->setAttributedText(kit::AttributedString(title_, *attributes));
     else

@@ -184,7 +184,7 @@ kit::ImagePtr cachedImageWithKeyCreateBlock(const std::string& key, const Create
 }
 
 kit::ImagePtr cachedTintImageWithKeyCreateBlock(const std::string& key, const CreateBlock& create) {
-    auto accent = Services::styleSheet()->player1Color();
+    auto accent = StyleSheet::shared()->player1Color();
     std::optional<std::string> tint;
     if (accent) tint = Hexa::hexaString(*accent);
     return cachedImageWithKeyTintColorCreateBlock(key, tint, create);

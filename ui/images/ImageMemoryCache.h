@@ -19,7 +19,6 @@ public:
     void setObjectForKey(const kit::ImagePtr& image, const std::string& key);
     void removeAllObjects();
     size_t count() const { return entries_.size(); }
-    size_t totalBytes() const { return bytes_; }
 
 private:
     struct Entry {

@@ -7,6 +7,7 @@
 #include "ui/text/Fonts.h"
 #include "ui/text/TitleText.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmora {
@@ -31,7 +32,7 @@ double VLCollectionHeaderView::textHeight() {
 }
 
 void VLCollectionHeaderView::setTitle(const std::optional<std::string>& title) {
-    setTitleColor(title, Services::styleSheet()->textColor());
+    setTitleColor(title, StyleSheet::shared()->textColor());
 }
 
 void VLCollectionHeaderView::setTitleColor(const std::optional<std::string>& title,
@@ -42,15 +43,19 @@ void VLCollectionHeaderView::setTitleColor(const std::optional<std::string>& tit
 }
 
 void VLCollectionHeaderView::refreshTitle() {
-    const double width = bounds().width();
+    // Fitted to the label's own width, inside the header's insets.
+    const double width = bounds().width() - 2 * kLabelInset;
     if (width <= 0 || !title_) return;
-    auto attributes =
-        TitleText::subtitleAttributesForStringWithFontSizeColorMaxWidth(title_, font().size(), color_, width);
+    auto attributes = TitleText::subtitleAttributes(title_, font().size(), color_, width);
     if (attributes) label_->setAttributedText(kit::AttributedString(*title_, *attributes));
 }
 
 void VLCollectionHeaderView::layoutSubviews() {
-    label_->setFrame({kLabelInset, 0, bounds().width() - 2 * kLabelInset, textHeight()});
+    // The text's line sits where it would in a label of the text height, but the label is a whole line
+    // tall: accents above capitals and descenders below the baseline are drawn, not cut.
+    const double line = std::ceil(font().lineHeight());
+    const double height = std::max(line, textHeight());
+    label_->setFrame({kLabelInset, (textHeight() - height) / 2, bounds().width() - 2 * kLabelInset, height});
     refreshTitle();
 }
 

@@ -39,14 +39,14 @@ kit::Size VLCollectionView::collectionViewLayoutSizeForItemAtIndexPath(kit::Coll
     return {width, source ? source->itemHeightForWidth(width) : 0};
 }
 
-kit::Size VLCollectionView::collectionViewLayoutReferenceSizeForHeaderInSection(
-    kit::CollectionView&, kit::CollectionViewFlowLayout&, size_t section) {
+kit::Size VLCollectionView::referenceSizeForHeader(kit::CollectionView&, kit::CollectionViewFlowLayout&,
+                                                   size_t section) {
     const double height = hasTitle(section) ? VLCollectionHeaderView::textHeight() + kHeaderPadding : 0;
     return {bounds().width(), height};
 }
 
-kit::Size VLCollectionView::collectionViewLayoutReferenceSizeForFooterInSection(
-    kit::CollectionView&, kit::CollectionViewFlowLayout&, size_t section) {
+kit::Size VLCollectionView::referenceSizeForFooter(kit::CollectionView&, kit::CollectionViewFlowLayout&,
+                                                   size_t section) {
     bool titledSoFar = false;
     for (size_t s = section + 1; s-- > 0 && !titledSoFar;)
         titledSoFar = hasTitle(s);

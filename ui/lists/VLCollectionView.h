@@ -50,13 +50,11 @@ public:
                                                          kit::CollectionViewFlowLayout& layout,
                                                          kit::IndexPath indexPath) override;
     /// The title's height plus padding for a titled section, else none.
-    kit::Size collectionViewLayoutReferenceSizeForHeaderInSection(kit::CollectionView& view,
-                                                                  kit::CollectionViewFlowLayout& layout,
-                                                                  size_t section) override;
+    kit::Size referenceSizeForHeader(kit::CollectionView& view, kit::CollectionViewFlowLayout& layout,
+                                     size_t section) override;
     /// A gap when a titled section came at or before this one and the next one is titled.
-    kit::Size collectionViewLayoutReferenceSizeForFooterInSection(kit::CollectionView& view,
-                                                                  kit::CollectionViewFlowLayout& layout,
-                                                                  size_t section) override;
+    kit::Size referenceSizeForFooter(kit::CollectionView& view, kit::CollectionViewFlowLayout& layout,
+                                     size_t section) override;
 
 private:
     bool hasTitle(size_t section) const;

@@ -15,8 +15,7 @@ double VLAnimatedTransitioning::transitionDuration(const kit::ViewControllerCont
     return directionDuration();
 }
 
-void VLAnimatedTransitioning::notifyWillTransitionFromViewControllerToViewController(
-    kit::ViewController* from, kit::ViewController* to) {
+void VLAnimatedTransitioning::notifyWillTransition(kit::ViewController* from, kit::ViewController* to) {
     using Protocol = VLViewControllerTransitionProtocol;
     const double duration = directionDuration();
     if (forward_) {
@@ -30,8 +29,7 @@ void VLAnimatedTransitioning::notifyWillTransitionFromViewControllerToViewContro
     }
 }
 
-void VLAnimatedTransitioning::notifyDidTransitionFromViewControllerToViewController(kit::ViewController* from,
-                                                                                    kit::ViewController* to) {
+void VLAnimatedTransitioning::notifyDidTransition(kit::ViewController* from, kit::ViewController* to) {
     using Protocol = VLViewControllerTransitionProtocol;
     if (forward_) {
         Protocol::sendDidTransitionForward(to, true);

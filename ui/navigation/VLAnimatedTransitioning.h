@@ -22,20 +22,14 @@ public:
     void animateTransition(const kit::ViewControllerContextTransitioningPtr& context) override;
     double transitionDuration(const kit::ViewControllerContextTransitioningPtr& context) override;
 
-    virtual void notifyWillTransitionFromViewControllerToViewController(kit::ViewController* from,
-                                                                        kit::ViewController* to);
-    virtual void notifyDidTransitionFromViewControllerToViewController(kit::ViewController* from,
-                                                                       kit::ViewController* to);
+    virtual void notifyWillTransition(kit::ViewController* from, kit::ViewController* to);
+    virtual void notifyDidTransition(kit::ViewController* from, kit::ViewController* to);
     virtual double forwardTransitionDuration() const { return 0.4; }
     virtual double backTransitionDuration() const { return 0.25; }
 
     /// True for a push or a presentation, false for a pop or a dismissal.
     bool forward() const { return forward_; }
-    void setForward(bool forward) { forward_ = forward; }
     const kit::ViewControllerContextTransitioningPtr& transitionContext() const { return transitionContext_; }
-    void setTransitionContext(kit::ViewControllerContextTransitioningPtr context) {
-        transitionContext_ = std::move(context);
-    }
 
 protected:
     double directionDuration() const {

@@ -20,7 +20,7 @@ void VLDefaultAnimatedTransitioning::slideForward(const kit::ViewControllerConte
     auto to = context->toViewController();
     auto fromView = context->fromView();
     auto toView = context->toView();
-    notifyWillTransitionFromViewControllerToViewController(from.get(), to.get());
+    notifyWillTransition(from.get(), to.get());
     context->containerView()->addSubview(toView);
 
     const bool horizontal = isHorizontal();
@@ -28,17 +28,16 @@ void VLDefaultAnimatedTransitioning::slideForward(const kit::ViewControllerConte
     const kit::Point position = toView->layer()->position();
     std::shared_ptr<kit::AnimationDelegate> self =
         std::static_pointer_cast<VLDefaultAnimatedTransitioning>(shared_from_this());
-    VLAnimation::
-        forwardTransitioningAnimationWithSizeEndPositionDurationDelegateHorizontalDirectionToAnimationFromAnimation(
-            horizontal ? size.width : size.height, horizontal ? position.x : position.y,
-            forwardTransitionDuration(), self, horizontal,
-            [&](kit::AnimationPtr animation) {
-                showAnimation_ = animation;
-                toView->layer()->addAnimation(animation, kShowTransitionKey);
-            },
-            [&](kit::AnimationPtr animation) {
-                if (fromView) fromView->layer()->addAnimation(animation);
-            });
+    VLAnimation::forwardTransitionAnimation(
+        horizontal ? size.width : size.height, horizontal ? position.x : position.y,
+        forwardTransitionDuration(), self, horizontal,
+        [&](kit::AnimationPtr animation) {
+            showAnimation_ = animation;
+            toView->layer()->addAnimation(animation, kShowTransitionKey);
+        },
+        [&](kit::AnimationPtr animation) {
+            if (fromView) fromView->layer()->addAnimation(animation);
+        });
 }
 
 void VLDefaultAnimatedTransitioning::animationDidStop(const std::shared_ptr<kit::Animation>& animation,
@@ -52,8 +51,7 @@ void VLDefaultAnimatedTransitioning::animationDidStop(const std::shared_ptr<kit:
         toView && toView->layer()->animationForKey(kShowTransitionKey) == shown)
         toView->layer()->removeAnimationForKey(kShowTransitionKey);
     auto keep = shared_from_this();
-    notifyDidTransitionFromViewControllerToViewController(context->fromViewController().get(),
-                                                          context->toViewController().get());
+    notifyDidTransition(context->fromViewController().get(), context->toViewController().get());
     context->completeTransition(true);
 }
 
@@ -62,7 +60,7 @@ void VLDefaultAnimatedTransitioning::slideBack(const kit::ViewControllerContextT
     auto to = context->toViewController();
     auto fromView = context->fromView();
     auto toView = context->toView();
-    notifyWillTransitionFromViewControllerToViewController(from.get(), to.get());
+    notifyWillTransition(from.get(), to.get());
     context->containerView()->insertSubviewBelow(toView, fromView.get());
     toView->setAlpha(0.8);
 
@@ -83,7 +81,7 @@ void VLDefaultAnimatedTransitioning::slideBack(const kit::ViewControllerContextT
             toView->setAlpha(1);
         },
         [self, context, from, to](bool) {
-            self->notifyDidTransitionFromViewControllerToViewController(from.get(), to.get());
+            self->notifyDidTransition(from.get(), to.get());
             context->completeTransition(!context->transitionWasCancelled());
         });
 }

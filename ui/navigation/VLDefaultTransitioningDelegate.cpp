@@ -5,9 +5,9 @@
 namespace velmora {
 
 kit::AnimatedTransitioningPtr
-VLDefaultTransitioningDelegate::animationControllerForPresentedControllerPresentingControllerSourceController(
-    const std::shared_ptr<kit::ViewController>&, const std::shared_ptr<kit::ViewController>&,
-    const std::shared_ptr<kit::ViewController>&) {
+VLDefaultTransitioningDelegate::animationControllerForPresented(const std::shared_ptr<kit::ViewController>&,
+                                                                const std::shared_ptr<kit::ViewController>&,
+                                                                const std::shared_ptr<kit::ViewController>&) {
     return std::make_shared<VLPresentAnimatedTransitioning>(true);
 }
 

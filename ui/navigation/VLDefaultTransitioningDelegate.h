@@ -8,10 +8,9 @@ namespace velmora {
 class VLDefaultTransitioningDelegate : public kit::TransitioningDelegate {
 public:
     kit::AnimatedTransitioningPtr
-    animationControllerForPresentedControllerPresentingControllerSourceController(
-        const std::shared_ptr<kit::ViewController>& presented,
-        const std::shared_ptr<kit::ViewController>& presenting,
-        const std::shared_ptr<kit::ViewController>& source) override;
+    animationControllerForPresented(const std::shared_ptr<kit::ViewController>& presented,
+                                    const std::shared_ptr<kit::ViewController>& presenting,
+                                    const std::shared_ptr<kit::ViewController>& source) override;
     kit::AnimatedTransitioningPtr
     animationControllerForDismissedController(const std::shared_ptr<kit::ViewController>& dismissed) override;
 };

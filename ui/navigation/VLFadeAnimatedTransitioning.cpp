@@ -13,7 +13,7 @@ void VLFadeAnimatedTransitioning::animateTransition(
     auto fromView = context->fromView();
     auto toView = context->toView();
     context->containerView()->insertSubviewAbove(toView, fromView.get());
-    notifyWillTransitionFromViewControllerToViewController(from.get(), to.get());
+    notifyWillTransition(from.get(), to.get());
 
     auto self = std::static_pointer_cast<VLFadeAnimatedTransitioning>(shared_from_this());
     if (forward()) {
@@ -26,7 +26,7 @@ void VLFadeAnimatedTransitioning::animateTransition(
     kit::View::animate(
         options, [&] { toView->setAlpha(1); },
         [self, context, from, to](bool finished) {
-            self->notifyDidTransitionFromViewControllerToViewController(from.get(), to.get());
+            self->notifyDidTransition(from.get(), to.get());
             context->completeTransition(finished);
         });
 }
@@ -34,8 +34,7 @@ void VLFadeAnimatedTransitioning::animateTransition(
 void VLFadeAnimatedTransitioning::endForwardTransition() {
     auto context = transitionContext();
     if (!context || context->isCompleted()) return;
-    notifyDidTransitionFromViewControllerToViewController(context->fromViewController().get(),
-                                                          context->toViewController().get());
+    notifyDidTransition(context->fromViewController().get(), context->toViewController().get());
     context->completeTransition(true);
 }
 

@@ -44,21 +44,23 @@ void VLNavigationViewController::setTransitioner(
 
 // --- Transition calls, for the screen on top ---
 
-std::optional<TransitionInfo> VLNavigationViewController::viewControllerWillTransitionForwardWithDurationInfo(
-    bool incoming, double duration, const std::optional<TransitionInfo>& info) {
+std::optional<TransitionInfo>
+VLNavigationViewController::willTransitionForward(bool incoming, double duration,
+                                                  const std::optional<TransitionInfo>& info) {
     return sendWillTransitionForward(topViewController().get(), incoming, duration, info);
 }
 
-void VLNavigationViewController::viewControllerDidTransitionForward(bool incoming) {
+void VLNavigationViewController::didTransitionForward(bool incoming) {
     sendDidTransitionForward(topViewController().get(), incoming);
 }
 
-std::optional<TransitionInfo> VLNavigationViewController::viewControllerWillTransitionBackWithDurationInfo(
-    bool incoming, double duration, const std::optional<TransitionInfo>& info) {
+std::optional<TransitionInfo>
+VLNavigationViewController::willTransitionBack(bool incoming, double duration,
+                                               const std::optional<TransitionInfo>& info) {
     return sendWillTransitionBack(topViewController().get(), incoming, duration, info);
 }
 
-void VLNavigationViewController::viewControllerDidTransitionBack(bool incoming) {
+void VLNavigationViewController::didTransitionBack(bool incoming) {
     sendDidTransitionBack(topViewController().get(), incoming);
 }
 
@@ -73,27 +75,25 @@ void VLNavigationViewController::pushViewController(const kit::ViewControllerPtr
 
 // --- Animators ---
 
-bool VLNavigationViewController::shouldFadeForOperationFromViewControllerToViewController(
-    kit::NavigationOperation operation, const kit::ViewControllerPtr& from,
-    const kit::ViewControllerPtr& to) const {
+bool VLNavigationViewController::shouldFade(kit::NavigationOperation operation,
+                                            const kit::ViewControllerPtr& from,
+                                            const kit::ViewControllerPtr& to) const {
     if (operation == kit::NavigationOperation::Push) return fadesAround(to);
     if (operation == kit::NavigationOperation::Pop) return fadesAround(from);
     return false;
 }
 
-kit::AnimatedTransitioningPtr VLNavigationViewController::
-    navigationControllerAnimationControllerForOperationFromViewControllerToViewController(
-        kit::NavigationController&, kit::NavigationOperation operation, const kit::ViewControllerPtr& from,
-        const kit::ViewControllerPtr& to) {
+kit::AnimatedTransitioningPtr VLNavigationViewController::animationControllerForOperation(
+    kit::NavigationController&, kit::NavigationOperation operation, const kit::ViewControllerPtr& from,
+    const kit::ViewControllerPtr& to) {
     const bool forward = operation == kit::NavigationOperation::Push;
-    if (shouldFadeForOperationFromViewControllerToViewController(operation, from, to))
-        return std::make_shared<VLFadeAnimatedTransitioning>(forward);
+    if (shouldFade(operation, from, to)) return std::make_shared<VLFadeAnimatedTransitioning>(forward);
     return std::make_shared<VLDefaultAnimatedTransitioning>(forward);
 }
 
 kit::InteractiveTransitioningPtr
-VLNavigationViewController::navigationControllerInteractionControllerForAnimationController(
-    kit::NavigationController&, const kit::AnimatedTransitioningPtr& animator) {
+VLNavigationViewController::interactionControllerForAnimation(kit::NavigationController&,
+                                                              const kit::AnimatedTransitioningPtr& animator) {
     auto transition = std::dynamic_pointer_cast<VLAnimatedTransitioning>(animator);
     if (!transition || transition->forward() || !gestureRecognizer_ ||
         gestureRecognizer_->state() != kit::GestureState::Began)

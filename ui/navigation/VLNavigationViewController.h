@@ -32,29 +32,27 @@ public:
     initWithRootViewController(const kit::ViewControllerPtr& root);
 
     // The transition calls, passed on to the screen on top.
-    std::optional<TransitionInfo>
-    viewControllerWillTransitionForwardWithDurationInfo(bool incoming, double duration,
+    std::optional<TransitionInfo> willTransitionForward(bool incoming, double duration,
                                                         const std::optional<TransitionInfo>& info) override;
-    void viewControllerDidTransitionForward(bool incoming) override;
-    std::optional<TransitionInfo>
-    viewControllerWillTransitionBackWithDurationInfo(bool incoming, double duration,
+    void didTransitionForward(bool incoming) override;
+    std::optional<TransitionInfo> willTransitionBack(bool incoming, double duration,
                                                      const std::optional<TransitionInfo>& info) override;
-    void viewControllerDidTransitionBack(bool incoming) override;
+    void didTransitionBack(bool incoming) override;
 
     /// An unanimated push of one of the game's screens also tells it will-forward (no duration, no
     /// info) and did-forward.
     void pushViewController(const kit::ViewControllerPtr& controller, bool animated) override;
 
-    kit::AnimatedTransitioningPtr
-    navigationControllerAnimationControllerForOperationFromViewControllerToViewController(
-        kit::NavigationController& navigation, kit::NavigationOperation operation,
-        const kit::ViewControllerPtr& from, const kit::ViewControllerPtr& to) override;
-    kit::InteractiveTransitioningPtr navigationControllerInteractionControllerForAnimationController(
-        kit::NavigationController& navigation, const kit::AnimatedTransitioningPtr& animator) override;
-    /// Fades for pushes to and pops from screens whose transition style is a fade.
-    bool shouldFadeForOperationFromViewControllerToViewController(kit::NavigationOperation operation,
+    kit::AnimatedTransitioningPtr animationControllerForOperation(kit::NavigationController& navigation,
+                                                                  kit::NavigationOperation operation,
                                                                   const kit::ViewControllerPtr& from,
-                                                                  const kit::ViewControllerPtr& to) const;
+                                                                  const kit::ViewControllerPtr& to) override;
+    kit::InteractiveTransitioningPtr
+    interactionControllerForAnimation(kit::NavigationController& navigation,
+                                      const kit::AnimatedTransitioningPtr& animator) override;
+    /// Fades for pushes to and pops from screens whose transition style is a fade.
+    bool shouldFade(kit::NavigationOperation operation, const kit::ViewControllerPtr& from,
+                    const kit::ViewControllerPtr& to) const;
 
     /// The edge swipe's action.
     void handleTransitionGesture(kit::GestureRecognizer& recognizer);

@@ -55,7 +55,6 @@ public:
     /// A tappable avatar replays its ring animation even when the flag does not change.
     void setHighlightAnimated(bool highlight, bool animated);
 
-    bool isTappable() const { return tappable_; }
     void setTappable(bool tappable);
     std::shared_ptr<PlayerImageDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<PlayerImageDelegate> delegate) { delegate_ = std::move(delegate); }

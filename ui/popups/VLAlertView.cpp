@@ -73,7 +73,7 @@ VLAlertView::VLAlertView() {
 
     closeButton_ = std::make_shared<kit::Button>(
         kit::Rect{popupWidth() - kCloseButtonSide, 0, kCloseButtonSide, kCloseButtonSide});
-    closeButton_->setImage(Icons::iconNamedTint("cancel-icon", Services::styleSheet()->textColor()));
+    closeButton_->setImage(Icons::iconNamedTint("cancel-icon", StyleSheet::shared()->textColor()));
     closeButton_->setAutoresizingMask(kit::AutoresizingFlexibleLeftMargin |
                                       kit::AutoresizingFlexibleBottomMargin);
     closeButton_->addAction(kit::ControlEventTouchUpInside, [this](kit::Control&) { dismiss(); });
@@ -122,7 +122,7 @@ const std::shared_ptr<kit::View>& VLAlertView::popupView() {
         popupView_->layer()->setCornerRadius(byIdiom(4, 6));
         LayerShadow::setupShadow(*popupView_->layer());
         popupView_->setBackgroundColor(
-            Services::styleSheet()->backgroundColor().value_or(kit::Color::white()));
+            StyleSheet::shared()->backgroundColor().value_or(kit::Color::white()));
         addSubview(popupView_);
     }
     return popupView_;
@@ -133,7 +133,7 @@ const std::shared_ptr<kit::Label>& VLAlertView::titleLabel() {
         titleLabel_ = std::make_shared<kit::Label>();
         titleLabel_->setTextAlignment(kit::TextAlignment::Center);
         titleLabel_->setNumberOfLines(0);
-        titleLabel_->setTextColor(Services::styleSheet()->textColor().value_or(kit::Color::black()));
+        titleLabel_->setTextColor(StyleSheet::shared()->textColor().value_or(kit::Color::black()));
         popupView()->addSubview(titleLabel_);
     }
     return titleLabel_;
@@ -145,7 +145,7 @@ const std::shared_ptr<kit::Label>& VLAlertView::messageLabel() {
         if (auto font = Fonts::textFontWithSize(kMessageFontSize)) messageLabel_->setFont(*font);
         messageLabel_->setTextAlignment(kit::TextAlignment::Center);
         messageLabel_->setNumberOfLines(0);
-        messageLabel_->setTextColor(Services::styleSheet()->textColor().value_or(kit::Color::black()));
+        messageLabel_->setTextColor(StyleSheet::shared()->textColor().value_or(kit::Color::black()));
         popupView()->addSubview(messageLabel_);
     }
     return messageLabel_;
@@ -158,8 +158,7 @@ void VLAlertView::layoutSubviews() {
 
     double titleHeight = 0;
     if (!title_.empty()) {
-        auto attributes = TitleText::mainTitleAttributesForStringWithFontSizeColorMaxWidth(
-            title_, byIdiom(18, 24), std::nullopt, contentWidth);
+        auto attributes = TitleText::mainTitleAttributes(title_, byIdiom(18, 24), std::nullopt, contentWidth);
         kit::AttributedString text(title_, attributes.value_or(kit::TextAttributes{}));
         titleLabel()->setAttributedText(text);
         titleHeight = measuredHeight(text, contentWidth);
@@ -252,6 +251,11 @@ void VLAlertView::setInteractiveDismissAllowed(bool allowed) {
 
 void VLAlertView::backgroundTapped() {
     if (interactiveDismissAllowed_) dismiss();
+}
+
+bool VLAlertView::performEscape() {
+    if (phase_ == Phase::Shown) backgroundTapped();
+    return true;
 }
 
 bool VLAlertView::gestureRecognizerShouldReceiveTouch(kit::GestureRecognizer&, const kit::Touch& touch) {

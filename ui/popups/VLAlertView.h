@@ -2,6 +2,7 @@
 
 #include "kit/foundation/Observation.h"
 #include "kit/views/DeviceProfile.h"
+#include "kit/views/EscapeResponder.h"
 #include "kit/views/View.h"
 #include "ui/popups/VLAlertViewDelegate.h"
 
@@ -23,7 +24,7 @@ class AlertBackgroundTapFilter;
 /// The base of every popup: a dimmed cover over the key window holding a centred panel with an
 /// upper-case title and a message, into which subclasses put their own content. It also fixes the
 /// spacing all popups share.
-class VLAlertView : public kit::View {
+class VLAlertView : public kit::View, public kit::EscapeResponder {
 public:
     VLAlertView();
     ~VLAlertView() override;
@@ -69,6 +70,9 @@ public:
 
     /// The background tap's action.
     void backgroundTapped();
+    /// Escape closes the popup as a tap on the background does; a popup that waits for an answer
+    /// keeps the key from the screen behind it.
+    bool performEscape() override;
     /// The background tap takes only touches outside the panel.
     bool gestureRecognizerShouldReceiveTouch(kit::GestureRecognizer& recognizer, const kit::Touch& touch);
     /// Nothing to do: the window itself turns with the interface, the popup follows its size.

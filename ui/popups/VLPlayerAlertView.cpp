@@ -32,7 +32,7 @@ VLPlayerAlertView::VLPlayerAlertView(const std::vector<std::string>& buttonTitle
     for (const auto& title : buttonTitles) {
         auto button = std::make_shared<VLIconButton>();
         button->setTitle(title);
-        button->setTextColor(Services::styleSheet()->textColor());
+        button->setTextColor(StyleSheet::shared()->textColor());
         button->setSize(VLIconButtonSizeSmall);
         const VLIconButton* tapped = button.get();
         button->addAction(kit::ControlEventTouchUpInside,
@@ -65,7 +65,7 @@ void VLPlayerAlertView::setPlayer(std::shared_ptr<Player> player) {
     if (player_) {
         playerImage()->setName(player_->shortTitle());
         playerImage()->setImageName(player_->imageName());
-        auto color = Services::themeHandler()->playerColor(static_cast<unsigned>(player_->playerTurn()));
+        auto color = ThemeHandler::shared()->playerColor(static_cast<unsigned>(player_->playerTurn()));
         playerImage()->setColor(color);
         if (color) messageLabel()->setTextColor(*color);
     }
@@ -92,7 +92,7 @@ void VLPlayerAlertView::setPlayerTitle(const std::optional<std::string>& title) 
 std::optional<kit::Color> VLPlayerAlertView::playerColor() const {
     if (playerColor_ || !player_) return playerColor_;
     // Without a colour of the owner's, the avatar keeps its side's colour rather than losing its disc.
-    return Services::themeHandler()->playerColor(static_cast<unsigned>(player_->playerTurn()));
+    return ThemeHandler::shared()->playerColor(static_cast<unsigned>(player_->playerTurn()));
 }
 
 void VLPlayerAlertView::setPlayerColor(std::optional<kit::Color> color) {
@@ -133,8 +133,7 @@ void VLPlayerAlertView::refreshPlayerTitle(double width) {
     std::optional<std::string> text = playerTitle_;
     if (!text && player_) text = kit::uppercased(player_->title());
     if (!text) return;
-    auto attributes = TitleText::subtitleAttributesForStringWithFontSizeColorMaxWidth(
-        text, playerTitleFontSize(), playerColor(), width);
+    auto attributes = TitleText::subtitleAttributes(text, playerTitleFontSize(), playerColor(), width);
     if (attributes) playerTitleLabel()->setAttributedText(kit::AttributedString(*text, *attributes));
 }
 

@@ -15,7 +15,7 @@ VLScrollViewContainer::VLScrollViewContainer(const kit::Rect& frame)
     : kit::View(frame)
     , activityIndicator_(
           std::make_shared<kit::ActivityIndicatorView>(kit::ActivityIndicatorStyle::WhiteLarge)) {
-    if (auto color = Services::styleSheet()->textColor()) activityIndicator_->setColor(*color);
+    if (auto color = StyleSheet::shared()->textColor()) activityIndicator_->setColor(*color);
     activityIndicator_->stopAnimating();
     addSubview(activityIndicator_);
 }

@@ -8,6 +8,7 @@
 #include "kit/layers/TextLayer.h"
 #include "kit/layers/Transaction.h"
 #include "kit/text/TextLayout.h"
+#include "kit/views/BackButton.h"
 #include "kit/views/Button.h"
 #include "kit/views/NavigationController.h"
 #include "kit/views/Screen.h"
@@ -48,7 +49,7 @@ void VLViewController::viewDidLoad() {
     titleLabel_->setName("title");
     root->layer()->addSublayer(titleLabel_);
 
-    backButton_ = std::make_shared<kit::Button>();
+    backButton_ = std::make_shared<kit::BackButton>();
     backButton_->addAction(kit::ControlEventTouchUpInside, [weak = weakSelf()](kit::Control&) {
         if (auto self = weak.lock()) self->dismiss();
     });
@@ -128,7 +129,7 @@ void VLViewController::refreshTexts() {
 
 void VLViewController::refreshColors() {
     if (!isViewLoaded()) return;
-    auto style = Services::styleSheet();
+    auto style = StyleSheet::shared();
     if (auto background = style->backgroundColor()) view()->setBackgroundColor(*background);
     if (backButton_) backButton_->setImage(Icons::iconNamedTint(backImageName(), style->textColor()));
     refreshTitleLabel();
@@ -139,7 +140,7 @@ void VLViewController::refreshTitleLabel() {
     const double width = view()->bounds().size.width;
     const double room = isBackButtonVisible() ? width - kTitleBackButtonAllowance : width;
     auto text = TitleText::stringWithMainTitleAttributesMaxWidthColor(title(), room,
-                                                                      Services::styleSheet()->textColor());
+                                                                      StyleSheet::shared()->textColor());
     if (text) titleLabel_->setAttributedString(*text);
 }
 

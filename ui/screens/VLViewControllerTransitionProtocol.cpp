@@ -13,23 +13,22 @@ VLViewControllerTransitionProtocol* adopter(kit::ViewController* screen) {
 std::optional<TransitionInfo> VLViewControllerTransitionProtocol::sendWillTransitionForward(
     kit::ViewController* screen, bool incoming, double duration, const std::optional<TransitionInfo>& info) {
     auto* p = adopter(screen);
-    return p ? p->viewControllerWillTransitionForwardWithDurationInfo(incoming, duration, info)
-             : std::nullopt;
+    return p ? p->willTransitionForward(incoming, duration, info) : std::nullopt;
 }
 
 void VLViewControllerTransitionProtocol::sendDidTransitionForward(kit::ViewController* screen,
                                                                   bool incoming) {
-    if (auto* p = adopter(screen)) p->viewControllerDidTransitionForward(incoming);
+    if (auto* p = adopter(screen)) p->didTransitionForward(incoming);
 }
 
 std::optional<TransitionInfo> VLViewControllerTransitionProtocol::sendWillTransitionBack(
     kit::ViewController* screen, bool incoming, double duration, const std::optional<TransitionInfo>& info) {
     auto* p = adopter(screen);
-    return p ? p->viewControllerWillTransitionBackWithDurationInfo(incoming, duration, info) : std::nullopt;
+    return p ? p->willTransitionBack(incoming, duration, info) : std::nullopt;
 }
 
 void VLViewControllerTransitionProtocol::sendDidTransitionBack(kit::ViewController* screen, bool incoming) {
-    if (auto* p = adopter(screen)) p->viewControllerDidTransitionBack(incoming);
+    if (auto* p = adopter(screen)) p->didTransitionBack(incoming);
 }
 
 } // namespace velmora

@@ -18,17 +18,16 @@ public:
     virtual ~VLViewControllerTransitionProtocol() = default;
 
     virtual std::optional<TransitionInfo>
-    viewControllerWillTransitionForwardWithDurationInfo(bool /*incoming*/, double /*duration*/,
-                                                        const std::optional<TransitionInfo>& /*info*/) {
+    willTransitionForward(bool /*incoming*/, double /*duration*/,
+                          const std::optional<TransitionInfo>& /*info*/) {
         return std::nullopt;
     }
-    virtual void viewControllerDidTransitionForward(bool /*incoming*/) {}
-    virtual std::optional<TransitionInfo>
-    viewControllerWillTransitionBackWithDurationInfo(bool /*incoming*/, double /*duration*/,
-                                                     const std::optional<TransitionInfo>& /*info*/) {
+    virtual void didTransitionForward(bool /*incoming*/) {}
+    virtual std::optional<TransitionInfo> willTransitionBack(bool /*incoming*/, double /*duration*/,
+                                                             const std::optional<TransitionInfo>& /*info*/) {
         return std::nullopt;
     }
-    virtual void viewControllerDidTransitionBack(bool /*incoming*/) {}
+    virtual void didTransitionBack(bool /*incoming*/) {}
 
     // The same calls sent to any screen: a screen that does not adopt the protocol answers nothing.
     static std::optional<TransitionInfo> sendWillTransitionForward(kit::ViewController* screen, bool incoming,

@@ -6,8 +6,8 @@
 
 namespace velmora {
 
-std::shared_ptr<StyleSheet> Services::styleSheet() {
-    return shared<StyleSheet>([] { return std::make_shared<StyleSheet>(); });
+std::shared_ptr<StyleSheet> StyleSheet::shared() {
+    return Services::shared<StyleSheet>([] { return std::make_shared<StyleSheet>(); });
 }
 
 namespace {
@@ -25,7 +25,7 @@ void StyleSheet::reset() { held_.fill(std::nullopt); }
 
 StyleSheet::Color StyleSheet::colorFor(Slot slot) {
     if (held_[slot]) return held_[slot];
-    auto properties = Services::themeHandler()->properties();
+    auto properties = ThemeHandler::shared()->properties();
     if (!properties) return std::nullopt;
     auto text = properties->find(kKeys[slot]);
     // A missing or unreadable value is not held, so it is asked for again next time.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 
 #include "kit/graphics/Color.h"
@@ -10,6 +11,9 @@ namespace velmora {
 /// The current theme's twelve colours, each read from the theme on first use and kept until `reset`.
 class StyleSheet {
 public:
+    /// The program's shared instance, made on first use (tests swap it with Services::replace).
+    static std::shared_ptr<StyleSheet> shared();
+
     using Color = std::optional<kit::Color>;
 
     /// Drops every colour, so the next request reads the theme again.

@@ -11,9 +11,9 @@
 
 namespace velmora {
 
-std::shared_ptr<ThemeHandler> Services::themeHandler() {
+std::shared_ptr<ThemeHandler> ThemeHandler::shared() {
     bool made = false;
-    auto handler = shared<ThemeHandler>([&] {
+    auto handler = Services::shared<ThemeHandler>([&] {
         made = true;
         return std::make_shared<ThemeHandler>();
     });
@@ -49,7 +49,7 @@ void ThemeHandler::setTheme(const std::optional<std::string>& name) {
     setProperties(std::nullopt);
     currentThemeDark_.reset();
     // Reading the accent loads the new theme's dictionary before anyone hears of the change.
-    if (auto accent = Services::styleSheet()->player1Color()) kit::Switch::setDefaultOnTintColor(*accent);
+    if (auto accent = StyleSheet::shared()->player1Color()) kit::Switch::setDefaultOnTintColor(*accent);
     kit::NotificationCenter::defaultCenter().post(kThemeChangedNotification);
 }
 
@@ -90,37 +90,37 @@ ThemeHandler::propertiesForTheme(const std::optional<std::string>& name) const {
 
 void ThemeHandler::setProperties(std::optional<kit::Dictionary> properties) {
     properties_ = std::move(properties);
-    Services::styleSheet()->reset();
+    StyleSheet::shared()->reset();
 }
 
 std::optional<kit::Color> ThemeHandler::playerColor(unsigned turn) {
-    auto sheet = Services::styleSheet();
+    auto sheet = StyleSheet::shared();
     if (turn == 0) return sheet->player1Color();
     if (turn == 1) return sheet->player2Color();
     return std::nullopt;
 }
 
 std::optional<kit::Color> ThemeHandler::lightOrDefaultColor() {
-    auto sheet = Services::styleSheet();
+    auto sheet = StyleSheet::shared();
     return isDark() ? sheet->lightTextColor() : sheet->player1Color();
 }
 
 std::optional<kit::Color> ThemeHandler::player1OrDefaultColor() {
     isDark();
-    return Services::styleSheet()->player1Color();
+    return StyleSheet::shared()->player1Color();
 }
 
 std::optional<kit::Color> ThemeHandler::lightOrHexaColor(const std::string& hex) {
-    return isDark() ? Services::styleSheet()->lightTextColor() : Hexa::colorWithHexaString(hex);
+    return isDark() ? StyleSheet::shared()->lightTextColor() : Hexa::colorWithHexaString(hex);
 }
 
 std::optional<kit::Color> ThemeHandler::player1OrHexaColor(const std::string& hex) {
-    return isDark() ? Services::styleSheet()->player1Color() : Hexa::colorWithHexaString(hex);
+    return isDark() ? StyleSheet::shared()->player1Color() : Hexa::colorWithHexaString(hex);
 }
 
 bool ThemeHandler::currentThemeDark() {
     if (!currentThemeDark_) {
-        auto background = Services::styleSheet()->backgroundColor();
+        auto background = StyleSheet::shared()->backgroundColor();
         currentThemeDark_ = background && background->brightness() < 0.6;
     }
     return *currentThemeDark_;

@@ -3,6 +3,7 @@
 #include "kit/foundation/Value.h"
 #include "kit/graphics/Color.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,9 @@ namespace velmora {
 /// whether it is dark.
 class ThemeHandler {
 public:
+    /// The program's handler (tests swap it with Services::replace); made with the stored theme applied.
+    static std::shared_ptr<ThemeHandler> shared();
+
     static constexpr const char* kDefaultTheme = "1-green-orange-light";
     static constexpr const char* kHiddenTheme = "4-blue-green-dark";
     static constexpr const char* kThemeDefaultsKey = "theme";

@@ -41,12 +41,12 @@ protected:
 TEST_F(IconSnapshots, EveryIconInEveryTheme) {
     auto names = bundleIconNames();
     ASSERT_GT(names.size(), 20u);
-    auto handler = Services::themeHandler();
+    auto handler = ThemeHandler::shared();
     auto themes = handler->themes();
     const double cell = 36;
     for (const auto& theme : themes) {
         handler->setTheme(theme);
-        auto sheet = Services::styleSheet();
+        auto sheet = StyleSheet::shared();
         auto accent = *sheet->player1Color();
         const int columns = 8;
         int rows = static_cast<int>((names.size() + columns - 1) / columns);
@@ -72,7 +72,7 @@ TEST_F(IconSnapshots, EveryIconInEveryTheme) {
 }
 
 TEST_F(IconSnapshots, ThemeIconsShowBothPlayersColours) {
-    auto handler = Services::themeHandler();
+    auto handler = ThemeHandler::shared();
     auto themes = handler->themes();
     const double side = 24, gap = 12;
     auto picture = kit::Image::render({themes.size() * (side + gap) + gap, side + 2 * gap}, 3, [&](kit::Context& c) {

@@ -177,15 +177,15 @@ TEST_F(ImageCacheTest, EmptyResultsLeaveNoTrace) {
 TEST_F(ImageCacheTest, AThemeChangeMakesNewImagesAndKeepsTheOldFiles) {
     auto icon = Icons::tintedPlayIcon();
     ASSERT_TRUE(icon);
-    std::string lightKey = "play-icon_" + Hexa::hexaString(*Services::styleSheet()->player1Color()) + "~iphone@2x";
-    Services::themeHandler()->setTheme(std::string(ThemeHandler::kHiddenTheme));
+    std::string lightKey = "play-icon_" + Hexa::hexaString(*StyleSheet::shared()->player1Color()) + "~iphone@2x";
+    ThemeHandler::shared()->setTheme(std::string(ThemeHandler::kHiddenTheme));
     auto darkIcon = Icons::tintedPlayIcon();
     ASSERT_TRUE(darkIcon);
     EXPECT_NE(darkIcon, icon);
     kit::DispatchQueue::waitUntilAllIdle();
     auto keys = ImageCache::cachedKeys();
     EXPECT_TRUE(keys.count(lightKey));
-    EXPECT_TRUE(keys.count("play-icon_" + Hexa::hexaString(*Services::styleSheet()->player1Color()) + "~iphone@2x"));
+    EXPECT_TRUE(keys.count("play-icon_" + Hexa::hexaString(*StyleSheet::shared()->player1Color()) + "~iphone@2x"));
 }
 
 TEST_F(ImageCacheTest, OlderBuildsFoldersAreRemovedInTheBackground) {

@@ -104,16 +104,13 @@ TEST_F(NavigationTransitionTest, FadingScreensFadeBothWaysEverythingElseSlides) 
     auto foreign = std::make_shared<kit::ViewController>();
     {
         auto special = std::make_shared<StyledScreen>(VLTransitionStyle::Fade);
-        EXPECT_TRUE(
-            stack->shouldFadeForOperationFromViewControllerToViewController(Op::Push, plain, special));
-        EXPECT_TRUE(stack->shouldFadeForOperationFromViewControllerToViewController(Op::Pop, special, plain));
-        EXPECT_FALSE(
-            stack->shouldFadeForOperationFromViewControllerToViewController(Op::Push, special, plain));
-        EXPECT_FALSE(
-            stack->shouldFadeForOperationFromViewControllerToViewController(Op::Pop, plain, special));
+        EXPECT_TRUE(stack->shouldFade(Op::Push, plain, special));
+        EXPECT_TRUE(stack->shouldFade(Op::Pop, special, plain));
+        EXPECT_FALSE(stack->shouldFade(Op::Push, special, plain));
+        EXPECT_FALSE(stack->shouldFade(Op::Pop, plain, special));
     }
-    EXPECT_FALSE(stack->shouldFadeForOperationFromViewControllerToViewController(Op::Push, plain, foreign));
-    EXPECT_FALSE(stack->shouldFadeForOperationFromViewControllerToViewController(Op::Pop, foreign, plain));
+    EXPECT_FALSE(stack->shouldFade(Op::Push, plain, foreign));
+    EXPECT_FALSE(stack->shouldFade(Op::Pop, foreign, plain));
 }
 
 TEST_F(NavigationTransitionTest, AnUnanimatedPushTellsOnlyTheIncomingScreen) {

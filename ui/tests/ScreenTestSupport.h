@@ -21,20 +21,18 @@ public:
         : name_(std::move(name))
         , log_(log) {}
 
-    std::optional<TransitionInfo>
-    viewControllerWillTransitionForwardWithDurationInfo(bool incoming, double duration,
+    std::optional<TransitionInfo> willTransitionForward(bool incoming, double duration,
                                                         const std::optional<TransitionInfo>& info) override {
         note("willForward", incoming, duration, info);
         return answer;
     }
-    void viewControllerDidTransitionForward(bool incoming) override { note("didForward", incoming); }
-    std::optional<TransitionInfo>
-    viewControllerWillTransitionBackWithDurationInfo(bool incoming, double duration,
+    void didTransitionForward(bool incoming) override { note("didForward", incoming); }
+    std::optional<TransitionInfo> willTransitionBack(bool incoming, double duration,
                                                      const std::optional<TransitionInfo>& info) override {
         note("willBack", incoming, duration, info);
         return answer;
     }
-    void viewControllerDidTransitionBack(bool incoming) override { note("didBack", incoming); }
+    void didTransitionBack(bool incoming) override { note("didBack", incoming); }
     void viewDidAppear(bool animated) override {
         VLViewController::viewDidAppear(animated);
         log_.push_back(name_ + " didAppear");

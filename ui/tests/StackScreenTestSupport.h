@@ -44,8 +44,8 @@ protected:
         stack.reset();
         home.reset();
         useDevice(profile);
-        Services::themeHandler()->setTheme(theme);
-        if (auto background = Services::styleSheet()->backgroundColor())
+        ThemeHandler::shared()->setTheme(theme);
+        if (auto background = StyleSheet::shared()->backgroundColor())
             window->setBackgroundColor(*background);
         showHome();
     }

@@ -39,7 +39,7 @@ TEST(Hexa, EqualityIsExactTextIncludingCase) {
 }
 
 TEST_F(ThemeTest, EveryBundledThemeHasAllTwelveColours) {
-    auto handler = Services::themeHandler();
+    auto handler = ThemeHandler::shared();
     kit::UserDefaults::standard().setBool(ThemeHandler::kUnlockSecretThemeKey, true);
     auto names = handler->themes();
     EXPECT_GE(names.size(), 4u);
@@ -55,28 +55,28 @@ TEST_F(ThemeTest, EveryBundledThemeHasAllTwelveColours) {
 }
 
 TEST_F(ThemeTest, FirstRunSettlesOnTheDefaultTheme) {
-    auto handler = Services::themeHandler();
+    auto handler = ThemeHandler::shared();
     EXPECT_EQ(handler->theme(), std::optional<std::string>(ThemeHandler::kDefaultTheme));
     EXPECT_EQ(kit::UserDefaults::standard().stringForKey("theme"), ThemeHandler::kDefaultTheme);
-    EXPECT_TRUE(colorNear(Services::styleSheet()->player1Color(), *Hexa::colorWithHexaString("#23864B")));
+    EXPECT_TRUE(colorNear(StyleSheet::shared()->player1Color(), *Hexa::colorWithHexaString("#23864B")));
     EXPECT_FALSE(handler->isDark());
 }
 
 TEST_F(ThemeTest, AMissingThemeFileGivesDefaultColoursAndKeepsTheStoredChoice) {
     kit::UserDefaults::standard().setString("theme", "7-retired-theme");
-    auto handler = Services::themeHandler();
-    EXPECT_TRUE(colorNear(Services::styleSheet()->player1Color(), *Hexa::colorWithHexaString("#23864B")));
+    auto handler = ThemeHandler::shared();
+    EXPECT_TRUE(colorNear(StyleSheet::shared()->player1Color(), *Hexa::colorWithHexaString("#23864B")));
     EXPECT_EQ(handler->theme(), std::optional<std::string>("7-retired-theme"));
     EXPECT_EQ(handler->themeExportString(), "retired-theme");
     EXPECT_EQ(kit::UserDefaults::standard().stringForKey("theme"), "7-retired-theme") << "a read never rewrites it";
 
     Services::reset();
-    EXPECT_EQ(Services::themeHandler()->theme(), std::optional<std::string>("7-retired-theme"));
-    EXPECT_TRUE(colorNear(Services::styleSheet()->player1Color(), *Hexa::colorWithHexaString("#23864B")));
+    EXPECT_EQ(ThemeHandler::shared()->theme(), std::optional<std::string>("7-retired-theme"));
+    EXPECT_TRUE(colorNear(StyleSheet::shared()->player1Color(), *Hexa::colorWithHexaString("#23864B")));
 }
 
 TEST_F(ThemeTest, TheHiddenThemeIsListedOnlyWhenUnlocked) {
-    auto handler = Services::themeHandler();
+    auto handler = ThemeHandler::shared();
     auto locked = handler->themes();
     EXPECT_EQ(std::count(locked.begin(), locked.end(), ThemeHandler::kHiddenTheme), 0);
     EXPECT_EQ(std::count(locked.begin(), locked.end(), ThemeHandler::kDefaultTheme), 1);
@@ -87,8 +87,8 @@ TEST_F(ThemeTest, TheHiddenThemeIsListedOnlyWhenUnlocked) {
 }
 
 TEST_F(ThemeTest, SwitchingThemesRefreshesColoursDarknessAndTellsObservers) {
-    auto handler = Services::themeHandler();
-    auto sheet = Services::styleSheet();
+    auto handler = ThemeHandler::shared();
+    auto sheet = StyleSheet::shared();
     auto lightBackground = sheet->backgroundColor();
     EXPECT_FALSE(handler->isDark());
 
@@ -97,11 +97,11 @@ TEST_F(ThemeTest, SwitchingThemesRefreshesColoursDarknessAndTellsObservers) {
     auto observation = kit::NotificationCenter::defaultCenter().addObserver(
         ThemeHandler::kThemeChangedNotification, nullptr, [&](const kit::Notification&) {
             ++posts;
-            seenByObserver = Services::styleSheet()->backgroundColor();
+            seenByObserver = StyleSheet::shared()->backgroundColor();
         });
     handler->setTheme(std::string(ThemeHandler::kHiddenTheme)); // works although it is not listed
     EXPECT_EQ(posts, 1);
-    EXPECT_TRUE(colorNear(seenByObserver, *Hexa::colorWithHexaString("#121E28")));
+    EXPECT_TRUE(colorNear(seenByObserver, *Hexa::colorWithHexaString("#0A131A")));
     EXPECT_NE(sheet->backgroundColor(), lightBackground);
     EXPECT_TRUE(handler->isDark());
     EXPECT_EQ(handler->themeExportString(), "blue-green-dark");
@@ -117,20 +117,20 @@ TEST_F(ThemeTest, DarknessThresholdIsBrightnessBelowSixTenths) {
         double brightness;
         bool dark;
     };
-    auto handler = Services::themeHandler();
+    auto handler = ThemeHandler::shared();
     for (Case c : {Case{0.6, false}, Case{0.59, true}, Case{0.0, true}, Case{1.0, false}}) {
-        Services::styleSheet()->setBackgroundColor(kit::Color::rgba(c.brightness * 0.5, c.brightness, 0.1));
+        StyleSheet::shared()->setBackgroundColor(kit::Color::rgba(c.brightness * 0.5, c.brightness, 0.1));
         handler->setCurrentThemeDark(std::nullopt);
         EXPECT_EQ(handler->isDark(), c.dark) << c.brightness;
     }
-    Services::styleSheet()->setBackgroundColor(*Hexa::colorWithHexaString("#999999")); // 153 / 255 = 0.6
+    StyleSheet::shared()->setBackgroundColor(*Hexa::colorWithHexaString("#999999")); // 153 / 255 = 0.6
     handler->setCurrentThemeDark(std::nullopt);
     EXPECT_FALSE(handler->isDark());
 }
 
 TEST_F(ThemeTest, ColourChoicesFollowDarkness) {
-    auto handler = Services::themeHandler();
-    auto sheet = Services::styleSheet();
+    auto handler = ThemeHandler::shared();
+    auto sheet = StyleSheet::shared();
     EXPECT_EQ(handler->playerColor(0), sheet->player1Color());
     EXPECT_EQ(handler->playerColor(1), sheet->player2Color());
     EXPECT_FALSE(handler->playerColor(2));
@@ -148,7 +148,7 @@ TEST_F(ThemeTest, ColourChoicesFollowDarkness) {
 TEST_F(ThemeTest, ExportStringDropsTheLeadingNumber) {
     const std::pair<const char*, const char*> cases[] = {
         {"1-green-orange-light", "green-orange-light"}, {"plain", "plain"}, {"3-", ""}, {"-x", "x"}};
-    auto handler = Services::themeHandler();
+    auto handler = ThemeHandler::shared();
     for (auto [name, expected] : cases) {
         handler->setTheme(std::string(name));
         EXPECT_EQ(handler->themeExportString(), expected) << name;
@@ -156,7 +156,7 @@ TEST_F(ThemeTest, ExportStringDropsTheLeadingNumber) {
 }
 
 TEST_F(ThemeTest, StyleSheetKeepsColoursUntilReset) {
-    auto sheet = Services::styleSheet();
+    auto sheet = StyleSheet::shared();
     auto original = sheet->textColor();
     sheet->setTextColor(kit::Color::rgba(1, 0, 1));
     EXPECT_EQ(sheet->textColor(), kit::Color::rgba(1, 0, 1));

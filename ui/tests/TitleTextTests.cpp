@@ -24,8 +24,8 @@ struct Fit {
 };
 
 Fit fit(const std::string& text, double start, double maxWidth, double kerning, double minKerning) {
-    auto a = TitleText::attributesForStringWithFontSizeColorMaxWidthKerningMinKerning(
-        text, start, kit::Color::black(), maxWidth, kerning, minKerning, fakeWidth);
+    auto a = TitleText::fittedTitleAttributes(text, start, kit::Color::black(), maxWidth, kerning, minKerning,
+                                              fakeWidth);
     EXPECT_TRUE(a && a->font);
     return {*a->kerning, a->font->size()};
 }
@@ -72,13 +72,13 @@ TEST(TitleFitting, StartsBelowTenAreNeverLowered) {
 
 TEST(TitleFitting, MeasuresTheUpperCasedText) {
     std::string seen;
-    TitleText::attributesForStringWithFontSizeColorMaxWidthKerningMinKerning(
-        std::string("straße"), 20, std::nullopt, 1000, 6, 4, [&](const std::string& text, const kit::TextAttributes&) {
-            seen = text;
-            return 0.0;
-        });
+    TitleText::fittedTitleAttributes(std::string("straße"), 20, std::nullopt, 1000, 6, 4,
+                                     [&](const std::string& text, const kit::TextAttributes&) {
+                                         seen = text;
+                                         return 0.0;
+                                     });
     EXPECT_EQ(seen, "STRASSE");
-    EXPECT_FALSE(TitleText::mainTitleAttributesForStringWithFontSizeColorMaxWidth(std::nullopt, 20, std::nullopt, 100));
+    EXPECT_FALSE(TitleText::mainTitleAttributes(std::nullopt, 20, std::nullopt, 100));
 }
 
 TEST_F(ScreenProfile, TitleStylesAndFittedTitlesDrawn) {

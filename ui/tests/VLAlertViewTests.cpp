@@ -312,7 +312,7 @@ TEST_F(VLAlertViewTest, Snapshot) {
     alert->show();
     advance(1);
     auto shot = host->render();
-    EXPECT_FALSE(colorNear(shot->colorAt({10, 10}), *Services::styleSheet()->backgroundColor())) << "dimmed";
+    EXPECT_FALSE(colorNear(shot->colorAt({10, 10}), *StyleSheet::shared()->backgroundColor())) << "dimmed";
     snapshot("popup-phone");
 
     useDevice(kit::DeviceProfile::tablet());

@@ -80,11 +80,7 @@ TEST_F(VLAnimationTest, PressIsHeldOnceAndReleaseAnswersWhetherThereWasOne) {
 }
 
 TEST_F(VLAnimationTest, WiggleAndBackAndForthGenerator) {
-    EXPECT_EQ(
-        VLAnimation::
-            bounceAnimationWithWiggleKeyPathWiggleOffsetWiggleRatioBackAndForthKeyPathBackAndForthOffsetBackAndForthRatio(
-                std::nullopt, 0, 1, std::nullopt, 0, 1),
-        nullptr);
+    EXPECT_EQ(VLAnimation::bounceAnimation(std::nullopt, 0, 1, std::nullopt, 0, 1), nullptr);
     auto one = VLAnimation::bounceAnimationWithOffset(1.0);
     ASSERT_EQ(one->animations().size(), 1u);
     EXPECT_DOUBLE_EQ(one->duration(), 0.4);
@@ -216,12 +212,12 @@ TEST_F(VLAnimationTest, DisappearanceAndAlertPanels) {
 }
 
 TEST_F(VLAnimationTest, CurvedMoveLeavesAlongTheLongerAxis) {
-    auto move = VLAnimation::standardPositionAnimationFromPointToPointWithDuration({0, 0}, {101, 10}, 1);
+    auto move = VLAnimation::positionAnimation({0, 0}, {101, 10}, 1);
     ASSERT_TRUE(move->path());
     EXPECT_EQ(move->path()->segments[0].control1, (Point{51, 0}));
     EXPECT_EQ(move->fillMode(), kit::FillMode::Forwards);
     EXPECT_EQ(shownAt(move, 2).position, (Point{101, 10}));
-    auto tall = VLAnimation::standardPositionAnimationFromPointToPointWithDuration({0, 0}, {3, -25}, 1);
+    auto tall = VLAnimation::positionAnimation({0, 0}, {3, -25}, 1);
     EXPECT_EQ(tall->path()->segments[0].control1, (Point{0, -13}));
     auto halfway = shownAt(move, 0.5).position;
     EXPECT_NEAR(halfway.x, 3 * 0.125 * 51 * 2 + 0.125 * 101, 1e-6);
@@ -241,8 +237,7 @@ TEST_F(VLAnimationTest, ExtraCounterPopsAfterItsDelayAndHolds) {
 }
 
 TEST_F(VLAnimationTest, ExtraCounterFlightMovesThenWaitsAtTheTarget) {
-    auto flight =
-        VLAnimation::extraCounterHideWithDelayFromPointToPointPauseDuration(0.5, {0, 0}, {60, 80}, 0.2);
+    auto flight = VLAnimation::hideExtraCounter(0.5, {0, 0}, {60, 80}, 0.2);
     EXPECT_NEAR(flight->duration(), 0.22 + 0.2, 1e-9);
     EXPECT_DOUBLE_EQ(flight->beginTime(), kit::Clock::mediaTime() + 0.5);
     EXPECT_EQ(shownAt(flight, 0.4).position, (Point{10, 10})); // not begun: the model
@@ -259,10 +254,9 @@ TEST_F(VLAnimationTest, ScreenSlideBuildsWhatIsAskedFor) {
     };
     auto listener = std::make_shared<Listener>();
     AnimationPtr arriving, leaving;
-    VLAnimation::
-        forwardTransitioningAnimationWithSizeEndPositionDurationDelegateHorizontalDirectionToAnimationFromAnimation(
-            375, 187.5, 0.4, listener, true, [&](AnimationPtr a) { arriving = a; },
-            [&](AnimationPtr a) { leaving = a; });
+    VLAnimation::forwardTransitionAnimation(
+        375, 187.5, 0.4, listener, true, [&](AnimationPtr a) { arriving = a; },
+        [&](AnimationPtr a) { leaving = a; });
     auto slide = std::dynamic_pointer_cast<KeyframeAnimation>(arriving);
     ASSERT_NE(slide, nullptr);
     EXPECT_EQ(slide->keyPath(), "position.x");
@@ -274,9 +268,8 @@ TEST_F(VLAnimationTest, ScreenSlideBuildsWhatIsAskedFor) {
 
     AnimationPtr only;
     arriving = nullptr;
-    VLAnimation::
-        forwardTransitioningAnimationWithSizeEndPositionDurationDelegateHorizontalDirectionToAnimationFromAnimation(
-            667, 333.5, 0.4, {}, false, nullptr, [&](AnimationPtr a) { only = a; });
+    VLAnimation::forwardTransitionAnimation(667, 333.5, 0.4, {}, false, nullptr,
+                                            [&](AnimationPtr a) { only = a; });
     EXPECT_EQ(arriving, nullptr);
     ASSERT_NE(only, nullptr);
 }

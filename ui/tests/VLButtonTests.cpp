@@ -68,7 +68,7 @@ TEST_F(VLButtonTest, ALostPressSpringsBackWhenSelectedAndPulsesOtherwise) {
 }
 
 TEST_F(VLButtonTest, BackgroundFollowsTheState) {
-    auto sheet = Services::styleSheet();
+    auto sheet = StyleSheet::shared();
     struct Case {
         bool highlighted, selected;
         std::optional<kit::Color> expected;
@@ -121,9 +121,9 @@ TEST_F(VLButtonTest, CornersAndColoursFollowDeviceAndTheme) {
     useDevice(kit::DeviceProfile::tablet());
     EXPECT_DOUBLE_EQ(VLButton().layer()->cornerRadius(), 6);
 
-    Services::themeHandler()->setTheme(std::string(ThemeHandler::kHiddenTheme));
+    ThemeHandler::shared()->setTheme(std::string(ThemeHandler::kHiddenTheme));
     button->refreshColors();
-    EXPECT_TRUE(colorNear(button->backgroundColor(), *Services::styleSheet()->buttonBackgroundColor()));
+    EXPECT_TRUE(colorNear(button->backgroundColor(), *StyleSheet::shared()->buttonBackgroundColor()));
 }
 
 } // namespace

@@ -25,7 +25,7 @@ public:
         text = std::make_shared<kit::Label>();
         text->setAutoresizingMask(kit::AutoresizingFlexibleWidth | kit::AutoresizingFlexibleHeight);
         text->setFrame({20, 0, frame.width() - 40, frame.height()});
-        text->setTextColor(Services::styleSheet()->textColor().value_or(kit::Color::black()));
+        text->setTextColor(StyleSheet::shared()->textColor().value_or(kit::Color::black()));
         button()->addSubview(text);
     }
     std::shared_ptr<kit::Label> text;
@@ -52,13 +52,13 @@ public:
         cell->text->setText("Game " + std::to_string(path.section) + "." + std::to_string(path.item));
         return cell;
     }
-    std::shared_ptr<kit::CollectionReusableView> collectionViewViewForSupplementaryElementOfKindAtIndexPath(
-        kit::CollectionView& view, const std::string& kind, IndexPath path) override {
+    std::shared_ptr<kit::CollectionReusableView>
+    supplementaryView(kit::CollectionView& view, const std::string& kind, IndexPath path) override {
         if (kind == Kind::kSectionFooter) return view.dequeueReusableSupplementaryView(kind, "footer", path);
         auto header = std::dynamic_pointer_cast<VLCollectionHeaderView>(
             view.dequeueReusableSupplementaryView(kind, "VLCollectionHeaderView", path));
         if (header)
-            header->setTitleColor(sections[path.section].title, Services::styleSheet()->player1Color());
+            header->setTitleColor(sections[path.section].title, StyleSheet::shared()->player1Color());
         return header;
     }
     bool hasTitleForSection(size_t s) override {
@@ -167,7 +167,12 @@ TEST_F(VLCollectionViewTest, TitledSectionsHaveHeadersAndItemsSpanTheList) {
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->title(), "YOUR TURN");
     EXPECT_TRUE(shown->label()->attributedText());
-    EXPECT_EQ(shown->label()->frame(), (kit::Rect{6, 0, 375 - 12, VLCollectionHeaderView::textHeight()}));
+    // A whole line tall, centred where the text height puts it: accents over capitals are not cut.
+    const kit::Rect label = shown->label()->frame();
+    EXPECT_EQ(label.minX(), 6);
+    EXPECT_EQ(label.width(), 375 - 12);
+    EXPECT_DOUBLE_EQ(label.midY(), VLCollectionHeaderView::textHeight() / 2);
+    EXPECT_GE(label.height(), VLCollectionHeaderView::font().lineHeight());
     EXPECT_EQ(shown->reuseIdentifier(), "VLCollectionHeaderView");
     auto footer = list->supplementaryViewForElementKind(Kind::kSectionFooter, {2, 0});
     ASSERT_TRUE(footer);
@@ -189,7 +194,7 @@ TEST_F(VLCollectionViewTest, AHeaderTitledBeforeItHasAWidthShowsTheTitleAtItsFir
     window->updateIfNeeded();
     ASSERT_TRUE(header->label()->attributedText());
     EXPECT_EQ(header->label()->attributedText()->string(), "INVITATIONS");
-    EXPECT_TRUE(colorNear(header->color(), *Services::styleSheet()->textColor()));
+    EXPECT_TRUE(colorNear(header->color(), *StyleSheet::shared()->textColor()));
 
     header->setTitle(std::nullopt);
     EXPECT_FALSE(header->title());
@@ -203,14 +208,14 @@ TEST_F(VLCollectionViewTest, ALongHeaderTitleIsFittedToTheWholeHeaderWidth) {
     window->updateIfNeeded();
     const std::string title = "Waiting for opponent";
     header->setTitle(title);
-    const auto fitted = TitleText::subtitleAttributesForStringWithFontSizeColorMaxWidth(
-        title, VLCollectionHeaderView::font().size(), header->color(), 120);
+    const auto fitted =
+        TitleText::subtitleAttributes(title, VLCollectionHeaderView::font().size(), header->color(), 120);
     ASSERT_TRUE(fitted && header->label()->attributedText());
     const auto& spans = header->label()->attributedText()->spans();
     ASSERT_FALSE(spans.empty());
     EXPECT_EQ(spans.front().attributes, *fitted);
     EXPECT_LT(fitted->font->size(), VLCollectionHeaderView::font().size()) << "the title had to shrink";
-    EXPECT_EQ(header->label()->frame(), (kit::Rect{6, 0, 108, VLCollectionHeaderView::textHeight()}));
+    EXPECT_EQ(header->label()->frame().width(), 108);
 }
 
 TEST_F(VLCollectionViewTest, ATapReportsATapAndALongPressOnlyItsEnd) {

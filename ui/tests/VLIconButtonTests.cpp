@@ -149,7 +149,7 @@ TEST_F(VLIconButtonTest, MultilineHeightNeverBelowTheDefault) {
 }
 
 TEST_F(VLIconButtonTest, TitleColourFollowsSelectionAndReturnsToTheTheme) {
-    auto sheet = Services::styleSheet();
+    auto sheet = StyleSheet::shared();
     auto button = addButton({0, 100, 300, 54}, VLIconButtonSizeLarge, "Themes");
     EXPECT_TRUE(colorNear(button->titleLabel()->textColor(), *sheet->textColor()));
     button->setTextColor(kit::Color::rgba(1, 0, 0));
@@ -220,9 +220,9 @@ TEST_F(VLIconButtonTest, Snapshots) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Services::themeHandler()->setTheme(std::string(c.theme));
+        ThemeHandler::shared()->setTheme(std::string(c.theme));
         useDevice(c.device);
-        auto sheet = Services::styleSheet();
+        auto sheet = StyleSheet::shared();
         const double width = window->bounds().size.width - 40;
         double y = 20;
         auto add = [&](std::shared_ptr<VLIconButton> button, VLIconButtonSize size,

@@ -38,7 +38,7 @@ protected:
         options.profile = profile;
         host = std::make_unique<kit::HeadlessHost>(options);
         window = host->window();
-        if (auto background = Services::styleSheet()->backgroundColor())
+        if (auto background = StyleSheet::shared()->backgroundColor())
             window->setBackgroundColor(*background);
     }
 

@@ -11,7 +11,7 @@ namespace {
 
 constexpr double kSmallestFittedSize = 9;
 
-OptionalColor textColor() { return Services::styleSheet()->textColor(); }
+OptionalColor textColor() { return StyleSheet::shared()->textColor(); }
 
 std::optional<kit::AttributedString> styled(const OptionalText& text, const kit::TextAttributes& attributes) {
     if (!text) return std::nullopt;
@@ -41,11 +41,10 @@ kit::TextAttributes subtitleAttributesWithFontColor(const OptionalFont& font, co
     return titleAttributesWithFontColorKerning(font, color, kSubtitleKerning);
 }
 
-std::optional<kit::TextAttributes>
-attributesForStringWithFontSizeColorMaxWidthKerningMinKerning(const OptionalText& text, double fontSize,
-                                                              const OptionalColor& color, double maxWidth,
-                                                              double kerning, double minKerning,
-                                                              const Measurer& measure) {
+std::optional<kit::TextAttributes> fittedTitleAttributes(const OptionalText& text, double fontSize,
+                                                         const OptionalColor& color, double maxWidth,
+                                                         double kerning, double minKerning,
+                                                         const Measurer& measure) {
     if (!text) return std::nullopt;
     const std::string upper = kit::uppercased(*text);
     double size = fontSize;
@@ -63,20 +62,14 @@ attributesForStringWithFontSizeColorMaxWidthKerningMinKerning(const OptionalText
     }
 }
 
-std::optional<kit::TextAttributes> mainTitleAttributesForStringWithFontSizeColorMaxWidth(const OptionalText& text,
-                                                                                       double fontSize,
-                                                                                       const OptionalColor& color,
-                                                                                       double maxWidth) {
-    return attributesForStringWithFontSizeColorMaxWidthKerningMinKerning(text, fontSize, color, maxWidth,
-                                                                         kMainTitleKerning, kMainTitleMinKerning);
+std::optional<kit::TextAttributes> mainTitleAttributes(const OptionalText& text, double fontSize,
+                                                       const OptionalColor& color, double maxWidth) {
+    return fittedTitleAttributes(text, fontSize, color, maxWidth, kMainTitleKerning, kMainTitleMinKerning);
 }
 
-std::optional<kit::TextAttributes> subtitleAttributesForStringWithFontSizeColorMaxWidth(const OptionalText& text,
-                                                                                      double fontSize,
-                                                                                      const OptionalColor& color,
-                                                                                      double maxWidth) {
-    return attributesForStringWithFontSizeColorMaxWidthKerningMinKerning(text, fontSize, color, maxWidth,
-                                                                         kSubtitleKerning, kSubtitleMinKerning);
+std::optional<kit::TextAttributes> subtitleAttributes(const OptionalText& text, double fontSize,
+                                                      const OptionalColor& color, double maxWidth) {
+    return fittedTitleAttributes(text, fontSize, color, maxWidth, kSubtitleKerning, kSubtitleMinKerning);
 }
 
 std::optional<kit::AttributedString> stringWithMainTitleAttributesColorFont(const OptionalText& text,
@@ -97,8 +90,7 @@ std::optional<kit::AttributedString> stringWithMainTitleAttributes(const Optiona
 std::optional<kit::AttributedString> stringWithMainTitleAttributesMaxWidthColor(const OptionalText& text,
                                                                                 double maxWidth,
                                                                                 const OptionalColor& color) {
-    auto attributes =
-        mainTitleAttributesForStringWithFontSizeColorMaxWidth(text, Fonts::defaultTitleFontSize(), color, maxWidth);
+    auto attributes = mainTitleAttributes(text, Fonts::defaultTitleFontSize(), color, maxWidth);
     if (!text || !attributes) return std::nullopt;
     return kit::AttributedString(*text, *attributes);
 }

@@ -34,19 +34,14 @@ kit::TextAttributes subtitleAttributesWithFontColor(const OptionalFont& font, co
 /// The attributes that fit the upper-cased text into `maxWidth`: the kerning is lowered one point at a
 /// time down to `minKerning`, then the size one point at a time while it stays at 9 or above. The last
 /// attributes tried are returned when nothing fits. None when the text is none.
-std::optional<kit::TextAttributes>
-attributesForStringWithFontSizeColorMaxWidthKerningMinKerning(const OptionalText& text, double fontSize,
-                                                              const OptionalColor& color, double maxWidth,
-                                                              double kerning, double minKerning,
-                                                              const Measurer& measure = layoutWidth);
-std::optional<kit::TextAttributes> mainTitleAttributesForStringWithFontSizeColorMaxWidth(const OptionalText& text,
-                                                                                       double fontSize,
-                                                                                       const OptionalColor& color,
-                                                                                       double maxWidth);
-std::optional<kit::TextAttributes> subtitleAttributesForStringWithFontSizeColorMaxWidth(const OptionalText& text,
-                                                                                      double fontSize,
-                                                                                      const OptionalColor& color,
-                                                                                      double maxWidth);
+std::optional<kit::TextAttributes> fittedTitleAttributes(const OptionalText& text, double fontSize,
+                                                         const OptionalColor& color, double maxWidth,
+                                                         double kerning, double minKerning,
+                                                         const Measurer& measure = layoutWidth);
+std::optional<kit::TextAttributes> mainTitleAttributes(const OptionalText& text, double fontSize,
+                                                       const OptionalColor& color, double maxWidth);
+std::optional<kit::TextAttributes> subtitleAttributes(const OptionalText& text, double fontSize,
+                                                      const OptionalColor& color, double maxWidth);
 
 /// The upper-cased text in the main-title style.
 std::optional<kit::AttributedString> stringWithMainTitleAttributesColorFont(const OptionalText& text,

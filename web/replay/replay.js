@@ -23,6 +23,15 @@
   let index = 0;
   let timer = null;
 
+  // The text after "#", or null when its percent-escapes are broken (a link cut short or mistyped).
+  function identifierOfLink(hash) {
+    try {
+      return decodeURIComponent(hash.slice(1));
+    } catch (error) {
+      return null;
+    }
+  }
+
   function showMessage(text) {
     elements.message.textContent = text;
     elements.message.hidden = !text;
@@ -195,12 +204,12 @@
   if (query.get('ingame') === '1') document.body.classList.add('ingame');
   const theme = query.get('theme');
   if (theme) applyTheme(theme);
-  const identifier = decodeURIComponent(window.location.hash.slice(1));
-  if (IDENTIFIER.test(identifier)) {
+  const identifier = identifierOfLink(window.location.hash);
+  if (identifier !== null && IDENTIFIER.test(identifier)) {
     loadFromStore(identifier, Boolean(theme));
   } else {
     elements.back.disabled = elements.next.disabled = elements.play.disabled = true;
-    showMessage(identifier ? 'This replay does not exist.' : 'Open a replay file to watch it.');
+    showMessage(identifier === '' ? 'Open a replay file to watch it.' : 'This replay does not exist.');
   }
   window.addEventListener('hashchange', () => window.location.reload());
 })();

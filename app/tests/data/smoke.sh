@@ -1,15 +1,18 @@
 #!/bin/sh
 # Runs inside xvfb-run: starts velmora, clicks into its window, takes a screenshot 4.6 s after the window
-# showed (the home screen must be there by then), presses Escape.
-# Usage: smoke.sh VELMORA SCREENSHOT.png; exits 0 only when the program ended by itself with 0.
+# showed (the home screen must be there by then), presses Escape (which must not end it on the home
+# screen), then Ctrl+Q.
+# Usage: smoke.sh VELMORA SCREENSHOT.png [SCALE]; exits 0 only when the program ended by itself with 0.
+# SCALE (default 1) stretches the waits for window and exit, for builds with sanitizers.
 velmora="$1"
 shot="$2"
+scale="${3:-1}"
 unset SDL_VIDEODRIVER SDL_AUDIODRIVER
 "$velmora" --device phone --scale 1 &
 pid=$!
 wid=""
 # Generous waits: the machine may be busy with a parallel build and test run.
-for _ in $(seq 1 300); do
+for _ in $(seq 1 $((300 * scale))); do
     wid=$(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | head -n 1)
     [ -n "$wid" ] && break
     kill -0 "$pid" 2>/dev/null || { echo "velmora ended before showing its window"; exit 3; }
@@ -25,17 +28,21 @@ wait_ms=$(( 4600 - (now - shown) / 1000000 ))
 [ "$wait_ms" -gt 0 ] && sleep "$(printf '%d.%03d' $((wait_ms / 1000)) $((wait_ms % 1000)))"
 import -window "$wid" "$shot" || { echo "no screenshot"; kill "$pid"; exit 5; }
 kill -0 "$pid" 2>/dev/null || { echo "velmora ended after the clicks"; exit 6; }
-# Escape again now and then, in case a busy window lost the first key press.
-for i in $(seq 1 300); do
+xdotool windowfocus "$wid" 2>/dev/null
+xdotool key Escape
+sleep 1
+kill -0 "$pid" 2>/dev/null || { echo "Escape ended velmora on the home screen"; exit 8; }
+# Ctrl+Q again now and then, in case a busy window lost the first key press.
+for i in $(seq 1 $((300 * scale))); do
     if [ $((i % 50)) -eq 1 ]; then
         xdotool windowfocus "$wid" 2>/dev/null
-        xdotool key Escape
+        xdotool key ctrl+q
     fi
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
 done
 if kill -0 "$pid" 2>/dev/null; then
-    echo "Escape did not end velmora"
+    echo "Ctrl+Q did not end velmora"
     kill "$pid"
     exit 7
 fi

@@ -212,7 +212,7 @@ TEST_F(DialogTest, APanSettlesOnTheTickNearestTheKnob) {
 }
 
 TEST_F(DialogTest, DialogsInTheDarkTheme) {
-    Services::themeHandler()->setTheme(ThemeHandler::kHiddenTheme);
+    ThemeHandler::shared()->setTheme(ThemeHandler::kHiddenTheme);
     auto dialog = showNewGame();
     snapshot("dialog-new-game-dark");
     dialog->dismiss();

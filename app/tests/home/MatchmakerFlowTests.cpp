@@ -1,6 +1,7 @@
 // A new online game from the home screen: the new-game dialog's online choice opens the matchmaker
 // (after signing in when needed), and the match it finds opens on the online game screen.
 #include "app/dialogs/NewGameAlertView.h"
+#include "app/home/HomeOnlineCoordinator.h"
 #include "app/tests/home/OnlineHomeTestSupport.h"
 #include "game_screen/screens/OnlineGameViewController.h"
 #include "kit/views/Button.h"
@@ -76,7 +77,7 @@ TEST_F(MatchmakerFlowTest, AMatchmakerThatFailsClosesAndSaysWhy) {
     advance(1.0);
     auto shown = matchmaker();
     ASSERT_TRUE(shown);
-    home()->turnBasedMatchmakerViewControllerDidFailWithError(*shown, kit::Error{"test", 1, "no network"});
+    home()->onlineCoordinator()->matchmakerDidFail(*shown, kit::Error{"test", 1, "no network"});
     advance(1.0);
     EXPECT_FALSE(stack().presentedViewController());
     const auto& views = window()->subviews();
@@ -93,7 +94,7 @@ TEST_F(MatchmakerFlowTest, SignedOutTheMatchmakerFollowsTheSignIn) {
     ASSERT_TRUE(dialog);
     const auto onlineButton = dialog->gameCenterButton();
     tap(*onlineButton);
-    EXPECT_TRUE(home()->shouldShowMatchmaker());
+    EXPECT_TRUE(home()->onlineCoordinator()->shouldShowMatchmaker());
     EXPECT_TRUE(onlineButton->isLoading());
     advance(1.0);
     // The sign-in screen came up and the dialog made way for it.
@@ -108,7 +109,7 @@ TEST_F(MatchmakerFlowTest, SignedOutTheMatchmakerFollowsTheSignIn) {
     EXPECT_FALSE(matchmaker()) << "a moment after signing in";
     advance(1.5);
     EXPECT_TRUE(matchmaker());
-    EXPECT_FALSE(home()->shouldShowMatchmaker());
+    EXPECT_FALSE(home()->onlineCoordinator()->shouldShowMatchmaker());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // opened on their own screen, and read again on each return to the foreground.
 #include "app/home/OnlineGameStateButton.h"
 #include "app/home/VLGameStateButton.h"
+#include "app/home/HomeOnlineCoordinator.h"
 #include "app/tests/home/OnlineHomeTestSupport.h"
 #include "core/services/Localization.h"
 #include "core/services/TextFormat.h"
@@ -55,13 +56,13 @@ TEST_F(OnlineHomeTest, OnlineGamesAreFiledByInvitationAndTurnWithTheirStateTexts
         EXPECT_EQ(label->string(), c.text);
         const auto at = c.text.find("Bob");
         ASSERT_NE(at, std::string::npos) << c.text;
-        EXPECT_EQ(label->attributesAt(at).color, Services::styleSheet()->player2Color()) << c.text;
+        EXPECT_EQ(label->attributesAt(at).color, StyleSheet::shared()->player2Color()) << c.text;
         // The local player is always the left avatar in the first colour.
         EXPECT_EQ(button->invert(), c.invert) << c.text;
         const auto& left = c.invert ? button->playerImage2() : button->playerImage1();
         EXPECT_LT(left->frame().x(),
                   (c.invert ? button->playerImage1() : button->playerImage2())->frame().x());
-        EXPECT_EQ(left->color(), Services::styleSheet()->player1Color()) << c.text;
+        EXPECT_EQ(left->color(), StyleSheet::shared()->player1Color()) << c.text;
     }
 }
 
@@ -187,13 +188,13 @@ TEST_F(OnlineHomeTest, TheListsGameOverPopupStepsAsideForAFriendRequestAndComesB
     auto composer =
         std::dynamic_pointer_cast<FriendRequestComposeViewController>(stack.presentedViewController());
     ASSERT_TRUE(composer);
-    EXPECT_EQ(home()->gameOverAlertView(), alert);
+    EXPECT_EQ(home()->onlineCoordinator()->gameOverAlertView(), alert);
     EXPECT_TRUE(alert->isHidden());
 
-    home()->friendRequestComposeViewControllerDidFinish(*composer);
+    home()->onlineCoordinator()->friendRequestComposeViewControllerDidFinish(*composer);
     advance(1.0);
     EXPECT_FALSE(stack.presentedViewController());
-    EXPECT_FALSE(home()->gameOverAlertView());
+    EXPECT_FALSE(home()->onlineCoordinator()->gameOverAlertView());
     EXPECT_FALSE(alert->isHidden());
 }
 

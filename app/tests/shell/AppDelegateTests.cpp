@@ -2,6 +2,7 @@
 #include "app/tests/AppTestSupport.h"
 #include "core/replay/ReplayEnvironment.h"
 #include "core/services/Analytics.h"
+#include "game_screen/gameover/GameOverHelper.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/host/Application.h"
 #include "kit/telemetry/UsageTracker.h"
@@ -24,11 +25,15 @@ std::size_t indexOfSubview(const kit::View& parent, const kit::View& child) {
                                     subviews.begin());
 }
 
-TEST_F(AppDelegateTest, GamesAgainstTheComputerGetTheirOpponentOnceLaunched) {
+TEST_F(AppDelegateTest, LaunchGivesGamesTheirComputerOpponentAndTheReplayScreen) {
+    // What the test fixture wired is undone: the launch alone must wire it.
+    Game::setComputerPlayerFactory(nullptr);
+    GameOverHelper::setReplayScreenFactory(nullptr);
     launch();
     auto game = Game::make(GameModeAI, false, 1);
     EXPECT_TRUE(std::dynamic_pointer_cast<AIPlayer>(game->player2()));
     EXPECT_FALSE(std::dynamic_pointer_cast<AIPlayer>(game->player1()));
+    EXPECT_TRUE(GameOverHelper::canWatchReplay(*game));
 }
 
 TEST_F(AppDelegateTest, SplashForThreeSecondsThenHomeInItsStackAfterTheRootTransition) {
@@ -98,7 +103,7 @@ TEST_F(AppDelegateTest, GameOpenedDuringTheRootTransitionWaitsForItsEndAndStaysS
 
 TEST_F(AppDelegateTest, ReplayDocumentsNameTheThemeThePlayerChose) {
     launch();
-    auto themes = Services::themeHandler();
+    auto themes = ThemeHandler::shared();
     const struct {
         const char* theme;
         const char* exported;

@@ -18,6 +18,7 @@ TEST(CommandLine, HelpAndVersionWinOverEveryOtherArgumentOthersGoToTheHost) {
     const Case cases[] = {
         {{}, Request::Play},
         {{"--device", "tablet", "--scale=1"}, Request::Play},
+        {{"--verbose", "--device", "tablet"}, Request::Play},
         {{"--help"}, Request::Help},
         {{"--scale", "9", "-h"}, Request::Help}, // a bad option does not hide the help
         {{"--version", "--help"}, Request::Help},
@@ -32,13 +33,15 @@ TEST(CommandLine, HelpAndVersionWinOverEveryOtherArgumentOthersGoToTheHost) {
     EXPECT_EQ(tablet.value().hostOptions().profile.name, "tablet");
     EXPECT_EQ(tablet.value().hostOptions().scale, 1);
     EXPECT_FALSE(CommandLine::parse({"--fullscreen"}));
+    EXPECT_FALSE(tablet.value().verbose()) << "quiet by default";
+    EXPECT_TRUE(CommandLine::parse({"--device", "tablet", "--verbose"}).value().verbose());
 }
 
 TEST(CommandLine, TheHelpNamesEveryOptionAndTheVersionStartsWithTheProgramsName) {
     const std::string help = CommandLine::help("velmora");
     EXPECT_EQ(help.rfind("Usage: velmora ", 0), 0u);
     for (const char* option : {"--device", "phone", "small-phone", "tablet", "--landscape", "--scale",
-                               "-h, --help", "--version", "VELMORA_HOME", "VELMORA_RESOURCES"})
+                               "--verbose", "-h, --help", "--version", "VELMORA_HOME", "VELMORA_RESOURCES"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     EXPECT_EQ(CommandLine::version().rfind("velmora " + kit::Bundle::shortVersion() + "\n", 0), 0u);
 }

@@ -64,7 +64,7 @@ TEST_F(SplashTest, LogoTitleAndBackgroundTurnToTheThemeBetweenOneAndOnePointFour
     EXPECT_EQ(splash->crown()->presentation().opacity, 0) << "the crown pops in later";
     snapshot("splash-mid");
     advance(0.6);
-    const auto theme = Services::styleSheet()->backgroundColor();
+    const auto theme = StyleSheet::shared()->backgroundColor();
     ASSERT_TRUE(theme);
     EXPECT_TRUE(colorNear(splash->view()->layer()->presentation().backgroundColor, *theme));
     // The re-coloured images stay once the tint has run.
@@ -105,8 +105,7 @@ TEST_F(SplashTest, CrownSitsRotatedAtItsShareOfTheLogoAndStarsTwinkle) {
 
 TEST_F(SplashTest, TheSplashHandsNoInformationToTheScreenAfterIt) {
     launch();
-    EXPECT_FALSE(delegate->splashViewController()->viewControllerWillTransitionForwardWithDurationInfo(
-        false, 0.4, std::nullopt));
+    EXPECT_FALSE(delegate->splashViewController()->willTransitionForward(false, 0.4, std::nullopt));
 }
 
 } // namespace

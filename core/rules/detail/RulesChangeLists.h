@@ -12,12 +12,11 @@
 namespace velmora {
 
 template <class Changes, class BonusMoves, class FinishedPlay, class CaptureKing, class BlockingSituation>
-void Rules::
-    applyPlayLastPlayCurrentNodeLastOpponentNodePlayerTurnGameboardStateMaxBonusMovesForCurrentTurnChangesBonusMovesFinishedPlayCaptureKingBlockingSituation(
-        const Play& play, [[maybe_unused]] bool lastPlay, Node* currentNode, const Node* lastOpponentNode,
-        unsigned playerTurn, const GameboardState& gameboardState, unsigned maxBonusMovesForCurrentTurn,
-        Changes&& changes, BonusMoves&& bonusMoves, FinishedPlay&& finishedPlay, CaptureKing&& captureKing,
-        BlockingSituation&& blockingSituation) {
+void Rules::apply(const Play& play, [[maybe_unused]] bool lastPlay, Node* currentNode,
+                  const Node* lastOpponentNode, unsigned playerTurn, const GameboardState& gameboardState,
+                  unsigned maxBonusMovesForCurrentTurn, Changes&& changes, BonusMoves&& bonusMoves,
+                  FinishedPlay&& finishedPlay, CaptureKing&& captureKing,
+                  BlockingSituation&& blockingSituation) {
     const Play played = play; // the caller's play may live in a node that this call extends
     if (currentNode != nullptr) currentNode->append(played);
     const bool repeats = repeatsOpponentPlay(played, lastOpponentNode);
@@ -27,7 +26,7 @@ void Rules::
     unsigned capturedCount = 0;
     if (RulesCallback::isGiven(changes)) {
         if (played.kind == PlayKindRegular) {
-            regularPlayAtPositionPlayerTurnGameboardStateMaxBonusMovesForCurrentTurnChangesBonusMovesCaptureKing(
+            applyRegularPlay(
                 played.position, playerTurn, gameboardState, maxBonusMovesForCurrentTurn, changes,
                 [&](unsigned groups, unsigned distance, unsigned captured) {
                     groupCount = groups;
@@ -48,11 +47,9 @@ void Rules::
 }
 
 template <class Changes, class BonusMoves, class CaptureKing>
-void Rules::
-    regularPlayAtPositionPlayerTurnGameboardStateMaxBonusMovesForCurrentTurnChangesBonusMovesCaptureKing(
-        TilePosition position, unsigned playerTurn, const GameboardState& gameboardState,
-        unsigned maxBonusMovesForCurrentTurn, Changes&& changes, BonusMoves&& bonusMoves,
-        CaptureKing&& captureKing) {
+void Rules::applyRegularPlay(TilePosition position, unsigned playerTurn, const GameboardState& gameboardState,
+                             unsigned maxBonusMovesForCurrentTurn, Changes&& changes, BonusMoves&& bonusMoves,
+                             CaptureKing&& captureKing) {
     alignas(TileChanges) ChangeListStorage storage;
     TileChanges& list = freshChangeList(storage);
     list.append(TileChange{position, TileChangeKindState, ownTileForPlayerTurn(playerTurn), 0, 0.0f});
@@ -60,9 +57,8 @@ void Rules::
     const std::uint8_t state = gameboardState.stateAtPosition(position);
     if (state == opponentKingForPlayerTurn(playerTurn)) RulesCallback::callIfGiven(captureKing);
     if (state == opponentTileForPlayerTurn(playerTurn)) {
-        stoleTileAtPositionPlayerTurnGameboardStateMaxBonusMovesForCurrentTurnBonusMovesTileChange(
-            position, playerTurn, gameboardState, maxBonusMovesForCurrentTurn, bonusMoves,
-            [&list](const TileChange& change) { list.append(change); });
+        stealTile(position, playerTurn, gameboardState, maxBonusMovesForCurrentTurn, bonusMoves,
+                  [&list](const TileChange& change) { list.append(change); });
         // A stolen tile always loses its rampart.
         list.append(TileChange{position, TileChangeKindSubState, 0, TileSubStateNone, 0.0f});
     }
@@ -80,22 +76,20 @@ void Rules::specialPlayAtPositionToSubStateChanges(TilePosition position, std::u
 }
 
 template <class BonusMoves, class TileChangeBlock>
-void Rules::stoleTileAtPositionPlayerTurnGameboardStateMaxBonusMovesForCurrentTurnBonusMovesTileChange(
-    TilePosition position, unsigned playerTurn, const GameboardState& gameboardState,
-    unsigned maxBonusMovesForCurrentTurn, BonusMoves&& bonusMoves, TileChangeBlock&& tileChange) {
+void Rules::stealTile(TilePosition position, unsigned playerTurn, const GameboardState& gameboardState,
+                      unsigned maxBonusMovesForCurrentTurn, BonusMoves&& bonusMoves,
+                      TileChangeBlock&& tileChange) {
     GameboardState afterSteal = gameboardState;
     afterSteal.setStateAtPosition(ownTileForPlayerTurn(playerTurn), position);
     CaptureInfo captureInfo;
-    captureTilesSplitAwayFromKingPlayerTurnGameboardStateTileChangeCaptureInfo(
-        position, playerTurn, afterSteal, tileChange, captureInfo);
-    giveBonusMovesWithCaptureInfoFromPositionMaxBonusMovesForCurrentTurnBonusMoves(
-        captureInfo, position, maxBonusMovesForCurrentTurn, bonusMoves);
+    captureTilesCutOffFromKing(position, playerTurn, afterSteal, tileChange, captureInfo);
+    grantBonusMoves(captureInfo, position, maxBonusMovesForCurrentTurn, bonusMoves);
 }
 
 template <class TileChangeBlock>
-void Rules::captureTilesSplitAwayFromKingPlayerTurnGameboardStateTileChangeCaptureInfo(
-    TilePosition position, unsigned playerTurn, const GameboardState& gameboardState,
-    TileChangeBlock&& tileChange, CaptureInfo& captureInfo) {
+void Rules::captureTilesCutOffFromKing(TilePosition position, unsigned playerTurn,
+                                       const GameboardState& gameboardState, TileChangeBlock&& tileChange,
+                                       CaptureInfo& captureInfo) {
     captureInfo.groupCount = 0;
     captureInfo.capturedCount = 0;
     captureInfo.seenCount = 0;
@@ -153,9 +147,8 @@ void Rules::captureTilesSplitAwayFromKingPlayerTurnGameboardStateTileChangeCaptu
 }
 
 template <class BonusMoves>
-void Rules::giveBonusMovesWithCaptureInfoFromPositionMaxBonusMovesForCurrentTurnBonusMoves(
-    const CaptureInfo& captureInfo, [[maybe_unused]] TilePosition position,
-    [[maybe_unused]] unsigned maxBonusMovesForCurrentTurn, BonusMoves&& bonusMoves) {
+void Rules::grantBonusMoves(const CaptureInfo& captureInfo, [[maybe_unused]] TilePosition position,
+                            [[maybe_unused]] unsigned maxBonusMovesForCurrentTurn, BonusMoves&& bonusMoves) {
     if (captureInfo.groupCount == 0) return;
     RulesCallback::callIfGiven(bonusMoves, static_cast<unsigned>(captureInfo.groupCount),
                                captureInfo.maxDistance(), static_cast<unsigned>(captureInfo.capturedCount));

@@ -22,10 +22,9 @@ void Rules::adjacentPositionsToPositionTileNumberBySideBlock(TilePosition positi
 }
 
 template <class Block>
-void Rules::
-    possiblePlaysForPlayerTurnGameboardStateAiPlayerLastNodeOnlyRegularPlaysOnlyUsefulSpecialPlaysBoardAreaBlock(
-        unsigned playerTurn, const GameboardState& gameboardState, bool aiPlayer, const Node* lastNode,
-        bool onlyRegularPlays, bool onlyUsefulSpecialPlays, BoardArea boardArea, Block&& block) {
+void Rules::possiblePlays(unsigned playerTurn, const GameboardState& gameboardState, bool aiPlayer,
+                          const Node* lastNode, bool onlyRegularPlays, bool onlyUsefulSpecialPlays,
+                          BoardArea boardArea, Block&& block) {
     if constexpr (!RulesCallback::isNone<Block>) {
         if (!RulesCallback::isGiven(block)) return;
         enumeratePlays(playerTurn, gameboardState, aiPlayer, lastNode, onlyRegularPlays,

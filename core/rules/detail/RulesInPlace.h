@@ -11,13 +11,11 @@ namespace velmora {
 // Debug builds check the board after every play; release builds neither copy nor check anything.
 inline PlayOutcome Rules::applyPlayInPlacePlayerTurnGameboardState(const Play& play, unsigned playerTurn,
                                                                    GameboardState& gameboardState) {
-    return applyPlayInPlacePlayerTurnGameboardStateStealsCapturingNothing(play, playerTurn, gameboardState,
-                                                                          0);
+    return applyInPlace(play, playerTurn, gameboardState, 0);
 }
 
-inline PlayOutcome Rules::applyPlayInPlacePlayerTurnGameboardStateStealsCapturingNothing(
-    const Play& play, unsigned playerTurn, GameboardState& gameboardState,
-    BoardMask::Mask stealsCapturingNothing) {
+inline PlayOutcome Rules::applyInPlace(const Play& play, unsigned playerTurn, GameboardState& gameboardState,
+                                       BoardMask::Mask stealsCapturingNothing) {
 #ifdef NDEBUG
     return applyPlayInPlaceUnchecked(play, playerTurn, gameboardState, stealsCapturingNothing);
 #else

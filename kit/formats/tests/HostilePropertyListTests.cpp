@@ -63,6 +63,8 @@ TEST(HostilePropertyList, StructuralAttacksAreErrors) {
         {"array holding itself", binaryPlist({{0xA1, 0}}), "contains itself"},
         {"cycle through two arrays", binaryPlist({{0xA1, 1}, {0xA1, 0}}), "contains itself"},
         {"dictionary value is the dictionary", binaryPlist({{0xD1, 1, 0}, {0x51, 'k'}}), "contains itself"},
+        {"one array in two places", binaryPlist({{0xA2, 1, 1}, {0xA0}}), "shared"},
+        {"one dictionary under two keys", binaryPlist({{0xD2, 1, 2, 3, 3}, {0x51, 'a'}, {0x51, 'b'}, {0xD0}}), "shared"},
         {"reference past the objects", binaryPlist({{0xA1, 9}}), "reference out of range"},
         {"top object past the objects", binaryPlist({{0x09}}, 5), "bad top object"},
         {"more objects claimed than offsets", binaryPlist({{0x09}}, 0, 200), "bad offset table"},
@@ -73,7 +75,7 @@ TEST(HostilePropertyList, StructuralAttacksAreErrors) {
         {"unknown marker", binaryPlist({{0x70}}), "unknown marker"},
         {"object reference (UID)", binaryPlist({{0x80, 1}}), "not supported"},
         {"odd real size", binaryPlist({{0x21, 0, 0}}), "bad real size"},
-        {"expansion bomb", binaryPlist(laughs), "too many elements"},
+        {"expansion bomb", binaryPlist(laughs), "shared"},
         {"nesting too deep", binaryPlist(deep), "nested too deeply"},
     };
     for (const auto& c : cases) {

@@ -27,7 +27,7 @@ public:
     Expected<Value> read() {
         try {
             readTrailer();
-            inProgress_.assign(objectCount_, false);
+            expanded_.assign(objectCount_, false);
             return object(topObject_, 0);
         } catch (const Failure& failure) {
             return Error{kDomain, 3, "Malformed binary property list: " + failure.message};
@@ -185,26 +185,19 @@ private:
         });
     }
 
-    // Marks a container as open while its children are read, so a reference back to it is refused.
-    class Visit {
-    public:
-        Visit(std::vector<bool>& inProgress, size_t index) : inProgress_(inProgress), index_(index) {
-            if (inProgress_[index_]) fail("object contains itself");
-            inProgress_[index_] = true;
-        }
-        ~Visit() { inProgress_[index_] = false; }
-        Visit(const Visit&) = delete;
-        Visit& operator=(const Visit&) = delete;
-
-    private:
-        std::vector<bool>& inProgress_;
-        size_t index_;
-    };
+    // A container is read once. Writers share only scalars (strings, numbers), never an array or a
+    // dictionary, so a container reached a second time is hostile: a few hundred bytes of containers
+    // each holding the next one twice would expand to millions of copies. Refusing it keeps the work
+    // linear in the file's size, and a container holding itself is caught the same way.
+    void expandOnce(size_t index) {
+        if (expanded_[index]) fail("a container is shared or contains itself");
+        expanded_[index] = true;
+    }
 
     Value array(size_t index, size_t offset, uint8_t marker, size_t depth) {
         auto [count, start] = lengthAndStart(offset, marker);
         requireSpan(start, count, refSize_);
-        Visit visit(inProgress_, index);
+        expandOnce(index);
         Array items;
         items.reserve(count);
         for (size_t i = 0; i < count; ++i) items.push_back(object(reference(start + i * refSize_), depth + 1));
@@ -214,7 +207,7 @@ private:
     Value dictionary(size_t index, size_t offset, uint8_t marker, size_t depth) {
         auto [count, start] = lengthAndStart(offset, marker);
         requireSpan(start, count, 2 * size_t(refSize_));
-        Visit visit(inProgress_, index);
+        expandOnce(index);
         Dictionary entries;
         for (size_t i = 0; i < count; ++i) {
             Value key = object(reference(start + i * refSize_), depth + 1);
@@ -234,7 +227,7 @@ private:
     size_t offsetTable_ = 0;
     size_t elements_ = 0;
     size_t contentBytes_ = 0;
-    std::vector<bool> inProgress_;
+    std::vector<bool> expanded_;
 };
 
 } // namespace

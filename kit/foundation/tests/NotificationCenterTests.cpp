@@ -21,14 +21,18 @@ protected:
 };
 
 TEST_F(NotificationCenterTest, MatchesByNameAndSender) {
+    auto everythingFromA = center.addObserver("", &senderA, record("everythingFromA"));
     auto any = center.addObserver("changed", nullptr, record("any"));
     auto fromA = center.addObserver("changed", &senderA, record("fromA"));
     auto all = center.addObserver("", nullptr, record("all"));
     center.post("changed", &senderA);
     center.post("changed", &senderB);
     center.post("other", &senderA);
-    EXPECT_EQ(calls, (std::vector<std::string>{"any:changed", "fromA:changed", "all:changed", "any:changed",
-                                               "all:changed", "all:other"}));
+    center.post("other");
+    // Each post reaches its observers in the order they were added.
+    EXPECT_EQ(calls, (std::vector<std::string>{"everythingFromA:changed", "any:changed", "fromA:changed",
+                                               "all:changed", "any:changed", "all:changed",
+                                               "everythingFromA:other", "all:other", "all:other"}));
 }
 
 TEST_F(NotificationCenterTest, UserInfoArrives) {

@@ -3,6 +3,7 @@
 #include "kit/foundation/RunLoop.h"
 
 #include <atomic>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -144,6 +145,34 @@ TEST_F(RunLoopTest, UseVirtualClockDropsPendingWork) {
     EXPECT_FALSE(loop.hasPendingWork());
     loop.advance(2);
     EXPECT_TRUE(order.empty());
+}
+
+std::atomic<int> wakeCalls{0};
+
+// What a host sleeping in its own event loop relies on: the time to the next work, and a call for
+// work posted from any thread.
+TEST_F(RunLoopTest, AHostLearnsWhenWorkIsDueAndIsWokenForWorkFromOtherThreads) {
+    EXPECT_TRUE(std::isinf(loop.secondsUntilNextWork()));
+    wakeCalls = 0;
+    loop.setWakeHandler([] { ++wakeCalls; });
+    dispatchAfter(2, note("later"));
+    EXPECT_DOUBLE_EQ(loop.secondsUntilNextWork(), 2);
+    loop.advance(0.5);
+    EXPECT_DOUBLE_EQ(loop.secondsUntilNextWork(), 1.5);
+    DispatchQueue::global().async([] { dispatchMain([] {}); });
+    DispatchQueue::waitUntilAllIdle();
+    EXPECT_EQ(wakeCalls, 2);
+    EXPECT_DOUBLE_EQ(loop.secondsUntilNextWork(), 0);
+    loop.setWakeHandler(nullptr);
+    loop.runUntilIdle();
+    EXPECT_EQ(wakeCalls, 2);
+
+    // A pass says whether a frame observer wants the next frame.
+    bool moving = true;
+    auto observation = loop.addFrameObserver([&](double) { return moving; });
+    EXPECT_TRUE(loop.runOnce());
+    moving = false;
+    EXPECT_FALSE(loop.runOnce());
 }
 
 TEST(RunLoopThreads, MainThreadIsTheTestThread) {

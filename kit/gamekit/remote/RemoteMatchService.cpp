@@ -48,16 +48,15 @@ RemoteMatchService::~RemoteMatchService() = default;
 // Requests ------------------------------------------------------------------------------------------------
 
 void RemoteMatchService::send(RemoteCall call, const std::string& token, Answer answer) {
-    std::weak_ptr<int> alive = alive_;
     DispatchQueue::serial(kRequestQueue)
-        .async([this, alive, call = std::move(call), token, address = options_.address,
+        .async([weak = weak_from_this(), call = std::move(call), token, address = options_.address,
                 timeout = options_.requestTimeout, answer = std::move(answer)] {
             auto result = call.sendTo(address, token, timeout);
-            dispatchMain([this, alive, result = std::move(result), answer, sentWith = token] {
+            dispatchMain([weak, result = std::move(result), answer, sentWith = token] {
                 // A token refused while signed in with it has expired or was revoked.
-                if (!result && isMatchServiceError(result.error(), MatchServiceErrorCode::NotAuthenticated) &&
-                    !alive.expired() && local_.isAuthenticated && sentWith == token_)
-                    tokenRejected();
+                if (!result && isMatchServiceError(result.error(), MatchServiceErrorCode::NotAuthenticated))
+                    if (auto self = weak.lock(); self && self->local_.isAuthenticated && sentWith == self->token_)
+                        self->tokenRejected();
                 answer(result);
             });
         });
@@ -116,21 +115,12 @@ void RemoteMatchService::authenticate(AuthenticateHandler handler) {
     if (local_.isAuthenticated) return answerHandler(std::nullopt, std::nullopt);
     auto token = storedToken();
     if (!token) return askForAccount();
-    std::weak_ptr<int> alive = alive_;
     send(get("/v1/me"), *token,
-         [this, alive, token = *token, sentTo = options_.address](const Expected<Value>& answer) {
+         [weak = weak_from_this(), token = *token, sentTo = options_.address](const Expected<Value>& answer) {
+             auto self = weak.lock();
              // Another server now: this token belongs to the old one.
-             if (alive.expired() || sentTo != options_.address) return;
-             if (answer) {
-                 auto player = MatchJson::fromJson<GamePlayer>((*answer)["player"]);
-                 if (player) return becomeSignedIn(std::move(*player), token);
-                 return answerHandler(std::nullopt, player.error());
-             }
-             if (isMatchServiceError(answer.error(), MatchServiceErrorCode::NotAuthenticated)) {
-                 forgetToken();
-                 return askForAccount();
-             }
-             answerHandler(std::nullopt, answer.error());
+             if (!self || sentTo != self->options_.address) return;
+             self->storedTokenChecked(answer, token);
          });
 }
 
@@ -138,9 +128,8 @@ void RemoteMatchService::signInWithAccount(const std::string& name, const std::s
                                            bool createAccount, ErrorCompletion completion) {
     auto body = MatchJson::toJson(AccountCredentials{name, password});
     RemoteCall call{"POST", createAccount ? "/v1/accounts" : "/v1/sessions", std::move(body)};
-    std::weak_ptr<int> alive = alive_;
     send(std::move(call), {},
-         [this, alive, completion = std::move(completion),
+         [weak = weak_from_this(), completion = std::move(completion),
           sentTo = options_.address](const Expected<Value>& answer) {
              auto finish = [&](std::optional<Error> error) {
                  if (completion) completion(std::move(error));
@@ -148,16 +137,29 @@ void RemoteMatchService::signInWithAccount(const std::string& name, const std::s
              if (!answer) return finish(answer.error());
              auto session = MatchJson::fromJson<AccountSession>(*answer);
              if (!session) return finish(session.error());
-             // The token is bound to the server that gave it, never kept for another.
-             if (!alive.expired() && sentTo != options_.address)
-                 return finish(matchServiceError(MatchServiceErrorCode::Cancelled,
-                                                 "The server changed during the sign-in"));
-             if (!alive.expired()) {
-                 storeToken(session->token);
-                 becomeSignedIn(std::move(session->player), std::move(session->token));
+             if (auto self = weak.lock()) {
+                 // The token is bound to the server that gave it, never kept for another.
+                 if (sentTo != self->options_.address)
+                     return finish(matchServiceError(MatchServiceErrorCode::Cancelled,
+                                                     "The server changed during the sign-in"));
+                 self->storeToken(session->token);
+                 self->becomeSignedIn(std::move(session->player), std::move(session->token));
              }
              finish(std::nullopt);
          });
+}
+
+void RemoteMatchService::storedTokenChecked(const Expected<Value>& answer, const std::string& token) {
+    if (answer) {
+        auto player = MatchJson::fromJson<GamePlayer>((*answer)["player"]);
+        if (player) return becomeSignedIn(std::move(*player), token);
+        return answerHandler(std::nullopt, player.error());
+    }
+    if (isMatchServiceError(answer.error(), MatchServiceErrorCode::NotAuthenticated)) {
+        forgetToken();
+        return askForAccount();
+    }
+    answerHandler(std::nullopt, answer.error());
 }
 
 std::optional<Error> RemoteMatchService::setAddress(const std::string& address) {
@@ -183,15 +185,15 @@ void RemoteMatchService::becomeSignedIn(GamePlayer player, std::string token) {
     token_ = std::move(token);
     answerHandler(std::nullopt, std::nullopt);
     NotificationCenter::defaultCenter().post(kAuthenticationDidChangeNotification, this);
-    std::weak_ptr<int> alive = alive_;
+    std::weak_ptr<RemoteMatchService> weak = weak_from_this();
     events_ = std::make_unique<RemoteEventLoop>(
         RemoteEventLoopOptions{options_.address, token_, options_.eventWait, options_.firstRetryDelay,
                                options_.longestRetryDelay},
-        [this, alive](const MatchEvent& event, const TurnBasedMatch& match) {
-            if (!alive.expired()) deliver(event, match);
+        [weak](const MatchEvent& event, const TurnBasedMatch& match) {
+            if (auto self = weak.lock()) self->deliver(event, match);
         },
-        [this, alive] {
-            if (!alive.expired()) tokenRejected();
+        [weak] {
+            if (auto self = weak.lock()) self->tokenRejected();
         });
 }
 

@@ -29,7 +29,8 @@ struct RemoteMatchServiceOptions {
     double longestRetryDelay = 60;
 };
 
-class RemoteMatchService : public MatchService {
+/// Made with `std::make_shared`: answers that come back after the service has gone leave it alone.
+class RemoteMatchService : public MatchService, public std::enable_shared_from_this<RemoteMatchService> {
 public:
     explicit RemoteMatchService(RemoteMatchServiceOptions options);
     ~RemoteMatchService() override;
@@ -90,6 +91,8 @@ private:
 
     void answerHandler(std::optional<SignInRequest> request, std::optional<Error> error);
     void askForAccount();
+    // The server's answer about the token kept from the last start.
+    void storedTokenChecked(const Expected<Value>& answer, const std::string& token);
     void becomeSignedIn(GamePlayer player, std::string token);
     // The server no longer takes the token: the player signs in again.
     void tokenRejected();
@@ -106,8 +109,6 @@ private:
     bool signInRequested_ = false;
     std::vector<std::weak_ptr<MatchServiceListener>> listeners_;
     std::unique_ptr<RemoteEventLoop> events_;
-    // Answers posted to the main thread touch the service only while this lives.
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 } // namespace kit

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
+#include <sqlite3.h>
 #include <set>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -233,6 +234,31 @@ TEST_F(MatchRulesTest, AutomaticMatchingPairsPlayersOfOneGroup) {
     EXPECT_EQ(events.back().matchID, opened.matchID);
 }
 
+// One account cannot fill the service: past its caps a new match is refused with its own code, and a
+// finished match makes room again.
+TEST_F(MatchRulesTest, OpenMatchesAndWaitingInvitationsArePerAccountCapped) {
+    MatchRulesOptions options = rules->options();
+    options.maximumOpenMatches = 3;
+    options.maximumPendingInvitations = 2;
+    MatchRules capped(*store, options);
+    auto first = capped.findMatch("ann", {2, 2, 0, {"bob"}});
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(capped.findMatch("ann", {2, 2, 0, {"cid"}}));
+    expectRefused(capped.findMatch("ann", {2, 2, 0, {"bob"}}), Code::TooManyMatches);
+    ASSERT_TRUE(capped.findMatch("ann", {2, 2, 0, {}}));
+    expectRefused(capped.findMatch("ann", {2, 2, 0, {}}), Code::TooManyMatches);
+    // Joining another's waiting match also opens one.
+    ASSERT_TRUE(capped.findMatch("cid", {2, 2, 5, {}}));
+    expectRefused(capped.findMatch("ann", {2, 2, 5, {}}), Code::TooManyMatches);
+    EXPECT_EQ(capped.matchesForPlayer("ann")->size(), 3u);
+    // The invited side is not held back by Ann's caps.
+    ASSERT_TRUE(capped.findMatch("bob", {2, 2, 0, {"cid"}}));
+
+    ASSERT_TRUE(
+        capped.participantQuitInTurn("ann", *first, MatchOutcome::Quit, {first->participants[1]}, kFourDays, {}));
+    EXPECT_TRUE(capped.findMatch("ann", {2, 2, 0, {"bob"}}));
+}
+
 TEST_F(MatchRulesTest, EventsAreRowsPerRecipient) {
     auto match = *rules->findMatch("ann", {2, 2, 0, {"bob"}});
     match = *rules->endTurn("ann", match, {match.participants[1]}, kFourDays, {});
@@ -240,6 +266,30 @@ TEST_F(MatchRulesTest, EventsAreRowsPerRecipient) {
               (std::vector<MatchEvent>{{"bob", MatchEventKind::Invitation, match.matchID, true}}));
     EXPECT_TRUE(store->takeEvents("bob")->empty());
     EXPECT_TRUE(store->takeEvents("cid")->empty());
+}
+
+// A database written before players' matches were indexed gets its index when it is next opened, so
+// no match drops out of its players' lists.
+TEST(SqliteMatchStoreIndex, ADatabaseFromBeforeTheIndexIsIndexedOnOpen) {
+    const auto path = freshDatabase("before-index");
+    {
+        auto store = SqliteMatchStore::open(path).value();
+        MatchRules rules(*store, {});
+        ASSERT_TRUE(rules.registerPlayer("ann", "ann"));
+        ASSERT_TRUE(rules.registerPlayer("bob", "bob"));
+        ASSERT_TRUE(rules.findMatch("ann", {2, 2, 0, {"bob"}}));
+        ASSERT_TRUE(rules.findMatch("ann", {2, 2, 4, {}}));
+        ASSERT_EQ(sqlite3_exec(store->connection(), "DROP TABLE match_seats; DROP TABLE waiting_matches;", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
+    }
+    auto store = SqliteMatchStore::open(path).value();
+    MatchRules rules(*store, {});
+    EXPECT_EQ(rules.matchesForPlayer("ann")->size(), 2u);
+    EXPECT_EQ(rules.matchesForPlayer("bob")->size(), 1u);
+    auto joined = rules.findMatch("bob", {2, 2, 4, {}});
+    ASSERT_TRUE(joined);
+    EXPECT_EQ(joined->participants[0].playerID, "ann");
 }
 
 // Two processes write to one match as fast as they can, each appending its own mark to the data it

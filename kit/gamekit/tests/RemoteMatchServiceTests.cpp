@@ -535,6 +535,21 @@ TEST_F(RemoteMatchServiceTest, ARejectedTokenSignsThePlayerOutAndAsksAgain) {
     EXPECT_FALSE(std::filesystem::exists(profile)) << "a dead token is not kept";
 }
 
+TEST_F(RemoteMatchServiceTest, AnswersAfterTheServiceHasGoneStillReachTheirCallers) {
+    signIn();
+    server.on("GET", "/v1/matches", [](const httplib::Request&, httplib::Response& response) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        response.status = 401;
+        response.set_content(R"({"error":{"code":3,"message":"expired"}})", "application/json");
+    });
+    Answers answers;
+    service->loadMatches([&](auto, auto error) { answers.take(error); });
+    service.reset();
+    ASSERT_TRUE(runMainUntil([&] { return answers.count > 0; }));
+    EXPECT_TRUE(isMatchServiceError(*answers.error, Code::NotAuthenticated));
+    EXPECT_TRUE(std::filesystem::exists(profile)) << "a service that has gone signs nobody out";
+}
+
 class RecordingListener : public MatchServiceListener {
 public:
     void receivedTurnEventForMatch(const std::string& playerID, const TurnBasedMatch& match, bool) override {

@@ -13,6 +13,9 @@
 #include "kit/views/Window.h"
 
 #include <SDL.h>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -412,6 +415,41 @@ TEST(SdlHostTest, KeyboardTextAndEditingKeysReachTheTextFocus) {
     EXPECT_EQ(host.run(delegate), 0);
     EXPECT_EQ(delegate->view->events, (std::vector<std::string>{"text ü:/", "backspace", "return", "tab"}));
     EXPECT_EQ(delegate->takingText, (std::vector<bool>{true, false}));
+}
+
+// With nothing to draw and no timer the window's loop sleeps; work a worker posts must still wake it.
+class WorkerPostingDelegate : public RecordingDelegate {
+public:
+    ~WorkerPostingDelegate() override {
+        if (worker.joinable()) worker.join();
+    }
+    bool didFinishLaunching(Application& app) override {
+        RecordingDelegate::didFinishLaunching(app);
+        worker = std::thread([this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            dispatchMain([this] {
+                ranOnMain = true;
+                SdlHost::requestQuit();
+            });
+            // A loop that slept through the post is ended from here, and the test fails.
+            for (int i = 0; i < 100 && !ranOnMain; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (!ranOnMain) SdlHost::requestQuit();
+        });
+        return true;
+    }
+    std::thread worker;
+    std::atomic<bool> ranOnMain{false};
+};
+
+TEST(SdlHostTest, AnIdleLoopWakesForWorkPostedFromAnotherThread) {
+    HostOptions options;
+    options.profile.scale = 1;
+    SdlHost host(options);
+    auto delegate = std::make_shared<WorkerPostingDelegate>();
+    EXPECT_EQ(host.run(delegate), 0);
+    delegate->worker.join();
+    EXPECT_TRUE(delegate->ranOnMain);
 }
 
 TEST(SdlHostTest, RunsWithoutADisplayAndEndsOnQuit) {

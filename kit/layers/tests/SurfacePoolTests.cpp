@@ -8,8 +8,8 @@ namespace {
 TEST(SurfacePoolTest, HandsOutFrameSizedBuffersOnceWhileHeld) {
     SurfacePool pool;
     pool.setFrameSize(64, 32);
-    const std::size_t warm = pool.size();
-    EXPECT_GT(warm, 0u);
+    // Nothing is made before the first frame asks.
+    EXPECT_EQ(pool.size(), 0u);
 
     ImagePtr a = pool.acquire(10, 10);
     ImagePtr b = pool.acquire(64, 32);
@@ -31,7 +31,7 @@ TEST(SurfacePoolTest, HandsOutFrameSizedBuffersOnceWhileHeld) {
     EXPECT_EQ(large->pixelWidth(), 65);
     EXPECT_EQ(pool.acquire(0, 5), nullptr);
 
-    // Buffers beyond the warm ones, unused for a while, go; a new frame size replaces them all.
+    // Buffers beyond the first three, unused for a while, go; a new frame size replaces them all.
     std::vector<ImagePtr> held;
     for (int i = 0; i < 8; ++i)
         held.push_back(pool.acquire(8, 8));
@@ -42,8 +42,9 @@ TEST(SurfacePoolTest, HandsOutFrameSizedBuffersOnceWhileHeld) {
     for (int f = 0; f < 400; ++f)
         pool.beginFrame();
     pool.dropUnused();
-    EXPECT_EQ(pool.size(), warm);
+    EXPECT_EQ(pool.size(), 3u);
     pool.setFrameSize(32, 32);
+    EXPECT_EQ(pool.size(), 0u);
     EXPECT_EQ(pool.acquire(1, 1)->pixelWidth(), 32);
 }
 

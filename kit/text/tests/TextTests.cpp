@@ -105,6 +105,17 @@ TEST(TextLayout, WrapsAtAWidthAndLimitsLines) {
     EXPECT_NEAR(limited.exactSize().height, 2 * text.lineHeight(), 0.5);
 }
 
+TEST(TextLayout, JapaneseKeepsAKatakanaWordOnOneLine) {
+    Font text = font("HiraKakuProN-W3", 16);
+    auto widthOf = [&](const char* s) { return TextLayout(AttributedString(s, {text})).exactSize().width; };
+    // Room for the sentence up to the middle of its last word ("dark"): the word moves down whole.
+    TextLayoutOptions options;
+    options.width = widthOf("テーマはダー") + 1;
+    TextLayout wrapped(AttributedString("テーマはダーク", {text}), options);
+    EXPECT_EQ(wrapped.lineCount(), 2);
+    EXPECT_LE(wrapped.exactSize().width, widthOf("テーマは") + 1);
+}
+
 TEST(TextLayout, DrawsWithinTheMeasuredBoxAtEveryScale) {
     Font title = font("Quicksand-Regular", 20);
     AttributedString s("KING TAKEN", {title, Color::black(), 4.0});

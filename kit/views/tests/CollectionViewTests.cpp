@@ -42,21 +42,18 @@ public:
         ++cellRequests;
         return view.dequeueReusableCell(cellIdentifier, path);
     }
-    std::shared_ptr<CollectionReusableView>
-    collectionViewViewForSupplementaryElementOfKindAtIndexPath(CollectionView& view, const std::string& kind,
-                                                               IndexPath path) override {
+    std::shared_ptr<CollectionReusableView> supplementaryView(CollectionView& view, const std::string& kind,
+                                                              IndexPath path) override {
         return view.dequeueReusableSupplementaryView(kind, "section", path);
     }
     Size collectionViewLayoutSizeForItemAtIndexPath(CollectionView&, CollectionViewFlowLayout&,
                                                     IndexPath) override {
         return itemSize;
     }
-    Size collectionViewLayoutReferenceSizeForHeaderInSection(CollectionView&, CollectionViewFlowLayout&,
-                                                             size_t section) override {
+    Size referenceSizeForHeader(CollectionView&, CollectionViewFlowLayout&, size_t section) override {
         return {0, section < headers.size() ? headers[section] : 0};
     }
-    Size collectionViewLayoutReferenceSizeForFooterInSection(CollectionView&, CollectionViewFlowLayout&,
-                                                             size_t section) override {
+    Size referenceSizeForFooter(CollectionView&, CollectionViewFlowLayout&, size_t section) override {
         return {0, section < footers.size() ? footers[section] : 0};
     }
 

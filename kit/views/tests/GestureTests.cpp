@@ -6,6 +6,8 @@
 #include "kit/views/LongPressGestureRecognizer.h"
 #include "kit/views/PanGestureRecognizer.h"
 #include "kit/views/ScreenEdgePanGestureRecognizer.h"
+#include "kit/views/ScrollView.h"
+#include "kit/views/SecondaryClick.h"
 #include "kit/views/TapGestureRecognizer.h"
 #include "kit/views/tests/ViewTestSupport.h"
 
@@ -178,6 +180,31 @@ TEST_F(GestureTest, LongPressBeginsAfterHalfASecondAndEndsWhenLifted) {
     advance(1);
     up({100, 115});
     EXPECT_TRUE(states.empty());
+}
+
+TEST_F(GestureTest, ARightClickIsALongPressAtOnceThatEndsWithTheRelease) {
+    auto press = watch<LongPressGestureRecognizer>(states);
+    area->addGestureRecognizer(press);
+    SecondaryClick::begin(*window, 1, {100, 100}, now());
+    EXPECT_EQ(states, std::vector<std::string>{"began"});
+    up({100, 100});
+    EXPECT_EQ(states, (std::vector<std::string>{"began", "ended"}));
+}
+
+TEST_F(GestureTest, TheEdgeSwipeBeginsOverAListThatScrollsOnlyUpAndDown) {
+    auto edge = watch<ScreenEdgePanGestureRecognizer>(states);
+    edge->setEdge(RectEdge::Left);
+    area->addGestureRecognizer(edge);
+    auto list = addView<ScrollView>({0, 0, 375, 667}, area.get());
+    list->setContentSize({375, 2000});
+    drag({5, 300}, {150, 310});
+    ASSERT_FALSE(states.empty()) << "across the list: the swipe's";
+    EXPECT_EQ(states.front(), "began");
+    EXPECT_EQ(list->contentOffset(), Point{});
+    states.clear();
+    drag({5, 400}, {15, 200});
+    EXPECT_TRUE(states.empty()) << "up the list: the list's";
+    EXPECT_GT(list->contentOffset().y, 100);
 }
 
 // Sees every touch and never decides, like the board's tile recogniser.

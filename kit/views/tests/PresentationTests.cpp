@@ -13,8 +13,9 @@ using Log = std::vector<std::string>;
 
 class SlideTransitions : public TransitioningDelegate {
 public:
-    AnimatedTransitioningPtr animationControllerForPresentedControllerPresentingControllerSourceController(
-        const ViewControllerPtr&, const ViewControllerPtr&, const ViewControllerPtr&) override {
+    AnimatedTransitioningPtr animationControllerForPresented(const ViewControllerPtr&,
+                                                             const ViewControllerPtr&,
+                                                             const ViewControllerPtr&) override {
         return std::make_shared<SlideAnimator>(true, 0.4);
     }
     AnimatedTransitioningPtr animationControllerForDismissedController(const ViewControllerPtr&) override {

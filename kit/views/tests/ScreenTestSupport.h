@@ -94,15 +94,15 @@ private:
 /// Hands out slide animators (and an optional driver) for a navigation stack.
 class SlideNavigationDelegate : public NavigationControllerDelegate {
 public:
-    AnimatedTransitioningPtr
-    navigationControllerAnimationControllerForOperationFromViewControllerToViewController(
-        NavigationController&, NavigationOperation operation, const ViewControllerPtr&,
-        const ViewControllerPtr&) override {
+    AnimatedTransitioningPtr animationControllerForOperation(NavigationController&,
+                                                             NavigationOperation operation,
+                                                             const ViewControllerPtr&,
+                                                             const ViewControllerPtr&) override {
         lastAnimator = std::make_shared<SlideAnimator>(operation == NavigationOperation::Push, 0.4);
         return lastAnimator;
     }
-    InteractiveTransitioningPtr navigationControllerInteractionControllerForAnimationController(
-        NavigationController&, const AnimatedTransitioningPtr&) override {
+    InteractiveTransitioningPtr interactionControllerForAnimation(NavigationController&,
+                                                                  const AnimatedTransitioningPtr&) override {
         return driver;
     }
 

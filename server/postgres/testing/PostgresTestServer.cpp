@@ -192,7 +192,7 @@ kit::Expected<fs::path> clusterTemplate(const Runner& runner, const fs::path& bi
 
 } // namespace
 
-kit::Expected<std::unique_ptr<PostgresTestServer>> PostgresTestServer::start() {
+kit::Expected<std::unique_ptr<PostgresTestServer>> PostgresTestServer::start(PostgresDurability durability) {
     const auto binaries = serverBinaries();
     if (!binaries) return failure("No PostgreSQL server is installed under /usr/lib/postgresql");
     const auto runner = serverRunner();
@@ -219,8 +219,10 @@ kit::Expected<std::unique_ptr<PostgresTestServer>> PostgresTestServer::start() {
     for (int attempt = 1;; ++attempt) {
         server->port_ = freeLoopbackPort();
         const auto options = "-k " + folder->string() + " -p " + std::to_string(server->port_) +
-                             " -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off"
-                             " -c full_page_writes=off";
+                             " -c listen_addresses=127.0.0.1" +
+                             (durability == PostgresDurability::SkipFlushes
+                                  ? " -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+                                  : " -c fsync=on -c synchronous_commit=on -c full_page_writes=on");
         const int status =
             runAs(*runner, *binaries / "pg_ctl",
                   {"-D", data.string(), "-l", log.string(), "-o", options, "-w", "-t", "60", "-s", "start"},

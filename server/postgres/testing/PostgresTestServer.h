@@ -13,9 +13,14 @@
 
 namespace matchd {
 
+// Tests lose nothing when the machine stops, so they skip flushing; a benchmark that claims durable
+// commits flushes as a real server does.
+enum class PostgresDurability { SkipFlushes, FlushCommits };
+
 class PostgresTestServer {
 public:
-    static kit::Expected<std::unique_ptr<PostgresTestServer>> start();
+    static kit::Expected<std::unique_ptr<PostgresTestServer>> start(
+        PostgresDurability durability = PostgresDurability::SkipFlushes);
     ~PostgresTestServer();
     PostgresTestServer(const PostgresTestServer&) = delete;
     PostgresTestServer& operator=(const PostgresTestServer&) = delete;

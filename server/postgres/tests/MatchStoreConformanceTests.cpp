@@ -110,6 +110,56 @@ TYPED_TEST(MatchStoreConformance, MatchesKeepEveryFieldAndRefuseStaleVersions) {
     EXPECT_EQ(store.allMatches()->size(), 1u);
 }
 
+// Lists by player and the matches waiting for an opponent follow every insert, update and delete.
+TYPED_TEST(MatchStoreConformance, PlayersMatchesAndWaitingMatchesFollowEveryWrite) {
+    auto& store = *this->store;
+    ASSERT_NE(&store, nullptr);
+    ASSERT_TRUE(store.insertMatch(sampleMatch("m1", 1, {})));
+    auto waiting = sampleMatch("w1", 1, {});
+    waiting.match.status = MatchStatus::Matching;
+    waiting.match.participants[1] = {std::nullopt, ParticipantStatus::Matching, MatchOutcome::None, std::nullopt};
+    ASSERT_TRUE(store.insertMatch(waiting));
+    auto older = waiting;
+    older.match.matchID = "w0";
+    older.match.creationDate -= 10;
+    older.match.participants[0].playerID = "cid";
+    ASSERT_TRUE(store.insertMatch(older));
+
+    const auto ids = [](const Expected<std::vector<StoredMatch>>& matches) {
+        std::vector<std::string> ids;
+        for (const auto& stored : *matches) ids.push_back(stored.match.matchID);
+        return ids;
+    };
+    EXPECT_EQ(ids(store.matchesOfPlayer("ann")), (std::vector<std::string>{"m1", "w1"}));
+    EXPECT_EQ(ids(store.matchesOfPlayer("bob")), std::vector<std::string>{"m1"});
+    EXPECT_TRUE(store.matchesOfPlayer("nobody")->empty());
+    EXPECT_EQ(*store.waitingMatchIDs(3, "bob", 10), (std::vector<std::string>{"w0", "w1"}));
+    EXPECT_EQ(*store.waitingMatchIDs(3, "bob", 1), std::vector<std::string>{"w0"});
+    EXPECT_EQ(*store.waitingMatchIDs(3, "ann", 10), std::vector<std::string>{"w0"});
+    EXPECT_TRUE(store.waitingMatchIDs(4, "bob", 10)->empty());
+
+    // Bob joins w1: it waits no more and is on his list.
+    auto joined = **store.match("w1");
+    joined.match.status = MatchStatus::Open;
+    joined.match.participants[1].playerID = "bob";
+    joined.match.version = 2;
+    ASSERT_TRUE(store.updateMatch(joined, 1).valueOr(false));
+    EXPECT_EQ(*store.waitingMatchIDs(3, "dan", 10), std::vector<std::string>{"w0"});
+    EXPECT_EQ(ids(store.matchesOfPlayer("bob")), (std::vector<std::string>{"m1", "w1"}));
+    // A refused stale write changes no list.
+    auto stale = **store.match("w0");
+    stale.match.participants[0].playerID = "eve";
+    stale.match.version = 5;
+    EXPECT_FALSE(store.updateMatch(stale, 4).valueOr(true));
+    EXPECT_EQ(ids(store.matchesOfPlayer("cid")), std::vector<std::string>{"w0"});
+    EXPECT_TRUE(store.matchesOfPlayer("eve")->empty());
+
+    ASSERT_TRUE(store.deleteMatch("w1"));
+    EXPECT_EQ(ids(store.matchesOfPlayer("bob")), std::vector<std::string>{"m1"});
+    ASSERT_TRUE(store.deleteMatch("w0"));
+    EXPECT_TRUE(store.waitingMatchIDs(3, "dan", 10)->empty());
+}
+
 TYPED_TEST(MatchStoreConformance, ATransactionThatFailsLeavesNothingBehind) {
     auto& store = *this->store;
     ASSERT_NE(&store, nullptr);

@@ -15,8 +15,8 @@ namespace {
 
 // Board files write the side-less rampart as 5, after the four sides.
 std::uint8_t rampartCodeOfSubState(std::uint8_t subState) {
-    constexpr std::uint8_t sideLessRampartCode = 5;
-    return subState == TileSubStateRampartNoSide ? sideLessRampartCode : rampartSideCode(subState);
+    return subState == TileSubStateRampartNoSide ? static_cast<std::uint8_t>(kNoSideRampartCode)
+                                                 : rampartSideCode(subState);
 }
 
 } // namespace

@@ -55,11 +55,11 @@ void playTurn(Game& game, unsigned player, unsigned plays, kit::Random& random) 
     for (unsigned i = 0; i < plays && !game.over; ++i) {
         PlayList list;
         list.clear();
-        Rules::possiblePlaysForPlayerTurnGameboardStateAiPlayerLastNodeOnlyRegularPlaysOnlyUsefulSpecialPlaysBoardAreaBlock(
-            player, game.board, true, &turn, false, false, BoardAreaAll, [&list](const Play& play) { list.append(play); });
+        Rules::possiblePlays(player, game.board, true, &turn, false, false, BoardAreaAll,
+                             [&list](const Play& play) { list.append(play); });
         if (list.count == 0) break;
         const Play play = pickPlay(list, random);
-        Rules::applyPlayLastPlayCurrentNodeLastOpponentNodePlayerTurnGameboardStateMaxBonusMovesForCurrentTurnChangesBonusMovesFinishedPlayCaptureKingBlockingSituation(
+        Rules::apply(
             play, i + 1 == plays, &turn, &game.lastNode[1 - player], player, game.board, 2,
             [&game](const TileChanges& changes) { game.board.applyChanges(changes); },
             [&](unsigned groups, unsigned, bool repeats, unsigned) {

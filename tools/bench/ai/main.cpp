@@ -47,9 +47,9 @@ Result runSearch(const BenchPosition& position, AILevel level) {
     kit::Random random(1);
     auto engine = std::make_shared<AIEngine>(random);
     const double start = threadSeconds();
-    engine->nodeForPlayerTurnLevelOpeningStrategyGameboardStateCountOpponentCountLastOpponentNodeNode(
-        position.playerTurn, level, nullptr, position.board, position.count, position.opponentCount,
-        &position.lastOpponentNode, [](const Node&, const std::shared_ptr<AIEngine>&) {});
+    engine->chooseOpeningTurn(position.playerTurn, level, nullptr, position.board, position.count,
+                              position.opponentCount, &position.lastOpponentNode,
+                              [](const Node&, const std::shared_ptr<AIEngine>&) {});
     return Result{threadSeconds() - start, engine->playsApplied(), engine->candidatesScored()};
 }
 

@@ -43,6 +43,10 @@ kit::Expected<BenchOptions> BenchOptionsParser::parse(const std::vector<std::str
             options.server = text;
             continue;
         }
+        if (name == "--server-arg") {
+            options.serverArguments.push_back(text);
+            continue;
+        }
         const std::uint64_t least = name == "--clients" ? 2 : name == "--turns" ? 1 : 0;
         auto value = number(name, text, least);
         if (!value) return value.error();
@@ -72,6 +76,8 @@ std::string BenchOptionsParser::helpText() {
            "  --faults K         kill the server (SIGKILL) K times at random instants and restart it\n"
            "  --seed S           seed of the kill instants (default 1)\n"
            "  --server PATH      the velmora-matchd program (default: the one built with this bench)\n"
+           "  --server-arg ARG   an argument for the server (repeat for several), e.g.\n"
+           "                     --server-arg --sign-ups-per-address=1000: all clients share loopback\n"
            "The last line: matchd: clients=N turns=T turns_per_second=X p99_ms=Y lost=L refused_stale=K\n";
 }
 

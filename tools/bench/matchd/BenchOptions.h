@@ -20,6 +20,8 @@ struct BenchOptions {
     int faults = 0;
     std::uint64_t seed = 1;
     std::string server;
+    // Passed on to the server (e.g. its per-address limits, which the bench's loopback clients share).
+    std::vector<std::string> serverArguments;
     bool help = false;
 };
 

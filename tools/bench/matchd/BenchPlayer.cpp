@@ -209,7 +209,8 @@ bool BenchPlayer::endTurn(const kit::TurnBasedMatch& match, const std::string& o
         kit::Dictionary{{"match", MatchJson::toJson(match)},
                         {"next", MatchJson::listToJson(std::vector<kit::Participant>{next})},
                         {"timeout", kTurnTimeout},
-                        {"data", MatchJson::dataToJson(TurnLog::data(plan.matchNumber, turn))}};
+                        {"data", MatchJson::dataToJson(TurnLog::data(
+                                     plan.matchNumber, plan.inviter ? playerID_ : opponentID, turn))}};
     const auto start = std::chrono::steady_clock::now();
     auto answer = http_.post("/v1/matches/" + matchID_ + "/end-turn", body);
     if (answer.ok()) {
@@ -238,6 +239,8 @@ void BenchPlayer::waitForEvents() {
     // Wakes as soon as the partner's write lands; any answer (or none) means: read the match again.
     auto answer = http_.get("/v1/events?wait=1");
     if (answer.unanswered()) backOff();
+    // Turned away from waiting (too many at once): a short pause before the match is read again.
+    if (answer.status == 429) std::this_thread::sleep_for(std::chrono::milliseconds(200));
 }
 
 } // namespace velmora::bench

@@ -1,42 +1,23 @@
 #include "TurnLog.h"
 
-#include <algorithm>
-#include <array>
+#include "server/testing/ScriptedGame.h"
 
 namespace velmora::bench {
 
-namespace {
-
-std::array<std::uint8_t, TurnLog::kRecordBytes> record(int matchNumber, int turn) {
-    const auto check = static_cast<std::uint8_t>((matchNumber * 131 + turn * 7 + 17) & 0xff);
-    return {static_cast<std::uint8_t>(turn & 0xff), static_cast<std::uint8_t>((turn >> 8) & 0xff),
-            static_cast<std::uint8_t>(turn % 2), check};
-}
-
-} // namespace
-
-std::vector<std::uint8_t> TurnLog::data(int matchNumber, int turns) {
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(static_cast<std::size_t>(turns) * kRecordBytes);
-    for (int turn = 0; turn < turns; ++turn) {
-        const auto next = record(matchNumber, turn);
-        bytes.insert(bytes.end(), next.begin(), next.end());
-    }
-    return bytes;
+std::vector<std::uint8_t> TurnLog::data(int matchNumber, const std::string& creatorID, int turns) {
+    matchd::ScriptedGame game(creatorID);
+    for (int turn = 0; turn < turns; ++turn)
+        game.playQuietTurn(static_cast<unsigned>(turn % 2), matchNumber + turn);
+    return game.data();
 }
 
 int TurnLog::turnsIn(const std::vector<std::uint8_t>& data) {
-    return static_cast<int>(data.size() / kRecordBytes);
+    return matchd::ScriptedGame::turnsIn(data);
 }
 
-int TurnLog::intactTurns(int matchNumber, const std::vector<std::uint8_t>& data) {
-    if (data.size() % kRecordBytes != 0) return 0;
+int TurnLog::intactTurns(int matchNumber, const std::string& creatorID, const std::vector<std::uint8_t>& data) {
     const int turns = turnsIn(data);
-    for (int turn = 0; turn < turns; ++turn) {
-        const auto expected = record(matchNumber, turn);
-        if (!std::equal(expected.begin(), expected.end(), data.begin() + turn * kRecordBytes)) return turn;
-    }
-    return turns;
+    return data == TurnLog::data(matchNumber, creatorID, turns) ? turns : 0;
 }
 
 } // namespace velmora::bench

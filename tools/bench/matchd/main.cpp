@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 #include <thread>
+#include <cstdlib>
 #include <unistd.h>
 
 using namespace velmora::bench;
@@ -67,7 +68,7 @@ Verdict verify(int port, const std::vector<std::unique_ptr<BenchPlayer>>& player
             continue;
         }
         const int stored = TurnLog::turnsIn(match->matchData);
-        const int intact = TurnLog::intactTurns(matchNumber, match->matchData);
+        const int intact = TurnLog::intactTurns(matchNumber, inviter.playerID(), match->matchData);
         verdict.storedTurns += intact;
         verdict.lost += std::max(0, acknowledged - intact);
         if (intact != stored || stored != totalTurns) {
@@ -94,7 +95,8 @@ struct Database {
 kit::Expected<Database> openDatabase(const BenchOptions& options, const std::filesystem::path& folder) {
     if (options.database == BenchDatabase::Sqlite)
         return Database{nullptr, (folder / "matches.sqlite").string()};
-    auto postgres = matchd::PostgresTestServer::start();
+    // Commits are flushed, as the SQLite store's are: the figures are those of a durable server.
+    auto postgres = matchd::PostgresTestServer::start(matchd::PostgresDurability::FlushCommits);
     if (!postgres) return postgres.error();
     auto address = (*postgres)->createDatabase("bench");
     if (!address) return address.error();
@@ -111,6 +113,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const BenchOptions options = *parsed;
+    // The start board of the games the clients play: the built bundle unless told otherwise.
+    ::setenv("VELMORA_RESOURCES", VELMORA_BENCH_BUNDLE, 0);
     if (options.help) {
         std::fputs(BenchOptionsParser::helpText().c_str(), stdout);
         return 0;
@@ -126,7 +130,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     velmora::matchd::MatchdProcess server(options.server.empty() ? VELMORA_MATCHD_PROGRAM : options.server,
-                                          database->address, folder / "velmora-matchd.log");
+                                          database->address, folder / "velmora-matchd.log",
+                                          options.serverArguments);
     if (auto started = server.start(); !started) {
         std::fprintf(stderr, "velmora_bench_matchd: %s\n", started.error().message.c_str());
         return 1;

@@ -88,7 +88,7 @@ public:
         : host_(optionsFor(profile))
         , verbose_(verbose) {
         window_ = host_.window();
-        if (auto background = Services::styleSheet()->backgroundColor())
+        if (auto background = StyleSheet::shared()->backgroundColor())
             window_->setBackgroundColor(*background);
         home_ = std::make_shared<VLViewController>();
         stack_ = VLNavigationViewController::initWithRootViewController(home_);

@@ -1,4 +1,4 @@
-#include "online/center/MatchCatalog.h"
+#include "online/tests/MatchCatalog.h"
 
 #include "core/store/GameStore.h"
 #include "kit/foundation/NotificationCenter.h"
@@ -20,11 +20,13 @@ void MatchCatalog::addGameFromMatch(const kit::TurnBasedMatch& match, Completion
 }
 
 void MatchCatalog::updateGameForMatchID(const std::string& matchID, Completion completion) {
-    service_->loadMatch(matchID, [this, completion](std::optional<kit::TurnBasedMatch> match,
-                                                    std::optional<kit::Error> error) {
-        if (match) matches_[match->matchID] = *match;
-        if (completion) completion(match, error);
-    });
+    service_->loadMatch(matchID,
+                        [weak = weak_from_this(), completion](std::optional<kit::TurnBasedMatch> match,
+                                                              std::optional<kit::Error> error) {
+                            if (auto self = weak.lock(); self && match)
+                                self->matches_[match->matchID] = *match;
+                            if (completion) completion(match, error);
+                        });
 }
 
 void MatchCatalog::removeGameForMatchID(const std::string& matchID) {

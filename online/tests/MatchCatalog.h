@@ -1,4 +1,4 @@
-// The online games as their matches, until the online game itself joins the game store.
+// The centre's list of games as bare matches, for tests of the centre and its screens without games.
 #pragma once
 
 #include "kit/gamekit/MatchService.h"
@@ -9,7 +9,8 @@
 
 namespace velmora {
 
-class MatchCatalog : public OnlineGameCatalog {
+/// Made with `std::make_shared`: a read answered after the catalog has gone only reaches its caller.
+class MatchCatalog : public OnlineGameCatalog, public std::enable_shared_from_this<MatchCatalog> {
 public:
     explicit MatchCatalog(std::shared_ptr<kit::MatchService> service)
         : service_(std::move(service)) {}

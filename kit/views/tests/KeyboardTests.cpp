@@ -1,0 +1,110 @@
+#include <string>
+#include <vector>
+
+#include "kit/layers/Layer.h"
+#include "kit/views/BackButton.h"
+#include "kit/views/KeyboardInput.h"
+#include "kit/views/Switch.h"
+#include "kit/views/TextInputView.h"
+#include "kit/views/tests/ViewTestSupport.h"
+
+namespace kit {
+namespace {
+
+using testing::ViewTest;
+
+class TypedText : public TextInputView {
+public:
+    void insertText(const std::string& text) override { log.push_back(text); }
+    void pressEditingKey(EditingKey key) override { log.push_back("key" + std::to_string(static_cast<int>(key))); }
+    std::vector<std::string> log;
+};
+
+class KeyboardTest : public ViewTest {
+protected:
+    template <typename B = Button>
+    std::shared_ptr<B> button(const Rect& frame, const std::string& name, View* parent = nullptr) {
+        auto b = addView<B>(frame, parent);
+        b->addAction(ControlEventTouchUpInside, [this, name](Control&) { pressed.push_back(name); });
+        return b;
+    }
+    bool press(Key key, bool shift = false, bool alt = false) { return keyboard.pressKey(*window, {key, shift, alt}); }
+    std::shared_ptr<Control> focused() { return keyboard.focusedControl(); }
+    std::vector<std::string> pressed;
+    KeyboardInput keyboard;
+};
+
+TEST_F(KeyboardTest, EscapePressesTheFrontmostWayBackThatATouchCouldReach) {
+    auto back = button<BackButton>({0, 0, 52, 52}, "back");
+    EXPECT_TRUE(press(Key::Escape));
+    EXPECT_TRUE(press(Key::Backspace));
+    EXPECT_TRUE(press(Key::Left, false, true));
+    EXPECT_EQ(pressed, (std::vector<std::string>{"back", "back", "back"}));
+
+    // Covered by a popup's dimmed cover, hidden, or on a screen of its own lower down: not reached.
+    pressed.clear();
+    auto cover = addView({0, 0, 375, 667});
+    EXPECT_FALSE(press(Key::Escape));
+    cover->removeFromSuperview();
+    back->setHidden(true);
+    EXPECT_FALSE(press(Key::Escape));
+    back->setHidden(false);
+    button<BackButton>({0, 0, 52, 52}, "front");
+    EXPECT_TRUE(press(Key::Escape));
+    EXPECT_EQ(pressed, std::vector<std::string>{"front"});
+}
+
+TEST_F(KeyboardTest, TheTextFocusKeepsEveryKeyEscapeIncluded) {
+    button<BackButton>({0, 0, 52, 52}, "back");
+    auto field = addView<TypedText>({0, 100, 300, 40});
+    field->becomeTextFocus();
+    for (Key key : {Key::Escape, Key::Backspace, Key::Return, Key::Tab, Key::Left})
+        EXPECT_TRUE(press(key));
+    EXPECT_TRUE(pressed.empty());
+    EXPECT_EQ(field->log, (std::vector<std::string>{"key0", "key1", "key2"}));
+}
+
+TEST_F(KeyboardTest, TabAndTheArrowsMoveTheFocusRingAndReturnOrSpacePress) {
+    // Two rows of two, and one out of reach behind a cover.
+    auto a = button({20, 100, 100, 40}, "a");
+    auto b = button({200, 100, 100, 40}, "b");
+    auto c = button({20, 300, 100, 40}, "c");
+    auto d = button({200, 300, 100, 40}, "d");
+    auto disabled = button({20, 500, 100, 40}, "disabled");
+    disabled->setEnabled(false);
+    EXPECT_FALSE(press(Key::Return)) << "nothing focused yet";
+    press(Key::Tab);
+    EXPECT_EQ(focused(), a);
+    keyboard.placeRing(*window);
+    EXPECT_FALSE(keyboard.ring()->isHidden());
+    EXPECT_TRUE(keyboard.ring()->frame().contains(a->frame()));
+    press(Key::Tab);
+    EXPECT_EQ(focused(), b);
+    press(Key::Down);
+    EXPECT_EQ(focused(), d);
+    press(Key::Left);
+    EXPECT_EQ(focused(), c);
+    press(Key::Tab);
+    press(Key::Tab);
+    EXPECT_EQ(focused(), a) << "round, past the disabled one";
+    press(Key::Tab, true);
+    EXPECT_EQ(focused(), d);
+    EXPECT_TRUE(press(Key::Return));
+    EXPECT_TRUE(press(Key::Space));
+    EXPECT_EQ(pressed, (std::vector<std::string>{"d", "d"}));
+
+    // A switch flips.
+    auto toggle = addView<Switch>({20, 600, 51, 31});
+    while (focused() != toggle) press(Key::Tab);
+    press(Key::Space);
+    EXPECT_TRUE(toggle->isOn());
+
+    // Once covered, the focus and its ring go.
+    addView({0, 0, 375, 667});
+    keyboard.placeRing(*window);
+    EXPECT_EQ(focused(), nullptr);
+    EXPECT_TRUE(keyboard.ring()->isHidden());
+}
+
+} // namespace
+} // namespace kit

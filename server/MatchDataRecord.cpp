@@ -1,0 +1,79 @@
+#include "server/MatchDataRecord.h"
+
+#include "core/board/GameboardStateContainer.h"
+#include "kit/formats/KeyedArchiver.h"
+#include "kit/formats/KeyedUnarchiver.h"
+
+namespace velmora::matchd {
+
+namespace {
+
+constexpr const char* kCreatorID = "creator_id";
+constexpr const char* kGameboardState = "gameboard_state";
+constexpr const char* kBenchTurn = "bench_turn";
+
+// The archive's root as the game writes it; only the entries the server reads are kept.
+class MatchDataTable : public kit::Archivable {
+public:
+    static constexpr std::string_view kArchiveClassName = "MatchData";
+    kit::Dictionary entries;
+
+    std::string archiveClassName() const override { return std::string(kArchiveClassName); }
+    void encodeWithCoder(kit::KeyedArchiver& coder) const override {
+        for (const auto& [key, value] : entries)
+            coder.encodeValue(key, value);
+    }
+    static std::shared_ptr<MatchDataTable> initWithCoder(kit::KeyedUnarchiver& coder) {
+        auto table = std::make_shared<MatchDataTable>();
+        for (const char* key : {kCreatorID, kGameboardState, kBenchTurn})
+            if (coder.containsKey(key)) table->entries[key] = coder.decodeValue(key);
+        return table;
+    }
+};
+
+// Far above a real game's data (the match data limit), far below what could hurt the server.
+kit::ArchiveLimits limits() {
+    kit::ArchiveLimits limits;
+    limits.maxBytes = 4u << 20;
+    limits.maxDepth = 32;
+    limits.maxElements = 1u << 18;
+    limits.maxCollectionCount = 1u << 14;
+    return limits;
+}
+
+kit::Error damaged(const std::string& why) {
+    return kit::Error{"velmora-matchd.data", 1, "The match data is damaged: " + why};
+}
+
+} // namespace
+
+kit::Expected<MatchDataRecord> MatchDataRecord::decode(const std::vector<std::uint8_t>& data) {
+    auto table = kit::unarchive<MatchDataTable>(data, {kit::archiveClass<MatchDataTable>()}, limits());
+    if (!table) return damaged("not a match-data archive");
+    const auto& entries = (*table)->entries;
+    MatchDataRecord record;
+    if (auto found = entries.find(kCreatorID); found != entries.end()) {
+        if (!found->second.isString()) return damaged("the creator is not a text");
+        record.creatorID = found->second.asString();
+    }
+    if (auto found = entries.find(kGameboardState); found != entries.end()) {
+        if (!found->second.isData()) return damaged("the board is not an archive");
+        auto board = kit::unarchive<GameboardStateContainer>(
+            found->second.asData(), {kit::archiveClass<GameboardStateContainer>()}, limits());
+        if (!board || !*board) return damaged("the board does not decode");
+        record.board = *(*board)->gameboardState();
+    }
+    if (auto found = entries.find(kBenchTurn); found != entries.end() && found->second.isInteger())
+        record.benchTurn = found->second.asInt();
+    return record;
+}
+
+std::vector<std::uint8_t> MatchDataRecord::encode() const {
+    MatchDataTable table;
+    if (creatorID) table.entries[kCreatorID] = kit::Value(*creatorID);
+    if (board) table.entries[kGameboardState] = kit::Value(kit::archivedData(GameboardStateContainer(*board)));
+    if (benchTurn) table.entries[kBenchTurn] = kit::Value(*benchTurn);
+    return kit::archivedData(table);
+}
+
+} // namespace velmora::matchd

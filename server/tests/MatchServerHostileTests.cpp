@@ -1,0 +1,216 @@
+// What an attacker sends, through HTTP on both stores: each request gets its status, and nothing the
+// players own changes (ratings, matches, accounts).
+#include "server/testing/ScriptedGame.h"
+#include "server/tests/MatchServerTestSupport.h"
+
+#include <arpa/inet.h>
+#include <future>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace velmora::matchd {
+namespace {
+
+using kit::MatchJson;
+using Clock = std::chrono::steady_clock;
+
+// Sends raw bytes on a fresh connection and answers what the server sends back before it closes.
+std::string rawExchange(int port, const std::string& bytes) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return {};
+    }
+    timeval timeout{10, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    // The server may answer (and close) before all is sent: a refused write ends the sending.
+    for (std::size_t sent = 0; sent < bytes.size();) {
+        const auto written = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (written <= 0) break;
+        sent += static_cast<std::size_t>(written);
+    }
+    std::string answer;
+    char buffer[4096];
+    for (ssize_t got; (got = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+        answer.append(buffer, static_cast<std::size_t>(got));
+    ::close(fd);
+    return answer;
+}
+
+int statusOf(const std::string& answer) {
+    return answer.size() > 12 ? std::atoi(answer.substr(9, 3).c_str()) : 0;
+}
+
+class MatchServerHostileTest : public MatchServerTest {
+protected:
+    void SetUp() override {
+        MatchServerTest::SetUp();
+        alice_ = createAccount("alice");
+        bob_ = createAccount("bob");
+        carol_ = createAccount("carol");
+        // Carol is invited and never answers; Bob took his invitation up.
+        kit::MatchRequest inviteCarol;
+        inviteCarol.playersToInvite = {carol_.id};
+        invited_ = matchOf(post("/v1/matches/find", alice_.token,
+                                kit::Dictionary{{"request", MatchJson::toJson(inviteCarol)}}));
+        started_ = startedMatch(alice_, bob_);
+    }
+
+    // What the players own, as they read it.
+    std::string snapshot() {
+        kit::LeaderboardQuery query;
+        query.leaderboardID = "velmora.elo";
+        auto scores = post("/v1/scores/query", alice_.token, kit::Dictionary{{"query", MatchJson::toJson(query)}});
+        auto matches = request("GET", "/v1/matches", alice_.token);
+        auto carolsMatches = request("GET", "/v1/matches", carol_.token);
+        auto names = request("GET", "/v1/players?alias=" + std::string("Ann664"), alice_.token);
+        return MatchJson::write(scores.body) + MatchJson::write(matches.body) +
+               MatchJson::write(carolsMatches.body) + MatchJson::write(names.body);
+    }
+
+    // Alice ends `match` on her first turn as the winner, with the scores the arithmetic gives.
+    int endAsWinner(const kit::TurnBasedMatch& match, const Player& opponent) {
+        auto ending = match;
+        ending.participants[0].matchOutcome = kit::MatchOutcome::Won;
+        ending.participants[1].matchOutcome = kit::MatchOutcome::Lost;
+        const std::vector<kit::LeaderboardScore> scores{{"velmora.elo", alice_.id, 1016, 0},
+                                                        {"velmora.elo", opponent.id, 984, 0}};
+        ScriptedGame game(alice_.id);
+        game.place(0, {makeTilePosition(0, 3), makeTilePosition(1, 4)});
+        return post("/v1/matches/" + match.matchID + "/end", alice_.token,
+                    kit::Dictionary{{"match", MatchJson::toJson(ending)},
+                                    {"data", MatchJson::dataToJson(game.data())},
+                                    {"scores", MatchJson::listToJson(scores)}})
+            .status;
+    }
+
+    // A turn whose board no legal plays lead to: a tile next to Bob's king.
+    int forgedTurn() {
+        ScriptedGame game(alice_.id);
+        game.board().setStateAtPosition(TileStatePlayer1, makeTilePosition(3, 0));
+        return post("/v1/matches/" + started_.matchID + "/end-turn", alice_.token,
+                    endTurnBody(started_, bob_.id, game.data()))
+            .status;
+    }
+
+    // Sixty wrong passwords for Bob at once: only the limit's three are checked, the rest wait.
+    int guessBurst() {
+        std::vector<std::future<int>> guesses;
+        for (int i = 0; i < 60; ++i)
+            guesses.push_back(std::async(std::launch::async, [&, i] {
+                return post("/v1/sessions", {},
+                            kit::Dictionary{{"name", "bob"}, {"password", "guess-" + std::to_string(i)}})
+                    .status;
+            }));
+        int checked = 0, heldBack = 0;
+        for (auto& guess : guesses) {
+            const int status = guess.get();
+            checked += status == 401;
+            heldBack += status == 429;
+        }
+        EXPECT_LE(checked, 3) << "guesses checked beyond the limit";
+        return checked + heldBack == 60 ? 429 : 0;
+    }
+
+    // A body far over the limit, chunked, before any sign-in: refused unread, nothing of it echoed.
+    int chunkedBody() {
+        const std::string chunk(8192, 'Q');
+        std::string bytes = "POST /v1/accounts HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+                            "Transfer-Encoding: chunked\r\n\r\n";
+        for (int i = 0; i < 64; ++i)
+            bytes += "2000\r\n" + chunk + "\r\n";
+        bytes += "0\r\n\r\n";
+        const auto answer = rawExchange(port_, bytes);
+        EXPECT_EQ(answer.find("QQQQ"), std::string::npos) << "the body is echoed";
+        return statusOf(answer);
+    }
+
+    int malformedBodyEchoed() {
+        auto answer = request("POST", "/v1/accounts", {}, R"({"name": "SECRET-TEXT)");
+        EXPECT_EQ(MatchJson::write(answer.body).find("SECRET"), std::string::npos) << "the body is echoed";
+        return answer.status;
+    }
+
+    // Forty long polls of one player at once: two wait, the rest are told when to come back, and
+    // the server still answers everyone else.
+    int longPollBurst() {
+        std::vector<std::future<HttpResult>> polls;
+        for (int i = 0; i < 40; ++i)
+            polls.push_back(std::async(std::launch::async,
+                                       [&] { return request("GET", "/v1/events?wait=4", bob_.token, {}, 20); }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const auto asked = Clock::now();
+        EXPECT_EQ(request("GET", "/v1/health", {}, {}, 2).status, 200);
+        EXPECT_LT(Clock::now() - asked, std::chrono::seconds(1)) << "health waits behind the polls";
+        int waited = 0, turnedAway = 0;
+        for (auto& poll : polls) {
+            const auto answer = poll.get();
+            waited += answer.status == 200;
+            if (answer.status == 429 && !answer.retryAfter.empty()) ++turnedAway;
+        }
+        EXPECT_LE(waited, 2);
+        return waited + turnedAway == 40 ? 429 : 0;
+    }
+
+    int createNamed(const std::string& name) {
+        return post("/v1/accounts", {}, kit::Dictionary{{"name", name}, {"password", "password1"}}).status;
+    }
+
+    Player alice_, bob_, carol_;
+    kit::TurnBasedMatch invited_, started_;
+};
+
+TEST_P(MatchServerHostileTest, HostileRequestsGetTheirStatusAndChangeNothing) {
+    // A name that only looks like another is refused; the real one is taken first.
+    ASSERT_EQ(createNamed("Ann664"), 201);
+    ASSERT_EQ(createNamed("\xC3\x89" "clair"), 201); // "Éclair", composed
+    struct Attack {
+        const char* name;
+        std::function<int()> send;
+        int status;
+    };
+    const std::vector<Attack> attacks{
+        {"rating attack on a player who never accepted", [&] { return endAsWinner(invited_, carol_); }, 403},
+        {"a win the record does not show", [&] { return endAsWinner(started_, bob_); }, 403},
+        {"a forged, illegal turn", [&] { return forgedTurn(); }, 403},
+        {"a chunked body over the limit", [&] { return chunkedBody(); }, 411},
+        {"a malformed body", [&] { return malformedBodyEchoed(); }, 400},
+        {"a long-poll burst of one player", [&] { return longPollBurst(); }, 429},
+        {"a name with a zero-width space", [&] { return createNamed("Ann\xE2\x80\x8B" "664"); }, 400},
+        {"a name with a direction override", [&] { return createNamed("\xE2\x80\xAE" "Ann664"); }, 400},
+        {"a name differing only in case", [&] { return createNamed("ANN664"); }, 409},
+        {"a non-ASCII name differing only in case", [&] { return createNamed("\xC3\xA9" "clair"); }, 409},
+        {"the same name decomposed", [&] { return createNamed("E\xCC\x81" "clair"); }, 409},
+        {"a burst of concurrent password guesses", [&] { return guessBurst(); }, 429},
+    };
+    for (const auto& attack : attacks) {
+        const auto before = snapshot();
+        EXPECT_EQ(attack.send(), attack.status) << attack.name;
+        EXPECT_EQ(snapshot(), before) << attack.name << " changed something";
+    }
+    // Bob's real password is still held back only by his own account's count, not taken.
+    EXPECT_EQ(loadMatch(alice_, started_.matchID).version, started_.version);
+}
+
+TEST_P(MatchServerHostileTest, ASignUpFloodFromOneAddressIsHeldBack) {
+    int made = 0, heldBack = 0;
+    for (int i = 0; i < 12; ++i) {
+        const int status = createNamed("flood" + std::to_string(i));
+        made += status == 201;
+        heldBack += status == 429;
+    }
+    // Three accounts of the fixture and seven of the flood fill the ten an address may make.
+    EXPECT_EQ(made, 7);
+    EXPECT_EQ(heldBack, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, MatchServerHostileTest,
+                         ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), storeKindName);
+
+} // namespace
+} // namespace velmora::matchd

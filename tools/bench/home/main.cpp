@@ -1,0 +1,262 @@
+// The home screen with many saved games, in the window host on SDL's dummy video driver.
+//
+// A child process first makes N saved games against the computer of realistic length: a few games
+// are played to their end by the computer on both sides (seeded), then saved again and again under
+// other creation dates until there are N files. This process then opens the home screen with the
+// real window loop and measures, all in wall time from the start of the window:
+//   first_frame_ms  until the first picture is handed to the window;
+//   first_rows_ms   from the home screen's making until the list holds a screenful of rows;
+//   list_ms         from the home screen's making until the list holds all N games (list_cpu_ms:
+//                   the processor time of this process meanwhile, worker threads included);
+//   peak_mib        this process's peak resident memory (compare with --games 0);
+//   idle_wakes_per_second  passes of the window loop while nothing moves, over --idle seconds
+//                   starting one second after the list is complete.
+//
+// Usage: velmora_bench_home --games N [--seed S] [--idle SECONDS] [--profile DIR]
+// --profile keeps the profile (and its saved games) in DIR for the next run, which makes none.
+// Last line: home: games=N list_ms=X peak_mib=Y idle_wakes_per_second=Z first_frame_ms=W
+
+#include "ai/player/AIPlayer.h"
+#include "app/home/GamesMenuDataSource.h"
+#include "app/home/GamesMenuViewController.h"
+#include "core/game/GameRuler.h"
+#include "core/game/Gameboard.h"
+#include "core/game/GameEventHandlerQueue.h"
+#include "core/services/Services.h"
+#include "core/store/Game.h"
+#include "core/store/GameStore.h"
+#include "kit/foundation/Log.h"
+#include "kit/foundation/Paths.h"
+#include "kit/foundation/Random.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/host/Application.h"
+#include "kit/host/ApplicationDelegate.h"
+#include "kit/host/SdlHost.h"
+#include "kit/views/Screen.h"
+#include "kit/views/Window.h"
+#include "ui/navigation/VLNavigationViewController.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace velmora;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Options {
+    int games = 100;
+    unsigned seed = 1;
+    double idleSeconds = 3;
+    std::string profile;
+};
+
+// Distinct games played by the computer; the other files are copies saved under other dates.
+constexpr int kPlayedGames = 12;
+constexpr std::uint64_t kMaxTurns = 80;
+// Rows of a phone screen.
+constexpr std::size_t kScreenfulRows = 5;
+
+// This process's processor time: the list's cost without the time other programs take the core away.
+double cpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+double nowMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::shared_ptr<Game> playedGame(int index) {
+    const bool computerFirst = index % 2 == 1;
+    auto game = Game::make(GameModeAI, computerFirst, 0, 0.4);
+    game->setPlayer1(AIPlayer::make(0, AILevel::Easy));
+    game->setup();
+    auto& ruler = static_cast<GameRuler&>(*game->ruler());
+    ruler.setAutoSaveGame(false);
+    game->setActive(true);
+    while (!ruler.isGameFinished() && ruler.turnCount() <= kMaxTurns) kit::RunLoop::main().advance(1);
+    kit::RunLoop::main().advance(2);
+    game->setActive(false);
+    kit::RunLoop::main().runUntilIdle(60);
+    Services::gameEventHandlerQueue()->reset();
+    ruler.setAutoSaveGame(true); // as a game the player keeps
+    return game;
+}
+
+// In the child: N files in the profile's games folder, written by the store as the game writes them.
+int makeSavedGames(const Options& options) {
+    kit::Log::setMinimumLevel(kit::LogLevel::Warning);
+    kit::RunLoop::main().useVirtualClock();
+    kit::Random::shared().seed(options.seed);
+    AIPlayer::install();
+    if (auto board = Gameboard::loadStartBoard(); !board) {
+        std::fprintf(stderr, "bench_home: %s\n", board.error().message.c_str());
+        return 1;
+    }
+    std::vector<std::shared_ptr<Game>> played;
+    for (int i = 0; i < std::min(options.games, kPlayedGames); ++i)
+        played.push_back(playedGame(i));
+    auto store = Services::gameStore();
+    for (int i = 0; i < options.games; ++i) {
+        const auto& game = played[static_cast<std::size_t>(i % kPlayedGames)];
+        game->setIdentifier("");
+        game->setCreatedAt(kit::Date{1.6e9 + i * 3600.0});
+        game->setOpenedAt(kit::Date{1.6e9 + i * 3600.0 + 60});
+        if (!store->saveOrUpdateGameEndOfTurn(game, true)) return 1;
+    }
+    return 0;
+}
+
+std::size_t rowsOf(const GamesMenuViewController& home) {
+    std::size_t rows = 0;
+    for (const auto& section : home.dataSource()->sections())
+        rows += section.games().size();
+    return rows;
+}
+
+class BenchDelegate : public kit::ApplicationDelegate {
+public:
+    BenchDelegate(const Options& options, kit::SdlHost& host, double startMs)
+        : options_(options), host_(host), startMs_(startMs) {}
+
+    bool didFinishLaunching(kit::Application&) override {
+        AIPlayer::install();
+        window_ = std::make_shared<kit::Window>(kit::Screen::main().bounds());
+        homeMadeMs_ = nowMs();
+        homeMadeCpuMs_ = cpuMs();
+        home_ = GamesMenuViewController::make();
+        window_->setRootViewController(VLNavigationViewController::initWithRootViewController(home_));
+        home_->view(); // the list starts loading here
+        noteRows();
+        window_->makeKeyAndVisible();
+        observation_ = kit::RunLoop::main().addFrameObserver([this](double) { return pass(); });
+        kit::dispatchAfter(120, [] { kit::SdlHost::requestQuit(); }); // a list that never completes
+        return true;
+    }
+
+    void print() const {
+        const double wakes = idlePasses_ > 0 ? (idlePasses_ - 1) / options_.idleSeconds : 0;
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("home: games=%d first_rows_ms=%.1f rows=%zu list_cpu_ms=%.1f\n", options_.games, firstRowsMs_,
+                    rows_, listCpuMs_);
+        std::printf("home: games=%d list_ms=%.1f peak_mib=%.1f idle_wakes_per_second=%.2f first_frame_ms=%.1f\n",
+                    options_.games, listMs_, usage.ru_maxrss / 1024.0, wakes, firstFrameMs_);
+    }
+
+private:
+    void noteRows() {
+        rows_ = rowsOf(*home_);
+        const std::size_t screenful = std::min<std::size_t>(kScreenfulRows, std::size_t(options_.games));
+        if (firstRowsMs_ < 0 && rows_ >= screenful) firstRowsMs_ = nowMs() - homeMadeMs_;
+    }
+
+    bool pass() {
+        if (counting_) ++idlePasses_;
+        if (firstFrameMs_ < 0 && host_.framesPresented() > 0) firstFrameMs_ = nowMs() - startMs_;
+        noteRows();
+        if (listMs_ < 0 && rows_ >= std::size_t(options_.games)) {
+            listMs_ = nowMs() - homeMadeMs_;
+            listCpuMs_ = cpuMs() - homeMadeCpuMs_;
+            kit::dispatchAfter(1.0, [this] { counting_ = true; });
+            kit::dispatchAfter(1.0 + options_.idleSeconds, [this] {
+                counting_ = false;
+                kit::SdlHost::requestQuit();
+            });
+        }
+        return false;
+    }
+
+    Options options_;
+    kit::SdlHost& host_;
+    double startMs_;
+    double homeMadeMs_ = 0;
+    double firstFrameMs_ = -1;
+    double firstRowsMs_ = -1;
+    double listMs_ = -1;
+    double homeMadeCpuMs_ = 0;
+    double listCpuMs_ = 0;
+    std::size_t rows_ = 0;
+    bool counting_ = false;
+    long idlePasses_ = 0;
+    std::shared_ptr<kit::Window> window_;
+    std::shared_ptr<GamesMenuViewController> home_;
+    kit::Observation observation_;
+};
+
+Options parse(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--games") == 0 && i + 1 < argc)
+            options.games = std::max(0, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc)
+            options.seed = static_cast<unsigned>(std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--idle") == 0 && i + 1 < argc)
+            options.idleSeconds = std::max(0.5, std::atof(argv[++i]));
+        else if (std::strcmp(argv[i], "--profile") == 0 && i + 1 < argc)
+            options.profile = argv[++i];
+        else {
+            std::fprintf(stderr, "usage: %s --games N [--seed S] [--idle SECONDS] [--profile DIR]\n", argv[0]);
+            std::exit(2);
+        }
+    }
+    return options;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const Options options = parse(argc, argv);
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("VELMORA_RESOURCES", VELMORA_BENCH_BUNDLE_DIR, 0);
+    char temporary[] = "/tmp/velmora-bench-home-XXXXXX";
+    const bool kept = !options.profile.empty();
+    if (!kept && !mkdtemp(temporary)) return 1;
+    const fs::path folder = kept ? fs::path(options.profile) : fs::path(temporary);
+    setenv("VELMORA_HOME", folder.c_str(), 1);
+    const fs::path made = folder / "bench-games-made";
+
+    // The saved games are made in a child, so that none of that work is in this process's figures.
+    if (!fs::exists(made)) {
+        const pid_t child = fork();
+        if (child < 0) return 1;
+        if (child == 0) {
+            const int status = makeSavedGames(options);
+            std::fflush(nullptr);
+            _exit(status);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "bench_home: could not make the saved games\n");
+            if (!kept) fs::remove_all(folder);
+            return 1;
+        }
+        if (kept) std::ofstream(made) << options.games << "\n";
+    }
+
+    kit::Log::setMinimumLevel(kit::LogLevel::Warning);
+    kit::HostOptions hostOptions;
+    kit::SdlHost host(hostOptions);
+    auto delegate = std::make_shared<BenchDelegate>(options, host, nowMs());
+    const int result = host.run(delegate);
+    delegate->print();
+    Services::reset();
+    if (!kept) fs::remove_all(folder);
+    return result;
+}
