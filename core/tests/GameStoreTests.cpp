@@ -133,7 +133,10 @@ TEST_F(GameStoreTest, ARenamedFileIsTheGameOfItsNameAndItsSavesStayInIt) {
 
     auto restarted = freshStore();
     ASSERT_EQ(restarted->localGames().size(), 1u);
-    auto renamed = restarted->localGames()[0];
+    EXPECT_EQ(restarted->localGames()[0]->identifier(), "copied");
+    auto read = restarted->gameReadInFull(restarted->localGames()[0]);
+    ASSERT_TRUE(read);
+    auto renamed = *read;
     EXPECT_EQ(renamed->identifier(), "copied");
     ASSERT_TRUE(play(*renamed, 1, 4));
     ASSERT_TRUE(restarted->saveOrUpdateGameEndOfTurn(renamed, false));
