@@ -26,6 +26,11 @@ endfunction()
 
 set(VELMORA_SERIAL_TEST_PROGRAMS kit_cloud_tests online_tests)
 
+# Each test program parses GoogleTest's headers once instead of once per source: a clean build (CI)
+# spends a large share of its time there. Off by default, as a compiler cache does not keep
+# precompiled headers; scripts/test turns it on.
+option(VELMORA_TEST_PCH "Precompile GoogleTest's headers for the test programs" OFF)
+
 # Sanitizer builds (scripts/test --sanitize) run several times slower: their tests' time-outs, and the
 # waits tests give the programs they start, are scaled by this factor.
 set(VELMORA_TEST_TIME_SCALE 1)
@@ -43,6 +48,9 @@ function(velmora_tests target)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${target} PRIVATE VELMORA_SNAPSHOT_DIR="${CMAKE_BINARY_DIR}/snapshots"
     VELMORA_TEST_TIME_SCALE=${VELMORA_TEST_TIME_SCALE})
+  if(VELMORA_TEST_PCH)
+    target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
   # Each test source reads the data/ folder of its own tests/ folder (the first one on its path).
   foreach(source IN LISTS ARG_SOURCES)
     get_filename_component(source ${source} ABSOLUTE)

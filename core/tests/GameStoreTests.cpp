@@ -125,6 +125,30 @@ TEST_F(GameStoreTest, ANewGameIsStampedOpenedOnFirstReadAndKeepsItsIdentifiersTh
     EXPECT_EQ(reloaded[0]->exportIdentifier(), id);
 }
 
+TEST_F(GameStoreTest, ARenamedFileIsTheGameOfItsNameAndItsSavesStayInIt) {
+    auto store = freshStore();
+    auto game = gameCreatedAt(GameModeLocal, 1700000000);
+    ASSERT_TRUE(store->saveOrUpdateGameEndOfTurn(game, false));
+    fs::rename(folder / (game->identifier() + ".local_game"), folder / "copied.local_game");
+
+    auto restarted = freshStore();
+    ASSERT_EQ(restarted->localGames().size(), 1u);
+    EXPECT_EQ(restarted->localGames()[0]->identifier(), "copied");
+    auto read = restarted->gameReadInFull(restarted->localGames()[0]);
+    ASSERT_TRUE(read);
+    auto renamed = *read;
+    EXPECT_EQ(renamed->identifier(), "copied");
+    ASSERT_TRUE(play(*renamed, 1, 4));
+    ASSERT_TRUE(restarted->saveOrUpdateGameEndOfTurn(renamed, false));
+
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"copied.local_game"}) << "the save went to another file";
+    auto reread = freshStore();
+    ASSERT_EQ(reread->localGames().size(), 1u);
+    EXPECT_EQ(reread->localGames()[0]->gameboard()->tileStateAtPosition(makeTilePosition(1, 4)), 3u);
+}
+
 TEST_F(GameStoreTest, DamagedAndForeignFilesAreSkippedWithALogLine) {
     auto store = freshStore();
     auto good = gameCreatedAt(GameModeLocal, 1700000000);

@@ -173,6 +173,26 @@ TEST_F(TurnFlowTest, ANewGameKeepsAnotherGamesPendingTurnEnd) {
     EXPECT_EQ(playing.player2().playsLeft(), 2u);
 }
 
+TEST_F(TurnFlowTest, ATurnEndThatWaitedWhileAMatchReadMovedTheTurnIsDropped) {
+    auto local = LocalGame::make();
+    auto counter = pendingAnimation();
+    ASSERT_TRUE(local.regular(1, 4));
+    ASSERT_TRUE(local.regular(2, 4)); // the turn end waits for the counter
+    ASSERT_EQ(local.screen->finished.size(), 1u);
+
+    local.ruler->setPlayerTurn(1); // the match data read back: the opponent plays already
+    ASSERT_TRUE(local.regular(3, 0));
+    ASSERT_EQ(local.player2().playsLeft(), 1u);
+    const auto finished = local.screen->finished.size();
+
+    NotificationLog log;
+    counter->finish();
+    EXPECT_EQ(local.ruler->playerTurn(), 1u);
+    EXPECT_EQ(local.player2().playsLeft(), 1u) << "the opponent's turn keeps its second play";
+    EXPECT_EQ(local.screen->finished.size(), finished) << "the stale play is not shown again";
+    EXPECT_EQ(countOf(log, "PlayerTurnDidChangeNotification"), 0);
+}
+
 TEST_F(TurnFlowTest, ATurnEndOfADestroyedGameDoesNothing) {
     auto counter = pendingAnimation();
     {

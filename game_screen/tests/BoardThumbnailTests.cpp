@@ -49,6 +49,13 @@ TEST_F(BoardThumbnailTest, CornersRoundOnlyWhereTheAreaMeetsEmptySquares) {
 TEST_F(BoardThumbnailTest, BoardCornerSquaresFollowTheBigRounding) {
     auto image = picture({"A . . . b", ". . . . .", ". . . . .", ". . . . .", "a a . . B"});
     EXPECT_TRUE(image->colorAt({0.3, 0.3}).alpha < 0.5); // outside the background
+    // The corner square is cut by the board's rounding of 4 points (about 3.4 square points clear),
+    // not by a square's rounding of 2 (under 1).
+    double clear = 0;
+    for (double x = 0.125; x < 4; x += 0.25)
+        for (double y = 0.125; y < 4; y += 0.25)
+            if (image->colorAt({x, y}).alpha < 0.5) clear += 0.0625;
+    EXPECT_NEAR(clear, 16 * (1 - 3.14159265 / 4), 0.6);
     EXPECT_TRUE(colorNear(image->colorAt({2.5, 2.5}), *StyleSheet::shared()->player1Color()));
     EXPECT_TRUE(colorNear(image->colorAt({47, 47}), *StyleSheet::shared()->player2Color()));
 }

@@ -6,10 +6,13 @@
 #include "core/game/ScheduledGameEventHandler.h"
 #include "core/store/GameStore.h"
 #include "game_screen/cards/BasePlayerCard.h"
+#include "game_screen/cards/ExtraCounterLayer.h"
 #include "game_screen/gameover/GameOverAlertView.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "ui/banner/NotificationView.h"
 #include "ui/buttons/VLIconButton.h"
+
+#include <cmath>
 
 namespace velmora::test {
 namespace {
@@ -163,9 +166,22 @@ TEST_F(GameScreen, TheEarnedPlaysCounterFliesToTheSlotAfterTheReserve) {
     game->player2()->extraPlaysQueue()->setTemporaryCount(1);
     EXPECT_EQ(screen->extraPlaysTargetIndex(1), 3u);
     EXPECT_EQ(screen->extraPlaysTargetIndex(0), 2u);
-    // The counter's flight lands on that slot of player 2's card.
+    // The counter's flight lands on that slot of player 2's card, not on the one before it.
+    auto board = screen->gameboardView();
+    auto counter = board->extraCounterLayer();
     const double flight = screen->showExtraPlaysCount(1, 1, 0, 0.5, makeTilePosition(2, 2));
-    EXPECT_GT(flight, 0);
+    ASSERT_GT(flight, 0);
+    advance(0.5 + flight + 0.02); // the pop, then the flight; the counter pauses where it landed
+    const auto& card = *screen->player2Card();
+    const kit::Point slot = board->convertPointFrom(card.microTilePositionAtIndex(3), &card);
+    const kit::Point before = board->convertPointFrom(card.microTilePositionAtIndex(2), &card);
+    const auto shown = counter->presentation();
+    const kit::Point square = counter->microTileLayer()->position();
+    const kit::Point landed{shown.position.x - shown.bounds.width() / 2 + square.x,
+                            shown.position.y - shown.bounds.height() / 2 + square.y};
+    EXPECT_NEAR(landed.x, slot.x, 1);
+    EXPECT_NEAR(landed.y, slot.y, 1);
+    EXPECT_GT(std::abs(slot.x - before.x) + std::abs(slot.y - before.y), 4);
 }
 
 TEST_F(GameScreen, TheEndIsRecordedWithTheWinnerAndNoComputerForALocalGame) {

@@ -1,5 +1,6 @@
 #include "GameScreenTestSupport.h"
 #include "game_screen/gameover/GameOverAlertView.h"
+#include "ui/banner/NotificationView.h"
 
 namespace velmora::test {
 namespace {
@@ -40,7 +41,8 @@ TEST_P(GameSnapshot, ALocalGameMidPlay) {
     shoot("local");
     tapSquare(*screen, 0, 0); // refused: not next to player 2's tiles
     advance(0.4);
-    EXPECT_TRUE(screen->notificationView());
+    ASSERT_TRUE(screen->notificationView());
+    EXPECT_TRUE(screen->notificationView()->isVisible()) << "the refusal shows the banner";
     shoot("refusal");
 }
 

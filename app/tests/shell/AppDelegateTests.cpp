@@ -68,7 +68,7 @@ TEST_F(AppDelegateTest, SplashForThreeSecondsThenHomeInItsStackAfterTheRootTrans
     EXPECT_TRUE(container->childViewControllers().empty());
     EXPECT_FALSE(splashView->superview());
     EXPECT_EQ(home()->appearance(), kit::ViewController::Appearance::Appeared);
-    EXPECT_TRUE(kit::UserDefaults::standard().boolForKey(AppDelegate::kTutorialAlreadyShownKey));
+    // The fixture marks the tutorial shown; the first-run journeys (EndToEnd.FirstRun*) check the mark.
 }
 
 TEST_F(AppDelegateTest, GameOpenedDuringTheSplashShowsAtOnceAndTheSplashEndChangesNothing) {

@@ -3,10 +3,13 @@
 #include "app/splash/StarLayer.h"
 #include "app/tests/AppTestSupport.h"
 #include "kit/formats/PropertyList.h"
+#include "kit/layers/TransformComponents.h"
 #include "ui/style/StyleSheet.h"
 #include "ui/style/ThemeHandler.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace velmora::test {
 namespace {
@@ -78,9 +81,23 @@ TEST_F(SplashTest, CrownSitsRotatedAtItsShareOfTheLogoAndStarsTwinkle) {
     const auto splash = delegate->splashViewController();
     EXPECT_EQ(splash->crown()->position(), (kit::Point{50, 45}));
     EXPECT_EQ(splash->crown()->bounds().size, (kit::Size{48, 48}));
+    EXPECT_NEAR(kit::TransformComponents::decompose(splash->crown()->transform()).rotation, -0.35, 1e-6);
+    // Each star's brightness goes up and down between 0.4 and 1 while the splash shows.
     ASSERT_FALSE(splash->stars().empty());
-    for (const auto& star : splash->stars())
-        EXPECT_FALSE(star->animationKeys().empty() && !star->hasAnimations());
+    std::vector<double> dimmest(splash->stars().size(), 1), brightest(splash->stars().size(), 0);
+    for (int step = 0; step < 30; ++step) {
+        advance(0.05);
+        for (std::size_t i = 0; i < splash->stars().size(); ++i) {
+            const double opacity = splash->stars()[i]->presentation().opacity;
+            dimmest[i] = std::min(dimmest[i], opacity);
+            brightest[i] = std::max(brightest[i], opacity);
+        }
+    }
+    for (std::size_t i = 0; i < splash->stars().size(); ++i) {
+        EXPECT_GE(dimmest[i], 0.39) << "star " << i;
+        EXPECT_LT(dimmest[i], 0.6) << "star " << i << " never dims";
+        EXPECT_GT(brightest[i], 0.9) << "star " << i << " never shines";
+    }
     const auto frame = splash->logoContainer()->frame();
     EXPECT_EQ(frame.size, (kit::Size{128, 128}));
     EXPECT_EQ(frame.x(), std::round((375 - 128) * 0.5));
