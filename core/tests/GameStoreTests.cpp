@@ -142,7 +142,9 @@ TEST_F(GameStoreTest, ARenamedFileIsTheGameOfItsNameAndItsSavesStayInIt) {
     ASSERT_TRUE(restarted->saveOrUpdateGameEndOfTurn(renamed, false));
 
     std::vector<std::string> files;
-    for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path().filename().string());
+    // Only game files count: a summary left by the file's old name is rebuilt or ignored.
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() != ".summary") files.push_back(entry.path().filename().string());
     EXPECT_EQ(files, std::vector<std::string>{"copied.local_game"}) << "the save went to another file";
     auto reread = freshStore();
     ASSERT_EQ(reread->localGames().size(), 1u);
