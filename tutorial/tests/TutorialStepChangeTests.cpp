@@ -1,0 +1,82 @@
+// Going forward into a step that asks for it, the board collapses and re-forms with the new step's
+// board loaded while it is collapsed; going Back into an earlier step, it changes at once and the
+// counters stay as they were.
+#include "TutorialScreenTestSupport.h"
+#include "core/board/BoardValues.h"
+#include "core/game/Gameboard.h"
+#include "core/game/Player.h"
+#include "game_screen/board/TileColor.h"
+#include "game_screen/cards/BasePlayerCard.h"
+#include "game_screen/cards/PlaysLeftView.h"
+#include "ui/tests/UiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora::test {
+namespace {
+
+class TutorialStepChange : public TutorialScreenTest {
+protected:
+    std::uint8_t stateAt(int x, int y) const {
+        return screen->game()->gameboard()->tileStateAtPosition(makeTilePosition(x, y));
+    }
+    // The colour the square shows now: clear once it has vanished.
+    kit::Color shown(int x, int y) const {
+        auto image = screen->gameboardView()->tileViewAtPosition(makeTilePosition(x, y))->layer()->presentation().contents;
+        return image ? image->colorAt({image->size().width / 2, image->size().height / 2}) : kit::Color::clear();
+    }
+    bool shows(int x, int y, std::uint8_t state) const {
+        return colorNear(shown(x, y), *TileColor::tileColorForStateTypeInvert(state, 0, false));
+    }
+    bool vanished(int x, int y) const { return shown(x, y).alpha < 0.1; }
+    std::uint64_t player1MaxCount() const { return screen->player1Card()->playsLeftView()->maxCount(); }
+    std::uint64_t player1PlaysLeft() const { return screen->game()->player1()->playsLeft(); }
+
+    std::shared_ptr<TutorialGameViewController> screen;
+};
+
+TEST_F(TutorialStepChange, ForwardTheBoardCollapsesAndReformsBackItChangesAtOnceKeepingTheCounters) {
+    // Step 0: player 1's tiles at (0, 3), far from its side's point (1, 5), and at (1, 4), next to it.
+    // Step 1 asks for the collapse; its board holds one tile of player 1 in the centre.
+    screen = open(fixture("collapse"));
+    advance(1);
+    screen->popoverTapped();
+    advance(1);
+    ASSERT_EQ(screen->stepManager().currentSubStepIndex(), 1u);
+    ASSERT_EQ(player1MaxCount(), 4u);
+    ASSERT_EQ(player1PlaysLeft(), 2u);
+    ASSERT_TRUE(shows(0, 3, TileStatePlayer1));
+
+    screen->popoverTapped(); // into step 1: a collapse of 0.15 s of colour and 0.2 s of squares
+    advance(0.07);
+    EXPECT_TRUE(shows(0, 3, TileStateEmpty)) << "the tile farthest from its side loses its colour first";
+    EXPECT_TRUE(shows(1, 4, TileStatePlayer1)) << "the tile next to its side still has it";
+    advance(0.18); // 0.25 s
+    EXPECT_TRUE(vanished(0, 0)) << "the corners vanish first";
+    EXPECT_FALSE(vanished(2, 2)) << "the centre last";
+    EXPECT_EQ(stateAt(0, 3), TileStatePlayer1) << "the old board while the collapse runs";
+    EXPECT_EQ(player1MaxCount(), 4u);
+    advance(0.15); // 0.4 s: collapsed, the new step loaded, the board still blank
+    EXPECT_EQ(stateAt(0, 3), TileStateEmpty);
+    EXPECT_EQ(stateAt(2, 2), TileStatePlayer1);
+    EXPECT_EQ(player1MaxCount(), 3u);
+    EXPECT_EQ(player1PlaysLeft(), 1u);
+    EXPECT_FALSE(shows(2, 2, TileStatePlayer1)) << "re-formed only 0.25 s after the collapse";
+    advance(1);
+    EXPECT_TRUE(shows(2, 2, TileStatePlayer1)) << "re-formed";
+
+    screen->lastSubStepTapped(); // back into step 0's last sub-step
+    advance(0.01);
+    EXPECT_EQ(screen->stepManager().currentStepIndex(), 0u);
+    EXPECT_EQ(screen->stepManager().currentSubStepIndex(), 1u);
+    EXPECT_EQ(stateAt(0, 3), TileStatePlayer1) << "step 0's board at once, no collapse";
+    EXPECT_EQ(stateAt(2, 2), TileStateEmpty);
+    EXPECT_EQ(player1MaxCount(), 3u) << "the counters stay as they were";
+    EXPECT_EQ(player1PlaysLeft(), 1u);
+    advance(1);
+    EXPECT_TRUE(shows(0, 3, TileStatePlayer1));
+    EXPECT_FALSE(vanished(0, 0));
+}
+
+} // namespace
+} // namespace velmora::test
