@@ -1,7 +1,6 @@
 // Each player of a finished match is rated from its own rating against its opponent's, on both
 // sides of the match, with ratings far enough apart that mixing the two up shows.
 #include "kit/gamekit/SqliteMatchStore.h"
-#include "online/game/OnlineMatchEnding.h"
 #include "online/tests/OnlineGameTestSupport.h"
 
 namespace velmora::test {
@@ -90,20 +89,31 @@ TEST_F(OnlineGameRatings, EachSideGetsItsOwnNewRating) {
     EXPECT_EQ(leaderboard(bob), afterSecond);
 }
 
-// A match ended with no winner is removed, not rated.
+// Giving up an automatic match before anyone joined it: there is no winner, so the match is removed
+// and nobody is rated.
 TEST_F(OnlineGameRatings, AnEndWithNoWinnerRemovesTheMatchAndRatesNobody) {
     auto ann = signedIn("Ann");
-    auto bob = signedIn("Bob");
-    auto opened = matchAtBobsFirstTurn(ann, bob);
-    ASSERT_TRUE(opened.bobGame);
+    std::optional<kit::TurnBasedMatch> waiting;
+    ann.service->findMatch(VLMatchRequest::forRating(std::nullopt), [&](auto match, auto) { waiting = match; });
+    settle();
+    ASSERT_TRUE(waiting);
+    ann.games->addGame(*waiting, nullptr);
+    settle();
+    auto game = ann.game(waiting->matchID);
+    ASSERT_TRUE(game && game->isYourTurn());
+    ASSERT_FALSE(game->opponent()->playerID());
+
     std::optional<kit::Error> answer{kit::Error{"test", 0, "no answer"}};
-    OnlineMatchEnding::endMatch(*opened.bobGame, "", kit::MatchOutcome::Lost, false,
-                                [&](std::optional<kit::Error> error) { answer = error; });
+    game->forfeit([&](std::optional<kit::Error> error) { answer = error; });
     settle();
     settle();
     EXPECT_FALSE(answer) << answer->message;
-    EXPECT_FALSE(bob.game(opened.matchID)) << "gone from Bob's games";
-    EXPECT_TRUE(leaderboard(bob).empty());
+    EXPECT_FALSE(ann.game(waiting->matchID)) << "gone from Ann's games";
+    std::optional<kit::TurnBasedMatch> stored;
+    ann.service->loadMatch(waiting->matchID, [&](auto match, auto) { stored = match; });
+    settle();
+    EXPECT_FALSE(stored) << "gone from the service";
+    EXPECT_TRUE(leaderboard(ann).empty());
 }
 
 } // namespace

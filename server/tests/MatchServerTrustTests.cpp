@@ -1,6 +1,7 @@
 // What the server must not take on a client's word, on both stores: ratings that do not follow from
 // the match's outcome, and a sign-in token past its lifetime.
 #include "core/rating/ELOEngine.h"
+#include "kit/gamekit/MatchServiceError.h"
 #include "server/tests/MatchServerTestSupport.h"
 
 namespace velmora::matchd {
