@@ -10,8 +10,9 @@ namespace velmora::test {
 namespace {
 
 // The replay page in headless Chromium, served from loopback with the document of a real game: it
-// shows each stored board in turn, takes the theme of its link, hides its header inside the
-// program, and opens the same document from a file. Chromium and the driver come from scripts/setup.
+// shows each stored board in turn (owners, ramparts, marks and unfortifiable squares, each drawn from
+// its own list), the players' names and outcomes, takes the theme of its link, hides its header inside
+// the program, and opens the same document from a file. Chromium and the driver come from scripts/setup.
 TEST(ReplayPage, ShowsTheStoredBoardAfterEachStepInTheThemeOfItsLink) {
     kit::RunLoop::main().useVirtualClock();
     auto game = playedGame();
@@ -69,6 +70,37 @@ TEST(ReplayPage, ShowsTheStoredBoardAfterEachStepInTheThemeOfItsLink) {
         << "inside the program the page shows no header";
     EXPECT_EQ(lines["FILE"], std::vector<std::string>{kit::Json::write(states.at(0)["states"])});
     EXPECT_TRUE(std::filesystem::exists(screenshot));
+}
+
+// Links cut short, mistyped or made up: each gets the page's own words, never a silent stop.
+TEST(ReplayPage, AMalformedLinkSaysSo) {
+    const std::vector<std::string> links{
+        "%",            // a bare escape
+        "%E0%A4%A",     // an escape cut short
+        "%zz",          // not hexadecimal
+        "%C0%AF",       // an overlong, invalid UTF-8 sequence
+        "%ED%A0%80",    // a lone surrogate
+        "12345",        // too short for an identifier
+        "123456789012345678", // too long
+        "../replays/x", // a path
+        "%3Cimg%20src%3Dx%20onerror%3Dalert(1)%3E",
+    };
+    std::vector<std::string> arguments{"node", std::string(VELMORA_NODE_TOOLS_DIR) + "/replay-page-links-driver.js",
+                                       VELMORA_REPLAY_PAGE_DIR};
+    arguments.insert(arguments.end(), links.begin(), links.end());
+    kit::testing::TestProcess driver(arguments);
+    ASSERT_TRUE(driver.started()) << "node is missing: run scripts/setup";
+    std::map<std::string, std::vector<std::string>> lines;
+    while (auto line = driver.readLine()) {
+        auto space = line->find(' ');
+        lines[line->substr(0, space)].push_back(space == std::string::npos ? "" : line->substr(space + 1));
+    }
+    ASSERT_EQ(driver.wait(), 0) << (lines.count("ERROR") ? lines["ERROR"].front() : "the driver failed");
+    ASSERT_EQ(lines.count("DONE"), 1u);
+    EXPECT_EQ(lines.count("PAGEERROR"), 0u) << lines["PAGEERROR"].front();
+    ASSERT_EQ(lines["LINK"].size(), links.size());
+    for (std::size_t i = 0; i < links.size(); ++i)
+        EXPECT_EQ(lines["LINK"][i], std::to_string(i) + " This replay does not exist.") << "#" << links[i];
 }
 
 } // namespace
