@@ -17,9 +17,13 @@ TEST_F(ComputerTurnTouch, ADragDuringTheComputersTurnMovesNothing) {
     tapSquare(*screen, 0, 3);
     advance(1);
     tapSquare(*screen, 1, 4);
-    for (int step = 0; step < 20 && game->ruler()->playerTurn() != 1; ++step)
+    // The board takes touches again once the turn change has played out, before the computer's
+    // first play lands.
+    for (int step = 0; step < 20 && (game->ruler()->playerTurn() != 1 || screen->isGameboardFrozen()); ++step)
         advance(0.05);
     ASSERT_EQ(game->ruler()->playerTurn(), 1u);
+    ASSERT_FALSE(screen->isGameboardFrozen());
+    ASSERT_EQ(rulerOf(*game).totalPlayCount(), 2u) << "the computer has not played yet";
     const auto plays = rulerOf(*game).totalPlayCount();
 
     auto tile = game->gameboard()->tileAtPosition(makeTilePosition(0, 3));

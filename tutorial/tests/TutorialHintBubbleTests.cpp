@@ -99,7 +99,8 @@ TEST_F(TutorialHintBubble, ATapLineMakesThePanelTallerOnlyWhileItTakesTaps) {
 
 // The screen's targets: 4 points under a square, 14 points over a plays-left row.
 TEST_F(TutorialScreenTest, TheHintHangsUnderItsSquareAndOverItsPlaysLeftRow) {
-    auto screen = open(fixture("hints"));
+    const auto bundle = fixture("hints");
+    auto screen = open(bundle);
     advance(1);
     const auto& bubble = *screen->popoverView();
     const auto panelFrame = [&] { return bubble.backgroundView()->frame(); };

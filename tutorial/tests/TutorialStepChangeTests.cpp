@@ -32,13 +32,15 @@ protected:
     std::uint64_t player1MaxCount() const { return screen->player1Card()->playsLeftView()->maxCount(); }
     std::uint64_t player1PlaysLeft() const { return screen->game()->player1()->playsLeft(); }
 
+    // The screen reads its steps from the bundle as it reaches them: it lives as long as the test.
+    const kit::Bundle bundle = fixture("collapse");
     std::shared_ptr<TutorialGameViewController> screen;
 };
 
 TEST_F(TutorialStepChange, ForwardTheBoardCollapsesAndReformsBackItChangesAtOnceKeepingTheCounters) {
     // Step 0: player 1's tiles at (0, 3), far from its side's point (1, 5), and at (1, 4), next to it.
     // Step 1 asks for the collapse; its board holds one tile of player 1 in the centre.
-    screen = open(fixture("collapse"));
+    screen = open(bundle);
     advance(1);
     screen->popoverTapped();
     advance(1);
@@ -47,23 +49,27 @@ TEST_F(TutorialStepChange, ForwardTheBoardCollapsesAndReformsBackItChangesAtOnce
     ASSERT_EQ(player1PlaysLeft(), 2u);
     ASSERT_TRUE(shows(0, 3, TileStatePlayer1));
 
-    screen->popoverTapped(); // into step 1: a collapse of 0.15 s of colour and 0.2 s of squares
+    screen->popoverTapped(); // into step 1: 0.15 s of colour loss, then 0.2 s of vanishing squares
     advance(0.07);
     EXPECT_TRUE(shows(0, 3, TileStateEmpty)) << "the tile farthest from its side loses its colour first";
     EXPECT_TRUE(shows(1, 4, TileStatePlayer1)) << "the tile next to its side still has it";
-    advance(0.18); // 0.25 s
-    EXPECT_TRUE(vanished(0, 0)) << "the corners vanish first";
-    EXPECT_FALSE(vanished(2, 2)) << "the centre last";
+    advance(0.23); // 0.3 s
+    EXPECT_TRUE(vanished(0, 3)) << "the squares vanish towards the centre";
+    EXPECT_FALSE(vanished(2, 2));
     EXPECT_EQ(stateAt(0, 3), TileStatePlayer1) << "the old board while the collapse runs";
     EXPECT_EQ(player1MaxCount(), 4u);
-    advance(0.15); // 0.4 s: collapsed, the new step loaded, the board still blank
+    advance(0.1); // 0.4 s: collapsed, the new step loaded, the board blank
     EXPECT_EQ(stateAt(0, 3), TileStateEmpty);
     EXPECT_EQ(stateAt(2, 2), TileStatePlayer1);
     EXPECT_EQ(player1MaxCount(), 3u);
     EXPECT_EQ(player1PlaysLeft(), 1u);
-    EXPECT_FALSE(shows(2, 2, TileStatePlayer1)) << "re-formed only 0.25 s after the collapse";
+    EXPECT_TRUE(vanished(2, 2));
+    advance(0.22); // 0.62 s: 0.25 s after the collapse the board grows from the centre
+    EXPECT_FALSE(vanished(2, 2));
+    EXPECT_TRUE(vanished(0, 0));
     advance(1);
     EXPECT_TRUE(shows(2, 2, TileStatePlayer1)) << "re-formed";
+    EXPECT_FALSE(vanished(0, 0));
 
     screen->lastSubStepTapped(); // back into step 0's last sub-step
     advance(0.01);
