@@ -39,7 +39,7 @@ protected:
 
 TEST_F(TutorialStepChange, ForwardTheBoardCollapsesAndReformsBackItChangesAtOnceKeepingTheCounters) {
     // Step 0: player 1's tiles at (0, 3), far from its side's point (1, 5), and at (1, 4), next to it.
-    // Step 1 asks for the collapse; its board holds one tile of player 1 in the centre.
+    // Step 1 asks for the collapse; its board holds one tile of player 1 in the centre; two sub-steps.
     screen = open(bundle);
     advance(1);
     screen->popoverTapped();
@@ -70,6 +70,18 @@ TEST_F(TutorialStepChange, ForwardTheBoardCollapsesAndReformsBackItChangesAtOnce
     advance(1);
     EXPECT_TRUE(shows(2, 2, TileStatePlayer1)) << "re-formed";
     EXPECT_FALSE(vanished(0, 0));
+
+    // Back onto the first sub-step of the step that asked for the collapse: no collapse this time.
+    screen->popoverTapped();
+    advance(1);
+    ASSERT_EQ(screen->stepManager().currentSubStepIndex(), 1u);
+    screen->lastSubStepTapped();
+    for (int i = 0; i < 8; ++i) {
+        advance(0.05);
+        EXPECT_TRUE(shows(2, 2, TileStatePlayer1)) << "no collapse on Back, at " << 0.05 * (i + 1) << " s";
+    }
+    ASSERT_EQ(screen->stepManager().currentStepIndex(), 1u);
+    ASSERT_EQ(screen->stepManager().currentSubStepIndex(), 0u);
 
     screen->lastSubStepTapped(); // back into step 0's last sub-step
     advance(0.01);
