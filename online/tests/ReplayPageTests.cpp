@@ -17,14 +17,15 @@ TEST(ReplayPage, ShowsTheStoredBoardAfterEachStepInTheThemeOfItsLink) {
     kit::RunLoop::main().useVirtualClock();
     auto game = playedGame();
     kit::Dictionary exported = game->exportDictionary();
-    // A finished game's names and outcomes, an unfortifiable square and a rampart, so that every part
-    // of a square and of the header has something to show.
+    // A finished game's names and outcomes, an unfortifiable square, a rampart and an owned square
+    // without its mark, so that every part of a square and of the header has something to show.
     (*exported["player1"].mutableDictionary())["username"] = "Ada";
     (*exported["player2"].mutableDictionary())["username"] = "Brook";
     exported["game_outcome"] = kit::Dictionary{{"player1", "won"}, {"player2", "lost"}};
-    (*(*exported["gameboard"].mutableDictionary())["tile_types"].mutableArray())[12] = 1;
+    (*(*exported["gameboard"].mutableDictionary())["tile_types"].mutableArray())[2] = 1;
     auto& lastState = exported["gameboard_states"].mutableArray()->back();
     (*(*lastState.mutableDictionary())["substates"].mutableArray())[15] = 2; // on player 1's tile at (0, 3)
+    (*(*lastState.mutableDictionary())["just_played"].mutableArray())[15] = 0; // an owned square, unmarked
     const kit::Value document(exported);
     const auto folder = kit::Paths::temp() / "replay-page";
     std::filesystem::remove_all(folder);

@@ -11,14 +11,15 @@ const path = require('path');
 const { chromium } = require('playwright-core');
 
 const [webRoot, documentPath, identifier, screenshot] = process.argv.slice(2);
-const types = { '.html': 'text/html', '.css': 'text/css', '.js': 'text/javascript', '.json': 'application/json' };
+const types = { '.html': 'text/html', '.css': 'text/css', '.js': 'text/javascript', '.json': 'application/json',
+  '.svg': 'image/svg+xml' };
 
 function serve() {
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
     let file = null;
     if (url.pathname === `/store/velmoragame/replays/${identifier}.json`) file = documentPath;
-    else if (/^\/[a-z]+\.(html|css|js)$/.test(url.pathname)) file = path.join(webRoot, url.pathname);
+    else if (/^\/[a-z]+\.(html|css|js|svg)$/.test(url.pathname)) file = path.join(webRoot, url.pathname);
     else if (url.pathname === '/') file = path.join(webRoot, 'index.html');
     if (!file || !fs.existsSync(file)) {
       response.writeHead(404);
