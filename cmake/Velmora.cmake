@@ -24,6 +24,18 @@ function(velmora_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
+# A faster linker (scripts/test asks for lld): linking the test programs is a large share of a clean
+# build. Empty keeps the compiler's default.
+set(VELMORA_LINKER "" CACHE STRING "Linker the compiler uses (-fuse-ld=), e.g. lld; empty for the default")
+if(VELMORA_LINKER)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-fuse-ld=${VELMORA_LINKER}" VELMORA_LINKER_WORKS)
+  if(NOT VELMORA_LINKER_WORKS)
+    message(FATAL_ERROR "The compiler cannot link with -fuse-ld=${VELMORA_LINKER}")
+  endif()
+  add_link_options(-fuse-ld=${VELMORA_LINKER})
+endif()
+
 set(VELMORA_SERIAL_TEST_PROGRAMS kit_cloud_tests online_tests)
 
 # Each test program parses GoogleTest's headers once instead of once per source: a clean build (CI)
