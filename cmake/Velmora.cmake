@@ -24,11 +24,23 @@ function(velmora_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
+# A faster linker (scripts/test asks for lld): linking the test programs is a large share of a clean
+# build. Empty keeps the compiler's default.
+set(VELMORA_LINKER "" CACHE STRING "Linker the compiler uses (-fuse-ld=), e.g. lld; empty for the default")
+if(VELMORA_LINKER)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-fuse-ld=${VELMORA_LINKER}" VELMORA_LINKER_WORKS)
+  if(NOT VELMORA_LINKER_WORKS)
+    message(FATAL_ERROR "The compiler cannot link with -fuse-ld=${VELMORA_LINKER}")
+  endif()
+  add_link_options(-fuse-ld=${VELMORA_LINKER})
+endif()
+
 set(VELMORA_SERIAL_TEST_PROGRAMS kit_cloud_tests online_tests)
 
-# Each test program parses GoogleTest's headers once instead of once per source: a clean build (CI)
-# spends a large share of its time there. Off by default, as a compiler cache does not keep
-# precompiled headers; scripts/test turns it on.
+# Each test program parses GoogleTest's headers once instead of once per source. Off, also in
+# scripts/test: with GCC 12 the 115 MB precompiled header costs a source about as much to load as the
+# parse it saves, and it makes GCC 12 warn -Warray-bounds inside std::string where nothing is wrong.
 option(VELMORA_TEST_PCH "Precompile GoogleTest's headers for the test programs" OFF)
 
 # Sanitizer builds (scripts/test --sanitize) run several times slower: their tests' time-outs, and the
