@@ -1,5 +1,7 @@
 #include "server/SignallingMatchStore.h"
 
+#include <utility>
+
 namespace velmora::matchd {
 
 using namespace kit;
@@ -8,16 +10,42 @@ SignallingMatchStore::SignallingMatchStore(std::unique_ptr<MatchStore> store, Ev
     : store_(std::move(store))
     , hub_(hub) {}
 
+namespace {
+
+// The recipients of events added by this thread's running transaction: told once it commits, so a
+// waiter that wakes reads them (readers do not wait for the writer, they see the last commit).
+struct PendingSignals {
+    int depth = 0;
+    std::vector<std::string> recipients;
+};
+thread_local PendingSignals pending;
+
+} // namespace
+
 Expected<void> SignallingMatchStore::addEvent(const MatchEvent& event) {
     auto added = store_->addEvent(event);
-    // The waiter reads through the desk, which this write's transaction holds until it commits, so
-    // it never wakes to a half-written change; a rolled-back event only costs it one empty look.
-    if (added) hub_.signal(event.recipientID);
+    if (!added) return added;
+    if (pending.depth > 0)
+        pending.recipients.push_back(event.recipientID);
+    else
+        hub_.signal(event.recipientID);
     return added;
 }
 
 Expected<void> SignallingMatchStore::transaction(const std::function<Expected<void>()>& work) {
-    return store_->transaction(work);
+    if (pending.depth > 0) return store_->transaction(work);
+    ++pending.depth;
+    // A transaction that runs again after a conflict adds its events again: only the last run counts.
+    auto done = store_->transaction([&]() -> Expected<void> {
+        pending.recipients.clear();
+        return work();
+    });
+    --pending.depth;
+    auto recipients = std::exchange(pending.recipients, {});
+    if (done)
+        for (const auto& recipient : recipients)
+            hub_.signal(recipient);
+    return done;
 }
 Expected<std::optional<StoredMatch>> SignallingMatchStore::match(const std::string& matchID) {
     return store_->match(matchID);
@@ -77,6 +105,9 @@ Expected<std::vector<FriendRequest>> SignallingMatchStore::friendRequestsFor(con
 Expected<void> SignallingMatchStore::deleteFriendRequest(const std::string& senderID,
                                                          const std::string& recipientID) {
     return store_->deleteFriendRequest(senderID, recipientID);
+}
+Expected<bool> SignallingMatchStore::hasEvents(const std::string& recipientID) {
+    return store_->hasEvents(recipientID);
 }
 Expected<std::vector<MatchEvent>> SignallingMatchStore::takeEvents(const std::string& recipientID) {
     return store_->takeEvents(recipientID);

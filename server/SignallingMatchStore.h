@@ -1,5 +1,5 @@
-// A match store that tells the event hub about every event added for a player, so that player's
-// long poll wakes; everything else goes straight to the store underneath.
+// A match store that tells the event hub about every event added for a player once it is committed,
+// so that player's long poll wakes; everything else goes straight to the store underneath.
 #pragma once
 
 #include "kit/gamekit/MatchStore.h"
@@ -37,6 +37,7 @@ public:
     kit::Expected<void> deleteFriendRequest(const std::string& senderID,
                                             const std::string& recipientID) override;
     kit::Expected<void> addEvent(const kit::MatchEvent& event) override;
+    kit::Expected<bool> hasEvents(const std::string& recipientID) override;
     kit::Expected<std::vector<kit::MatchEvent>> takeEvents(const std::string& recipientID) override;
 
 private:

@@ -146,6 +146,12 @@ bool MatchRules::applyTimeouts(StoredMatch& stored, std::vector<MatchEvent>& eve
 }
 
 Expected<std::optional<StoredMatch>> MatchRules::refreshed(const std::string& matchID) {
+    // Most reads find no time-out due: they write nothing, so they take no write transaction.
+    auto seen = store_.match(matchID);
+    if (!seen) return seen.error();
+    if (!*seen) return std::optional<StoredMatch>();
+    std::vector<MatchEvent> due;
+    if (StoredMatch probe = **seen; !applyTimeouts(probe, due)) return std::move(*seen);
     std::optional<StoredMatch> result;
     auto done = store_.transaction([&]() -> Expected<void> {
         auto found = store_.match(matchID);
