@@ -8,6 +8,7 @@
 
 #include "kit/gamekit/MatchStore.h"
 #include "server/ConnectionLanes.h"
+#include "server/GroupCommit.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -17,10 +18,18 @@ namespace velmora::matchd {
 
 template <class Store> class MatchStorePool : public kit::MatchStore {
 public:
-    // With no readers, reads borrow from the writers.
-    MatchStorePool(std::vector<std::unique_ptr<Store>> writers, std::vector<std::unique_ptr<Store>> readers)
+    // Runs one work in a savepoint of the store's open transaction, undone when it fails or throws.
+    using Savepoint = std::function<kit::Expected<void>(Store&, const GroupCommit::Work&)>;
+
+    // With no readers, reads borrow from the writers. With `savepoint`, transactions that arrive
+    // together share one commit (GroupCommit) on the one writer.
+    MatchStorePool(std::vector<std::unique_ptr<Store>> writers, std::vector<std::unique_ptr<Store>> readers,
+                   Savepoint savepoint = {})
         : writers_(std::move(writers))
-        , readers_(std::move(readers)) {}
+        , readers_(std::move(readers)) {
+        if (savepoint)
+            groupCommit_ = std::make_unique<GroupCommit>(inOneTransaction(), inSavepoint(savepoint));
+    }
 
     // Runs `use` with the connection of this thread's transaction, or a free writing one.
     template <class Use> auto withWriter(Use&& use) {
@@ -44,6 +53,7 @@ public:
 
     kit::Expected<void> transaction(const std::function<kit::Expected<void>()>& work) override {
         if (Store* own = ownTransaction()) return own->transaction(work);
+        if (groupCommit_) return groupCommit_->run(work);
         auto lease = writers_.borrow();
         Binding binding(this, lease.store());
         return lease.store().transaction(work);
@@ -58,9 +68,10 @@ public:
     kit::Expected<std::vector<kit::StoredMatch>> matchesOfPlayer(const std::string& playerID) override {
         return withReader([&](Store& store) { return store.matchesOfPlayer(playerID); });
     }
-    kit::Expected<std::vector<std::string>> waitingMatchIDs(int playerGroup, const std::string& excludedPlayer,
-                                                            std::size_t limit) override {
-        return withReader([&](Store& store) { return store.waitingMatchIDs(playerGroup, excludedPlayer, limit); });
+    kit::Expected<std::vector<std::string>>
+    waitingMatchIDs(int playerGroup, const std::string& excludedPlayer, std::size_t limit) override {
+        return withReader(
+            [&](Store& store) { return store.waitingMatchIDs(playerGroup, excludedPlayer, limit); });
     }
     kit::Expected<void> insertMatch(const kit::StoredMatch& match) override {
         return withWriter([&](Store& store) { return store.insertMatch(match); });
@@ -103,10 +114,12 @@ public:
     kit::Expected<void> addFriendRequest(const kit::FriendRequest& request) override {
         return withWriter([&](Store& store) { return store.addFriendRequest(request); });
     }
-    kit::Expected<std::vector<kit::FriendRequest>> friendRequestsFor(const std::string& recipientID) override {
+    kit::Expected<std::vector<kit::FriendRequest>>
+    friendRequestsFor(const std::string& recipientID) override {
         return withReader([&](Store& store) { return store.friendRequestsFor(recipientID); });
     }
-    kit::Expected<void> deleteFriendRequest(const std::string& senderID, const std::string& recipientID) override {
+    kit::Expected<void> deleteFriendRequest(const std::string& senderID,
+                                            const std::string& recipientID) override {
         return withWriter([&](Store& store) { return store.deleteFriendRequest(senderID, recipientID); });
     }
 
@@ -136,8 +149,24 @@ private:
         std::pair<const void*, Store*> entry_;
     };
 
+    GroupCommit::InTransaction inOneTransaction() {
+        return [this](const std::function<void()>& runAll) {
+            auto lease = writers_.borrow();
+            Binding binding(this, lease.store());
+            return lease.store().transaction([&]() -> kit::Expected<void> {
+                runAll();
+                return {};
+            });
+        };
+    }
+    GroupCommit::InSavepoint inSavepoint(Savepoint savepoint) {
+        return
+            [this, savepoint](const GroupCommit::Work& work) { return savepoint(*ownTransaction(), work); };
+    }
+
     ConnectionLanes<Store> writers_;
     ConnectionLanes<Store> readers_;
+    std::unique_ptr<GroupCommit> groupCommit_;
     // Which connection each pool lent to this thread's running transaction.
     static inline thread_local std::vector<std::pair<const void*, Store*>> bound_;
 };

@@ -69,9 +69,9 @@ kit::Expected<std::optional<Account>> PostgresAccountStore::account(const std::s
 kit::Expected<void> PostgresAccountStore::insertToken(const std::string& digest, const std::string& playerID,
                                                       double expiresAt) {
     auto inserted = matches_.withWriter([&](::matchd::PostgresMatchStore& store) {
-        return store.execute("INSERT INTO tokens (digest, player_id, expires_at) VALUES ($1, $2, $3)",
-                             {PostgresParameter::text(digest), PostgresParameter::text(playerID),
-                              seconds(expiresAt)});
+        return store.execute(
+            "INSERT INTO tokens (digest, player_id, expires_at) VALUES ($1, $2, $3)",
+            {PostgresParameter::text(digest), PostgresParameter::text(playerID), seconds(expiresAt)});
     });
     if (!inserted) return inserted.error();
     return {};

@@ -12,41 +12,50 @@ SignallingMatchStore::SignallingMatchStore(std::unique_ptr<MatchStore> store, Ev
 
 namespace {
 
-// The recipients of events added by this thread's running transaction: told once it commits, so a
-// waiter that wakes reads them (readers do not wait for the writer, they see the last commit).
-struct PendingSignals {
-    int depth = 0;
-    std::vector<std::string> recipients;
+// The recipients of events added by the running transaction's work, on whichever thread runs it
+// (a shared commit runs others' works): told once it commits, so a waiter that wakes reads them
+// (readers do not wait for the writer, they see the last commit).
+thread_local std::vector<std::string>* pendingSignals = nullptr;
+
+class PendingScope {
+public:
+    explicit PendingScope(std::vector<std::string>* recipients)
+        : outer_(std::exchange(pendingSignals, recipients)) {}
+    ~PendingScope() { pendingSignals = outer_; }
+    PendingScope(const PendingScope&) = delete;
+    PendingScope& operator=(const PendingScope&) = delete;
+
+private:
+    std::vector<std::string>* outer_;
 };
-thread_local PendingSignals pending;
 
 } // namespace
 
 Expected<void> SignallingMatchStore::addEvent(const MatchEvent& event) {
     auto added = store_->addEvent(event);
     if (!added) return added;
-    if (pending.depth > 0)
-        pending.recipients.push_back(event.recipientID);
+    if (pendingSignals)
+        pendingSignals->push_back(event.recipientID);
     else
         hub_.signal(event.recipientID);
     return added;
 }
 
 Expected<void> SignallingMatchStore::transaction(const std::function<Expected<void>()>& work) {
-    if (pending.depth > 0) return store_->transaction(work);
-    ++pending.depth;
-    // A transaction that runs again after a conflict adds its events again: only the last run counts.
+    if (pendingSignals) return store_->transaction(work);
+    std::vector<std::string> recipients;
     auto done = store_->transaction([&]() -> Expected<void> {
-        pending.recipients.clear();
+        // A transaction that runs again after a conflict adds its events again: only the last run counts.
+        recipients.clear();
+        PendingScope scope(&recipients);
         return work();
     });
-    --pending.depth;
-    auto recipients = std::exchange(pending.recipients, {});
     if (done)
         for (const auto& recipient : recipients)
             hub_.signal(recipient);
     return done;
 }
+
 Expected<std::optional<StoredMatch>> SignallingMatchStore::match(const std::string& matchID) {
     return store_->match(matchID);
 }
@@ -56,9 +65,8 @@ Expected<std::vector<StoredMatch>> SignallingMatchStore::allMatches() {
 Expected<std::vector<StoredMatch>> SignallingMatchStore::matchesOfPlayer(const std::string& playerID) {
     return store_->matchesOfPlayer(playerID);
 }
-Expected<std::vector<std::string>> SignallingMatchStore::waitingMatchIDs(int playerGroup,
-                                                                         const std::string& excludedPlayer,
-                                                                         std::size_t limit) {
+Expected<std::vector<std::string>>
+SignallingMatchStore::waitingMatchIDs(int playerGroup, const std::string& excludedPlayer, std::size_t limit) {
     return store_->waitingMatchIDs(playerGroup, excludedPlayer, limit);
 }
 Expected<void> SignallingMatchStore::insertMatch(const StoredMatch& match) {

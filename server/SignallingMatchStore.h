@@ -17,8 +17,8 @@ public:
     kit::Expected<std::optional<kit::StoredMatch>> match(const std::string& matchID) override;
     kit::Expected<std::vector<kit::StoredMatch>> allMatches() override;
     kit::Expected<std::vector<kit::StoredMatch>> matchesOfPlayer(const std::string& playerID) override;
-    kit::Expected<std::vector<std::string>> waitingMatchIDs(int playerGroup, const std::string& excludedPlayer,
-                                                        std::size_t limit) override;
+    kit::Expected<std::vector<std::string>>
+    waitingMatchIDs(int playerGroup, const std::string& excludedPlayer, std::size_t limit) override;
     kit::Expected<void> insertMatch(const kit::StoredMatch& match) override;
     kit::Expected<bool> updateMatch(const kit::StoredMatch& match, std::int64_t expectedVersion) override;
     kit::Expected<void> deleteMatch(const std::string& matchID) override;

@@ -60,8 +60,8 @@ kit::Expected<std::unique_ptr<SqliteAccountStore>> SqliteAccountStore::open(Pool
             return failure(db, "Preparing the account tables");
         // Files from before name keys get the column; their accounts are found by name until then.
         sqlite3_exec(db, "ALTER TABLE accounts ADD COLUMN name_key TEXT", nullptr, nullptr, nullptr);
-        if (sqlite3_exec(db, "CREATE UNIQUE INDEX IF NOT EXISTS accounts_by_key ON accounts (name_key)", nullptr,
-                         nullptr, nullptr) != SQLITE_OK)
+        if (sqlite3_exec(db, "CREATE UNIQUE INDEX IF NOT EXISTS accounts_by_key ON accounts (name_key)",
+                         nullptr, nullptr, nullptr) != SQLITE_OK)
             return failure(db, "Preparing the account tables");
         return {};
     });
@@ -77,7 +77,8 @@ kit::Error SqliteAccountStore::failure(sqlite3* db, const char* what) {
 }
 
 template <class... Parameters>
-kit::Expected<void> SqliteAccountStore::write(const char* what, const char* sql, const Parameters&... parameters) {
+kit::Expected<void> SqliteAccountStore::write(const char* what, const char* sql,
+                                              const Parameters&... parameters) {
     return matches_.withWriter([&](kit::SqliteMatchStore& store) -> kit::Expected<void> {
         Statement statement(store.connection(), sql, parameters...);
         if (statement.step() != SQLITE_DONE) return failure(store.connection(), what);
@@ -87,10 +88,10 @@ kit::Expected<void> SqliteAccountStore::write(const char* what, const char* sql,
 
 kit::Expected<void> SqliteAccountStore::insertAccount(const Account& account) {
     auto* store = matches_.ownTransaction();
-    if (!store)
-        return kit::matchServiceError(Code::Storage, "An account is added only with its player");
+    if (!store) return kit::matchServiceError(Code::Storage, "An account is added only with its player");
     sqlite3* db = store->connection();
-    Statement insert(db, "INSERT INTO accounts (name, password_hash, player_id, name_key) VALUES (?, ?, ?, ?)",
+    Statement insert(db,
+                     "INSERT INTO accounts (name, password_hash, player_id, name_key) VALUES (?, ?, ?, ?)",
                      account.name, account.passwordHash, account.playerID, account.nameKey);
     const int result = insert.step();
     if (result == SQLITE_CONSTRAINT)
@@ -114,20 +115,21 @@ kit::Expected<std::optional<Account>> SqliteAccountStore::account(const std::str
 
 kit::Expected<void> SqliteAccountStore::insertToken(const std::string& digest, const std::string& playerID,
                                                     double expiresAt) {
-    return write("Adding a token", "INSERT INTO tokens (digest, player_id, expires_at) VALUES (?, ?, ?)", digest,
-                 playerID, expiresAt);
+    return write("Adding a token", "INSERT INTO tokens (digest, player_id, expires_at) VALUES (?, ?, ?)",
+                 digest, playerID, expiresAt);
 }
 
 kit::Expected<std::optional<std::string>> SqliteAccountStore::playerForToken(const std::string& digest,
                                                                              double now) {
-    return matches_.withReader([&](kit::SqliteMatchStore& store) -> kit::Expected<std::optional<std::string>> {
-        Statement select(store.connection(), "SELECT player_id FROM tokens WHERE digest = ? AND expires_at > ?",
-                         digest, now);
-        const int result = select.step();
-        if (result == SQLITE_DONE) return std::optional<std::string>();
-        if (result != SQLITE_ROW) return failure(store.connection(), "Reading a token");
-        return std::optional<std::string>(select.text(0));
-    });
+    return matches_.withReader(
+        [&](kit::SqliteMatchStore& store) -> kit::Expected<std::optional<std::string>> {
+            Statement select(store.connection(),
+                             "SELECT player_id FROM tokens WHERE digest = ? AND expires_at > ?", digest, now);
+            const int result = select.step();
+            if (result == SQLITE_DONE) return std::optional<std::string>();
+            if (result != SQLITE_ROW) return failure(store.connection(), "Reading a token");
+            return std::optional<std::string>(select.text(0));
+        });
 }
 
 kit::Expected<void> SqliteAccountStore::deleteToken(const std::string& digest) {

@@ -40,6 +40,28 @@ kit::Expected<ServerStores> openPostgres(const std::string& database) {
     return ServerStores{std::move(pool), std::move(*accounts)};
 }
 
+// One request's writes inside the writer's shared transaction.
+kit::Expected<void> inSqliteSavepoint(kit::SqliteMatchStore& store, const GroupCommit::Work& work) {
+    sqlite3* db = store.connection();
+    const auto failed = [&] {
+        return kit::matchServiceError(kit::MatchServiceErrorCode::Storage,
+                                      std::string("Match database: ") + sqlite3_errmsg(db));
+    };
+    if (sqlite3_exec(db, "SAVEPOINT request", nullptr, nullptr, nullptr) != SQLITE_OK) return failed();
+    kit::Expected<void> result = kit::Error{};
+    try {
+        result = work();
+    } catch (const std::exception& error) {
+        result = kit::matchServiceError(kit::MatchServiceErrorCode::Storage,
+                                        std::string("Damaged match record: ") + error.what());
+    }
+    if (result && sqlite3_exec(db, "RELEASE request", nullptr, nullptr, nullptr) == SQLITE_OK) return result;
+    if (result) result = failed();
+    sqlite3_exec(db, "ROLLBACK TO request", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "RELEASE request", nullptr, nullptr, nullptr);
+    return result;
+}
+
 kit::Expected<ServerStores> openSqlite(const std::string& database) {
     using Store = kit::SqliteMatchStore;
     auto writer = openSeveral<Store>(1, [&] { return Store::open(database); });
@@ -48,12 +70,15 @@ kit::Expected<ServerStores> openSqlite(const std::string& database) {
         auto reader = Store::open(database);
         if (!reader) return reader.error();
         // A reader that wrote would race the writer for SQLite's lock: it is refused instead.
-        if (sqlite3_exec((*reader)->connection(), "PRAGMA query_only=1", nullptr, nullptr, nullptr) != SQLITE_OK)
-            return kit::matchServiceError(kit::MatchServiceErrorCode::Storage, "Cannot open a database reader");
+        if (sqlite3_exec((*reader)->connection(), "PRAGMA query_only=1", nullptr, nullptr, nullptr) !=
+            SQLITE_OK)
+            return kit::matchServiceError(kit::MatchServiceErrorCode::Storage,
+                                          "Cannot open a database reader");
         return reader;
     });
     if (!readers) return readers.error();
-    auto pool = std::make_unique<SqliteAccountStore::Pool>(std::move(*writer), std::move(*readers));
+    auto pool = std::make_unique<SqliteAccountStore::Pool>(std::move(*writer), std::move(*readers),
+                                                           inSqliteSavepoint);
     auto accounts = SqliteAccountStore::open(*pool);
     if (!accounts) return accounts.error();
     return ServerStores{std::move(pool), std::move(*accounts)};
