@@ -47,7 +47,11 @@ kit::Expected<void> inSqliteSavepoint(kit::SqliteMatchStore& store, const GroupC
         return kit::matchServiceError(kit::MatchServiceErrorCode::Storage,
                                       std::string("Match database: ") + sqlite3_errmsg(db));
     };
-    if (sqlite3_exec(db, "SAVEPOINT request", nullptr, nullptr, nullptr) != SQLITE_OK) return failed();
+    // An error that ended the shared transaction (SQLite rolls back on some) lets no later work
+    // run on its own, outside it.
+    if (sqlite3_get_autocommit(db) ||
+        sqlite3_exec(db, "SAVEPOINT request", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return failed();
     kit::Expected<void> result = kit::Error{};
     try {
         result = work();
