@@ -11,8 +11,10 @@
 #include "server/GroupCommit.h"
 
 #include <algorithm>
-#include <type_traits>
+#include <functional>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace velmora::matchd {
 
