@@ -40,6 +40,8 @@ public:
                            ErrorCompletion completion) override;
     SignInKind signInKind() const override { return SignInKind::Account; }
     void cancelSignIn() override;
+    // The token is forgotten at once, then ended on the server when it can be reached.
+    void signOut(ErrorCompletion completion) override;
     LocalPlayer localPlayer() const override { return local_; }
     std::string location() const override { return options_.address; }
     // The server keeps replays too: uploads go with the signed-in player's token.
