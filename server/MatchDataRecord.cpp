@@ -1,6 +1,7 @@
 #include "server/MatchDataRecord.h"
 
 #include "core/board/GameboardStateContainer.h"
+#include "core/store/MatchDataArchive.h"
 #include "kit/formats/KeyedArchiver.h"
 #include "kit/formats/KeyedUnarchiver.h"
 
@@ -15,7 +16,7 @@ constexpr const char* kBenchTurn = "bench_turn";
 // The archive's root as the game writes it; only the entries the server reads are kept.
 class MatchDataTable : public kit::Archivable {
 public:
-    static constexpr std::string_view kArchiveClassName = "MatchData";
+    static constexpr std::string_view kArchiveClassName = MatchDataArchive::kTableClassName;
     kit::Dictionary entries;
 
     std::string archiveClassName() const override { return std::string(kArchiveClassName); }
@@ -31,16 +32,6 @@ public:
     }
 };
 
-// Far above a real game's data (the match data limit), far below what could hurt the server.
-kit::ArchiveLimits limits() {
-    kit::ArchiveLimits limits;
-    limits.maxBytes = 4u << 20;
-    limits.maxDepth = 32;
-    limits.maxElements = 1u << 18;
-    limits.maxCollectionCount = 1u << 14;
-    return limits;
-}
-
 kit::Error damaged(const std::string& why) {
     return kit::Error{"velmora-matchd.data", 1, "The match data is damaged: " + why};
 }
@@ -48,7 +39,8 @@ kit::Error damaged(const std::string& why) {
 } // namespace
 
 kit::Expected<MatchDataRecord> MatchDataRecord::decode(const std::vector<std::uint8_t>& data) {
-    auto table = kit::unarchive<MatchDataTable>(data, {kit::archiveClass<MatchDataTable>()}, limits());
+    auto table = kit::unarchive<MatchDataTable>(data, {kit::archiveClass<MatchDataTable>()},
+                                                MatchDataArchive::limits());
     if (!table) return damaged("not a match-data archive");
     const auto& entries = (*table)->entries;
     MatchDataRecord record;
@@ -58,8 +50,9 @@ kit::Expected<MatchDataRecord> MatchDataRecord::decode(const std::vector<std::ui
     }
     if (auto found = entries.find(kGameboardState); found != entries.end()) {
         if (!found->second.isData()) return damaged("the board is not an archive");
-        auto board = kit::unarchive<GameboardStateContainer>(
-            found->second.asData(), {kit::archiveClass<GameboardStateContainer>()}, limits());
+        auto board = kit::unarchive<GameboardStateContainer>(found->second.asData(),
+                                                             {kit::archiveClass<GameboardStateContainer>()},
+                                                             MatchDataArchive::limits());
         if (!board || !*board) return damaged("the board does not decode");
         record.board = *(*board)->gameboardState();
     }
@@ -71,7 +64,8 @@ kit::Expected<MatchDataRecord> MatchDataRecord::decode(const std::vector<std::ui
 std::vector<std::uint8_t> MatchDataRecord::encode() const {
     MatchDataTable table;
     if (creatorID) table.entries[kCreatorID] = kit::Value(*creatorID);
-    if (board) table.entries[kGameboardState] = kit::Value(kit::archivedData(GameboardStateContainer(*board)));
+    if (board)
+        table.entries[kGameboardState] = kit::Value(kit::archivedData(GameboardStateContainer(*board)));
     if (benchTurn) table.entries[kBenchTurn] = kit::Value(*benchTurn);
     return kit::archivedData(table);
 }

@@ -7,8 +7,10 @@ MatchDesk::MatchDesk(std::unique_ptr<kit::MatchStore> store, kit::MatchRulesOpti
     , rules_(store_, std::move(options)) {}
 
 kit::Expected<std::vector<kit::MatchEvent>> MatchDesk::takeEvents(const std::string& playerID) {
-    std::lock_guard lock(mutex_);
+    auto waiting = store_.hasEvents(playerID);
+    if (!waiting) return waiting.error();
     std::vector<kit::MatchEvent> events;
+    if (!*waiting) return events;
     auto taken = store_.transaction([&]() -> kit::Expected<void> {
         auto found = store_.takeEvents(playerID);
         if (!found) return found.error();

@@ -7,6 +7,7 @@
 #include "kit/foundation/Log.h"
 #include "kit/gamekit/MatchServiceError.h"
 #include "server/AccountRoutes.h"
+#include "server/CappedHttpServer.h"
 #include "server/Accounts.h"
 #include "server/EventHub.h"
 #include "server/EventRoutes.h"
@@ -25,15 +26,6 @@
 namespace velmora::matchd {
 
 namespace {
-
-// The HTTP server, with a listening queue long enough for many players connecting at once (the
-// library's own is five).
-class HttpServer : public httplib::Server {
-public:
-    void lengthenListenQueue() {
-        if (svr_sock_ != INVALID_SOCKET) ::listen(svr_sock_, SOMAXCONN);
-    }
-};
 
 // Long polls hold a worker each for up to half a minute, so the pool is far larger than the cores;
 // they may take at most three quarters of it, so the rest always answers.
@@ -92,7 +84,7 @@ struct MatchServer::Parts {
     std::unique_ptr<MatchDesk> desk;
     std::unique_ptr<Accounts> accounts;
     std::unique_ptr<ReplayShelf> replays;
-    HttpServer http;
+    std::unique_ptr<CappedHttpServer> http;
     // The handlers call into these, so they live as long as the server.
     std::unique_ptr<RouteTable> routes;
     std::unique_ptr<AccountRoutes> accountRoutes;
@@ -120,6 +112,7 @@ kit::Expected<std::unique_ptr<MatchServer>> MatchServer::open(MatchServerSetup s
     parts->accounts = std::make_unique<Accounts>(*parts->stores.accounts, *parts->desk, options.tokenLifetime,
                                                  parts->setup.now, limits);
     parts->replays = std::make_unique<ReplayShelf>(replayFolder(options));
+    parts->http = std::make_unique<CappedHttpServer>(options.connectionsPerAddress);
     std::unique_ptr<MatchServer> server(new MatchServer(std::move(parts)));
     server->installRoutes();
     return server;
@@ -133,7 +126,7 @@ MatchServer::~MatchServer() {
 }
 
 void MatchServer::installRoutes() {
-    auto& http = parts_->http;
+    auto& http = *parts_->http;
     http.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     http.set_payload_max_length(parts_->setup.options.maximumBodyBytes);
     http.set_pre_routing_handler(refuseUnsizedBodies);
@@ -177,25 +170,25 @@ kit::Expected<int> MatchServer::bind() {
     const auto& options = parts_->setup.options;
     const int port =
         options.port == 0
-            ? parts_->http.bind_to_any_port(options.listenAddress)
-            : (parts_->http.bind_to_port(options.listenAddress, options.port) ? options.port : -1);
+            ? parts_->http->bind_to_any_port(options.listenAddress)
+            : (parts_->http->bind_to_port(options.listenAddress, options.port) ? options.port : -1);
     if (port < 0)
         return kit::matchServiceError(kit::MatchServiceErrorCode::NotAvailable,
                                       "Cannot listen on " + options.listenAddress + " port " +
                                           std::to_string(options.port));
-    parts_->http.lengthenListenQueue();
+    parts_->http->lengthenListenQueue();
     parts_->sweeper = std::make_unique<SweepTimer>(options.sweepInterval, [this] { sweep(); });
     return port;
 }
 
 bool MatchServer::serve() {
-    return parts_->http.listen_after_bind();
+    return parts_->http->listen_after_bind();
 }
 
 void MatchServer::stop() {
     parts_->hub.stop();
     if (parts_->sweeper) parts_->sweeper->stop();
-    parts_->http.stop();
+    parts_->http->stop();
 }
 
 } // namespace velmora::matchd

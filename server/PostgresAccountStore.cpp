@@ -10,20 +10,17 @@ namespace velmora::matchd {
 
 namespace {
 
-using ::matchd::PostgresConnection;
 using ::matchd::PostgresParameter;
 using Code = kit::MatchServiceErrorCode;
 
-// Servers starting together make the tables one at a time.
+// Servers starting together make the tables one at a time (inside a transaction).
 constexpr const char* kSchema = R"(
-BEGIN;
 SELECT pg_advisory_xact_lock(7305143);
 CREATE TABLE IF NOT EXISTS accounts (name_key TEXT PRIMARY KEY, name TEXT NOT NULL, password_hash TEXT NOT NULL,
                                      player_id TEXT NOT NULL UNIQUE);
 CREATE TABLE IF NOT EXISTS tokens (digest TEXT PRIMARY KEY, player_id TEXT NOT NULL,
                                    expires_at DOUBLE PRECISION NOT NULL);
 CREATE INDEX IF NOT EXISTS tokens_by_expiry ON tokens (expires_at);
-COMMIT;
 )";
 
 PostgresParameter seconds(double value) {
@@ -34,26 +31,21 @@ PostgresParameter seconds(double value) {
 
 } // namespace
 
-kit::Expected<std::unique_ptr<PostgresAccountStore>>
-PostgresAccountStore::open(const std::string& url, ::matchd::PostgresMatchStore& matches) {
-    auto connection = PostgresConnection::open(url);
-    if (!connection) return connection.error();
-    if (auto schema = (*connection)->executeScript(kSchema); !schema) {
-        (void)(*connection)->executeScript("ROLLBACK");
-        return schema.error();
-    }
-    return std::unique_ptr<PostgresAccountStore>(new PostgresAccountStore(std::move(*connection), matches));
+kit::Expected<std::unique_ptr<PostgresAccountStore>> PostgresAccountStore::open(Pool& matches) {
+    auto made = matches.withWriter([](::matchd::PostgresMatchStore& store) -> kit::Expected<void> {
+        return store.transaction([&] { return store.executeScript(kSchema); });
+    });
+    if (!made) return made.error();
+    return std::unique_ptr<PostgresAccountStore>(new PostgresAccountStore(matches));
 }
 
-PostgresAccountStore::PostgresAccountStore(std::unique_ptr<PostgresConnection> connection,
-                                           ::matchd::PostgresMatchStore& matches)
-    : connection_(std::move(connection))
-    , matches_(matches) {}
-
-PostgresAccountStore::~PostgresAccountStore() = default;
+PostgresAccountStore::PostgresAccountStore(Pool& matches)
+    : matches_(matches) {}
 
 kit::Expected<void> PostgresAccountStore::insertAccount(const Account& account) {
-    auto inserted = matches_.execute(
+    auto* store = matches_.ownTransaction();
+    if (!store) return kit::matchServiceError(Code::Storage, "An account is added only with its player");
+    auto inserted = store->execute(
         "INSERT INTO accounts (name_key, name, password_hash, player_id) VALUES ($4, $1, $2, $3) "
         "ON CONFLICT (name_key) DO NOTHING",
         {PostgresParameter::text(account.name), PostgresParameter::text(account.passwordHash),
@@ -65,11 +57,10 @@ kit::Expected<void> PostgresAccountStore::insertAccount(const Account& account) 
 }
 
 kit::Expected<std::optional<Account>> PostgresAccountStore::account(const std::string& nameKey) {
-    std::lock_guard lock(mutex_);
-    connection_->reconnectIfLost();
-    auto found =
-        connection_->execute("SELECT name, password_hash, player_id FROM accounts WHERE name_key = $1",
+    auto found = matches_.withReader([&](::matchd::PostgresMatchStore& store) {
+        return store.execute("SELECT name, password_hash, player_id FROM accounts WHERE name_key = $1",
                              {PostgresParameter::text(nameKey)});
+    });
     if (!found) return found.error();
     if (found->rows() == 0) return std::optional<Account>();
     return std::optional<Account>(Account{found->text(0, 0), nameKey, found->text(0, 1), found->text(0, 2)});
@@ -77,39 +68,38 @@ kit::Expected<std::optional<Account>> PostgresAccountStore::account(const std::s
 
 kit::Expected<void> PostgresAccountStore::insertToken(const std::string& digest, const std::string& playerID,
                                                       double expiresAt) {
-    std::lock_guard lock(mutex_);
-    connection_->reconnectIfLost();
-    auto inserted = connection_->execute(
-        "INSERT INTO tokens (digest, player_id, expires_at) VALUES ($1, $2, $3)",
-        {PostgresParameter::text(digest), PostgresParameter::text(playerID), seconds(expiresAt)});
+    auto inserted = matches_.withWriter([&](::matchd::PostgresMatchStore& store) {
+        return store.execute(
+            "INSERT INTO tokens (digest, player_id, expires_at) VALUES ($1, $2, $3)",
+            {PostgresParameter::text(digest), PostgresParameter::text(playerID), seconds(expiresAt)});
+    });
     if (!inserted) return inserted.error();
     return {};
 }
 
 kit::Expected<std::optional<std::string>> PostgresAccountStore::playerForToken(const std::string& digest,
                                                                                double now) {
-    std::lock_guard lock(mutex_);
-    connection_->reconnectIfLost();
-    auto found = connection_->execute("SELECT player_id FROM tokens WHERE digest = $1 AND expires_at > $2",
-                                      {PostgresParameter::text(digest), seconds(now)});
+    auto found = matches_.withReader([&](::matchd::PostgresMatchStore& store) {
+        return store.execute("SELECT player_id FROM tokens WHERE digest = $1 AND expires_at > $2",
+                             {PostgresParameter::text(digest), seconds(now)});
+    });
     if (!found) return found.error();
     if (found->rows() == 0) return std::optional<std::string>();
     return std::optional<std::string>(found->text(0, 0));
 }
 
 kit::Expected<void> PostgresAccountStore::deleteToken(const std::string& digest) {
-    std::lock_guard lock(mutex_);
-    connection_->reconnectIfLost();
-    auto removed =
-        connection_->execute("DELETE FROM tokens WHERE digest = $1", {PostgresParameter::text(digest)});
+    auto removed = matches_.withWriter([&](::matchd::PostgresMatchStore& store) {
+        return store.execute("DELETE FROM tokens WHERE digest = $1", {PostgresParameter::text(digest)});
+    });
     if (!removed) return removed.error();
     return {};
 }
 
 kit::Expected<void> PostgresAccountStore::deleteExpiredTokens(double now) {
-    std::lock_guard lock(mutex_);
-    connection_->reconnectIfLost();
-    auto removed = connection_->execute("DELETE FROM tokens WHERE expires_at <= $1", {seconds(now)});
+    auto removed = matches_.withWriter([&](::matchd::PostgresMatchStore& store) {
+        return store.execute("DELETE FROM tokens WHERE expires_at <= $1", {seconds(now)});
+    });
     if (!removed) return removed.error();
     return {};
 }

@@ -3,23 +3,20 @@
 #pragma once
 
 #include "server/AccountStore.h"
+#include "server/MatchStorePool.h"
+#include "server/postgres/PostgresMatchStore.h"
 
 #include <memory>
-#include <mutex>
-
-namespace matchd {
-class PostgresConnection;
-class PostgresMatchStore;
-} // namespace matchd
 
 namespace velmora::matchd {
 
 class PostgresAccountStore : public AccountStore {
 public:
-    // `matches` is the store of the same database: new accounts are written on its connection.
-    static kit::Expected<std::unique_ptr<PostgresAccountStore>> open(const std::string& url,
-                                                                     ::matchd::PostgresMatchStore& matches);
-    ~PostgresAccountStore() override;
+    using Pool = MatchStorePool<::matchd::PostgresMatchStore>;
+
+    // `matches` holds the connections to the same database: accounts and tokens use them too, new
+    // accounts inside the transaction that registers their player.
+    static kit::Expected<std::unique_ptr<PostgresAccountStore>> open(Pool& matches);
 
     kit::Expected<void> insertAccount(const Account& account) override;
     kit::Expected<std::optional<Account>> account(const std::string& name) override;
@@ -30,12 +27,9 @@ public:
     kit::Expected<void> deleteExpiredTokens(double now) override;
 
 private:
-    PostgresAccountStore(std::unique_ptr<::matchd::PostgresConnection> connection,
-                         ::matchd::PostgresMatchStore& matches);
+    explicit PostgresAccountStore(Pool& matches);
 
-    std::unique_ptr<::matchd::PostgresConnection> connection_;
-    ::matchd::PostgresMatchStore& matches_;
-    std::mutex mutex_;
+    Pool& matches_;
 };
 
 } // namespace velmora::matchd

@@ -100,6 +100,13 @@ const std::map<std::string, Setter>& settersByOption() {
              o.waitsPerAddress = *count;
              return {};
          }},
+        {"--connections-per-address",
+         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
+             auto count = parseCount("--connections-per-address", v);
+             if (!count) return count.error();
+             o.connectionsPerAddress = *count;
+             return {};
+         }},
         {"--match-data-limit",
          [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
              auto bytes = parseCount("--match-data-limit", v);
@@ -200,6 +207,9 @@ Options:
   --max-invitations N      invitations of one account waiting for an answer (default 20)
   --sign-ups-per-address N new accounts one client address may make in an hour (default 10)
   --waits-per-address N    event long polls one client address may hold at once (default 32)
+  --connections-per-address N
+                           connections one client address may hold open at once (default 64;
+                           a reverse proxy on this machine is one address for all its players)
   --replays DIR            where uploaded replays are kept (default: NAME-replays beside the SQLite
                            file NAME.sqlite; velmora-matchd-replays with PostgreSQL, a folder that
                            every server process must share); a replay is at most --max-body-bytes

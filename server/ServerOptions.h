@@ -28,6 +28,8 @@ struct ServerOptions {
     std::size_t signUpsPerAddress = 10;
     // Long polls one client address may hold at once.
     std::size_t waitsPerAddress = 32;
+    // Connections one client address may hold open at once; past it a connection is refused (503).
+    std::size_t connectionsPerAddress = 64;
     // Uploaded replay documents; empty: "<database name>-replays" beside an SQLite file, or
     // "velmora-matchd-replays" in the working folder for PostgreSQL.
     std::string replayFolder;

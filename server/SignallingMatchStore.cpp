@@ -1,5 +1,7 @@
 #include "server/SignallingMatchStore.h"
 
+#include <utility>
+
 namespace velmora::matchd {
 
 using namespace kit;
@@ -8,17 +10,52 @@ SignallingMatchStore::SignallingMatchStore(std::unique_ptr<MatchStore> store, Ev
     : store_(std::move(store))
     , hub_(hub) {}
 
+namespace {
+
+// The recipients of events added by the running transaction's work, on whichever thread runs it
+// (a shared commit runs others' works): told once it commits, so a waiter that wakes reads them
+// (readers do not wait for the writer, they see the last commit).
+thread_local std::vector<std::string>* pendingSignals = nullptr;
+
+class PendingScope {
+public:
+    explicit PendingScope(std::vector<std::string>* recipients)
+        : outer_(std::exchange(pendingSignals, recipients)) {}
+    ~PendingScope() { pendingSignals = outer_; }
+    PendingScope(const PendingScope&) = delete;
+    PendingScope& operator=(const PendingScope&) = delete;
+
+private:
+    std::vector<std::string>* outer_;
+};
+
+} // namespace
+
 Expected<void> SignallingMatchStore::addEvent(const MatchEvent& event) {
     auto added = store_->addEvent(event);
-    // The waiter reads through the desk, which this write's transaction holds until it commits, so
-    // it never wakes to a half-written change; a rolled-back event only costs it one empty look.
-    if (added) hub_.signal(event.recipientID);
+    if (!added) return added;
+    if (pendingSignals)
+        pendingSignals->push_back(event.recipientID);
+    else
+        hub_.signal(event.recipientID);
     return added;
 }
 
 Expected<void> SignallingMatchStore::transaction(const std::function<Expected<void>()>& work) {
-    return store_->transaction(work);
+    if (pendingSignals) return store_->transaction(work);
+    std::vector<std::string> recipients;
+    auto done = store_->transaction([&]() -> Expected<void> {
+        // A transaction that runs again after a conflict adds its events again: only the last run counts.
+        recipients.clear();
+        PendingScope scope(&recipients);
+        return work();
+    });
+    if (done)
+        for (const auto& recipient : recipients)
+            hub_.signal(recipient);
+    return done;
 }
+
 Expected<std::optional<StoredMatch>> SignallingMatchStore::match(const std::string& matchID) {
     return store_->match(matchID);
 }
@@ -28,9 +65,8 @@ Expected<std::vector<StoredMatch>> SignallingMatchStore::allMatches() {
 Expected<std::vector<StoredMatch>> SignallingMatchStore::matchesOfPlayer(const std::string& playerID) {
     return store_->matchesOfPlayer(playerID);
 }
-Expected<std::vector<std::string>> SignallingMatchStore::waitingMatchIDs(int playerGroup,
-                                                                         const std::string& excludedPlayer,
-                                                                         std::size_t limit) {
+Expected<std::vector<std::string>>
+SignallingMatchStore::waitingMatchIDs(int playerGroup, const std::string& excludedPlayer, std::size_t limit) {
     return store_->waitingMatchIDs(playerGroup, excludedPlayer, limit);
 }
 Expected<void> SignallingMatchStore::insertMatch(const StoredMatch& match) {
@@ -77,6 +113,9 @@ Expected<std::vector<FriendRequest>> SignallingMatchStore::friendRequestsFor(con
 Expected<void> SignallingMatchStore::deleteFriendRequest(const std::string& senderID,
                                                          const std::string& recipientID) {
     return store_->deleteFriendRequest(senderID, recipientID);
+}
+Expected<bool> SignallingMatchStore::hasEvents(const std::string& recipientID) {
+    return store_->hasEvents(recipientID);
 }
 Expected<std::vector<MatchEvent>> SignallingMatchStore::takeEvents(const std::string& recipientID) {
     return store_->takeEvents(recipientID);

@@ -1,5 +1,5 @@
-// A match store that tells the event hub about every event added for a player, so that player's
-// long poll wakes; everything else goes straight to the store underneath.
+// A match store that tells the event hub about every event added for a player once it is committed,
+// so that player's long poll wakes; everything else goes straight to the store underneath.
 #pragma once
 
 #include "kit/gamekit/MatchStore.h"
@@ -17,8 +17,8 @@ public:
     kit::Expected<std::optional<kit::StoredMatch>> match(const std::string& matchID) override;
     kit::Expected<std::vector<kit::StoredMatch>> allMatches() override;
     kit::Expected<std::vector<kit::StoredMatch>> matchesOfPlayer(const std::string& playerID) override;
-    kit::Expected<std::vector<std::string>> waitingMatchIDs(int playerGroup, const std::string& excludedPlayer,
-                                                        std::size_t limit) override;
+    kit::Expected<std::vector<std::string>>
+    waitingMatchIDs(int playerGroup, const std::string& excludedPlayer, std::size_t limit) override;
     kit::Expected<void> insertMatch(const kit::StoredMatch& match) override;
     kit::Expected<bool> updateMatch(const kit::StoredMatch& match, std::int64_t expectedVersion) override;
     kit::Expected<void> deleteMatch(const std::string& matchID) override;
@@ -37,6 +37,7 @@ public:
     kit::Expected<void> deleteFriendRequest(const std::string& senderID,
                                             const std::string& recipientID) override;
     kit::Expected<void> addEvent(const kit::MatchEvent& event) override;
+    kit::Expected<bool> hasEvents(const std::string& recipientID) override;
     kit::Expected<std::vector<kit::MatchEvent>> takeEvents(const std::string& recipientID) override;
 
 private:

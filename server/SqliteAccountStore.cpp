@@ -9,8 +9,6 @@ namespace velmora::matchd {
 
 namespace {
 
-constexpr int kBusyTimeoutMilliseconds = 10000;
-
 const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS accounts (name TEXT PRIMARY KEY COLLATE NOCASE, password_hash TEXT NOT NULL,
                                      player_id TEXT NOT NULL UNIQUE, name_key TEXT);
@@ -55,95 +53,91 @@ private:
     bool ok_ = false;
 };
 
-kit::Expected<std::unique_ptr<SqliteAccountStore>> SqliteAccountStore::open(const std::filesystem::path& path,
-                                                                            kit::SqliteMatchStore& matches) {
-    sqlite3* db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
-    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-        std::string message = db ? sqlite3_errmsg(db) : "out of memory";
-        sqlite3_close(db);
-        return kit::matchServiceError(Code::Storage, "Cannot open the account database: " + message);
-    }
-    sqlite3_busy_timeout(db, kBusyTimeoutMilliseconds);
-    std::unique_ptr<SqliteAccountStore> store(new SqliteAccountStore(db, matches.connection()));
-    if (sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr) !=
-            SQLITE_OK ||
-        sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
-        return failure(db, "Preparing the account tables");
-    // Files from before name keys get the column; their accounts are found by name until then.
-    sqlite3_exec(db, "ALTER TABLE accounts ADD COLUMN name_key TEXT", nullptr, nullptr, nullptr);
-    if (sqlite3_exec(db, "CREATE UNIQUE INDEX IF NOT EXISTS accounts_by_key ON accounts (name_key)", nullptr,
-                     nullptr, nullptr) != SQLITE_OK)
-        return failure(db, "Preparing the account tables");
-    return store;
+kit::Expected<std::unique_ptr<SqliteAccountStore>> SqliteAccountStore::open(Pool& matches) {
+    auto made = matches.withWriter([](kit::SqliteMatchStore& store) -> kit::Expected<void> {
+        sqlite3* db = store.connection();
+        if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
+            return failure(db, "Preparing the account tables");
+        // Files from before name keys get the column; their accounts are found by name until then.
+        sqlite3_exec(db, "ALTER TABLE accounts ADD COLUMN name_key TEXT", nullptr, nullptr, nullptr);
+        if (sqlite3_exec(db, "CREATE UNIQUE INDEX IF NOT EXISTS accounts_by_key ON accounts (name_key)",
+                         nullptr, nullptr, nullptr) != SQLITE_OK)
+            return failure(db, "Preparing the account tables");
+        return {};
+    });
+    if (!made) return made.error();
+    return std::unique_ptr<SqliteAccountStore>(new SqliteAccountStore(matches));
 }
 
-SqliteAccountStore::SqliteAccountStore(sqlite3* db, sqlite3* matches)
-    : db_(db)
-    , matches_(matches) {}
-
-SqliteAccountStore::~SqliteAccountStore() {
-    sqlite3_close(db_);
-}
+SqliteAccountStore::SqliteAccountStore(Pool& matches)
+    : matches_(matches) {}
 
 kit::Error SqliteAccountStore::failure(sqlite3* db, const char* what) {
     return kit::matchServiceError(Code::Storage, std::string(what) + ": " + sqlite3_errmsg(db));
 }
 
+template <class... Parameters>
+kit::Expected<void> SqliteAccountStore::write(const char* what, const char* sql,
+                                              const Parameters&... parameters) {
+    return matches_.withWriter([&](kit::SqliteMatchStore& store) -> kit::Expected<void> {
+        Statement statement(store.connection(), sql, parameters...);
+        if (statement.step() != SQLITE_DONE) return failure(store.connection(), what);
+        return {};
+    });
+}
+
 kit::Expected<void> SqliteAccountStore::insertAccount(const Account& account) {
-    Statement insert(matches_,
+    auto* store = matches_.ownTransaction();
+    if (!store) return kit::matchServiceError(Code::Storage, "An account is added only with its player");
+    sqlite3* db = store->connection();
+    Statement insert(db,
                      "INSERT INTO accounts (name, password_hash, player_id, name_key) VALUES (?, ?, ?, ?)",
                      account.name, account.passwordHash, account.playerID, account.nameKey);
     const int result = insert.step();
     if (result == SQLITE_CONSTRAINT)
         return kit::matchServiceError(Code::NameTaken, "The account name is taken");
-    if (result != SQLITE_DONE) return failure(matches_, "Adding an account");
+    if (result != SQLITE_DONE) return failure(db, "Adding an account");
     return {};
 }
 
 kit::Expected<std::optional<Account>> SqliteAccountStore::account(const std::string& nameKey) {
-    std::lock_guard lock(mutex_);
-    Statement select(db_,
-                     "SELECT name, password_hash, player_id FROM accounts "
-                     "WHERE name_key = ?1 OR (name_key IS NULL AND name = ?1)",
-                     nameKey);
-    const int result = select.step();
-    if (result == SQLITE_DONE) return std::optional<Account>();
-    if (result != SQLITE_ROW) return failure(db_, "Reading an account");
-    return std::optional<Account>(Account{select.text(0), nameKey, select.text(1), select.text(2)});
+    return matches_.withReader([&](kit::SqliteMatchStore& store) -> kit::Expected<std::optional<Account>> {
+        Statement select(store.connection(),
+                         "SELECT name, password_hash, player_id FROM accounts "
+                         "WHERE name_key = ?1 OR (name_key IS NULL AND name = ?1)",
+                         nameKey);
+        const int result = select.step();
+        if (result == SQLITE_DONE) return std::optional<Account>();
+        if (result != SQLITE_ROW) return failure(store.connection(), "Reading an account");
+        return std::optional<Account>(Account{select.text(0), nameKey, select.text(1), select.text(2)});
+    });
 }
 
 kit::Expected<void> SqliteAccountStore::insertToken(const std::string& digest, const std::string& playerID,
                                                     double expiresAt) {
-    std::lock_guard lock(mutex_);
-    Statement insert(db_, "INSERT INTO tokens (digest, player_id, expires_at) VALUES (?, ?, ?)", digest,
-                     playerID, expiresAt);
-    if (insert.step() != SQLITE_DONE) return failure(db_, "Adding a token");
-    return {};
+    return write("Adding a token", "INSERT INTO tokens (digest, player_id, expires_at) VALUES (?, ?, ?)",
+                 digest, playerID, expiresAt);
 }
 
 kit::Expected<std::optional<std::string>> SqliteAccountStore::playerForToken(const std::string& digest,
                                                                              double now) {
-    std::lock_guard lock(mutex_);
-    Statement select(db_, "SELECT player_id FROM tokens WHERE digest = ? AND expires_at > ?", digest, now);
-    const int result = select.step();
-    if (result == SQLITE_DONE) return std::optional<std::string>();
-    if (result != SQLITE_ROW) return failure(db_, "Reading a token");
-    return std::optional<std::string>(select.text(0));
+    return matches_.withReader(
+        [&](kit::SqliteMatchStore& store) -> kit::Expected<std::optional<std::string>> {
+            Statement select(store.connection(),
+                             "SELECT player_id FROM tokens WHERE digest = ? AND expires_at > ?", digest, now);
+            const int result = select.step();
+            if (result == SQLITE_DONE) return std::optional<std::string>();
+            if (result != SQLITE_ROW) return failure(store.connection(), "Reading a token");
+            return std::optional<std::string>(select.text(0));
+        });
 }
 
 kit::Expected<void> SqliteAccountStore::deleteToken(const std::string& digest) {
-    std::lock_guard lock(mutex_);
-    Statement remove(db_, "DELETE FROM tokens WHERE digest = ?", digest);
-    if (remove.step() != SQLITE_DONE) return failure(db_, "Removing a token");
-    return {};
+    return write("Removing a token", "DELETE FROM tokens WHERE digest = ?", digest);
 }
 
 kit::Expected<void> SqliteAccountStore::deleteExpiredTokens(double now) {
-    std::lock_guard lock(mutex_);
-    Statement remove(db_, "DELETE FROM tokens WHERE expires_at <= ?", now);
-    if (remove.step() != SQLITE_DONE) return failure(db_, "Removing expired tokens");
-    return {};
+    return write("Removing expired tokens", "DELETE FROM tokens WHERE expires_at <= ?", now);
 }
 
 } // namespace velmora::matchd

@@ -1,26 +1,23 @@
 // Accounts and tokens in their own tables of the server's SQLite database.
 #pragma once
 
+#include "kit/gamekit/SqliteMatchStore.h"
 #include "server/AccountStore.h"
+#include "server/MatchStorePool.h"
 
-#include <filesystem>
 #include <memory>
-#include <mutex>
 
 struct sqlite3;
-
-namespace kit {
-class SqliteMatchStore;
-}
 
 namespace velmora::matchd {
 
 class SqliteAccountStore : public AccountStore {
 public:
-    // `matches` is the store of the same file: new accounts are written on its connection.
-    static kit::Expected<std::unique_ptr<SqliteAccountStore>> open(const std::filesystem::path& path,
-                                                                   kit::SqliteMatchStore& matches);
-    ~SqliteAccountStore() override;
+    using Pool = MatchStorePool<kit::SqliteMatchStore>;
+
+    // `matches` holds the connections of the same file: accounts and tokens are read on its readers
+    // and written on its writer, new accounts inside the transaction that registers their player.
+    static kit::Expected<std::unique_ptr<SqliteAccountStore>> open(Pool& matches);
 
     kit::Expected<void> insertAccount(const Account& account) override;
     kit::Expected<std::optional<Account>> account(const std::string& name) override;
@@ -32,13 +29,13 @@ public:
 
 private:
     class Statement;
-    SqliteAccountStore(sqlite3* db, sqlite3* matches);
+    explicit SqliteAccountStore(Pool& matches);
     static kit::Error failure(sqlite3* db, const char* what);
+    // One statement that changes rows, on the writer.
+    template <class... Parameters>
+    kit::Expected<void> write(const char* what, const char* sql, const Parameters&... parameters);
 
-    sqlite3* db_ = nullptr;
-    // The match store's connection, used from inside its transactions only.
-    sqlite3* matches_ = nullptr;
-    std::mutex mutex_;
+    Pool& matches_;
 };
 
 } // namespace velmora::matchd

@@ -10,7 +10,7 @@
 
 namespace velmora::matchd {
 
-// The account store writes new accounts on the match store's connection: none once it is gone.
+// The account store uses the match store's connections: none once it is gone.
 struct ServerStores {
     std::unique_ptr<kit::MatchStore> matches;
     std::unique_ptr<AccountStore> accounts;

@@ -146,6 +146,12 @@ bool MatchRules::applyTimeouts(StoredMatch& stored, std::vector<MatchEvent>& eve
 }
 
 Expected<std::optional<StoredMatch>> MatchRules::refreshed(const std::string& matchID) {
+    // Most reads find no time-out due: they write nothing, so they take no write transaction.
+    auto seen = store_.match(matchID);
+    if (!seen) return seen.error();
+    if (!*seen) return std::optional<StoredMatch>();
+    std::vector<MatchEvent> due;
+    if (StoredMatch probe = **seen; !applyTimeouts(probe, due)) return std::move(*seen);
     std::optional<StoredMatch> result;
     auto done = store_.transaction([&]() -> Expected<void> {
         auto found = store_.match(matchID);
@@ -207,10 +213,18 @@ Expected<TurnBasedMatch> MatchRules::loadMatch(const std::string& player, const 
 // Writing ---------------------------------------------------------------------------------------------
 
 Expected<TurnBasedMatch> MatchRules::write(const std::string& player, const TurnBasedMatch& read,
-                                           const Change& change) {
+                                           const Change& change, const std::vector<std::uint8_t>* data,
+                                           Vetted* vetted) {
     // Due time-outs land first, in their own transaction, so a refused write cannot undo them.
     auto fresh = refreshed(read.matchID);
     if (!fresh) return fresh.error();
+    if (vetted && data && *fresh) {
+        const auto& seen = **fresh;
+        // A refusal is left to the transaction, which answers the first check that fails.
+        if (seen.match.version == read.version && seen.match.indexOfPlayer(player) &&
+            data->size() <= options_.matchDataMaximumSize && checkPlays(seen, player, *data))
+            *vetted = seen.match.version;
+    }
     TurnBasedMatch result;
     auto done = store_.transaction([&]() -> Expected<void> {
         auto found = store_.match(read.matchID);
@@ -251,8 +265,8 @@ Expected<void> MatchRules::checkInTurn(const StoredMatch& stored, const std::str
 }
 
 Expected<void> MatchRules::checkPlays(const StoredMatch& stored, const std::string& player,
-                                      const std::vector<std::uint8_t>& data) const {
-    if (!options_.referee) return {};
+                                      const std::vector<std::uint8_t>& data, const Vetted& vetted) const {
+    if (!options_.referee || vetted == stored.match.version) return {};
     return options_.referee->checkPlays(stored.match, *stored.match.indexOfPlayer(player), data);
 }
 
@@ -317,29 +331,37 @@ Expected<std::size_t> MatchRules::passTurn(StoredMatch& stored, const std::vecto
 
 Expected<TurnBasedMatch> MatchRules::saveCurrentTurn(const std::string& player, const TurnBasedMatch& read,
                                                      const std::vector<std::uint8_t>& data) {
-    return write(player, read, [&](StoredMatch& stored, std::vector<MatchEvent>&) -> Expected<void> {
-        if (auto turn = checkInTurn(stored, player); !turn) return turn;
-        if (auto size = checkData(data); !size) return size;
-        if (auto plays = checkPlays(stored, player, data); !plays) return plays;
-        stored.match.matchData = data;
-        return {};
-    });
+    Vetted vetted;
+    return write(
+        player, read,
+        [&](StoredMatch& stored, std::vector<MatchEvent>&) -> Expected<void> {
+            if (auto turn = checkInTurn(stored, player); !turn) return turn;
+            if (auto size = checkData(data); !size) return size;
+            if (auto plays = checkPlays(stored, player, data, vetted); !plays) return plays;
+            stored.match.matchData = data;
+            return {};
+        },
+        &data, &vetted);
 }
 
 Expected<TurnBasedMatch> MatchRules::endTurn(const std::string& player, const TurnBasedMatch& read,
                                              const std::vector<Participant>& nextParticipants,
                                              double turnTimeout, const std::vector<std::uint8_t>& data) {
-    return write(player, read, [&](StoredMatch& stored, std::vector<MatchEvent>& events) -> Expected<void> {
-        if (auto turn = checkInTurn(stored, player); !turn) return turn;
-        if (auto size = checkData(data); !size) return size;
-        if (auto plays = checkPlays(stored, player, data); !plays) return plays;
-        auto seat = stored.match.indexOfPlayer(player);
-        auto passed = passTurn(stored, nextParticipants, turnTimeout, events);
-        if (!passed) return passed.error();
-        stored.match.participants[*seat].lastTurnDate = now();
-        stored.match.matchData = data;
-        return {};
-    });
+    Vetted vetted;
+    return write(
+        player, read,
+        [&](StoredMatch& stored, std::vector<MatchEvent>& events) -> Expected<void> {
+            if (auto turn = checkInTurn(stored, player); !turn) return turn;
+            if (auto size = checkData(data); !size) return size;
+            if (auto plays = checkPlays(stored, player, data, vetted); !plays) return plays;
+            auto seat = stored.match.indexOfPlayer(player);
+            auto passed = passTurn(stored, nextParticipants, turnTimeout, events);
+            if (!passed) return passed.error();
+            stored.match.participants[*seat].lastTurnDate = now();
+            stored.match.matchData = data;
+            return {};
+        },
+        &data, &vetted);
 }
 
 Expected<TurnBasedMatch> MatchRules::participantQuitInTurn(const std::string& player,
@@ -347,22 +369,26 @@ Expected<TurnBasedMatch> MatchRules::participantQuitInTurn(const std::string& pl
                                                            const std::vector<Participant>& nextParticipants,
                                                            double turnTimeout,
                                                            const std::vector<std::uint8_t>& data) {
-    return write(player, read, [&](StoredMatch& stored, std::vector<MatchEvent>& events) -> Expected<void> {
-        if (auto turn = checkInTurn(stored, player); !turn) return turn;
-        if (auto size = checkData(data); !size) return size;
-        if (outcome == MatchOutcome::None || outcome == MatchOutcome::Won)
-            return refused(Code::InvalidState, "A player who quits cannot win");
-        if (auto plays = checkPlays(stored, player, data); !plays) return plays;
-        auto seat = *stored.match.indexOfPlayer(player);
-        auto passed = passTurn(stored, nextParticipants, turnTimeout, events);
-        if (!passed) return passed.error();
-        auto& own = stored.match.participants[seat];
-        own.matchOutcome = outcome;
-        own.status = ParticipantStatus::Done;
-        own.lastTurnDate = now();
-        stored.match.matchData = data;
-        return {};
-    });
+    Vetted vetted;
+    return write(
+        player, read,
+        [&](StoredMatch& stored, std::vector<MatchEvent>& events) -> Expected<void> {
+            if (auto turn = checkInTurn(stored, player); !turn) return turn;
+            if (auto size = checkData(data); !size) return size;
+            if (outcome == MatchOutcome::None || outcome == MatchOutcome::Won)
+                return refused(Code::InvalidState, "A player who quits cannot win");
+            if (auto plays = checkPlays(stored, player, data, vetted); !plays) return plays;
+            auto seat = *stored.match.indexOfPlayer(player);
+            auto passed = passTurn(stored, nextParticipants, turnTimeout, events);
+            if (!passed) return passed.error();
+            auto& own = stored.match.participants[seat];
+            own.matchOutcome = outcome;
+            own.status = ParticipantStatus::Done;
+            own.lastTurnDate = now();
+            stored.match.matchData = data;
+            return {};
+        },
+        &data, &vetted);
 }
 
 Expected<TurnBasedMatch> MatchRules::participantQuitOutOfTurn(const std::string& player,
@@ -539,7 +565,8 @@ Expected<TurnBasedMatch> MatchRules::findMatch(const std::string& player, const 
             auto found = store_.match(candidateID);
             if (!found) return found.error();
             if (!*found || found->value().match.status != MatchStatus::Matching ||
-                found->value().playerGroup != request.playerGroup || found->value().match.indexOfPlayer(player))
+                found->value().playerGroup != request.playerGroup ||
+                found->value().match.indexOfPlayer(player))
                 return {};
             StoredMatch stored = std::move(**found);
             for (auto& seat : stored.match.participants) {
@@ -581,16 +608,19 @@ Expected<void> MatchRules::checkRoomForMatch(const std::string& player, const Ma
         const auto seat = match.indexOfPlayer(player);
         if (!seat || !isOpenForPlay(match.status) || !isInPlay(match.participants[*seat])) continue;
         ++open;
-        const bool invitedOther = std::any_of(match.participants.begin(), match.participants.end(),
-                                              [](const auto& p) { return p.status == ParticipantStatus::Invited; });
+        const bool invitedOther =
+            std::any_of(match.participants.begin(), match.participants.end(),
+                        [](const auto& p) { return p.status == ParticipantStatus::Invited; });
         if (invitedOther && match.participants[*seat].status != ParticipantStatus::Invited) ++invitations;
     }
     if (open >= options_.maximumOpenMatches)
-        return refused(Code::TooManyMatches, "This player already has " + std::to_string(open) +
-                                                 " unfinished matches; finish or quit one before starting another");
+        return refused(Code::TooManyMatches,
+                       "This player already has " + std::to_string(open) +
+                           " unfinished matches; finish or quit one before starting another");
     if (!request.playersToInvite.empty() && invitations >= options_.maximumPendingInvitations)
-        return refused(Code::TooManyMatches, "This player already has " + std::to_string(invitations) +
-                                                 " invitations waiting for an answer; wait for one or quit it first");
+        return refused(Code::TooManyMatches,
+                       "This player already has " + std::to_string(invitations) +
+                           " invitations waiting for an answer; wait for one or quit it first");
     return {};
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,9 +103,15 @@ public:
 
 private:
     using Change = std::function<Expected<void>(StoredMatch&, std::vector<MatchEvent>&)>;
+    // The version of a match whose new data the referee already found legal for the writer.
+    using Vetted = std::optional<std::int64_t>;
 
+    // With `vetted`, the referee looks at `data` before the write transaction, on the match as read,
+    // so the transaction (one writer at a time) holds no decoding; the look stands while the stored
+    // match is still that version.
     Expected<TurnBasedMatch> write(const std::string& player, const TurnBasedMatch& read,
-                                   const Change& change);
+                                   const Change& change, const std::vector<std::uint8_t>* data = nullptr,
+                                   Vetted* vetted = nullptr);
     // Applies due time-outs to one match in its own transaction.
     Expected<std::optional<StoredMatch>> refreshed(const std::string& matchID);
     bool applyTimeouts(StoredMatch& stored, std::vector<MatchEvent>& events) const;
@@ -114,7 +121,7 @@ private:
     Expected<void> checkInTurn(const StoredMatch& stored, const std::string& player) const;
     // The referee's word on `data` as the next state of the player's match; nothing without a referee.
     Expected<void> checkPlays(const StoredMatch& stored, const std::string& player,
-                              const std::vector<std::uint8_t>& data) const;
+                              const std::vector<std::uint8_t>& data, const Vetted& vetted = {}) const;
     Expected<void> checkEndOutcomes(const StoredMatch& stored, const std::string& player,
                                     const TurnBasedMatch& read, const std::vector<std::uint8_t>& data) const;
     Expected<std::size_t> passTurn(StoredMatch& stored, const std::vector<Participant>& next,

@@ -80,6 +80,8 @@ public:
                                                const std::string& recipientID) = 0;
 
     virtual Expected<void> addEvent(const MatchEvent& event) = 0;
+    // Whether the recipient has events waiting: a read, so a look that finds none writes nothing.
+    virtual Expected<bool> hasEvents(const std::string& recipientID) = 0;
     // The recipient's events in the order they were added, taken out of the store.
     virtual Expected<std::vector<MatchEvent>> takeEvents(const std::string& recipientID) = 0;
 };

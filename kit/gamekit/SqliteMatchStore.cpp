@@ -440,6 +440,14 @@ Expected<void> SqliteMatchStore::addEvent(const MatchEvent& event) {
     return {};
 }
 
+Expected<bool> SqliteMatchStore::hasEvents(const std::string& recipientID) {
+    Statement statement(db_, "SELECT 1 FROM events WHERE recipient = ? LIMIT 1");
+    statement.bind(recipientID);
+    const int step = statement.step();
+    if (step != SQLITE_ROW && step != SQLITE_DONE) return failure("Reading events");
+    return step == SQLITE_ROW;
+}
+
 Expected<std::vector<MatchEvent>> SqliteMatchStore::takeEvents(const std::string& recipientID) {
     std::vector<MatchEvent> events;
     auto done = transaction([&]() -> Expected<void> {

@@ -51,6 +51,7 @@ public:
     Expected<void> deleteFriendRequest(const std::string& senderID, const std::string& recipientID) override;
 
     Expected<void> addEvent(const MatchEvent& event) override;
+    Expected<bool> hasEvents(const std::string& recipientID) override;
     Expected<std::vector<MatchEvent>> takeEvents(const std::string& recipientID) override;
 
 private:

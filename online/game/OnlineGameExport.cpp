@@ -6,6 +6,7 @@
 #include "core/game/Gameboard.h"
 #include "core/rating/ELOScore.h"
 #include "core/replay/GameExport.h"
+#include "core/store/MatchDataArchive.h"
 #include "kit/formats/KeyedArchiver.h"
 #include "kit/formats/KeyedUnarchiver.h"
 #include "kit/foundation/Log.h"
@@ -43,7 +44,7 @@ constexpr std::size_t kMaxIdentifierLength = 64;
 /// The archive's root: the match data's entry table.
 class MatchDataTable : public kit::Archivable {
 public:
-    static constexpr std::string_view kArchiveClassName = "MatchData";
+    static constexpr std::string_view kArchiveClassName = MatchDataArchive::kTableClassName;
     kit::Dictionary entries;
 
     std::string archiveClassName() const override { return std::string(kArchiveClassName); }
@@ -58,15 +59,6 @@ public:
         return table;
     }
 };
-
-kit::ArchiveLimits matchDataLimits() {
-    kit::ArchiveLimits limits;
-    limits.maxBytes = 4u << 20;
-    limits.maxDepth = 32;
-    limits.maxElements = 1u << 18;
-    limits.maxCollectionCount = 1u << 14;
-    return limits;
-}
 
 std::vector<kit::ArchiveClass> matchDataClasses() {
     auto classes = gameCoreArchiveClasses();
@@ -85,7 +77,7 @@ kit::Expected<std::shared_ptr<T>> decodeNested(const kit::Dictionary& entries, c
     auto found = entries.find(key);
     if (found == entries.end()) return std::shared_ptr<T>();
     if (!found->second.isData()) return damaged(std::string(key) + " is not an archive");
-    auto object = kit::unarchive<T>(found->second.asData(), matchDataClasses(), matchDataLimits());
+    auto object = kit::unarchive<T>(found->second.asData(), matchDataClasses(), MatchDataArchive::limits());
     if (!object) return damaged(std::string(key) + ": " + object.error().message);
     return *object;
 }
@@ -174,7 +166,7 @@ kit::Data dataFromGameIncludeExport(const OnlineGame& game, bool includeExport) 
 
 kit::Expected<ReadMatchData> readMatchData(const OnlineGame& game, const kit::TurnBasedMatch& match,
                                            const kit::Data& data) {
-    auto table = kit::unarchive<MatchDataTable>(data, matchDataClasses(), matchDataLimits());
+    auto table = kit::unarchive<MatchDataTable>(data, matchDataClasses(), MatchDataArchive::limits());
     if (!table) return damaged(table.error().message);
     const auto& entries = (*table)->entries;
     ReadMatchData decoded;

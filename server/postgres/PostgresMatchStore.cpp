@@ -379,6 +379,12 @@ Expected<void> PostgresMatchStore::addEvent(const kit::MatchEvent& event) {
     return {};
 }
 
+Expected<bool> PostgresMatchStore::hasEvents(const std::string& recipientID) {
+    auto rows = run("SELECT 1 FROM events WHERE recipient = $1 LIMIT 1", {P::text(recipientID)});
+    if (!rows) return rows.error();
+    return rows->rows() > 0;
+}
+
 Expected<std::vector<kit::MatchEvent>> PostgresMatchStore::takeEvents(const std::string& recipientID) {
     // One statement: two servers polling for one player never both get an event.
     auto rows = run("WITH taken AS (DELETE FROM events WHERE recipient = $1 "

@@ -47,6 +47,7 @@ public:
                                             const std::string& recipientID) override;
 
     kit::Expected<void> addEvent(const kit::MatchEvent& event) override;
+    kit::Expected<bool> hasEvents(const std::string& recipientID) override;
     kit::Expected<std::vector<kit::MatchEvent>> takeEvents(const std::string& recipientID) override;
 
     // One statement on this store's connection, for a server's own tables: inside a transaction it
@@ -54,6 +55,12 @@ public:
     kit::Expected<PostgresResult> execute(const char* sql,
                                           const std::vector<PostgresParameter>& parameters = {}) {
         return run(sql, parameters);
+    }
+
+    // Fixed statements of the server's own, several at once, inside this store's transaction.
+    kit::Expected<void> executeScript(const char* sql) {
+        std::lock_guard lock(mutex_);
+        return runScript(sql);
     }
 
     // How often a transaction given up for a conflict runs again before its error is answered.

@@ -212,5 +212,62 @@ TEST_P(MatchServerHostileTest, ASignUpFloodFromOneAddressIsHeldBack) {
 INSTANTIATE_TEST_SUITE_P(Stores, MatchServerHostileTest,
                          ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), storeKindName);
 
+// Connections that send nothing, as a slow client holds them; closed when the object goes.
+class IdleConnections {
+public:
+    IdleConnections(int port, int count) {
+        for (int i = 0; i < count; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(static_cast<std::uint16_t>(port));
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+            fds_.push_back(fd);
+        }
+        // The server takes them up before anything else comes.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    ~IdleConnections() { closeAll(); }
+    void closeAll() {
+        for (int fd : fds_)
+            ::close(fd);
+        fds_.clear();
+    }
+
+private:
+    std::vector<int> fds_;
+};
+
+class MatchServerSlowClientTest : public MatchServerTest {
+protected:
+    void SetUp() override {
+        connectionsPerAddress_ = 3;
+        MatchServerTest::SetUp();
+    }
+};
+
+TEST_P(MatchServerSlowClientTest, AnAddressPastItsConnectionsIsRefusedAtOnceUntilOneCloses) {
+    IdleConnections slow(port_, 2);
+    EXPECT_EQ(request("GET", "/v1/health").status, 200);
+
+    IdleConnections slower(port_, 1);
+    const auto start = Clock::now();
+    const auto refused = rawExchange(port_, "GET /v1/health HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_EQ(statusOf(refused), 503) << refused;
+    EXPECT_NE(refused.find("Retry-After"), std::string::npos);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+
+    slower.closeAll();
+    int status = 0;
+    for (int tries = 0; tries < 100 && status != 200; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        status = request("GET", "/v1/health").status;
+    }
+    EXPECT_EQ(status, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, MatchServerSlowClientTest, ::testing::Values(StoreKind::Sqlite), storeKindName);
+
 } // namespace
 } // namespace velmora::matchd

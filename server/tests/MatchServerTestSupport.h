@@ -76,6 +76,7 @@ protected:
         setup.options.maximumBodyBytes = maximumBodyBytes_;
         setup.options.matchDataLimit = matchDataLimit_;
         setup.options.sweepInterval = sweepInterval;
+        setup.options.connectionsPerAddress = connectionsPerAddress_;
         setup.now = [this] { return now_.load(); };
         setup.signInLimits = {3, 5, 300};
         auto opened = MatchServer::open(std::move(setup));
@@ -179,6 +180,7 @@ protected:
     // Small, so tests reach them; a real game's data needs the defaults.
     std::size_t matchDataLimit_ = kMatchDataLimit;
     std::size_t maximumBodyBytes_ = kMaximumBodyBytes;
+    std::size_t connectionsPerAddress_ = ServerOptions{}.connectionsPerAddress;
     std::filesystem::path folder_;
     std::unique_ptr<MatchServer> server_;
     std::thread serving_;

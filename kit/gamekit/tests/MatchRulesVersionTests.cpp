@@ -67,6 +67,7 @@ public:
         return inner_->deleteFriendRequest(sender, recipient);
     }
     Expected<void> addEvent(const MatchEvent& event) override { return inner_->addEvent(event); }
+    Expected<bool> hasEvents(const std::string& id) override { return inner_->hasEvents(id); }
     Expected<std::vector<MatchEvent>> takeEvents(const std::string& id) override { return inner_->takeEvents(id); }
 
 private:

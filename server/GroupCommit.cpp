@@ -1,0 +1,43 @@
+#include "server/GroupCommit.h"
+
+namespace velmora::matchd {
+
+GroupCommit::GroupCommit(InTransaction inTransaction, InSavepoint inSavepoint)
+    : inTransaction_(std::move(inTransaction))
+    , inSavepoint_(std::move(inSavepoint)) {}
+
+kit::Expected<void> GroupCommit::run(const Work& work) {
+    Entry entry{&work, {}, false};
+    std::unique_lock lock(mutex_);
+    queue_.push_back(&entry);
+    while (!entry.done) {
+        if (leading_) {
+            finished_.wait(lock);
+            continue;
+        }
+        leading_ = true;
+        std::deque<Entry*> batch;
+        batch.swap(queue_);
+        lock.unlock();
+        lead(batch);
+        lock.lock();
+        leading_ = false;
+        for (Entry* led : batch)
+            led->done = true;
+        finished_.notify_all();
+    }
+    return entry.result;
+}
+
+void GroupCommit::lead(std::deque<Entry*> batch) {
+    auto committed = inTransaction_([&] {
+        for (Entry* entry : batch)
+            entry->result = inSavepoint_(*entry->work);
+    });
+    // A commit that failed took every work of the batch with it.
+    if (!committed)
+        for (Entry* entry : batch)
+            entry->result = committed.error();
+}
+
+} // namespace velmora::matchd
