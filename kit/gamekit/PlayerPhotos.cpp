@@ -41,9 +41,9 @@ Expected<std::vector<std::uint8_t>> PlayerPhotos::normalSquare(const std::vector
     auto image = decode(pictureFile, limits);
     if (!image) return image.error();
     auto square = PictureFile::centredSquare(**image, sideOf(PhotoSize::Normal));
-    auto png = square ? square->pngData() : std::vector<std::uint8_t>();
-    if (png.empty()) return invalidPhoto("The picture could not be made into a photo");
-    return png;
+    auto jpeg = square ? PictureFile::jpegData(*square) : std::vector<std::uint8_t>();
+    if (jpeg.empty()) return invalidPhoto("The picture could not be made into a photo");
+    return jpeg;
 }
 
 Expected<std::string> PlayerPhotos::setPhoto(const std::string& playerID,

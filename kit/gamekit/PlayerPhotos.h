@@ -20,7 +20,7 @@ class PlayerPhotos {
 public:
     static int sideOf(PhotoSize size) { return size == PhotoSize::Small ? 96 : 256; }
 
-    // The picture file as a square PNG of the normal side: what a client sends a server whose body
+    // The picture file as a square JPEG of the normal side: what a client sends a server whose body
     // limit is far below a camera's picture, which the server checks and squares again.
     static Expected<std::vector<std::uint8_t>> normalSquare(const std::vector<std::uint8_t>& pictureFile,
                                                             const PhotoLimits& limits = {});
