@@ -2,7 +2,9 @@
 
 #include "kit/gamekit/MatchServiceError.h"
 #include "kit/gamekit/SqliteMatchStore.h"
+#include "kit/gamekit/SqlitePhotoStore.h"
 #include "server/PostgresAccountStore.h"
+#include "server/PostgresPhotoStore.h"
 #include "server/SqliteAccountStore.h"
 #include "server/postgres/PostgresMatchStore.h"
 #include "server/postgres/PostgresMatchStoreFactory.h"
@@ -37,7 +39,9 @@ kit::Expected<ServerStores> openPostgres(const std::string& database) {
                                                              std::vector<std::unique_ptr<Store>>());
     auto accounts = PostgresAccountStore::open(*pool);
     if (!accounts) return accounts.error();
-    return ServerStores{std::move(pool), std::move(*accounts)};
+    auto photos = PostgresPhotoStore::open(database);
+    if (!photos) return photos.error();
+    return ServerStores{std::move(pool), std::move(*accounts), std::move(*photos)};
 }
 
 // One request's writes inside the writer's shared transaction.
@@ -85,7 +89,9 @@ kit::Expected<ServerStores> openSqlite(const std::string& database) {
                                                            inSqliteSavepoint);
     auto accounts = SqliteAccountStore::open(*pool);
     if (!accounts) return accounts.error();
-    return ServerStores{std::move(pool), std::move(*accounts)};
+    auto photos = kit::SqlitePhotoStore::open(database);
+    if (!photos) return photos.error();
+    return ServerStores{std::move(pool), std::move(*accounts), std::move(*photos)};
 }
 
 } // namespace
