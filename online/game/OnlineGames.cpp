@@ -1,6 +1,7 @@
 #include "online/game/OnlineGames.h"
 
 #include "core/store/GameStore.h"
+#include "kit/foundation/Log.h"
 #include "kit/foundation/NotificationCenter.h"
 
 namespace velmora {
@@ -22,8 +23,15 @@ void OnlineGames::addGame(const kit::TurnBasedMatch& match, GameCallback complet
     context.games = weak_from_this();
     auto game = OnlineGame::make(match, std::move(context));
     store_->addGame(game);
+    auto kept = outboxFiles().read(match.matchID);
+    if (!kept) kit::logError("OnlineGames: the kept turn of a match cannot be read: " + kept.error().message);
+    if (kept && *kept) game->turnSender().resume(std::move(**kept), match);
     // The answer opens the game screen, whose cards take the players' names as they are then.
     game->updateWithReadMatch(match, std::move(completion));
+}
+
+OnlineOutboxFiles OnlineGames::outboxFiles() const {
+    return OnlineOutboxFiles(store_->gamesDirectoryPath());
 }
 
 void OnlineGames::deleteGame(const std::shared_ptr<OnlineGame>& game) {
