@@ -250,6 +250,12 @@ void OnlineGameViewController::didMeetSendTrouble(const kit::Notification& notif
     refreshWaitingToSend();
 }
 
+void OnlineGameViewController::showRefusal(const std::string& message) {
+    auto* online = onlineGame();
+    if (!online || !online->isServiceUnreachable()) return showNotification(message);
+    showNotification(Localization::sharedInstance().localizedString("online_error_not_available"));
+}
+
 void OnlineGameViewController::refreshWaitingToSend() {
     auto* online = onlineGame();
     if (!waitingToSendLabel_) return;

@@ -50,6 +50,8 @@ public:
     /// The match ends first; the game-over screen follows once it has. A failure offers to try again.
     void endOfGame(const Player& winner) override;
     void didUpdateGame(const kit::Notification& notification);
+    /// While the service cannot be reached, a refused play says so: that is why nothing moves.
+    void showRefusal(const std::string& message) override;
     /// Sending the turn met trouble: the banner says what happened.
     void didMeetSendTrouble(const kit::Notification& notification);
 

@@ -33,6 +33,8 @@ public:
     virtual void endWithCompletion(std::function<void(std::optional<kit::Error>)> completion) = 0;
     /// The service has not taken the game's latest plays yet: they wait in its outbox.
     virtual bool isWaitingToSend() const = 0;
+    /// The match service's latest answer was that it cannot be reached.
+    virtual bool isServiceUnreachable() const = 0;
     /// The screen that asks the opponent to become a friend; none when there is nobody to ask.
     virtual std::shared_ptr<kit::ViewController> friendRequestComposer() const = 0;
 };
