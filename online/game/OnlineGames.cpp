@@ -35,6 +35,8 @@ OnlineOutboxFiles OnlineGames::outboxFiles() const {
 }
 
 void OnlineGames::deleteGame(const std::shared_ptr<OnlineGame>& game) {
+    // A match that is gone takes no turn: what waited for it goes with it.
+    if (game) outboxFiles().remove(game->matchID());
     store_->deleteGame(game);
 }
 
@@ -57,7 +59,7 @@ void OnlineGames::updateGameForMatchID(const std::string& matchID, Completion co
 }
 
 void OnlineGames::removeGameForMatchID(const std::string& matchID) {
-    if (auto game = gameForMatchID(matchID)) store_->deleteGame(game);
+    if (auto game = gameForMatchID(matchID)) deleteGame(game);
 }
 
 void OnlineGames::keepOnlyMatchIDs(const std::set<std::string>& matchIDs) {

@@ -191,6 +191,18 @@ void OnlineTurnSender::giveUp(PendingSave save, const kit::Error& error) {
     game_.notifyUpdate();
 }
 
+void OnlineTurnSender::takenByTheEnd() {
+    kit::cancelPerforms(this, kRetryKey);
+    retryScheduled_ = false;
+    auto waiting = std::move(waiting_);
+    waiting_.reset();
+    waitingToSend_ = false;
+    if (!inFlight_) clearOutbox();
+    if (waiting)
+        for (const auto& completion : waiting->completions)
+            completion(std::nullopt);
+}
+
 void OnlineTurnSender::resume(OnlineOutboxEntry entry, const kit::TurnBasedMatch& match) {
     if (OnlineOutboxEntry::digestOf(match.matchData) == OnlineOutboxEntry::digestOf(entry.data))
         return clearOutbox();

@@ -47,6 +47,8 @@ public:
     bool isWaitingToSend() const { return waitingToSend_; }
     /// The service answered again: a send waiting out its back-off goes now.
     void retryNow();
+    /// The match ended with the game's newest state: a save still waiting went with it.
+    void takenByTheEnd();
     /// Takes back the outbox of an earlier run for the game just made from `match`: a turn the
     /// service already holds is only forgotten; otherwise the game shows it again and sends it.
     void resume(OnlineOutboxEntry entry, const kit::TurnBasedMatch& match);
