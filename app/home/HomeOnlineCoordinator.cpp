@@ -119,6 +119,10 @@ void HomeOnlineCoordinator::presentLeaderboard() {
     auto stack = navigation();
     if (!stack) return;
     auto online = OnlineCenter::shared();
+    // Signed out since (the button stays): the sign-in comes first.
+    if (!online->isAuthenticated())
+        return online->authenticateLocalPlayerFromController(
+            std::static_pointer_cast<kit::ViewController>(stack));
     auto leaderboard =
         std::make_shared<LeaderboardViewController>(online->service(), online->eloLeaderboardID());
     leaderboard->setLeaderboardDelegate(shared_from_this());
@@ -127,6 +131,22 @@ void HomeOnlineCoordinator::presentLeaderboard() {
 
 void HomeOnlineCoordinator::gameCenterViewControllerDidFinish(LeaderboardViewController& leaderboard) {
     leaderboard.dismissViewControllerAnimated(true);
+}
+
+void HomeOnlineCoordinator::leaderboardDidAskToSignOut(LeaderboardViewController& leaderboard,
+                                                       bool switchAccount) {
+    shouldShowMatchmaker_ = false;
+    // Signed out once the leaderboard has gone, so the sign-in screen can take its place.
+    std::weak_ptr<HomeOnlineCoordinator> weak = shared_from_this();
+    leaderboard.dismissViewControllerAnimated(true, [weak, switchAccount] {
+        auto flows = weak.lock();
+        if (!flows) return;
+        auto presenter =
+            switchAccount ? std::static_pointer_cast<kit::ViewController>(flows->navigation()) : nullptr;
+        OnlineCenter::shared()->signOut(presenter, [](std::optional<kit::Error> error) {
+            if (error) ErrorAlertView::show(error);
+        });
+    });
 }
 
 void HomeOnlineCoordinator::sendFriendRequestForAlert(GameOverAlertView& alert) {

@@ -21,8 +21,9 @@ class GamesMenuViewController;
 class VLIconButton;
 
 /// The home screen's online flows: signing in on the way to the matchmaker, the matchmaker and the
-/// game it finds, the leaderboard, and the friend-request sheet that a game-over popup of the list
-/// steps aside for. Everything is presented from the home screen's navigation stack. Main thread only.
+/// game it finds, the leaderboard and signing out from it, and the friend-request sheet that a game-over
+/// popup of the list steps aside for. Everything is presented from the home screen's navigation stack. Main
+/// thread only.
 class HomeOnlineCoordinator : public LeaderboardViewControllerDelegate,
                               public VLMatchmakerViewControllerDelegate,
                               public FriendRequestComposeViewControllerDelegate,
@@ -55,6 +56,8 @@ public:
     /// Presents the Velmora Online leaderboard.
     void presentLeaderboard();
     void gameCenterViewControllerDidFinish(LeaderboardViewController& leaderboard) override;
+    /// Closes the leaderboard and signs out; switching account then shows the sign-in screen.
+    void leaderboardDidAskToSignOut(LeaderboardViewController& leaderboard, bool switchAccount) override;
 
     /// An online game's popup steps aside for the friend-request composer; any other closes.
     void sendFriendRequestForAlert(GameOverAlertView& alert);

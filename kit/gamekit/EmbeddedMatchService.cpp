@@ -9,6 +9,7 @@
 #include "kit/gamekit/MatchServiceError.h"
 #include "kit/gamekit/SqliteMatchStore.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 namespace kit {
@@ -18,7 +19,8 @@ namespace {
 constexpr const char* kPollKey = "poll";
 // Time-outs of matches nobody opens are applied every this many polls.
 constexpr int kPollsPerSweep = 30;
-constexpr std::size_t kMaximumProfileBytes = 4096;
+// Room for the many players a shared computer's profile may have signed in as.
+constexpr std::size_t kMaximumProfileBytes = 64 * 1024;
 
 std::optional<Error> errorOf(const Expected<void>& result) {
     return result ? std::nullopt : std::optional<Error>(result.error());
@@ -36,20 +38,63 @@ std::string randomPlayerID() {
     return text;
 }
 
-std::optional<GamePlayer> readProfile(const std::filesystem::path& path) {
+// The profile file: the signed-in player (none once signed out) and every player the profile has
+// signed in as. A file from before sign-out holds only the first.
+struct Profile {
+    std::optional<GamePlayer> signedIn;
+    std::vector<GamePlayer> players;
+
+    bool hasPlayer(const std::string& playerID) const {
+        return std::any_of(players.begin(), players.end(),
+                           [&](const GamePlayer& player) { return player.playerID == playerID; });
+    }
+};
+
+std::optional<GamePlayer> playerFromJson(const nlohmann::json& json) {
+    GamePlayer player{json.at("playerID").get<std::string>(), json.at("alias").get<std::string>(), {}, false};
+    player.displayName = player.alias;
+    if (player.playerID.empty() || player.alias.empty()) return std::nullopt;
+    return player;
+}
+
+Profile readProfile(const std::filesystem::path& path) {
     auto text = readTextFile(path, kMaximumProfileBytes);
-    if (!text) return std::nullopt;
+    if (!text) return {};
     try {
         auto json = nlohmann::json::parse(*text);
-        GamePlayer player{
-            json.at("playerID").get<std::string>(), json.at("alias").get<std::string>(), {}, false};
-        player.displayName = player.alias;
-        if (player.playerID.empty() || player.alias.empty()) return std::nullopt;
-        return player;
+        Profile profile;
+        if (json.contains("playerID")) profile.signedIn = playerFromJson(json);
+        if (json.contains("players"))
+            for (const auto& entry : json.at("players"))
+                if (auto player = playerFromJson(entry)) profile.players.push_back(*player);
+        if (profile.signedIn && !profile.hasPlayer(profile.signedIn->playerID))
+            profile.players.push_back(*profile.signedIn);
+        return profile;
     } catch (const std::exception&) {
         logWarning("The online profile is damaged; the player signs in again");
-        return std::nullopt;
+        return {};
     }
+}
+
+Expected<void> writeProfile(const std::filesystem::path& path, const Profile& profile) {
+    nlohmann::json json = nlohmann::json::object();
+    if (profile.signedIn) {
+        json["playerID"] = profile.signedIn->playerID;
+        json["alias"] = profile.signedIn->alias;
+    }
+    json["players"] = nlohmann::json::array();
+    for (const auto& player : profile.players)
+        json["players"].push_back({{"playerID", player.playerID}, {"alias", player.alias}});
+    return writeFileAtomically(path, json.dump());
+}
+
+// Only the players this profile made can be signed in to again by name: a name is not a password.
+Expected<std::optional<GamePlayer>> playerOfProfileNamed(SqliteMatchStore& store, const Profile& profile,
+                                                         const std::string& name) {
+    auto named = store.playerWithAlias(name);
+    if (!named) return named.error();
+    if (*named && profile.hasPlayer((*named)->playerID)) return *named;
+    return std::optional<GamePlayer>();
 }
 
 } // namespace
@@ -94,7 +139,7 @@ void EmbeddedMatchService::authenticate(AuthenticateHandler handler) {
     handler_ = std::move(handler);
     if (auto opened = openStore(); !opened) return answerHandler(std::nullopt, opened.error());
     if (local_.isAuthenticated) return answerHandler(std::nullopt, std::nullopt);
-    if (auto profile = readProfile(options_.profilePath)) {
+    if (auto profile = readProfile(options_.profilePath).signedIn) {
         auto known = store_->player(profile->playerID);
         if (!known) return answerHandler(std::nullopt, known.error());
         if (*known) return becomeSignedIn(**known);
@@ -111,12 +156,32 @@ void EmbeddedMatchService::signInWithPlayerName(const std::string& name, ErrorCo
         if (completion) dispatchMain([completion, error] { completion(error); });
     };
     if (auto opened = openStore(); !opened) return answer(opened.error());
-    auto registered = rules_->registerPlayer(randomPlayerID(), name);
-    if (!registered) return answer(registered.error());
-    nlohmann::json profile{{"playerID", registered->playerID}, {"alias", registered->alias}};
-    if (auto saved = writeFileAtomically(options_.profilePath, profile.dump()); !saved)
-        return answer(saved.error());
-    becomeSignedIn(*registered);
+    auto profile = readProfile(options_.profilePath);
+    auto returning = playerOfProfileNamed(*store_, profile, name);
+    if (!returning) return answer(returning.error());
+    auto player =
+        *returning ? Expected<GamePlayer>(**returning) : rules_->registerPlayer(randomPlayerID(), name);
+    if (!player) return answer(player.error());
+    profile.signedIn = *player;
+    if (!profile.hasPlayer(player->playerID)) profile.players.push_back(*player);
+    if (auto saved = writeProfile(options_.profilePath, profile); !saved) return answer(saved.error());
+    becomeSignedIn(*player);
+    answer(std::nullopt);
+}
+
+void EmbeddedMatchService::signOut(ErrorCompletion completion) {
+    auto answer = [completion](std::optional<Error> error) {
+        if (completion) dispatchMain([completion, error] { completion(error); });
+    };
+    auto profile = readProfile(options_.profilePath);
+    profile.signedIn.reset();
+    if (auto saved = writeProfile(options_.profilePath, profile); !saved) return answer(saved.error());
+    const bool wasSignedIn = local_.isAuthenticated;
+    local_ = {};
+    cancelPerforms(this, kPollKey);
+    if (wasSignedIn) NotificationCenter::defaultCenter().post(kAuthenticationDidChangeNotification, this);
+    signInRequested_ = true;
+    answerHandler(SignInRequest{SignInKind::ChoosePlayerName}, std::nullopt);
     answer(std::nullopt);
 }
 

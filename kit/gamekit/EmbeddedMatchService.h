@@ -1,5 +1,6 @@
 // The match service in an SQLite file on this computer, shared by local profiles that point at the
-// same file. Sign-in is a player name chosen once; the player's identifier is kept in the profile.
+// same file. Sign-in is a player name; the player's identifier is kept in the profile, with those of
+// the players the profile signed out of.
 #pragma once
 
 #include "kit/gamekit/MatchRules.h"
@@ -30,6 +31,9 @@ public:
     void authenticate(AuthenticateHandler handler) override;
     void signInWithPlayerName(const std::string& name, ErrorCompletion completion) override;
     void cancelSignIn() override;
+    // The profile keeps the players it has used, so signing in again with one of their names returns
+    // to that player; any other name makes a new player.
+    void signOut(ErrorCompletion completion) override;
     LocalPlayer localPlayer() const override { return local_; }
     std::string location() const override;
     // The folder "cloud" beside the database: every profile that shares the file reads it.

@@ -678,8 +678,27 @@ Expected<void> MatchRules::acceptFriendRequest(const std::string& recipient, con
                                  [&](const FriendRequest& request) { return request.senderID == senderID; });
         if (!found) return refused(Code::NotFound, "No such friend request");
         if (auto added = store_.addFriendship(recipient, senderID); !added) return added;
+        if (auto told = addFriendshipEvents(recipient, senderID); !told) return told;
         return store_.deleteFriendRequest(senderID, recipient);
     });
+}
+
+// A friendship changes what both players are offered in the matches they share (a rematch), so each
+// hears of it through those matches, like of any other change made elsewhere.
+Expected<void> MatchRules::addFriendshipEvents(const std::string& a, const std::string& b) {
+    auto matches = store_.matchesOfPlayer(a);
+    if (!matches) return matches.error();
+    for (const auto& stored : *matches) {
+        if (!stored.match.indexOfPlayer(b)) continue;
+        for (const auto& player : {a, b}) {
+            if (std::find(stored.removedBy.begin(), stored.removedBy.end(), player) != stored.removedBy.end())
+                continue;
+            if (auto added = store_.addEvent({player, MatchEventKind::Turn, stored.match.matchID, false});
+                !added)
+                return added;
+        }
+    }
+    return {};
 }
 
 } // namespace kit

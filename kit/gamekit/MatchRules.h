@@ -92,6 +92,7 @@ public:
     Expected<void> sendFriendRequest(const std::string& sender, const std::vector<std::string>& recipients,
                                      const std::string& message);
     Expected<std::vector<FriendRequest>> friendRequests(const std::string& recipient);
+    // Both players hear of the new friendship through each match they share (a turn event).
     Expected<void> acceptFriendRequest(const std::string& recipient, const std::string& senderID);
 
     static constexpr std::size_t kMaximumAliasBytes = 40;
@@ -108,6 +109,8 @@ private:
     Expected<std::optional<StoredMatch>> refreshed(const std::string& matchID);
     bool applyTimeouts(StoredMatch& stored, std::vector<MatchEvent>& events) const;
     Expected<void> checkData(const std::vector<std::uint8_t>& data) const;
+    // Tells both new friends of each match they share (inside the caller's transaction).
+    Expected<void> addFriendshipEvents(const std::string& a, const std::string& b);
     Expected<void> checkInTurn(const StoredMatch& stored, const std::string& player) const;
     // The referee's word on `data` as the next state of the player's match; nothing without a referee.
     Expected<void> checkPlays(const StoredMatch& stored, const std::string& player,

@@ -29,6 +29,9 @@ void MatchService::signInWithAccount(const std::string&, const std::string&, boo
     answerNotAvailable(std::move(completion), notAvailable());
 }
 void MatchService::cancelSignIn() {}
+void MatchService::signOut(ErrorCompletion completion) {
+    answerNotAvailable(std::move(completion), notAvailable());
+}
 void MatchService::registerListener(std::weak_ptr<MatchServiceListener>) {}
 void MatchService::loadPlayers(const std::vector<std::string>&, PlayersCompletion completion) {
     answerNotAvailable<std::vector<GamePlayer>>(std::move(completion), notAvailable());

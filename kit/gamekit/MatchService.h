@@ -65,6 +65,10 @@ public:
     virtual SignInKind signInKind() const { return SignInKind::ChoosePlayerName; }
     // The player closed the sign-in screen: the handler gets a Cancelled error.
     virtual void cancelSignIn();
+    // Forgets the kept sign-in (the server's token, or the profile's chosen player), signs the local
+    // player out and posts the authentication change; the kept handler then gets a new sign-in
+    // request. The completion hears of a sign-in that could not be forgotten (still signed in then).
+    virtual void signOut(ErrorCompletion completion);
     virtual LocalPlayer localPlayer() const { return {}; }
     // A description of where the service is, for the sign-in screen ("on this computer", a host).
     virtual std::string location() const { return {}; }

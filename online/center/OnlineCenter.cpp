@@ -122,13 +122,31 @@ void OnlineCenter::showSignInError() {
 }
 
 void OnlineCenter::authenticationChanged() {
-    if (!isAuthenticated()) return;
+    if (!isAuthenticated()) return signedOut();
     signInError_.reset();
     setOnlineStatus(OnlineStatusAuthenticated);
     authenticationScreen_.reset();
     loadExistingGames([](std::optional<kit::TurnBasedMatch>, std::optional<kit::Error> error) {
         if (error) kit::logWarning(error->message);
     });
+}
+
+void OnlineCenter::signOut(const std::shared_ptr<kit::ViewController>& signInPresenter,
+                           std::function<void(std::optional<kit::Error>)> completion) {
+    presentingViewController_ = signInPresenter;
+    authenticationAlreadyShown_ = false;
+    service_->signOut(std::move(completion));
+}
+
+// Another account may sign in next: nothing of this one stays in the list, and a load still on its
+// way is not taken.
+void OnlineCenter::signedOut() {
+    signedOutAtGeneration_ = loadGeneration_;
+    answersAwaited_ = 0;
+    setLoadingGames(false);
+    authenticationScreen_.reset();
+    catalog_->keepOnlyMatchIDs({});
+    setOnlineStatus(OnlineStatusSettingUp);
 }
 
 void OnlineCenter::authenticateLocalPlayerFromController(
@@ -178,7 +196,8 @@ void OnlineCenter::loadExistingGames(GameCallback callback) {
     service_->loadMatches([weak, generation, callback](std::vector<kit::TurnBasedMatch> matches,
                                                        std::optional<kit::Error> error) {
         auto self = weak.lock();
-        if (!self) return;
+        // Loads started before a sign-out belong to the account that left.
+        if (!self || generation <= self->signedOutAtGeneration_) return;
         if (error) {
             // The known games stay as they are.
             if (generation == self->loadGeneration_) self->setLoadingGames(false);

@@ -67,6 +67,11 @@ public:
         return authenticationScreen_;
     }
     void presentAuthenticationViewController();
+    // Signs out and forgets the kept sign-in: the online games leave the list until the next sign-in.
+    // With a presenter the sign-in screen follows at once (switching account); without one it waits
+    // until the player asks to sign in. `completion` (optional) hears of a sign-out that failed.
+    void signOut(const std::shared_ptr<kit::ViewController>& signInPresenter,
+                 std::function<void(std::optional<kit::Error>)> completion);
     // Makes our sign-in screen for a sign-in request (the service screens install it).
     void setSignInScreenFactory(ScreenFactory factory) { signInScreenFactory_ = std::move(factory); }
     // Makes our friend-request composer (the service screens install it).
@@ -103,6 +108,7 @@ private:
     void startAuthentication();
     void authenticationAnswered(std::optional<kit::SignInRequest> request, std::optional<kit::Error> error);
     void authenticationChanged();
+    void signedOut();
     void showSignInError();
     // Handles one loaded match; false when it was dropped as a stale invitation.
     bool dropStaleInvitation(const kit::TurnBasedMatch& match);
@@ -127,6 +133,7 @@ private:
     // A newer load makes the answers of an older one count for nothing towards "loading".
     std::uint64_t loadGeneration_ = 0;
     std::size_t answersAwaited_ = 0;
+    std::uint64_t signedOutAtGeneration_ = 0;
 };
 
 } // namespace velmora

@@ -47,13 +47,31 @@ void OnlineReadSequencer::updateWithReadMatch(const kit::TurnBasedMatch& read, G
     if (read.version == shownVersion_) {
         // Already shown: nothing to apply again, but still an update (and a match left to end ends).
         OnlineMatchEnding::endAfterUpdate(game_, std::nullopt, std::move(completion));
-        return game_.notifyUpdate();
+        game_.notifyUpdate();
+        return refreshPlayers();
     }
     applyRead(read, std::move(completion));
 }
 
 bool OnlineReadSequencer::isOlderThanHeld(const kit::TurnBasedMatch& read) const {
     return read.version < game_.match().version || (shownVersion_ && read.version < *shownVersion_);
+}
+
+// The players are not part of the match's version: a friendship made since (the rematch offer) or a
+// name shows only when they are read again.
+void OnlineReadSequencer::refreshPlayers() {
+    auto weak = game_.weakSelf();
+    game_.refreshParticipants([weak, before = knownPlayers()](std::optional<kit::Error> error) {
+        auto game = weak.lock();
+        if (game && !error && game->reads().knownPlayers() != before) game->notifyUpdate();
+    });
+}
+
+std::vector<std::optional<kit::GamePlayer>> OnlineReadSequencer::knownPlayers() const {
+    std::vector<std::optional<kit::GamePlayer>> known;
+    for (const auto& player : {game_.onlinePlayer1(), game_.onlinePlayer2()})
+        known.push_back(player ? player->gkPlayer() : std::nullopt);
+    return known;
 }
 
 void OnlineReadSequencer::deferRead(const kit::TurnBasedMatch& read) {

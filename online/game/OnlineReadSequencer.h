@@ -2,6 +2,7 @@
 
 #include "kit/foundation/Expected.h"
 #include "kit/foundation/Value.h"
+#include "kit/gamekit/GamePlayer.h"
 #include "kit/gamekit/TurnBasedMatch.h"
 #include "online/game/OnlineGameDocument.h"
 
@@ -35,7 +36,8 @@ public:
     /// own sends are out waits for their answers. The turn, its board and its replay document change
     /// together: a document kept in the replay store is downloaded first, a newer read overtakes one
     /// still waiting for it, and a failed download is reported and leaves the game as it was (an ended
-    /// match still shows its end). The players' names follow.
+    /// match still shows its end). The players' names follow; a read of the shown version still reads
+    /// the players again (friendships and names are not versioned with the match).
     void updateWithReadMatch(const kit::TurnBasedMatch& read, GameCallback completion);
     /// Applies the data with its replay document in one step (downloaded first when it is not inside);
     /// a failed download is reported and leaves the game as it was.
@@ -69,6 +71,9 @@ private:
     void showReadWithDocument(const kit::TurnBasedMatch& read, MatchContents contents,
                               std::optional<kit::Dictionary> document, std::optional<kit::Error> error);
     void finishUpdate(std::optional<kit::Error> error, GameCallback completion);
+    // Reads the players again; the game tells of an update when any of them changed.
+    void refreshPlayers();
+    std::vector<std::optional<kit::GamePlayer>> knownPlayers() const;
 
     OnlineGame& game_;
     // The match version whose data the game shows: read and applied, or sent by the game itself.

@@ -3,6 +3,7 @@
 #include "kit/gamekit/MatchService.h"
 #include "kit/views/Label.h"
 #include "kit/views/ScrollView.h"
+#include "online/service/AccountSectionView.h"
 #include "online/service/FriendRequestRowView.h"
 #include "online/service/LeaderboardRowView.h"
 #include "online/service/ServiceErrorText.h"
@@ -30,6 +31,20 @@ void LeaderboardViewController::buildColumn() {
     ratingsTitle_ = makeLabel(18, false);
     messageLabel_ = makeLabel(14, true);
     requestsTitle_->setHidden(true);
+    if (const auto local = service_->localPlayer(); local.isAuthenticated) {
+        auto weak = weakSelf();
+        auto ask = [weak](bool switchAccount) {
+            return [weak, switchAccount] {
+                if (auto self = weak.lock()) self->askToSignOut(switchAccount);
+            };
+        };
+        accountSection_ =
+            std::make_shared<AccountSectionView>(local.player.displayName, ask(false), ask(true));
+    }
+}
+
+void LeaderboardViewController::askToSignOut(bool switchAccount) {
+    if (auto delegate = delegate_.lock()) delegate->leaderboardDidAskToSignOut(*this, switchAccount);
 }
 
 std::vector<ServiceViewController::ColumnItem> LeaderboardViewController::column() const {
@@ -41,6 +56,10 @@ std::vector<ServiceViewController::ColumnItem> LeaderboardViewController::column
     items.push_back({messageLabel_, 8});
     for (const auto& row : rows_)
         items.push_back({row, 4});
+    if (accountSection_) {
+        items.back().spaceAfter = 24;
+        items.push_back({accountSection_, 8});
+    }
     return items;
 }
 
@@ -56,6 +75,7 @@ void LeaderboardViewController::refreshTexts() {
     ratingsTitle_->setText(localized("online_ratings"));
     for (const auto& row : requestRows_)
         row->refreshTexts();
+    if (accountSection_) accountSection_->refreshTexts();
     refreshMessage();
 }
 
@@ -65,6 +85,7 @@ void LeaderboardViewController::refreshColors() {
         row->refreshColors();
     for (const auto& row : rows_)
         row->refreshColors();
+    if (accountSection_) accountSection_->refreshColors();
 }
 
 void LeaderboardViewController::refreshMessage() {

@@ -22,6 +22,7 @@ class MatchService;
 
 namespace velmora {
 
+class AccountSectionView;
 class FriendRequestRowView;
 class LeaderboardRowView;
 
@@ -46,6 +47,8 @@ public:
     const std::vector<std::shared_ptr<LeaderboardRowView>>& rows() const { return rows_; }
     const std::vector<std::shared_ptr<FriendRequestRowView>>& requestRows() const { return requestRows_; }
     const std::shared_ptr<kit::Label>& messageLabel() const { return messageLabel_; }
+    // Only while signed in.
+    const std::shared_ptr<AccountSectionView>& accountSection() const { return accountSection_; }
 
 protected:
     std::vector<ColumnItem> column() const override;
@@ -61,6 +64,7 @@ private:
     void replaceRows(std::vector<std::shared_ptr<kit::View>> old,
                      const std::vector<std::shared_ptr<kit::View>>& fresh);
     void refreshMessage();
+    void askToSignOut(bool switchAccount);
 
     std::shared_ptr<kit::MatchService> service_;
     std::string leaderboardID_;
@@ -72,6 +76,7 @@ private:
     std::shared_ptr<kit::Label> messageLabel_;
     std::vector<std::shared_ptr<FriendRequestRowView>> requestRows_;
     std::vector<std::shared_ptr<LeaderboardRowView>> rows_;
+    std::shared_ptr<AccountSectionView> accountSection_;
 };
 
 } // namespace velmora

@@ -204,16 +204,28 @@ double NameKeyboardView::keySide(double width) const {
     return std::floor((width - (kColumns - 1) * kKeySpacing) / kColumns);
 }
 
+double NameKeyboardView::rowCount() const {
+    return static_cast<double>((keys_.size() + kColumns - 1) / kColumns);
+}
+
+double NameKeyboardView::heightWithKeyHeight(double keyHeight) const {
+    return kFieldHeight + kKeySpacing + rowCount() * keyHeight + (rowCount() - 1) * kKeySpacing;
+}
+
 double NameKeyboardView::heightForWidth(double width) const {
-    const auto rows = static_cast<double>((keys_.size() + kColumns - 1) / kColumns);
-    const double keyHeight = std::min(44.0, keySide(width));
-    return kFieldHeight + kKeySpacing + rows * keyHeight + (rows - 1) * kKeySpacing;
+    return heightWithKeyHeight(std::min(44.0, keySide(width)));
+}
+
+double NameKeyboardView::minimumHeightForWidth(double width) const {
+    return heightWithKeyHeight(std::min(kMinimumKeyHeight, keySide(width)));
 }
 
 void NameKeyboardView::layoutSubviews() {
     const double width = bounds().size.width;
     const double side = keySide(width);
-    const double keyHeight = std::min(44.0, side);
+    const double fitted = std::floor(
+        (bounds().size.height - kFieldHeight - kKeySpacing - (rowCount() - 1) * kKeySpacing) / rowCount());
+    const double keyHeight = std::max(std::min(kMinimumKeyHeight, side), std::min({44.0, side, fitted}));
     field_->setFrame({0, 0, width, kFieldHeight});
     const double rowWidth = kColumns * side + (kColumns - 1) * kKeySpacing;
     const double left = std::round((width - rowWidth) / 2);

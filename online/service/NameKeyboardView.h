@@ -38,6 +38,7 @@ public:
     static constexpr int kColumns = 8;
     static constexpr double kKeySpacing = 6;
     static constexpr double kFieldHeight = 44;
+    static constexpr double kMinimumKeyHeight = 26;
     // The rubout key's title.
     static constexpr const char* kRuboutKey = "<";
     static constexpr const char* kSpaceKey = "_";
@@ -68,6 +69,8 @@ public:
     std::shared_ptr<VLButton> keyButton(const std::string& key) const;
 
     double heightForWidth(double width) const;
+    // The least height the keys can still be tapped in; a frame between the two makes the keys lower.
+    double minimumHeightForWidth(double width) const;
     // What a secure field shows for `count` characters.
     static std::string dots(std::size_t count);
     void refreshColors();
@@ -85,6 +88,8 @@ private:
     void changed();
     void refreshField();
     double keySide(double width) const;
+    double rowCount() const;
+    double heightWithKeyHeight(double keyHeight) const;
 
     std::string text_;
     std::string placeholder_;

@@ -77,30 +77,31 @@ void ServiceViewController::refreshColors() {
         if (auto label = weak.lock()) label->setTextColor(themeTextColor(secondary));
 }
 
-double ServiceViewController::heightOfViewInWidth(const kit::View& view, double) const {
-    return view.bounds().size.height;
-}
-
-double ServiceViewController::heightOf(const kit::View& view) const {
-    if (const auto* label = dynamic_cast<const kit::Label*>(&view))
-        return textHeight(label->text(), label->font(), columnWidth_);
+double ServiceViewController::heightOfViewInWidth(const kit::View& view, double width) const {
+    if (const auto* label = dynamic_cast<const kit::Label*>(&view)) {
+        const double height = textHeight(label->text(), label->font(), width);
+        if (label->numberOfLines() <= 0) return height;
+        return std::min(height, std::ceil(label->sizeThatFits({width, 0}).height));
+    }
     if (const auto* button = dynamic_cast<const VLIconButton*>(&view))
         return VLIconButton::defaultHeight(button->size());
-    return heightOfViewInWidth(view, columnWidth_);
+    return view.bounds().size.height;
 }
 
 void ServiceViewController::viewDidLayoutSubviews() {
     VLScrollViewController::viewDidLayoutSubviews();
+    columnAvailableHeight_ = scrollViewAvailableHeight();
     relayoutColumn();
 }
 
 void ServiceViewController::relayoutColumn() {
     if (!columnView_) return;
+    willLayoutColumn();
     const double width = std::max(columnWidth_, columnView_->bounds().size.width);
     double y = kColumnTop;
     for (const auto& [view, spaceAfter] : column()) {
         if (view->isHidden()) continue;
-        const double height = heightOf(*view);
+        const double height = heightOfViewInWidth(*view, columnWidth_);
         view->setFrame({std::round((width - columnWidth_) / 2), y, columnWidth_, height});
         // Rows place their own parts at once, so they can be tapped before the next frame is drawn.
         view->layoutIfNeeded();

@@ -44,20 +44,24 @@ protected:
     virtual std::vector<ColumnItem> column() const = 0;
     // Makes the screen's own views (after the base's view has loaded).
     virtual void buildColumn() = 0;
-    // The height of a view that is neither a label nor a button of the column.
+    // Called before the column is placed: a screen may show or hide its views for the room there is.
+    virtual void willLayoutColumn() {}
+    // The height of a view of the column: a label its text's (at most its number of lines), a button
+    // its size's, any other view its own.
     virtual double heightOfViewInWidth(const kit::View& view, double width) const;
 
     std::shared_ptr<kit::Label> makeLabel(double fontSize, bool secondary);
     std::shared_ptr<VLIconButton> makeButton(std::function<void()> action);
     // Places the column again after a change of its content.
     void relayoutColumn();
+    // The column's height under the title before it must scroll (known once the view is laid out).
+    double columnAvailableHeight() const { return columnAvailableHeight_; }
 
     static std::string localized(const std::string& key);
 
 private:
-    double heightOf(const kit::View& view) const;
-
     double columnWidth_ = 0;
+    double columnAvailableHeight_ = 0;
     std::shared_ptr<kit::ScrollView> columnView_;
     std::vector<std::pair<std::weak_ptr<kit::Label>, bool>> labels_;
 };

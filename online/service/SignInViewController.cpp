@@ -11,6 +11,7 @@
 #include "online/service/TypedText.h"
 #include "ui/buttons/VLIconButton.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace velmora {
@@ -77,6 +78,18 @@ void SignInViewController::buildColumn() {
 }
 
 std::vector<ServiceViewController::ColumnItem> SignInViewController::column() const {
+    return columnItems(compact_);
+}
+
+std::vector<ServiceViewController::ColumnItem> SignInViewController::columnItems(bool compact) const {
+    auto items = fullColumn();
+    if (compact)
+        for (auto& item : items)
+            item.spaceAfter = std::round(item.spaceAfter / 2);
+    return items;
+}
+
+std::vector<ServiceViewController::ColumnItem> SignInViewController::fullColumn() const {
     // A server's address is in its own entry; a file's name is told under the form.
     if (serverButton_)
         return {{messageLabel_, 16}, {accountButton_, 8}, {passwordButton_, 8}, {serverButton_, 12},
@@ -92,8 +105,48 @@ std::vector<ServiceViewController::ColumnItem> SignInViewController::column() co
 }
 
 double SignInViewController::heightOfViewInWidth(const kit::View& view, double width) const {
-    if (&view == nameKeyboard_.get()) return nameKeyboard_->heightForWidth(width);
+    if (&view == nameKeyboard_.get()) return fittedHeights(width).keyboard;
+    if (&view == errorLabel_.get()) return fittedHeights(width).error;
     return ServiceViewController::heightOfViewInWidth(view, width);
+}
+
+void SignInViewController::willLayoutColumn() {
+    compact_ = needsCompactColumn(columnWidth());
+    // The form's own labels say what to type; the message is what gives way on a small screen.
+    messageLabel_->setHidden(compact_);
+}
+
+bool SignInViewController::needsCompactColumn(double width) const {
+    double needed = kColumnTop;
+    for (const auto& [view, spaceAfter] : columnItems(false)) {
+        if (view != messageLabel_ && view->isHidden()) continue;
+        needed += spaceAfter;
+        if (view == nameKeyboard_)
+            needed += nameKeyboard_->minimumHeightForWidth(width);
+        else if (view == errorLabel_)
+            needed += std::min(ServiceViewController::heightOfViewInWidth(*view, width), kErrorLeastHeight);
+        else
+            needed += ServiceViewController::heightOfViewInWidth(*view, width);
+    }
+    return needed > columnAvailableHeight();
+}
+
+// Every control stays in the window whatever the error says, in any language and on any device: the
+// keys get lower first, then the error shows the lines that are left, its last one cut short.
+SignInViewController::FittedHeights SignInViewController::fittedHeights(double width) const {
+    double others = 0;
+    for (const auto& [view, spaceAfter] : column()) {
+        if (view->isHidden()) continue;
+        others += spaceAfter;
+        if (view != nameKeyboard_ && view != errorLabel_)
+            others += ServiceViewController::heightOfViewInWidth(*view, width);
+    }
+    const double space = columnAvailableHeight() - kColumnTop - others;
+    const double fullKeyboard = nameKeyboard_->heightForWidth(width);
+    const double fullError = ServiceViewController::heightOfViewInWidth(*errorLabel_, width);
+    const double keyboard =
+        std::clamp(space - fullError, nameKeyboard_->minimumHeightForWidth(width), fullKeyboard);
+    return {keyboard, std::min(fullError, std::max(kErrorLeastHeight, space - keyboard))};
 }
 
 void SignInViewController::refreshTexts() {

@@ -57,8 +57,22 @@ protected:
     std::vector<ColumnItem> column() const override;
     void buildColumn() override;
     double heightOfViewInWidth(const kit::View& view, double width) const override;
+    void willLayoutColumn() override;
 
 private:
+    // The keyboard's and the error's heights that let the whole column fit under the title.
+    struct FittedHeights {
+        double keyboard = 0;
+        double error = 0;
+    };
+    static constexpr double kErrorLeastHeight = 18;
+    FittedHeights fittedHeights(double width) const;
+    // The column as it is when there is room; compact, the spaces are halved.
+    std::vector<ColumnItem> columnItems(bool compact) const;
+    std::vector<ColumnItem> fullColumn() const;
+    // Even with the lowest keys the column does not fit: it goes compact, without the message.
+    bool needsCompactColumn(double width) const;
+
     void typed(const std::string& text);
     void editNextEntry();
     std::string& editedText();
@@ -88,6 +102,7 @@ private:
     std::shared_ptr<VLIconButton> signInButton_;
     std::shared_ptr<VLIconButton> createAccountButton_;
     std::shared_ptr<kit::Label> locationLabel_;
+    bool compact_ = false;
 };
 
 } // namespace velmora

@@ -122,6 +122,54 @@ TEST_F(OnlineCenterTest, SignInGoesThroughOurScreenToAuthenticated) {
     EXPECT_EQ(again.center->localPlayer().player.playerID, ann.center->localPlayer().player.playerID);
 }
 
+// Signing out empties the list of that player's games and asks for a name again, also at the next
+// start; the profile's own names lead back to their players, another profile's name is refused.
+TEST_F(OnlineCenterTest, SigningOutLeavesTheGamesUntilThatPlayersNameIsGivenAgain) {
+    auto ann = signedIn("ann");
+    auto bob = signedIn("bob");
+    const std::string bobID = bob.center->localPlayer().player.playerID;
+    const auto match = invitation(ann, bobID);
+    bob.center->loadExistingGames(nullptr);
+    settle();
+    ASSERT_TRUE(bob.catalog->hasGameForMatchID(match.matchID));
+
+    auto signIn = [&](Profile& p, const std::string& name) {
+        std::optional<kit::Error> refused;
+        p.service->signInWithPlayerName(name, [&](std::optional<kit::Error> error) { refused = error; });
+        settle();
+        return refused;
+    };
+    auto signOut = [&](Profile& p) {
+        bool answered = false;
+        p.center->signOut(nullptr, [&](std::optional<kit::Error> error) { answered = !error; });
+        settle();
+        EXPECT_TRUE(answered);
+        EXPECT_FALSE(p.center->isAuthenticated());
+        EXPECT_EQ(p.center->onlineStatus(), OnlineStatusAuthenticationPending);
+        EXPECT_TRUE(p.catalog->matches().empty());
+    };
+    signOut(bob);
+    auto restarted = profile("bob");
+    restarted.center->setup();
+    settle();
+    EXPECT_EQ(restarted.center->onlineStatus(), OnlineStatusAuthenticationPending);
+
+    // Switching: a new name is a new player; the old name is the old player again, with the game.
+    EXPECT_FALSE(signIn(bob, "Dan"));
+    EXPECT_NE(bob.center->localPlayer().player.playerID, bobID);
+    EXPECT_TRUE(bob.catalog->matches().empty());
+    signOut(bob);
+    EXPECT_FALSE(signIn(bob, "BOB"));
+    EXPECT_EQ(bob.center->localPlayer().player.playerID, bobID);
+    EXPECT_TRUE(bob.catalog->hasGameForMatchID(match.matchID));
+
+    signOut(ann);
+    const auto taken = signIn(ann, "Bob");
+    ASSERT_TRUE(taken);
+    EXPECT_TRUE(kit::isMatchServiceError(*taken, kit::MatchServiceErrorCode::NameTaken));
+    EXPECT_FALSE(ann.center->isAuthenticated());
+}
+
 TEST_F(OnlineCenterTest, CancellingBeforeTheScreenWasShownGivesCancelled) {
     auto ann = profile("ann");
     ann.center->setup();

@@ -253,6 +253,27 @@ TEST_F(OnlineGameOver, PlayAgainWithAFriendStartsARematchOnTheGameScreen) {
     EXPECT_EQ(ann.game(rematch->matchID()), rematch);
 }
 
+// Friends made after the end: both sides are offered the rematch at once, without a restart.
+TEST_F(OnlineGameOver, AFriendRequestAcceptedAfterTheEndOffersPlayAgainOnBothSides) {
+    startMatch(false);
+    bobPlaysHisTurn();
+    ASSERT_TRUE(annWins());
+    bobGame->update();
+    settle();
+    ASSERT_TRUE(bobGame->isMatchEnded());
+    const Types beforeFriends{GameOverButtonTypeSendFriendRequest, GameOverButtonTypeWatchReplay,
+                              GameOverButtonTypeRemove};
+    ASSERT_EQ(GameOverHelper::typesForGameFromGameList(*annGame, true), beforeFriends);
+
+    ann.service->sendFriendRequest({bob.playerID()}, "", nullptr);
+    settle();
+    bob.service->acceptFriendRequest(ann.playerID(), nullptr);
+    advance(3); // the services' next polls
+    const Types friends{GameOverButtonTypePlayAgain, GameOverButtonTypeWatchReplay, GameOverButtonTypeRemove};
+    EXPECT_EQ(GameOverHelper::typesForGameFromGameList(*annGame, true), friends);
+    EXPECT_EQ(GameOverHelper::typesForGameFromGameList(*bobGame, true), friends);
+}
+
 TEST_F(OnlineGameOver, ThePopupOverARunningGameForfeitsOnlyOnceTheMatchHasEnded) {
     startMatch(false);
     openOnStack(bobGame);

@@ -1,11 +1,16 @@
 // Pictures of each Velmora Online screen on each device, for people to look at.
 #include "ServiceTestSupport.h"
+#include "core/services/LanguagesHandler.h"
+#include "core/services/Services.h"
 #include "kit/gamekit/remote/RemoteMatchService.h"
 #include "kit/gamekit/tests/ScriptedMatchServer.h"
+#include "kit/views/Label.h"
+#include "kit/views/ScrollView.h"
 #include "online/service/FriendRequestComposeViewController.h"
 #include "online/service/LeaderboardViewController.h"
 #include "online/service/SignInViewController.h"
 #include "online/service/VLMatchmakerViewController.h"
+#include "ui/buttons/VLIconButton.h"
 
 namespace velmora {
 namespace {
@@ -106,6 +111,76 @@ TEST_F(ServicePictures, EachScreenOnEachDevice) {
         presented()->dismissViewControllerAnimated(false);
         advance(1);
     }
+}
+
+// The server sign-in with an address refused, in each language, then with an error far longer than
+// any the program says: nothing is pushed out of the window, nothing has to be scrolled to.
+TEST_F(ServicePictures, TheSignInFormKeepsEveryControlInTheWindowWhateverTheError) {
+    const std::pair<const char*, kit::DeviceProfile> devices[] = {
+        {"phone", kit::DeviceProfile::phone()},
+        {"small-phone", kit::DeviceProfile::smallPhone()},
+        {"tablet", kit::DeviceProfile::tablet()}};
+    kit::testing::ScriptedMatchServer server;
+    auto expectEverythingInTheWindow = [&](const SignInViewController& signIn, const std::string& where) {
+        const kit::Rect inside = window->bounds();
+        const std::vector<std::shared_ptr<kit::View>> controls{
+            signIn.accountButton(),      signIn.passwordButton(), signIn.serverButton(),
+            signIn.nameKeyboard(),       signIn.errorLabel(),     signIn.signInButton(),
+            signIn.createAccountButton()};
+        for (const auto& control : controls) {
+            const kit::Rect box = control->convertRectTo(control->bounds(), nullptr);
+            EXPECT_GE(box.minY(), inside.minY()) << where;
+            EXPECT_LE(box.maxY(), inside.maxY()) << where;
+            EXPECT_GE(box.minX(), inside.minX()) << where;
+            EXPECT_LE(box.maxX(), inside.maxX()) << where;
+        }
+        const auto& column = signIn.columnView();
+        EXPECT_LE(column->contentSize().height, column->bounds().size.height + 0.5) << where;
+        EXPECT_FALSE(signIn.errorLabel()->text().empty()) << where;
+    };
+    for (const auto& [device, deviceProfile] : devices) {
+        for (const char* language : {"en", "fr", "es", "de", "ja"}) {
+            const std::string where = std::string(device) + "-" + language;
+            useDevice(deviceProfile);
+            showHome();
+            Services::languagesHandler()->setLang(std::string(language));
+            kit::RemoteMatchServiceOptions options;
+            options.address = server.address();
+            options.profilePath = folder / "online-account.json";
+            auto remote = std::make_shared<kit::RemoteMatchService>(options);
+            auto center =
+                std::make_shared<OnlineCenter>(remote, std::make_shared<MatchCatalog>(remote), "velmora.elo");
+            OnlineServiceScreens::install(*center);
+            center->setup();
+            advance(0.1);
+            center->authenticateLocalPlayerFromController(stack);
+            advance(1);
+            auto signIn = std::dynamic_pointer_cast<SignInViewController>(presented());
+            ASSERT_TRUE(signIn) << where;
+            host->typeText("ann");
+            host->pressKey(kit::EditingKey::Tab);
+            host->typeText("Secret-12");
+            host->pressKey(kit::EditingKey::Tab);
+            for (std::size_t i = 0; i < server.address().size(); ++i)
+                host->pressKey(kit::EditingKey::Backspace);
+            host->typeText("http://example.org:8000");
+            tapView(signIn->signInButton());
+            expectEverythingInTheWindow(*signIn, where);
+            if (std::string(language) == "de") picture("sign-in-address-error-" + where);
+
+            std::string endless;
+            for (int i = 0; i < 12; ++i)
+                endless += signIn->errorLabel()->text() + " ";
+            signIn->errorLabel()->setText(endless);
+            signIn->view()->setNeedsLayout();
+            window->layoutIfNeeded();
+            expectEverythingInTheWindow(*signIn, where + "-endless");
+            if (std::string(language) == "ja") picture("sign-in-endless-error-" + where);
+            signIn->dismissViewControllerAnimated(false);
+            advance(1);
+        }
+    }
+    Services::languagesHandler()->setLang(std::nullopt);
 }
 
 } // namespace

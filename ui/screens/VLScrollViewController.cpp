@@ -86,13 +86,20 @@ void VLScrollViewController::setScrollViewForcedWidth(double width) {
     container()->setScrollViewForcedWidth(width);
 }
 
+double VLScrollViewController::scrollViewAvailableHeight() {
+    if (!titleLabel()) return view()->bounds().size.height - kBottomMargin;
+    const kit::Rect title = titleLabel()->frame();
+    return view()->bounds().size.height - (title.origin.y + title.size.height + kGapUnderTitle) -
+           kBottomMargin;
+}
+
 void VLScrollViewController::refreshScrollViewLayout() {
     if (!container_ || !titleLabel()) return;
     container_->refreshScrollViewWidth();
     const kit::Size size = view()->bounds().size;
     const kit::Rect title = titleLabel()->frame();
     const double top = title.origin.y + title.size.height + kGapUnderTitle;
-    const double space = size.height - top - kBottomMargin;
+    const double space = scrollViewAvailableHeight();
     auto list = container_->scrollView();
     const double contentHeight = list ? list->contentSize().height : 0;
     const double height = scrollViewTopAligned_ ? space : std::min(space, contentHeight);

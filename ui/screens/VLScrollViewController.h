@@ -41,6 +41,8 @@ public:
     void setScrollViewTopAligned(bool topAligned) { scrollViewTopAligned_ = topAligned; }
     /// Places the column under the title (see the class comment).
     void refreshScrollViewLayout();
+    /// The height the column has under the title before it must scroll.
+    double scrollViewAvailableHeight();
     /// Asks every visible cell of the list to redraw with the current colours and texts.
     void prepareForReuseCells();
     /// The container, made when the view loads.

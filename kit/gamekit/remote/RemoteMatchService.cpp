@@ -13,6 +13,8 @@
 #include "kit/gamekit/remote/RemoteCall.h"
 #include "kit/gamekit/remote/RemoteEventLoop.h"
 
+#include <utility>
+
 namespace kit {
 
 namespace {
@@ -194,6 +196,23 @@ void RemoteMatchService::cancelSignIn() {
     answerHandler(std::nullopt, matchServiceError(MatchServiceErrorCode::Cancelled, "Sign-in was cancelled"));
 }
 
+void RemoteMatchService::signOut(ErrorCompletion completion) {
+    const std::string token = std::exchange(token_, {});
+    // Forgotten here first: the player is signed out even when the server cannot be reached.
+    const bool wasSignedIn = local_.isAuthenticated;
+    events_.reset();
+    local_ = {};
+    forgetToken();
+    if (wasSignedIn) NotificationCenter::defaultCenter().post(kAuthenticationDidChangeNotification, this);
+    askForAccount();
+    if (completion) dispatchMain([completion] { completion(std::nullopt); });
+    if (token.empty()) return;
+    send(RemoteCall{"DELETE", "/v1/sessions", std::nullopt}, token, [](const Expected<Value>& answer) {
+        if (!answer)
+            logWarning("Velmora Online: the session ends on its own later: " + answer.error().message);
+    });
+}
+
 void RemoteMatchService::becomeSignedIn(GamePlayer player, std::string token) {
     signInRequested_ = false;
     if (player.displayName.empty()) player.displayName = player.alias;
@@ -243,8 +262,9 @@ void RemoteMatchService::storeToken(const std::string& token) const {
 }
 
 void RemoteMatchService::forgetToken() const {
-    std::error_code ignored;
-    std::filesystem::remove(options_.profilePath, ignored);
+    std::error_code error;
+    std::filesystem::remove(options_.profilePath, error);
+    if (error) logWarning("Velmora Online: the kept sign-in could not be removed: " + error.message());
 }
 
 // Events --------------------------------------------------------------------------------------------------

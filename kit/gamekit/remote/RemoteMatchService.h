@@ -41,6 +41,8 @@ public:
                            ErrorCompletion completion) override;
     SignInKind signInKind() const override { return SignInKind::Account; }
     void cancelSignIn() override;
+    // The token is forgotten at once, then ended on the server when it can be reached.
+    void signOut(ErrorCompletion completion) override;
     LocalPlayer localPlayer() const override { return local_; }
     std::string location() const override { return options_.address; }
     bool isUnreachable() const override { return *unreachable_; }

@@ -268,6 +268,21 @@ TEST_F(MatchRulesTest, EventsAreRowsPerRecipient) {
     EXPECT_TRUE(store->takeEvents("cid")->empty());
 }
 
+TEST_F(MatchRulesTest, AFriendshipIsToldToBothPlayersThroughTheirSharedMatches) {
+    const auto shared = matchOnBobsTurn();
+    auto withCid = *rules->findMatch("ann", {2, 2, 0, {"cid"}});
+    withCid = *rules->endTurn("ann", withCid, {withCid.participants[1]}, kFourDays, {});
+    for (const auto* name : {"ann", "bob", "cid"})
+        ASSERT_TRUE(store->takeEvents(name));
+    ASSERT_TRUE(rules->sendFriendRequest("bob", {"ann"}, "rematch?"));
+    ASSERT_TRUE(rules->acceptFriendRequest("ann", "bob"));
+    for (const auto* name : {"ann", "bob"})
+        EXPECT_EQ(*store->takeEvents(name),
+                  (std::vector<MatchEvent>{{name, MatchEventKind::Turn, shared.matchID, false}}))
+            << name;
+    EXPECT_TRUE(store->takeEvents("cid")->empty());
+}
+
 // A database written before players' matches were indexed gets its index when it is next opened, so
 // no match drops out of its players' lists.
 TEST(SqliteMatchStoreIndex, ADatabaseFromBeforeTheIndexIsIndexedOnOpen) {

@@ -536,6 +536,35 @@ TEST_F(RemoteMatchServiceTest, ARejectedTokenSignsThePlayerOutAndAsksAgain) {
     EXPECT_FALSE(std::filesystem::exists(profile)) << "a dead token is not kept";
 }
 
+// Signing out forgets the token at once and ends its session on the server; a server that cannot be
+// reached does not keep the player signed in.
+TEST_F(RemoteMatchServiceTest, SigningOutForgetsTheTokenAndEndsItsSession) {
+    for (const bool serverUp : {true, false}) {
+        SCOPED_TRACE(serverUp ? "server up" : "server down");
+        signIn();
+        std::optional<SignInRequest> asked;
+        service->authenticate([&](auto request, auto) {
+            if (request) asked = request;
+        });
+        server.answer("DELETE", "/v1/sessions", serverUp ? 204 : 503, "");
+        std::optional<std::optional<Error>> answered;
+        service->signOut([&](std::optional<Error> error) { answered = error; });
+        EXPECT_FALSE(service->localPlayer().isAuthenticated);
+        EXPECT_FALSE(std::filesystem::exists(profile));
+        ASSERT_TRUE(
+            runMainUntil([&] { return answered && asked && !server.requestsTo("/v1/sessions").empty(); }));
+        EXPECT_FALSE(*answered);
+        EXPECT_EQ(asked->kind, SignInKind::Account);
+        const auto ended = server.requestsTo("/v1/sessions").back();
+        EXPECT_EQ(ended.method, "DELETE");
+        EXPECT_EQ(ended.authorization, "Bearer tok-1");
+        Answers answers;
+        service->loadMatches([&](auto, auto error) { answers.take(error); });
+        ASSERT_TRUE(runMainUntil([&] { return answers.count > 0; }));
+        EXPECT_TRUE(isMatchServiceError(*answers.error, Code::NotAuthenticated));
+    }
+}
+
 TEST_F(RemoteMatchServiceTest, AnswersAfterTheServiceHasGoneStillReachTheirCallers) {
     signIn();
     server.on("GET", "/v1/matches", [](const httplib::Request&, httplib::Response& response) {
