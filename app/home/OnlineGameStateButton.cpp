@@ -18,7 +18,10 @@ std::optional<kit::AttributedString> OnlineGameStateButton::attributedTitleWithG
         return TextFormat::fill(localization.localizedString(key), {name});
     };
     std::string text;
-    if (game.isPendingInvite())
+    // Until the service took it, the turn the player made is not the match's: the row says so.
+    if (game.isWaitingToSend())
+        text = localization.localizedString("online_waiting_to_send");
+    else if (game.isPendingInvite())
         text = filled("invited_by");
     else if (game.opponentDeclinedInvite())
         text = filled("declined_by");

@@ -117,8 +117,7 @@ void GameViewController::observeGame() {
             auto screen = weak.lock();
             if (!screen) return;
             auto message = note.userInfo.find(GameNotifications::messageKey);
-            screen->showNotification(message != note.userInfo.end() ? message->second.asString()
-                                                                    : std::string());
+            screen->showRefusal(message != note.userInfo.end() ? message->second.asString() : std::string());
         });
 }
 

@@ -53,6 +53,8 @@ public:
     void freezeGameboard();
     void unfreezeGameboard();
     void showNotification(const std::string& message);
+    /// A refused play's banner; a screen may tell the player more than the refusal.
+    virtual void showRefusal(const std::string& message) { showNotification(message); }
     kit::Point notificationPositionWithHeight(double height) const;
     void resetNotificationView();
     /// The statistics and the game-over screen; an online match ends first.

@@ -11,11 +11,15 @@
 #include "game_screen/screens/EndMatchAlertView.h"
 #include "game_screen/screens/OnlineMatchGame.h"
 #include "kit/foundation/Log.h"
+#include "core/services/Localization.h"
 #include "kit/views/Button.h"
+#include "kit/views/Label.h"
 #include "kit/views/NavigationController.h"
 #include "kit/views/Screen.h"
 #include "ui/images/Icons.h"
+#include "ui/style/ScreenTraits.h"
 #include "ui/style/StyleSheet.h"
+#include "ui/text/Fonts.h"
 
 #include <algorithm>
 #include <utility>
@@ -72,6 +76,12 @@ void OnlineGameViewController::viewDidLoad() {
     GameViewController::viewDidLoad();
     gamecenterButton_ = makeListButton();
     if (hasLandscapeListButton()) landscapeGamecenterButton_ = makeListButton();
+    waitingToSendLabel_ = std::make_shared<kit::Label>();
+    waitingToSendLabel_->setTextAlignment(kit::TextAlignment::Center);
+    if (auto font = Fonts::textFontWithSize(ScreenTraits::isTablet() ? 18 : 13)) waitingToSendLabel_->setFont(*font);
+    waitingToSendLabel_->setTextColor(StyleSheet::shared()->secondaryTextColor().value_or(kit::Color::gray(0.4)));
+    view()->addSubview(waitingToSendLabel_);
+    refreshWaitingToSend();
 }
 
 void OnlineGameViewController::viewDidLayoutSubviews() {
@@ -84,6 +94,11 @@ void OnlineGameViewController::viewDidLayoutSubviews() {
     // the cards of a short phone.
     gamecenterButton_->setFrame(
         {size.width - frame.x() - frame.width(), frame.y(), frame.width(), frame.height()});
+    // Between the back and list buttons, where the banner also shows.
+    if (waitingToSendLabel_) {
+        const double left = frame.x() + frame.width();
+        waitingToSendLabel_->setFrame({left, frame.y(), std::max(0.0, size.width - 2 * left), frame.height()});
+    }
     if (landscapeGamecenterButton_)
         landscapeGamecenterButton_->setFrame(
             {0, size.height - frame.height(), frame.width(), frame.height()});
@@ -94,6 +109,7 @@ void OnlineGameViewController::refreshColors() {
     auto icon = Icons::iconNamedTint("list-icon", StyleSheet::shared()->textColor());
     for (const auto& button : {gamecenterButton_, landscapeGamecenterButton_})
         if (button) button->setImage(icon);
+    if (waitingToSendLabel_) waitingToSendLabel_->setTextColor(StyleSheet::shared()->secondaryTextColor().value_or(kit::Color::gray(0.4)));
 }
 
 void OnlineGameViewController::refreshGamecenterButtonsWithOrientationAnimated(kit::Orientation orientation,
@@ -162,11 +178,17 @@ void OnlineGameViewController::viewWillAppear(bool animated) {
         OnlineMatchGame::kDidUpdateNotification, nullptr, [weak](const kit::Notification& notification) {
             if (auto screen = weak.lock()) screen->didUpdateGame(notification);
         });
+    sendObservation_ = kit::NotificationCenter::defaultCenter().addObserver(
+        OnlineMatchGame::kSendNotification, nullptr, [weak](const kit::Notification& notification) {
+            if (auto screen = weak.lock()) screen->didMeetSendTrouble(notification);
+        });
+    refreshWaitingToSend();
 }
 
 void OnlineGameViewController::viewDidDisappear(bool animated) {
     GameViewController::viewDidDisappear(animated);
     updateObservation_.reset();
+    sendObservation_.reset();
 }
 
 // The end ------------------------------------------------------------------------------------------------
@@ -213,12 +235,40 @@ void OnlineGameViewController::offerRetry() {
     endMatchAlert_->show();
 }
 
-void OnlineGameViewController::didUpdateGame(const kit::Notification& notification) {
-    auto current = game();
+bool OnlineGameViewController::isThisGame(const kit::Notification& notification) const {
     auto* online = onlineGame();
     const auto* sender = static_cast<const BaseGame*>(notification.sender);
     const auto* updated = sender ? dynamic_cast<const OnlineMatchGame*>(sender) : nullptr;
-    if (!current || !online || !updated || updated->matchID() != online->matchID()) return;
+    return online && updated && updated->matchID() == online->matchID();
+}
+
+void OnlineGameViewController::didMeetSendTrouble(const kit::Notification& notification) {
+    if (!isThisGame(notification)) return;
+    auto message = notification.userInfo.find(OnlineMatchGame::kMessageKey);
+    if (message != notification.userInfo.end() && !message->second.asString().empty())
+        showNotification(message->second.asString());
+    refreshWaitingToSend();
+}
+
+void OnlineGameViewController::showRefusal(const std::string& message) {
+    auto* online = onlineGame();
+    if (!online || !online->isServiceUnreachable()) return showNotification(message);
+    showNotification(Localization::sharedInstance().localizedString("online_error_not_available"));
+}
+
+void OnlineGameViewController::refreshWaitingToSend() {
+    auto* online = onlineGame();
+    if (!waitingToSendLabel_) return;
+    const bool waiting = online && online->isWaitingToSend();
+    waitingToSendLabel_->setText(waiting ? Localization::sharedInstance().localizedString("online_waiting_to_send")
+                                         : std::string());
+    waitingToSendLabel_->setHidden(!waiting);
+}
+
+void OnlineGameViewController::didUpdateGame(const kit::Notification& notification) {
+    auto current = game();
+    if (!current || !isThisGame(notification)) return;
+    refreshWaitingToSend();
     refreshPlayerCards();
     refreshPlayerHighlight();
     refreshJustPlayed();

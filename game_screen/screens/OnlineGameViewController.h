@@ -7,6 +7,7 @@
 
 namespace kit {
 class Button;
+class Label;
 }
 
 namespace velmora {
@@ -49,6 +50,10 @@ public:
     /// The match ends first; the game-over screen follows once it has. A failure offers to try again.
     void endOfGame(const Player& winner) override;
     void didUpdateGame(const kit::Notification& notification);
+    /// While the service cannot be reached, a refused play says so: that is why nothing moves.
+    void showRefusal(const std::string& message) override;
+    /// Sending the turn met trouble: the banner says what happened.
+    void didMeetSendTrouble(const kit::Notification& notification);
 
     // GameOverAlertViewDelegate
     void sendFriendRequestTappedAtIndex(GameOverAlertView& alert, std::size_t index) override;
@@ -60,6 +65,8 @@ public:
         return landscapeGamecenterButton_;
     }
     const std::shared_ptr<EndMatchAlertView>& endMatchAlertView() const { return endMatchAlert_; }
+    /// "Waiting to send your turn…", shown while the game's plays wait in its outbox.
+    const std::shared_ptr<kit::Label>& waitingToSendLabel() const { return waitingToSendLabel_; }
 
 private:
     OnlineMatchGame* onlineGame() const;
@@ -69,12 +76,16 @@ private:
     void offerRetry();
     void pushGameOverScreen();
     void refreshPlayerCards();
+    void refreshWaitingToSend();
+    bool isThisGame(const kit::Notification& notification) const;
 
     std::shared_ptr<kit::Button> gamecenterButton_;
     std::shared_ptr<kit::Button> landscapeGamecenterButton_;
     std::shared_ptr<GameOverAlertView> inTurnGameOverAlertView_;
     std::shared_ptr<EndMatchAlertView> endMatchAlert_;
+    std::shared_ptr<kit::Label> waitingToSendLabel_;
     kit::Observation updateObservation_;
+    kit::Observation sendObservation_;
     std::shared_ptr<Player> pendingWinner_;
     bool arrived_ = false;
     bool endingMatch_ = false;

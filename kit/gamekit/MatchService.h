@@ -73,6 +73,8 @@ public:
     virtual LocalPlayer localPlayer() const { return {}; }
     // A description of where the service is, for the sign-in screen ("on this computer", a host).
     virtual std::string location() const { return {}; }
+    // The service's latest answer, to a request or to its event poll, was that it cannot be reached.
+    virtual bool isUnreachable() const { return false; }
     // Where the service's players leave files for each other (replay documents): beside the shared
     // database, or on the server. None when the service has no such place.
     virtual std::shared_ptr<ObjectStore> sharedObjectStore() { return nullptr; }

@@ -62,6 +62,8 @@ public:
     std::shared_ptr<OnlinePlayer> localPlayer() const;
     std::shared_ptr<OnlinePlayer> opponent() const;
     std::shared_ptr<Player> opponentPlayer() const override { return opponent(); }
+    bool isWaitingToSend() const override { return turnSender_.isWaitingToSend(); }
+    bool isServiceUnreachable() const override { return context_.service && context_.service->isUnreachable(); }
     static std::optional<kit::Participant> participantOf(const std::shared_ptr<OnlinePlayer>& player);
     /// The composer of a friend request to the opponent; none without a signed-in centre.
     std::shared_ptr<kit::ViewController> friendRequestComposer() const override;

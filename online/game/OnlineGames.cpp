@@ -1,6 +1,7 @@
 #include "online/game/OnlineGames.h"
 
 #include "core/store/GameStore.h"
+#include "kit/foundation/Log.h"
 #include "kit/foundation/NotificationCenter.h"
 
 namespace velmora {
@@ -22,11 +23,20 @@ void OnlineGames::addGame(const kit::TurnBasedMatch& match, GameCallback complet
     context.games = weak_from_this();
     auto game = OnlineGame::make(match, std::move(context));
     store_->addGame(game);
+    auto kept = outboxFiles().read(match.matchID);
+    if (!kept) kit::logError("OnlineGames: the kept turn of a match cannot be read: " + kept.error().message);
+    if (kept && *kept) game->turnSender().resume(std::move(**kept), match);
     // The answer opens the game screen, whose cards take the players' names as they are then.
     game->updateWithReadMatch(match, std::move(completion));
 }
 
+OnlineOutboxFiles OnlineGames::outboxFiles() const {
+    return OnlineOutboxFiles(store_->gamesDirectoryPath());
+}
+
 void OnlineGames::deleteGame(const std::shared_ptr<OnlineGame>& game) {
+    // A match that is gone takes no turn: what waited for it goes with it.
+    if (game) outboxFiles().remove(game->matchID());
     store_->deleteGame(game);
 }
 
@@ -49,7 +59,7 @@ void OnlineGames::updateGameForMatchID(const std::string& matchID, Completion co
 }
 
 void OnlineGames::removeGameForMatchID(const std::string& matchID) {
-    if (auto game = gameForMatchID(matchID)) store_->deleteGame(game);
+    if (auto game = gameForMatchID(matchID)) deleteGame(game);
 }
 
 void OnlineGames::keepOnlyMatchIDs(const std::set<std::string>& matchIDs) {

@@ -3,6 +3,7 @@
 #include "online/center/OnlineGameCatalog.h"
 #include "online/game/OnlineGame.h"
 #include "online/game/OnlineGameContext.h"
+#include "online/game/OnlineOutbox.h"
 
 #include <memory>
 
@@ -20,10 +21,13 @@ public:
     OnlineGames(std::shared_ptr<GameStore> store, OnlineGameContext context);
 
     std::shared_ptr<OnlineGame> gameForMatchID(const std::string& matchID) const;
-    /// Makes the match's game and reads its match data in, or brings the known one up to date.
+    /// Makes the match's game and reads its match data in, or brings the known one up to date. A new
+    /// game takes back the turn its outbox file kept from an earlier run.
     void addGame(const kit::TurnBasedMatch& match, GameCallback completion);
     /// Removes the game from the store for good (its match is gone).
     void deleteGame(const std::shared_ptr<OnlineGame>& game);
+    /// The games' outbox files, in the game store's folder.
+    OnlineOutboxFiles outboxFiles() const;
     void setCenter(std::weak_ptr<OnlineCenter> center) { context_.center = std::move(center); }
 
     // OnlineGameCatalog

@@ -152,8 +152,10 @@ void endMatchWithDataScoresRemoveCompletion(OnlineGame& game, const kit::Data& d
                                             OnlineErrorCallback completion) {
     const auto& service = game.context().service;
     if (!service) return callIfGiven(completion, onlineUnavailable("Velmora Online"));
-    auto ended = [remove, completion](OnlineGame& game, const kit::TurnBasedMatch& match) {
-        game.reads().markShown(match.version);
+    auto ended = [remove, completion, digest = OnlineOutboxEntry::digestOf(data)](OnlineGame& game,
+                                                                                 const kit::TurnBasedMatch& match) {
+        game.reads().markShown(match.version, digest);
+        game.turnSender().takenByTheEnd();
         if (auto ruler = game.onlineRuler()) ruler->setGameFinished(true);
         if (remove) return game.remove(completion);
         std::weak_ptr<OnlineGame> weak = game.weakSelf();

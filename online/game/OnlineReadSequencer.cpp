@@ -29,6 +29,8 @@ void OnlineReadSequencer::updateWithCompletion(GameCallback completion) {
 // way. Versions tell which is newer; the game's plays that are still on their way are newer than any
 // read, so a read answered meanwhile waits for the saves' answers.
 void OnlineReadSequencer::updateWithReadMatch(const kit::TurnBasedMatch& read, GameCallback completion) {
+    // The service answers again: a turn waiting out its back-off goes now, ahead of this read.
+    game_.turnSender().retryNow();
     if (isOlderThanHeld(read) || (awaitingDocument_ && read.version < awaitingDocument_->version)) {
         if (completion) completion(game_.self(), std::nullopt);
         return;
@@ -129,7 +131,7 @@ void OnlineReadSequencer::showReadWithDocument(const kit::TurnBasedMatch& read, 
     }
     game_.setMatch(read);
     game_.document().takeContents(std::move(contents), std::move(document));
-    shownVersion_ = read.version;
+    markShown(read.version, OnlineOutboxEntry::digestOf(read.matchData));
     auto weak = game_.weakSelf();
     game_.refreshParticipants([weak, error, completion](std::optional<kit::Error> refreshError) {
         auto game = weak.lock();

@@ -43,8 +43,17 @@ public:
     /// a failed download is reported and leaves the game as it was.
     void updateWithMatchDataErrorCompletion(const kit::Data& data, std::optional<kit::Error> error,
                                             GameCallback completion);
-    /// The game's own write was answered with this version: the game shows it.
-    void markShown(std::int64_t version) { shownVersion_ = version; }
+    /// The game's own write was answered with this version (its data's digest given): the game shows it.
+    void markShown(std::int64_t version, std::uint64_t dataDigest) {
+        shownVersion_ = version;
+        shownDigest_ = dataDigest;
+    }
+    std::optional<std::int64_t> shownVersion() const { return shownVersion_; }
+    /// The digest of the match data of the version shown: what the game's next plays are made on.
+    std::uint64_t shownDigest() const { return shownDigest_; }
+    /// The game no longer shows what the service holds at the version shown (plays it did not take):
+    /// the next read of that version is applied.
+    void forgetShown() { shownVersion_.reset(); }
     /// Takes the newest read held back while sends were out, once none is out any more.
     void applyDeferredRead();
 
@@ -69,6 +78,7 @@ private:
     OnlineGame& game_;
     // The match version whose data the game shows: read and applied, or sent by the game itself.
     std::optional<std::int64_t> shownVersion_;
+    std::uint64_t shownDigest_ = 0;
     // The newest read answered while sends were out.
     std::optional<kit::TurnBasedMatch> deferredRead_;
     std::optional<ReadAwaitingDocument> awaitingDocument_;

@@ -1,23 +1,50 @@
 #include "online/game/OnlineTurnSender.h"
 
+#include "core/services/Localization.h"
+#include "kit/foundation/Log.h"
+#include "kit/foundation/NotificationCenter.h"
+#include "kit/foundation/RunLoop.h"
 #include "online/center/OnlineCenter.h"
 #include "online/game/OnlineGame.h"
+#include "online/game/OnlineGames.h"
+#include "ui/popups/ErrorText.h"
+
+#include <algorithm>
 
 namespace velmora {
 
 namespace {
 
+constexpr const char* kRetryKey = "OnlineTurnSender.retry";
+
 bool isStale(const std::optional<kit::Error>& error) {
     return error && isMatchServiceError(*error, kit::MatchServiceErrorCode::StaleVersion);
 }
 
+kit::Error staleError() {
+    return kit::matchServiceError(kit::MatchServiceErrorCode::StaleVersion, "The match changed since it was read");
+}
+
 } // namespace
+
+OnlineTurnSender::~OnlineTurnSender() {
+    kit::cancelPerforms(this, kRetryKey);
+}
 
 void OnlineTurnSender::save(bool endOfTurn, OnlineErrorCallback completion) {
     if (!waiting_) waiting_ = PendingSave{};
     waiting_->endOfTurn = waiting_->endOfTurn || endOfTurn;
     if (completion) waiting_->completions.push_back(std::move(completion));
-    if (!inFlight_) sendNext();
+    keepOutbox(waiting_->endOfTurn);
+    // A send waiting out its back-off takes this state with it when it goes.
+    if (!inFlight_ && !retryScheduled_) sendNext();
+}
+
+void OnlineTurnSender::retryNow() {
+    if (!retryScheduled_) return;
+    kit::cancelPerforms(this, kRetryKey);
+    retryScheduled_ = false;
+    sendNext();
 }
 
 void OnlineTurnSender::sendNext() {
@@ -30,6 +57,7 @@ void OnlineTurnSender::sendNext() {
 
 void OnlineTurnSender::send(PendingSave save, bool retried) {
     const kit::Data data = game_.dataToSave();
+    save.sentDigest = OnlineOutboxEntry::digestOf(data);
     const bool endOfTurn = save.endOfTurn;
     auto weak = game_.weakSelf();
     auto answered = [weak, save, retried](std::optional<kit::Error> error) {
@@ -45,48 +73,192 @@ void OnlineTurnSender::send(PendingSave save, bool retried) {
     });
 }
 
-void OnlineTurnSender::sendAnswered(const PendingSave& save, std::optional<kit::Error> error, bool retried) {
-    if (isStale(error) && !retried) return resendAfterStaleVersion(save);
-    finish(save, error);
+void OnlineTurnSender::sendAnswered(PendingSave save, std::optional<kit::Error> error, bool retried) {
+    if (!error) return accepted(std::move(save));
+    if (isStale(error)) {
+        if (!retried) return resendAfterStaleVersion(std::move(save));
+        return giveUp(std::move(save), *error);
+    }
+    if (ErrorText::isUnreachable(*error)) return hold(std::move(save), *error);
+    if (++refusals_ >= kRefusedAttempts) return giveUp(std::move(save), *error);
+    tell({ErrorText::keyForError(*error)});
+    hold(std::move(save), *error);
 }
 
 // The opponent's own writes (accepting, quitting out of turn) raise the match's version without
-// touching the game. While the turn is still ours our state is the newest: it goes again on the
-// new version. Otherwise the turn moved on elsewhere, and the game reloads instead.
+// touching its data. While the turn is still ours and the data the one our plays were made on, our
+// state is the newest: it goes again on the new version. Data that is already ours means the service
+// took the send before (an answer lost, a program stopped): it is not sent twice. Anything else moved
+// the match on elsewhere, and the game reloads instead.
 void OnlineTurnSender::resendAfterStaleVersion(PendingSave save) {
     auto weak = game_.weakSelf();
     game_.context().service->loadMatch(
-        game_.matchID(), [weak, save](std::optional<kit::TurnBasedMatch> match, std::optional<kit::Error>) {
+        game_.matchID(), [weak, save](std::optional<kit::TurnBasedMatch> match, std::optional<kit::Error> error) {
             auto game = weak.lock();
             if (!game) return;
-            const auto* current = match ? match->currentParticipant() : nullptr;
-            const bool stillOurs = match && match->status == kit::MatchStatus::Open && current &&
-                                   current->playerID == game->localPlayerID();
-            if (stillOurs) {
+            auto& sender = game->turnSender();
+            if (!match) return sender.hold(save, error ? *error : onlineUnavailable("The match"));
+            const auto digest = OnlineOutboxEntry::digestOf(match->matchData);
+            if (digest == save.sentDigest) {
                 game->setMatch(*match);
-                return game->turnSender().send(save, true);
+                game->reads().markShown(match->version, digest);
+                return sender.accepted(save);
             }
-            game->turnSender().finish(save, kit::matchServiceError(kit::MatchServiceErrorCode::StaleVersion,
-                                                                   "The match changed since it was read"));
+            const auto* current = match->currentParticipant();
+            const bool stillOurs = match->status == kit::MatchStatus::Open && current &&
+                                   current->playerID == game->localPlayerID() &&
+                                   digest == game->reads().shownDigest();
+            if (!stillOurs) return sender.giveUp(save, staleError());
+            game->setMatch(*match);
+            sender.send(save, true);
         });
 }
 
-// A stale refusal means a newer match is out there: the game reloads it once the askers know.
-void OnlineTurnSender::finish(const PendingSave& save, const std::optional<kit::Error>& error) {
+void OnlineTurnSender::accepted(PendingSave save) {
     inFlight_ = false;
+    refusals_ = 0;
+    retryDelay_ = kFirstRetryDelay;
+    outageTold_ = false;
+    if (!waiting_) {
+        clearOutbox();
+        if (waitingToSend_) {
+            waitingToSend_ = false;
+            game_.notifyUpdate();
+        }
+    }
     for (const auto& completion : save.completions)
-        completion(error);
-    if (isStale(error)) game_.update();
+        completion(std::nullopt);
     sendNext();
+}
+
+// Kept for the next attempt, with whatever was saved meanwhile; the askers hear only the outcome.
+void OnlineTurnSender::hold(PendingSave save, const kit::Error& error) {
+    if (!waitingToSend_) kit::logWarning("OnlineGame: the turn waits to be sent: " + error.message);
+    inFlight_ = false;
+    if (waiting_) {
+        save.endOfTurn = save.endOfTurn || waiting_->endOfTurn;
+        std::move(waiting_->completions.begin(), waiting_->completions.end(), std::back_inserter(save.completions));
+    }
+    waiting_ = std::move(save);
+    if (ErrorText::isUnreachable(error) && !outageTold_) {
+        outageTold_ = true;
+        tell({ErrorText::keyForError(error)});
+    }
+    if (!waitingToSend_) {
+        waitingToSend_ = true;
+        game_.notifyUpdate();
+    }
+    scheduleRetry();
+}
+
+void OnlineTurnSender::scheduleRetry() {
+    retryScheduled_ = true;
+    const double delay = retryDelay_;
+    retryDelay_ = std::min(retryDelay_ * 2, kLongestRetryDelay);
+    auto weak = game_.weakSelf();
+    kit::performAfter(this, kRetryKey, delay, [weak] {
+        if (auto game = weak.lock()) {
+            auto& sender = game->turnSender();
+            sender.retryScheduled_ = false;
+            sender.sendNext();
+        }
+    });
+}
+
+// The plays the service did not take are not the match's: the askers and the player hear why, and
+// the game reloads the match as the service holds it, even at the version it shows.
+void OnlineTurnSender::giveUp(PendingSave save, const kit::Error& error) {
+    kit::logError("OnlineGame: the turn could not be sent: " + error.message);
+    inFlight_ = false;
+    auto completions = std::move(save.completions);
+    if (waiting_) std::move(waiting_->completions.begin(), waiting_->completions.end(), std::back_inserter(completions));
+    waiting_.reset();
+    refusals_ = 0;
+    retryDelay_ = kFirstRetryDelay;
+    outageTold_ = false;
+    waitingToSend_ = false;
+    clearOutbox();
+    // A stale refusal's own words say the match was loaded again; any other also says the turn is gone.
+    if (isStale(error))
+        tell({ErrorText::keyForError(error)});
+    else
+        tell({ErrorText::keyForError(error), "online_error_turn_lost"});
+    for (const auto& completion : completions)
+        completion(error);
+    game_.reads().forgetShown();
+    game_.reads().applyDeferredRead();
+    game_.update();
+    game_.notifyUpdate();
+}
+
+void OnlineTurnSender::takenByTheEnd() {
+    kit::cancelPerforms(this, kRetryKey);
+    retryScheduled_ = false;
+    auto waiting = std::move(waiting_);
+    waiting_.reset();
+    waitingToSend_ = false;
+    if (!inFlight_) clearOutbox();
+    if (waiting)
+        for (const auto& completion : waiting->completions)
+            completion(std::nullopt);
+}
+
+void OnlineTurnSender::resume(OnlineOutboxEntry entry, const kit::TurnBasedMatch& match) {
+    if (OnlineOutboxEntry::digestOf(match.matchData) == OnlineOutboxEntry::digestOf(entry.data))
+        return clearOutbox();
+    if (auto damaged = game_.updateWithMatchData(entry.data)) {
+        kit::logError("OnlineGame: a kept turn could not be read: " + damaged->message);
+        tell({"online_error_turn_lost"});
+        return clearOutbox();
+    }
+    if (entry.document) game_.setExportDictionary(std::move(*entry.document));
+    // Sent on the match it was played on: a match that moved on refuses it as stale.
+    auto base = match;
+    base.version = entry.baseVersion;
+    game_.setMatch(base);
+    game_.reads().markShown(entry.baseVersion, entry.baseDigest);
+    waitingToSend_ = true;
+    save(entry.endOfTurn, nullptr);
+}
+
+void OnlineTurnSender::keepOutbox(bool endOfTurn) {
+    auto games = game_.context().games.lock();
+    if (!games) return;
+    OnlineOutboxEntry entry;
+    entry.data = game_.dataToSave();
+    entry.endOfTurn = endOfTurn;
+    entry.baseVersion = game_.reads().shownVersion().value_or(game_.match().version);
+    entry.baseDigest = game_.reads().shownDigest();
+    if (!game_.matchDataIncludeExport()) entry.document = game_.exportDictionary();
+    if (auto written = games->outboxFiles().write(game_.matchID(), entry); !written)
+        kit::logError("OnlineGame: the turn is kept in memory only: " + written.error().message);
+}
+
+void OnlineTurnSender::clearOutbox() {
+    if (auto games = game_.context().games.lock()) games->outboxFiles().remove(game_.matchID());
+}
+
+void OnlineTurnSender::tell(std::initializer_list<std::string> keys) {
+    std::string message;
+    for (const auto& key : keys)
+        message += (message.empty() ? "" : " ") + Localization::sharedInstance().localizedString(key);
+    kit::NotificationCenter::defaultCenter().post(OnlineMatchGame::kSendNotification,
+                                                  static_cast<const BaseGame*>(&game_),
+                                                  {{OnlineMatchGame::kMessageKey, message}});
 }
 
 void OnlineTurnSender::saveEndOfTurn(const kit::Data& data, bool endOfTurn, OnlineErrorCallback completion) {
     const auto& service = game_.context().service;
     if (!service) return callIfGiven(completion, onlineUnavailable("Velmora Online"));
-    auto answer =
-        game_.takeMatchThen(completion, [completion](OnlineGame& game, const kit::TurnBasedMatch& match) {
-            game.reads().markShown(match.version);
-            game.refreshParticipants(completion);
+    const auto digest = OnlineOutboxEntry::digestOf(data);
+    // Accepted is sent: the players' names that follow may fail without the turn going again.
+    auto answer = game_.takeMatchThen(
+        completion, [completion, digest](OnlineGame& game, const kit::TurnBasedMatch& match) {
+            game.reads().markShown(match.version, digest);
+            game.refreshParticipants([completion](std::optional<kit::Error> error) {
+                if (error) kit::logWarning("OnlineGame: the players were not refreshed: " + error->message);
+                callIfGiven(completion, std::nullopt);
+            });
         });
     if (!endOfTurn) return service->saveCurrentTurn(game_.match(), data, answer);
     auto next = OnlineGame::participantOf(game_.currentOnlinePlayer());

@@ -137,9 +137,11 @@ TEST_F(OnlineGameTurns, AFailedUploadSendsNothing) {
     replays->failUploads = true;
     std::optional<kit::Error> answer;
     annGame->save(false, [&](std::optional<kit::Error> error) { answer = error; });
-    settle();
+    // Tried again a few times before the player hears it failed.
+    kit::RunLoop::main().advance(30);
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->domain, "Replays");
+    EXPECT_EQ(replays->uploads, OnlineTurnSender::kRefusedAttempts);
     EXPECT_EQ(annGame->match().version, version);
 }
 

@@ -15,6 +15,10 @@
 #include "online/service/NameKeyboardView.h"
 #include "online/service/SignInViewController.h"
 #include "online/service/VLMatchmakerViewController.h"
+#include "ui/banner/NotificationView.h"
+#include "kit/views/Label.h"
+#include "core/game/Gameboard.h"
+#include "core/services/Localization.h"
 #include "server/postgres/testing/PostgresTestServer.h"
 #include "server/testing/MatchdProcess.h"
 
@@ -114,6 +118,9 @@ public:
         return true;
     }
     void advance(double seconds) { test_.advance(seconds); }
+    void tapSquare(TilePosition square) {
+        if (auto screen = onTop<OnlineGameViewController>()) test_.tapSquare(*screen, square);
+    }
     void tap(const kit::View& view) { test_.tap(view); }
     std::shared_ptr<GamesMenuViewController> home() { return test_.home(); }
     std::shared_ptr<kit::NavigationController> stack() { return test_.stack(); }
@@ -207,6 +214,46 @@ public:
                       << ", board frozen: " << (screen && screen->isGameboardFrozen())
                       << ", square: " << (game && squareTowardsTheOpponentsKing(*game).has_value());
         return nullptr;
+    }
+
+    /// The game screen of the match and its game, once it is on top.
+    std::pair<std::shared_ptr<OnlineGameViewController>, std::shared_ptr<OnlineGame>> onlineGame() {
+        auto screen = onTop<OnlineGameViewController>();
+        return {screen, screen ? std::dynamic_pointer_cast<OnlineGame>(screen->game()) : nullptr};
+    }
+    /// Waits for the player's turn on an open board, then taps squares towards the opponent's king
+    /// until one is played.
+    bool playOneSquare() {
+        std::optional<std::uint64_t> before;
+        int sinceTap = 0;
+        const bool done = waitFor([&] {
+            auto [screen, game] = onlineGame();
+            if (!game) return false;
+            const auto ruler = std::dynamic_pointer_cast<GameRuler>(game->ruler());
+            if (before && ruler->totalPlayCount() > *before) return true;
+            if (!game->isYourTurn() || screen->isGameboardFrozen() || game->isWaitingToSend()) return false;
+            if (!before) before = ruler->totalPlayCount();
+            // A tap that did not play is tried again, once the first has had time to show.
+            if (sinceTap-- > 0) return false;
+            if (auto square = squareTowardsTheOpponentsKing(*game)) test_.tapSquare(*screen, *square);
+            sinceTap = 8;
+            return false;
+        });
+        if (!done) {
+            auto [screen, game] = onlineGame();
+            ADD_FAILURE() << "no play: on the game " << (game != nullptr) << ", its turn "
+                          << (game && game->isYourTurn()) << ", frozen " << (screen && screen->isGameboardFrozen())
+                          << ", waiting to send " << (game && game->isWaitingToSend());
+            picture("outage-stuck");
+        }
+        advance(0.5);
+        return done;
+    }
+    /// The banner's text once it shows one.
+    std::string bannerText() {
+        auto [screen, game] = onlineGame();
+        auto banner = screen ? screen->notificationView() : nullptr;
+        return banner && banner->isVisible() ? banner->message() : std::string();
     }
 
     static ShownResult shownResult(const GameOverViewController& over) {
@@ -372,6 +419,8 @@ public:
         service->name("http://127.0.0.1:" + std::to_string(service->server_->port()));
         return service;
     }
+    /// The velmora-matchd both players use; none on the file backend.
+    matchd::MatchdProcess* server() { return server_.get(); }
     ~JourneyService() {
         unsetenv(kit::MatchServiceFactory::kEnvironmentVariable);
         unsetenv(kMatchDataLimitVariable);
@@ -488,6 +537,134 @@ void playOnlineMatchBetweenTwoProfiles(EndToEnd& test, OnlineBackend backend,
     EXPECT_EQ(ratings["Ann"], mine.new1);
     EXPECT_EQ(ratings["Bob"], mine.new2);
     ann.picture("leaderboard-after-match");
+}
+
+constexpr const char* kServerDownNote = "server-down";
+constexpr const char* kOpponentSawOutageNote = "opponent-saw-outage";
+constexpr const char* kOpponentPlayedOnNote = "opponent-played-on";
+
+std::string localized(const char* key) {
+    return Localization::sharedInstance().localizedString(key);
+}
+
+/// The squares a player holds on the game's board.
+int squaresOf(const OnlineGame& game, std::uint8_t state) {
+    const auto* board = game.gameboard()->gameboardStateContainer()->gameboardState();
+    int count = 0;
+    for (int i = 0; i < board->tileNumberBySide * board->tileNumberBySide; ++i)
+        count += board->states[i] == state;
+    return count;
+}
+
+/// Bob's side of the outage: he waits on the match's screen for Ann's turn; while the server is down
+/// a tap on the board says it cannot be reached; once it is back, Ann's whole turn arrives and he
+/// plays on.
+void waitThroughTheOutage(OnlineMatchSide& bob, const std::filesystem::path& notes) {
+    bob.launchToHome();
+    auto matchmaker = bob.signInFromNewGameDialog("bob");
+    ASSERT_TRUE(matchmaker);
+    bob.tap(*matchmaker->backButton());
+    bob.advance(1.0);
+    writeNote(noteIn(notes, kSignedInNote), "bob");
+    const auto home = bob.home();
+    const auto& sections = home->dataSource()->sections();
+    ASSERT_TRUE(bob.waitFor([&] { return !sections[GamesMenuSectionTypeInvitations].games().empty(); }));
+    bob.advance(1.0);
+    auto cell = std::dynamic_pointer_cast<LocalGameCell>(
+        home->collectionView()->cellForItemAtIndexPath({GamesMenuSectionTypeInvitations, 0}));
+    ASSERT_TRUE(cell);
+    bob.tap(*cell);
+    bob.advance(0.6);
+    auto invitation = bob.popupOnScreen<InviteAlertView>();
+    ASSERT_TRUE(invitation);
+    bob.tap(*invitation->buttons()[InviteAlertView::kAcceptIndex]);
+    ASSERT_TRUE(bob.waitFor([&] { return bob.onTop<OnlineGameViewController>() != nullptr; }));
+    // Bob's first turn.
+    ASSERT_TRUE(bob.playOneSquare());
+    ASSERT_TRUE(bob.playOneSquare());
+
+    ASSERT_TRUE(bob.waitFor([&] { return std::filesystem::exists(noteIn(notes, kServerDownNote)); }));
+    auto [screen, game] = bob.onlineGame();
+    ASSERT_TRUE(game);
+    ASSERT_TRUE(bob.waitFor([&] { return game->isServiceUnreachable(); })) << "Bob's program never noticed";
+    // Not his turn, and nothing comes: a tap says why.
+    bob.tapSquare(makeTilePosition(4, 2));
+    bob.advance(0.3);
+    EXPECT_EQ(bob.bannerText(), localized("online_error_not_available"));
+    bob.picture("outage-opponent-waits");
+    writeNote(noteIn(notes, kOpponentSawOutageNote), "bob");
+
+    // The server is back: Ann's turn arrives whole, and Bob plays on.
+    ASSERT_TRUE(bob.waitFor([&] { return game->isYourTurn(); })) << "Ann's turn never arrived";
+    bob.advance(1.0);
+    EXPECT_EQ(squaresOf(*game, TileStatePlayer1), 2 + 2) << "both of Ann's turns";
+    ASSERT_TRUE(bob.playOneSquare());
+    ASSERT_TRUE(bob.playOneSquare());
+    ASSERT_TRUE(bob.waitFor([&] { return game->isOpponentTurn() && !game->isWaitingToSend(); }));
+    writeNote(noteIn(notes, kOpponentPlayedOnNote), "bob");
+}
+
+// Ann's second turn is ended while velmora-matchd is down (killed outright): her screen says the turn
+// waits and why, Bob's says the service cannot be reached, and once the server is started again the
+// turn reaches Bob whole, he plays on, and nothing is lost on either side.
+TEST_F(EndToEnd, OnlineTurnSurvivesAServerOutage) {
+    OnlineMatchSide side(*this, OnlineBackend::MatchdOnSqlite);
+    if (const char* notes = std::getenv(kOpponentMarker)) return waitThroughTheOutage(side, notes);
+
+    const auto shared = kit::Paths::temp() / "online-outage";
+    const auto notes = shared / "notes";
+    std::filesystem::remove_all(shared);
+    std::filesystem::create_directories(notes);
+    auto service = JourneyService::start(OnlineBackend::MatchdOnSqlite, shared);
+    ASSERT_TRUE(service) << "the match service did not start: " << service.error().message;
+    InvitedProcess bob(startInvitedSide(shared / "invited", notes));
+    ASSERT_TRUE(bob.started());
+
+    OnlineMatchSide& ann = side;
+    ann.launchToHome();
+    ASSERT_TRUE(ann.waitFor([&] { return std::filesystem::exists(noteIn(notes, kSignedInNote)); }));
+    auto matchmaker = ann.signInFromNewGameDialog("ann");
+    ASSERT_TRUE(matchmaker);
+    ann.typeName(*matchmaker->nameKeyboard(), "bob");
+    ann.tap(*matchmaker->inviteButton());
+    ASSERT_TRUE(ann.waitFor([&] { return ann.onTop<OnlineGameViewController>() != nullptr; }));
+    ASSERT_TRUE(ann.playOneSquare());
+    ASSERT_TRUE(ann.playOneSquare());
+
+    // Ann's second turn: one play goes, then the server dies and the second play ends the turn.
+    ASSERT_TRUE(ann.playOneSquare());
+    auto [screen, game] = ann.onlineGame();
+    ASSERT_TRUE(ann.waitFor([&] { return !game->turnSender().hasSendsOut(); }));
+    (*service)->server()->kill();
+    writeNote(noteIn(notes, kServerDownNote), "ann");
+    ASSERT_TRUE(ann.playOneSquare());
+    ASSERT_TRUE(ann.waitFor([&] { return game->isWaitingToSend(); }));
+    ann.advance(0.3);
+    EXPECT_EQ(ann.bannerText(), localized("online_error_not_available"));
+    EXPECT_FALSE(screen->waitingToSendLabel()->isHidden());
+    EXPECT_EQ(screen->waitingToSendLabel()->text(), localized("online_waiting_to_send"));
+    ann.picture("outage-turn-waits");
+    ann.advance(NotificationView::kShowDuration + 0.5);
+    ann.picture("outage-turn-waits-after-the-banner");
+
+    // Bob has seen it too; the server comes back and the turn goes within seconds.
+    ASSERT_TRUE(ann.waitFor([&] { return std::filesystem::exists(noteIn(notes, kOpponentSawOutageNote)); }));
+    ASSERT_TRUE((*service)->server()->restart()) << "the server did not start again";
+    const auto back = std::chrono::steady_clock::now();
+    ASSERT_TRUE(ann.waitFor([&] { return !game->isWaitingToSend(); }));
+    EXPECT_LT(std::chrono::steady_clock::now() - back, std::chrono::seconds(10));
+    EXPECT_TRUE(screen->waitingToSendLabel()->isHidden());
+
+    // Bob's answer arrives: Ann's turn again, with everything both played.
+    ASSERT_TRUE(ann.waitFor([&] { return std::filesystem::exists(noteIn(notes, kOpponentPlayedOnNote)); }));
+    ASSERT_TRUE(ann.waitFor([&] { return game->isYourTurn(); })) << "Bob's turn never arrived";
+    ann.advance(1.0);
+    EXPECT_EQ(squaresOf(*game, TileStatePlayer1), 2 + 2);
+    EXPECT_EQ(squaresOf(*game, TileStatePlayer2), 2 + 2);
+    ann.picture("outage-after");
+    std::optional<bool> passed;
+    ASSERT_TRUE(ann.waitFor([&] { return (passed = bob.passed()).has_value(); }));
+    EXPECT_TRUE(*passed) << "Bob's side of the journey failed";
 }
 
 TEST_F(EndToEnd, OnlineMatchBetweenTwoProfiles) {

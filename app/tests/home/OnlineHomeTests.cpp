@@ -91,6 +91,21 @@ TEST_F(OnlineHomeTest, ALostMatchAndAMatchStillLookingForAnOpponentSayIt) {
     EXPECT_EQ(GamesMenuDataSource::sectionTypeForGame(*matching), GamesMenuSectionTypeYourTurn);
 }
 
+// A game whose turn the service has not taken yet says so in its row, whoever's turn it shows.
+TEST_F(OnlineHomeTest, ATurnWaitingToBeSentSaysSoInItsRow) {
+    useProfile(ann);
+    const auto matchID = invitation(ann, bob);
+    // No service to send to: the save waits in the outbox.
+    auto game = OnlineGame::make(ann.game(matchID)->match(), OnlineGameContext{});
+    game->opponent()->setTitle("Bob");
+    game->save(false, nullptr);
+    settle();
+    ASSERT_TRUE(game->isWaitingToSend());
+    auto text = OnlineGameStateButton::attributedTitleWithGame(*game);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->string(), filled("online_waiting_to_send"));
+}
+
 TEST_F(OnlineHomeTest, TappingAnOnlineGameUpdatesItThenOpensTheOnlineGameScreen) {
     const auto matchID = invitation(ann, bob);
     launchAs("Ann");

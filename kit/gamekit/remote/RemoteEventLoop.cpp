@@ -56,6 +56,8 @@ void RemoteEventLoop::Shared::run() {
     while (!stopped) {
         auto answer = send(poll, wait + kPollMargin);
         if (stopped) return;
+        if (options.unreachable)
+            *options.unreachable = !answer && isMatchServiceError(answer.error(), MatchServiceErrorCode::NotAvailable);
         if (!answer) {
             if (isMatchServiceError(answer.error(), MatchServiceErrorCode::NotAuthenticated)) {
                 stopped = true;

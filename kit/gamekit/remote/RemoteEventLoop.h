@@ -7,6 +7,7 @@
 #include "kit/gamekit/MatchStore.h"
 #include "kit/gamekit/TurnBasedMatch.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +23,8 @@ struct RemoteEventLoopOptions {
     double firstRetryDelay = 1;
     // Short, so that the loop notices within seconds that the service is back after an outage.
     double longestRetryDelay = 4;
+    // Set by each poll: whether the server could not be reached. Shared with the service.
+    std::shared_ptr<std::atomic<bool>> unreachable;
 };
 
 class RemoteEventLoop {

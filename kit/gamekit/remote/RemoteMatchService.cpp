@@ -73,6 +73,8 @@ void RemoteMatchService::send(RemoteCall call, const std::string& token, Answer 
                         self->tokenRejected();
                     // The server answers again: the event poll need not wait out its back-off.
                     if (result && self->events_) self->events_->retryNow();
+                    *self->unreachable_ =
+                        !result && isMatchServiceError(result.error(), MatchServiceErrorCode::NotAvailable);
                 }
                 answer(result);
             });
@@ -222,7 +224,7 @@ void RemoteMatchService::becomeSignedIn(GamePlayer player, std::string token) {
     std::weak_ptr<RemoteMatchService> weak = weak_from_this();
     events_ = std::make_unique<RemoteEventLoop>(
         RemoteEventLoopOptions{options_.address, token_, options_.eventWait, options_.firstRetryDelay,
-                               options_.longestRetryDelay},
+                               options_.longestRetryDelay, unreachable_},
         [weak](const MatchEvent& event, const TurnBasedMatch& match) {
             if (auto self = weak.lock()) self->deliver(event, match);
         },

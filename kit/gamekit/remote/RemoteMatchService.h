@@ -7,6 +7,7 @@
 #include "kit/gamekit/MatchService.h"
 #include "kit/gamekit/MatchStore.h"
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 
@@ -44,6 +45,7 @@ public:
     void signOut(ErrorCompletion completion) override;
     LocalPlayer localPlayer() const override { return local_; }
     std::string location() const override { return options_.address; }
+    bool isUnreachable() const override { return *unreachable_; }
     // The server keeps replays too: uploads go with the signed-in player's token.
     std::shared_ptr<ObjectStore> sharedObjectStore() override;
     /// Points the service at another server, with the rules of the setting (see `MatchServerAddress`):
@@ -118,6 +120,8 @@ private:
     bool signInRequested_ = false;
     std::vector<std::weak_ptr<MatchServiceListener>> listeners_;
     std::unique_ptr<RemoteEventLoop> events_;
+    // Written by request answers (main thread) and the event poll (its own thread): the latest wins.
+    std::shared_ptr<std::atomic<bool>> unreachable_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 } // namespace kit

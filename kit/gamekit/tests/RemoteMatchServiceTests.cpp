@@ -85,19 +85,20 @@ protected:
         RunLoop::main().useVirtualClock();
     }
 
-    std::shared_ptr<RemoteMatchService> makeService(const std::string& address) {
+    std::shared_ptr<RemoteMatchService> makeService(const std::string& address, double firstRetryDelay = 0.2,
+                                                    double longestRetryDelay = 0.8) {
         RemoteMatchServiceOptions options;
         options.address = address;
         options.profilePath = profile;
         options.requestTimeout = 5;
         options.eventWait = 1;
-        options.firstRetryDelay = 0.2;
-        options.longestRetryDelay = 0.8;
+        options.firstRetryDelay = firstRetryDelay;
+        options.longestRetryDelay = longestRetryDelay;
         return std::make_shared<RemoteMatchService>(options);
     }
 
-    void signIn() {
-        service = makeService(server.address());
+    void signIn(double firstRetryDelay = 0.2, double longestRetryDelay = 0.8) {
+        service = makeService(server.address(), firstRetryDelay, longestRetryDelay);
         server.answer("POST", "/v1/sessions", 200, sessionBody("tok-1"));
         service->signInWithAccount("Ann", "secret-pass", false, nullptr);
         ASSERT_TRUE(runMainUntil([&] { return service->localPlayer().isAuthenticated; }));
@@ -645,6 +646,45 @@ TEST_F(RemoteMatchServiceTest, EventErrorsBackOffAndARejectedTokenEndsTheLoop) {
     const int afterReject = polls;
     runMainUntil([] { return false; }, 1.0);
     EXPECT_EQ(polls, afterReject);
+}
+
+// The service could not be reached for a while and answers again: the event poll notices within its
+// capped back-off, and at once when another request is answered, however long its back-off.
+TEST_F(RemoteMatchServiceTest, TheEventPollNoticesWithinSecondsThatTheServiceIsBack) {
+    std::atomic<bool> down{true};
+    std::atomic<int> failedPolls{0};
+    std::atomic<int> pollsAfter{0};
+    server.on("GET", "/v1/events", [&](const httplib::Request&, httplib::Response& response) {
+        if (down) {
+            ++failedPolls;
+            response.status = 503;
+            return;
+        }
+        ++pollsAfter;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        response.set_content(R"({"events":[]})", "application/json");
+    });
+    server.answer("GET", "/v1/matches/M:1", 200, matchBody());
+    struct Case {
+        const char* what;
+        double firstDelay, longestDelay, outage;
+        bool wokenByARequest;
+    };
+    // An outage long enough for the back-off to have grown past the wait below were it not capped.
+    for (const Case& c : {Case{"capped back-off", 0.2, 0.8, 3.5, false},
+                          Case{"woken by an answered request", 30, 30, 0.5, true}}) {
+        SCOPED_TRACE(c.what);
+        down = true;
+        failedPolls = 0;
+        pollsAfter = 0;
+        signIn(c.firstDelay, c.longestDelay);
+        runMainUntil([] { return false; }, c.outage);
+        EXPECT_GE(failedPolls, 1);
+        down = false;
+        if (c.wokenByARequest) service->loadMatch("M:1", nullptr);
+        EXPECT_TRUE(runMainUntil([&] { return pollsAfter > 0; }, 1.2));
+        service.reset();
+    }
 }
 
 } // namespace

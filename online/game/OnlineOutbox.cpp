@@ -1,0 +1,98 @@
+#include "online/game/OnlineOutbox.h"
+
+#include "kit/formats/PropertyList.h"
+#include "kit/foundation/FileIO.h"
+#include "kit/foundation/Log.h"
+
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace velmora {
+
+namespace {
+
+// Match data is at most the service's limit plus a document that left it; far larger is not ours.
+constexpr std::size_t kMaxOutboxFileBytes = 4u << 20;
+// Two hex digits a byte, under the 255 bytes a file name may have with its extension.
+constexpr std::size_t kMaxMatchIDBytes = 120;
+constexpr int kFormat = 1;
+
+kit::Error outboxError(const std::string& message) { return kit::Error{"OnlineOutbox", 1, message}; }
+
+std::string hexOf(const std::string& text) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(text.size() * 2);
+    for (unsigned char c : text) {
+        hex.push_back(kDigits[c >> 4]);
+        hex.push_back(kDigits[c & 15]);
+    }
+    return hex;
+}
+
+} // namespace
+
+std::uint64_t OnlineOutboxEntry::digestOf(const kit::Data& data) {
+    // FNV-1a: stable across runs, which std::hash does not promise.
+    std::uint64_t digest = 14695981039346656037ull;
+    for (auto byte : data) {
+        digest ^= byte;
+        digest *= 1099511628211ull;
+    }
+    return digest;
+}
+
+std::optional<fs::path> OnlineOutboxFiles::pathForMatch(const std::string& matchID) const {
+    if (matchID.empty() || matchID.size() > kMaxMatchIDBytes) return std::nullopt;
+    return folder_ / (hexOf(matchID) + "." + kExtension);
+}
+
+kit::Expected<void> OnlineOutboxFiles::write(const std::string& matchID, const OnlineOutboxEntry& entry) const {
+    const auto path = pathForMatch(matchID);
+    if (!path) return outboxError("a match identifier too long for a file name");
+    kit::Dictionary file{{"format", kFormat},
+                         {"matchID", matchID},
+                         {"data", entry.data},
+                         {"endOfTurn", entry.endOfTurn},
+                         {"baseVersion", entry.baseVersion},
+                         // Signed: property lists read integers back as signed.
+                         {"baseDigest", static_cast<std::int64_t>(entry.baseDigest)}};
+    if (entry.document) file["document"] = *entry.document;
+    std::error_code ignored;
+    fs::create_directories(folder_, ignored);
+    return kit::writeFileAtomically(*path, kit::PropertyList::writeBinary(kit::Value(std::move(file))));
+}
+
+kit::Expected<std::optional<OnlineOutboxEntry>> OnlineOutboxFiles::read(const std::string& matchID) const {
+    const auto path = pathForMatch(matchID);
+    std::error_code error;
+    if (!path || !fs::exists(*path, error)) return std::optional<OnlineOutboxEntry>{};
+    auto bytes = kit::readFile(*path, kMaxOutboxFileBytes);
+    if (!bytes) return bytes.error();
+    auto root = kit::PropertyList::read(std::span<const std::uint8_t>(*bytes));
+    if (!root) return outboxError("a damaged outbox: " + root.error().message);
+    const kit::Value& file = *root;
+    // Written by a newer program, or for another match under a clashing name: not ours to send.
+    if (file["format"].asInt() != kFormat || file["matchID"].asString() != matchID)
+        return outboxError("an outbox of another form or match");
+    if (!file["data"].isData() || !file["endOfTurn"].isBool() || !file["baseVersion"].isInteger() ||
+        !file["baseDigest"].isInteger() || (file.contains("document") && !file["document"].isDictionary()))
+        return outboxError("an outbox with a missing or wrong entry");
+    OnlineOutboxEntry entry;
+    entry.data = file["data"].asData();
+    entry.endOfTurn = file["endOfTurn"].asBool();
+    entry.baseVersion = file["baseVersion"].asInt();
+    entry.baseDigest = static_cast<std::uint64_t>(file["baseDigest"].asInt());
+    if (file.contains("document")) entry.document = file["document"].asDictionary();
+    return std::optional(std::move(entry));
+}
+
+void OnlineOutboxFiles::remove(const std::string& matchID) const {
+    const auto path = pathForMatch(matchID);
+    std::error_code error;
+    if (path && fs::remove(*path, error); error)
+        kit::logWarning("OnlineOutbox: could not remove " + path->string() + ": " + error.message());
+}
+
+} // namespace velmora

@@ -1,0 +1,237 @@
+// The outbox of an online game's turns: a turn ended while the service cannot be reached waits in the
+// game's file, goes again with a capped back-off, survives a restart, is never sent twice, and a
+// refusal is told to the player and gives the match back as the service holds it.
+#include "core/services/Localization.h"
+#include "game_screen/screens/OnlineMatchGame.h"
+#include "kit/foundation/NotificationCenter.h"
+#include "kit/gamekit/MatchServiceError.h"
+#include "online/tests/OnlineGameTestSupport.h"
+
+namespace velmora::test {
+namespace {
+
+kit::Error unreachable() {
+    return kit::matchServiceError(kit::MatchServiceErrorCode::NotAvailable, "connection refused");
+}
+
+// The embedded service with switches: `down` answers every match call as a server out of reach
+// would; `refusal` refuses every turn; `losesAnswers` takes a turn but its answer never arrives.
+class UnsteadyService : public kit::EmbeddedMatchService {
+public:
+    using EmbeddedMatchService::EmbeddedMatchService;
+
+    bool down = false;
+    bool losesAnswers = false;
+    std::optional<kit::MatchServiceErrorCode> refusal;
+    int turnsTried = 0;
+
+    void loadMatch(const std::string& matchID, MatchCompletion completion) override {
+        if (down) return answerLater(completion, unreachable());
+        EmbeddedMatchService::loadMatch(matchID, std::move(completion));
+    }
+    void saveCurrentTurn(const kit::TurnBasedMatch& match, const std::vector<std::uint8_t>& data,
+                         MatchCompletion completion) override {
+        if (auto error = trouble()) return answerLater(completion, *error);
+        EmbeddedMatchService::saveCurrentTurn(match, data, answered(std::move(completion)));
+    }
+    void endTurn(const kit::TurnBasedMatch& match, const std::vector<kit::Participant>& next, double timeout,
+                 const std::vector<std::uint8_t>& data, MatchCompletion completion) override {
+        if (auto error = trouble()) return answerLater(completion, *error);
+        EmbeddedMatchService::endTurn(match, next, timeout, data, answered(std::move(completion)));
+    }
+
+private:
+    std::optional<kit::Error> trouble() {
+        ++turnsTried;
+        if (down) return unreachable();
+        if (refusal) return kit::matchServiceError(*refusal, "refused");
+        return std::nullopt;
+    }
+    MatchCompletion answered(MatchCompletion completion) const {
+        if (!losesAnswers) return completion;
+        return [completion](std::optional<kit::TurnBasedMatch>, std::optional<kit::Error>) {
+            completion(std::nullopt, unreachable());
+        };
+    }
+    static void answerLater(const MatchCompletion& completion, kit::Error error) {
+        kit::dispatchMain([completion, error] { completion(std::nullopt, error); });
+    }
+};
+
+UnsteadyService& unsteady(const OnlineProfile& profile) {
+    return static_cast<UnsteadyService&>(*profile.service);
+}
+
+// What the game told its screen while sending.
+struct ToldMessages {
+    std::vector<std::string> messages;
+    kit::Observation observation = kit::NotificationCenter::defaultCenter().addObserver(
+        OnlineMatchGame::kSendNotification, nullptr, [this](const kit::Notification& notification) {
+            messages.push_back(notification.userInfo.at(OnlineMatchGame::kMessageKey).asString());
+        });
+};
+
+std::string text(const std::string& key) {
+    return Localization::sharedInstance().localizedString(key);
+}
+
+class OnlineTurnOutbox : public OnlineGameTest {
+protected:
+    // Bob at his first turn, on a service that can fail; his first play is taken.
+    void bobHasPlayedOnce() {
+        ann = signedIn("Ann");
+        bob = signedIn<UnsteadyService>("Bob");
+        opened = matchAtBobsFirstTurn(ann, bob);
+        ASSERT_TRUE(opened.bobGame && opened.bobGame->isYourTurn());
+        atBobsTurn = opened.bobGame->dataToSave();
+        play(opened.bobGame, {{4, 1}});
+        settle();
+        taken = opened.bobGame->match().version;
+    }
+    // Bob's program stops and starts again on the same profile and games folder.
+    void bobRestarts() {
+        bob = OnlineProfile{};
+        opened.bobGame.reset();
+        settle();
+        bob = signedIn<UnsteadyService>("Bob");
+        bob.center->loadExistingGames(nullptr);
+        settle();
+    }
+    // Ann reads the match: Bob's turn arrived whole, and it is hers.
+    void annHasBobsTurn() {
+        opened.annGame->update();
+        settle();
+        EXPECT_TRUE(opened.annGame->isYourTurn());
+        EXPECT_EQ(stateAt(*opened.annGame, 4, 1), TileStatePlayer2);
+        EXPECT_EQ(stateAt(*opened.annGame, 3, 0), TileStatePlayer2);
+        EXPECT_EQ(opened.annGame->match().version, taken + 1) << "one write for the turn";
+    }
+    bool outboxKept() { return bob.games->outboxFiles().read(opened.matchID).valueOr(std::nullopt).has_value(); }
+
+    OnlineProfile ann, bob;
+    OpenedMatch opened;
+    std::int64_t taken = 0;
+    kit::Data atBobsTurn;
+};
+
+TEST_F(OnlineTurnOutbox, ATurnEndedWhileTheServiceIsDownWaitsAndGoesSoonAfterItAnswersAgain) {
+    bobHasPlayedOnce();
+    ToldMessages told;
+    unsteady(bob).down = true;
+    play(opened.bobGame, {{3, 0}});
+    settle();
+    EXPECT_TRUE(opened.bobGame->isWaitingToSend());
+    EXPECT_TRUE(outboxKept());
+    EXPECT_EQ(told.messages, std::vector<std::string>{text("online_error_not_available")});
+
+    // A long outage: tries back off, never further apart than the cap, and the player is told once.
+    const int before = unsteady(bob).turnsTried;
+    kit::RunLoop::main().advance(60);
+    EXPECT_NEAR(unsteady(bob).turnsTried - before, 16, 2);
+    EXPECT_EQ(told.messages.size(), 1u);
+    EXPECT_TRUE(opened.bobGame->isWaitingToSend());
+
+    unsteady(bob).down = false;
+    kit::RunLoop::main().advance(OnlineTurnSender::kLongestRetryDelay + 0.1);
+    EXPECT_FALSE(opened.bobGame->isWaitingToSend());
+    EXPECT_FALSE(outboxKept());
+    annHasBobsTurn();
+
+    // Ann plays on and Bob receives it.
+    play(opened.annGame, {{0, 2}, {2, 4}});
+    settle();
+    opened.bobGame->update();
+    settle();
+    EXPECT_TRUE(opened.bobGame->isYourTurn());
+    EXPECT_EQ(stateAt(*opened.bobGame, 0, 2), TileStatePlayer1);
+}
+
+// The program stops with the turn in its outbox: the service never got it, or took it but the
+// answer was lost. Started again, the turn is read back from the game's file and sent, once.
+TEST_F(OnlineTurnOutbox, TheKeptTurnIsSentOnceAfterARestart) {
+    for (const bool serviceTookIt : {false, true}) {
+        SCOPED_TRACE(serviceTookIt ? "the service took it" : "the service never got it");
+        SetUp();
+        bobHasPlayedOnce();
+        unsteady(bob).down = !serviceTookIt;
+        unsteady(bob).losesAnswers = serviceTookIt;
+        play(opened.bobGame, {{3, 0}});
+        settle();
+        ASSERT_TRUE(outboxKept());
+
+        bobRestarts();
+        auto game = bob.game(opened.matchID);
+        ASSERT_TRUE(game);
+        EXPECT_FALSE(game->isWaitingToSend());
+        EXPECT_FALSE(outboxKept());
+        EXPECT_EQ(unsteady(bob).turnsTried, serviceTookIt ? 0 : 1);
+        EXPECT_TRUE(game->isOpponentTurn());
+        EXPECT_EQ(stateAt(*game, 3, 0), TileStatePlayer2);
+        annHasBobsTurn();
+        TearDown();
+    }
+}
+
+// Bob's turn waits while the match changes elsewhere (his account on another computer): the kept
+// turn is not sent over it, the match shows as the service holds it, and Bob is told.
+TEST_F(OnlineTurnOutbox, AStaleRefusalReloadsTheMatchAndTellsThePlayer) {
+    bobHasPlayedOnce();
+    ToldMessages told;
+    unsteady(bob).down = true;
+    play(opened.bobGame, {{3, 0}});
+    settle();
+
+    // Bob's profile, on its own: no games of his, so no outbox either.
+    auto elsewhere = std::make_shared<kit::EmbeddedMatchService>(options("Bob"));
+    elsewhere->authenticate([](auto, auto) {});
+    settle();
+    std::optional<kit::TurnBasedMatch> match;
+    elsewhere->loadMatch(opened.matchID, [&](auto loaded, auto) { match = loaded; });
+    settle();
+    ASSERT_TRUE(match);
+    // Bob's first play taken back there: the match is at a new version with other data.
+    elsewhere->saveCurrentTurn(*match, atBobsTurn, [&](auto saved, auto) { match = saved; });
+    settle();
+    const auto changed = match->version;
+
+    unsteady(bob).down = false;
+    kit::RunLoop::main().advance(OnlineTurnSender::kLongestRetryDelay + 0.5);
+    EXPECT_FALSE(opened.bobGame->isWaitingToSend());
+    EXPECT_FALSE(outboxKept());
+    ASSERT_FALSE(told.messages.empty());
+    EXPECT_EQ(told.messages.back(), text("online_error_stale"));
+    EXPECT_EQ(opened.bobGame->match().version, changed) << "nothing written over the change";
+    EXPECT_EQ(stateAt(*opened.bobGame, 3, 0), TileStateEmpty);
+    EXPECT_EQ(stateAt(*opened.bobGame, 4, 1), TileStateEmpty);
+    EXPECT_TRUE(opened.bobGame->isYourTurn());
+}
+
+// A refusal that is no outage is tried a few times, each told; then the turn is given up and the
+// game shows the match as the service holds it, though at the version it already showed.
+TEST_F(OnlineTurnOutbox, ARefusedTurnIsToldEachTimeThenGivenUpAndTheMatchShownAsTheServiceHoldsIt) {
+    bobHasPlayedOnce();
+    ToldMessages told;
+    unsteady(bob).refusal = kit::MatchServiceErrorCode::Storage;
+    std::vector<std::optional<kit::Error>> answers;
+    play(opened.bobGame, {{3, 0}});
+    kit::RunLoop::main().advance(30);
+    const std::string refused = text("online_error_server");
+    EXPECT_EQ(unsteady(bob).turnsTried, 1 + OnlineTurnSender::kRefusedAttempts);
+    EXPECT_EQ(told.messages, (std::vector<std::string>{refused, refused,
+                                                       refused + " " + text("online_error_turn_lost")}));
+    EXPECT_FALSE(opened.bobGame->isWaitingToSend());
+    EXPECT_FALSE(outboxKept());
+    EXPECT_EQ(opened.bobGame->match().version, taken);
+    EXPECT_EQ(stateAt(*opened.bobGame, 3, 0), TileStateEmpty) << "the play the service did not take";
+    EXPECT_EQ(stateAt(*opened.bobGame, 4, 1), TileStatePlayer2);
+    EXPECT_TRUE(opened.bobGame->isYourTurn());
+
+    // The turn can be made again.
+    unsteady(bob).refusal.reset();
+    play(opened.bobGame, {{3, 0}});
+    settle();
+    annHasBobsTurn();
+}
+
+} // namespace
+} // namespace velmora::test
