@@ -42,7 +42,7 @@ std::optional<GamePlayer> readProfile(const std::filesystem::path& path) {
     try {
         auto json = nlohmann::json::parse(*text);
         GamePlayer player{
-            json.at("playerID").get<std::string>(), json.at("alias").get<std::string>(), {}, false};
+            json.at("playerID").get<std::string>(), json.at("alias").get<std::string>(), {}, false, {}};
         player.displayName = player.alias;
         if (player.playerID.empty() || player.alias.empty()) return std::nullopt;
         return player;

@@ -12,6 +12,8 @@ struct GamePlayer {
     std::string displayName;
     // A friend of the player who asked.
     bool isFriend = false;
+    // Empty when the player has no photo; changes whenever the photo changes.
+    std::string photoVersion;
 
     bool operator==(const GamePlayer&) const = default;
 };

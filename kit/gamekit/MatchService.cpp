@@ -83,6 +83,15 @@ void MatchService::remove(const TurnBasedMatch&, ErrorCompletion completion) {
 void MatchService::loadScores(const LeaderboardQuery&, ScoresCompletion completion) {
     answerNotAvailable<std::vector<LeaderboardScore>>(std::move(completion), notAvailable());
 }
+void MatchService::loadPhoto(const std::string&, PhotoSize, DataCompletion completion) {
+    answerNotAvailable<std::vector<std::uint8_t>>(std::move(completion), notAvailable());
+}
+void MatchService::setPhoto(const std::vector<std::uint8_t>&, ErrorCompletion completion) {
+    answerNotAvailable(std::move(completion), notAvailable());
+}
+void MatchService::removePhoto(ErrorCompletion completion) {
+    answerNotAvailable(std::move(completion), notAvailable());
+}
 void MatchService::sendFriendRequest(const std::vector<std::string>&, const std::string&,
                                      ErrorCompletion completion) {
     answerNotAvailable(std::move(completion), notAvailable());

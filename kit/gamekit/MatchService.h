@@ -30,6 +30,9 @@ struct SignInRequest {
     SignInKind kind = SignInKind::ChoosePlayerName;
 };
 
+// Square PNGs: Small 96 px, Normal 256 px.
+enum class PhotoSize { Small, Normal };
+
 struct LocalPlayer {
     GamePlayer player;
     bool isAuthenticated = false;
@@ -102,6 +105,14 @@ public:
     virtual void remove(const TurnBasedMatch& match, ErrorCompletion completion);
 
     virtual void loadScores(const LeaderboardQuery& query, ScoresCompletion completion);
+
+    // The photo of a player, as PNG bytes of a square picture of that size; empty bytes with no error
+    // when the player has none.
+    virtual void loadPhoto(const std::string& playerID, PhotoSize size, DataCompletion completion);
+    // Sets the local player's photo from a picture file's bytes (PNG or JPEG, any size within the
+    // limits); the service decodes it, crops to the centred square and stores it re-encoded.
+    virtual void setPhoto(const std::vector<std::uint8_t>& pictureFile, ErrorCompletion completion);
+    virtual void removePhoto(ErrorCompletion completion);
 
     virtual void sendFriendRequest(const std::vector<std::string>& recipientIDs, const std::string& message,
                                    ErrorCompletion completion);

@@ -29,6 +29,8 @@ enum class MatchServiceErrorCode : int {
     TooManyAttempts = 15,
     // The player has as many unfinished matches or waiting invitations as one account may.
     TooManyMatches = 16,
+    // A photo that is no picture, damaged, or too large.
+    InvalidPhoto = 17,
 };
 
 inline Error matchServiceError(MatchServiceErrorCode code, std::string message) {
