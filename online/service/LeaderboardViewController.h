@@ -24,6 +24,7 @@ namespace velmora {
 
 class FriendRequestRowView;
 class LeaderboardRowView;
+class PlayerPhotoEntry;
 
 class LeaderboardViewController : public ServiceViewController {
 public:
@@ -46,6 +47,7 @@ public:
     const std::vector<std::shared_ptr<LeaderboardRowView>>& rows() const { return rows_; }
     const std::vector<std::shared_ptr<FriendRequestRowView>>& requestRows() const { return requestRows_; }
     const std::shared_ptr<kit::Label>& messageLabel() const { return messageLabel_; }
+    const std::shared_ptr<PlayerPhotoEntry>& photoEntry() const { return photoEntry_; }
 
 protected:
     std::vector<ColumnItem> column() const override;
@@ -67,6 +69,7 @@ private:
     std::weak_ptr<LeaderboardViewControllerDelegate> delegate_;
     int pendingLoads_ = 0;
     std::optional<kit::Error> loadError_;
+    std::shared_ptr<PlayerPhotoEntry> photoEntry_;
     std::shared_ptr<kit::Label> requestsTitle_;
     std::shared_ptr<kit::Label> ratingsTitle_;
     std::shared_ptr<kit::Label> messageLabel_;
