@@ -52,7 +52,10 @@ void PlayerPhotoViewController::buildColumn() {
         if (auto self = weak.lock()) self->removePhoto();
     });
     removeButton_->setIconImage(Icons::tintedIconNamed("cancel-icon"));
-    playerLoaded(player_);
+    // Laid out only once the buttons have their titles: a button keeps the title's width of its
+    // first layout.
+    avatarView_->setInitials(initialsOf(player_));
+    removeButton_->setHidden(!hasPhoto());
 }
 
 std::vector<ServiceViewController::ColumnItem> PlayerPhotoViewController::column() const {
