@@ -155,21 +155,26 @@ TEST_F(PlayerPhotos, ACardShowsThePhotoAndGoesBackToTheInitialsWhenItIsRemoved) 
 }
 
 TEST_F(PlayerPhotos, ALateAnswerToAGoneViewChangesNothing) {
-    auto shown = player();
-    auto card = std::make_shared<OnlinePlayerCard>();
-    card->setPlayer(shown);
-    const auto cardAvatar = card->playerImage();
-    card.reset();
-
-    auto popup = std::make_shared<VLPlayerAlertView>(std::vector<std::string>{"ok"});
-    popup->setPlayer(shown);
-    const auto popupAvatar = popup->playerImage();
-    popup.reset();
-
-    service->answer(kit::PhotoSize::Normal, photoBytes(256));
-    EXPECT_TRUE(shown->normalPicture());
-    EXPECT_FALSE(cardAvatar->image());
-    EXPECT_FALSE(popupAvatar->image());
+    // Each view asks, is released, and only then does the photo arrive.
+    const std::function<std::shared_ptr<PlayerImage>(const std::shared_ptr<OnlinePlayer>&)> shows[] = {
+        [](const std::shared_ptr<OnlinePlayer>& shown) {
+            auto card = std::make_shared<OnlinePlayerCard>();
+            card->setPlayer(shown);
+            return card->playerImage();
+        },
+        [](const std::shared_ptr<OnlinePlayer>& shown) {
+            auto popup = std::make_shared<VLPlayerAlertView>(std::vector<std::string>{"ok"});
+            popup->setPlayer(shown);
+            return popup->playerImage();
+        }};
+    for (const auto& show : shows) {
+        photos = std::make_shared<PlayerPhotoCache>(service);
+        auto shown = player();
+        const auto avatar = show(shown);
+        service->answer(kit::PhotoSize::Normal, photoBytes(256));
+        EXPECT_TRUE(shown->normalPicture());
+        EXPECT_FALSE(avatar->image());
+    }
 }
 
 TEST_F(PlayerPhotos, AnAnswerForAnOlderPhotoIsDropped) {
