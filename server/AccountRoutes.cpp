@@ -21,27 +21,30 @@ kit::Expected<kit::AccountCredentials> credentialsOf(const httplib::Request& req
     return credentials;
 }
 
-Reply sessionReply(int status, const Session& session) {
-    return {status, MatchJson::toJson(kit::AccountSession{session.player, session.token, session.expiresAt})};
-}
 
 Asker askerOf(const httplib::Request& request) {
     return {HttpAnswers::clientAddress(request), [&request] { return !PeerConnection::hasHungUp(request); }};
 }
 
-void sendAnswer(httplib::Response& response, const kit::Expected<AccountAnswer>& answer, int status) {
+} // namespace
+
+AccountRoutes::AccountRoutes(Accounts& accounts, MatchDesk& desk, kit::PlayerPhotos& photos)
+    : accounts_(accounts)
+    , desk_(desk)
+    , photos_(photos) {}
+
+void AccountRoutes::sendAnswer(httplib::Response& response, const kit::Expected<AccountAnswer>& answer,
+                               int status) {
     if (!answer) return HttpAnswers::sendError(response, answer.error());
     if (const auto* later = std::get_if<RetryLater>(&*answer))
         return HttpAnswers::sendTooManyRequests(response, later->seconds,
                                                 "Too many attempts from here; try again later");
-    HttpAnswers::send(response, sessionReply(status, std::get<Session>(*answer)));
+    const auto& session = std::get<Session>(*answer);
+    auto player = photos_.withPhotoVersion(session.player);
+    if (!player) return HttpAnswers::sendError(response, player.error());
+    HttpAnswers::send(response,
+                      Reply{status, MatchJson::toJson(kit::AccountSession{*player, session.token, session.expiresAt})});
 }
-
-} // namespace
-
-AccountRoutes::AccountRoutes(Accounts& accounts, MatchDesk& desk)
-    : accounts_(accounts)
-    , desk_(desk) {}
 
 void AccountRoutes::createAccount(const httplib::Request& request, httplib::Response& response) {
     auto credentials = credentialsOf(request);
@@ -72,6 +75,7 @@ void AccountRoutes::install(RouteTable& routes) {
         "/v1/me", [this](const std::string& playerID, const httplib::Request&) -> kit::Expected<Reply> {
             auto players =
                 desk_.run([&](kit::MatchRules& rules) { return rules.loadPlayers(playerID, {playerID}); });
+            if (players) players = photos_.withPhotoVersions(std::move(*players));
             if (!players) return players.error();
             if (players->empty())
                 return kit::matchServiceError(kit::MatchServiceErrorCode::NotFound, "The player is missing");

@@ -24,6 +24,7 @@ int statusForCode(int code) {
     switch (static_cast<Code>(code)) {
     case Code::Cancelled:
     case Code::InvalidName:
+    case Code::InvalidPhoto:
         return 400;
     case Code::NotAuthenticated:
         return 401;

@@ -13,6 +13,7 @@
 #include "server/GameReferee.h"
 #include "server/MatchDesk.h"
 #include "server/MatchRoutes.h"
+#include "server/PhotoRoutes.h"
 #include "server/ReplayRoutes.h"
 #include "server/ReplayShelf.h"
 #include "server/SocialRoutes.h"
@@ -92,6 +93,7 @@ struct MatchServer::Parts {
     std::unique_ptr<MatchDesk> desk;
     std::unique_ptr<Accounts> accounts;
     std::unique_ptr<ReplayShelf> replays;
+    std::unique_ptr<kit::PlayerPhotos> photos;
     HttpServer http;
     // The handlers call into these, so they live as long as the server.
     std::unique_ptr<RouteTable> routes;
@@ -100,6 +102,7 @@ struct MatchServer::Parts {
     std::unique_ptr<SocialRoutes> socialRoutes;
     std::unique_ptr<EventRoutes> eventRoutes;
     std::unique_ptr<ReplayRoutes> replayRoutes;
+    std::unique_ptr<PhotoRoutes> photoRoutes;
     std::unique_ptr<SweepTimer> sweeper;
 };
 
@@ -120,6 +123,9 @@ kit::Expected<std::unique_ptr<MatchServer>> MatchServer::open(MatchServerSetup s
     parts->accounts = std::make_unique<Accounts>(*parts->stores.accounts, *parts->desk, options.tokenLifetime,
                                                  parts->setup.now, limits);
     parts->replays = std::make_unique<ReplayShelf>(replayFolder(options));
+    kit::PhotoLimits photoLimits;
+    photoLimits.maximumFileBytes = options.photoLimit;
+    parts->photos = std::make_unique<kit::PlayerPhotos>(*parts->stores.photos, photoLimits);
     std::unique_ptr<MatchServer> server(new MatchServer(std::move(parts)));
     server->installRoutes();
     return server;
@@ -152,9 +158,9 @@ void MatchServer::installRoutes() {
     routes.openGet("/v1/health", [](const httplib::Request&) -> kit::Expected<Reply> {
         return HttpAnswers::json({{"ok", true}});
     });
-    parts.accountRoutes = std::make_unique<AccountRoutes>(*parts.accounts, *parts.desk);
+    parts.accountRoutes = std::make_unique<AccountRoutes>(*parts.accounts, *parts.desk, *parts.photos);
     parts.matchRoutes = std::make_unique<MatchRoutes>(*parts.desk);
-    parts.socialRoutes = std::make_unique<SocialRoutes>(*parts.desk);
+    parts.socialRoutes = std::make_unique<SocialRoutes>(*parts.desk, *parts.photos);
     parts.eventRoutes = std::make_unique<EventRoutes>(
         *parts.desk, parts.hub, WaitLimits{kWaitsPerPlayer, parts.setup.options.waitsPerAddress, kMostWaits});
     parts.accountRoutes->install(routes);
@@ -164,6 +170,8 @@ void MatchServer::installRoutes() {
     parts.replayRoutes =
         std::make_unique<ReplayRoutes>(*parts.desk, *parts.replays, replayPage(parts.setup.options));
     parts.replayRoutes->install(routes);
+    parts.photoRoutes = std::make_unique<PhotoRoutes>(*parts.photos);
+    parts.photoRoutes->install(routes);
 }
 
 void MatchServer::sweep() {

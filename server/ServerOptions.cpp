@@ -107,6 +107,13 @@ const std::map<std::string, Setter>& settersByOption() {
              o.matchDataLimit = *bytes;
              return {};
          }},
+        {"--photo-limit",
+         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
+             auto bytes = parseCount("--photo-limit", v);
+             if (!bytes) return bytes.error();
+             o.photoLimit = *bytes;
+             return {};
+         }},
         {"--max-open-matches",
          [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
              auto count = parseCount("--max-open-matches", v);
@@ -196,6 +203,8 @@ Options:
   --token-lifetime T       how long a sign-in stays valid (default 30d)
   --sweep-interval T       how often timed-out turns and invitations are passed on (default 60s)
   --match-data-limit N     largest match data, in bytes (default 65536)
+  --photo-limit N          largest picture file a player uploads as a photo, in bytes (default
+                           262144); a photo is at most --max-body-bytes too
   --max-open-matches N     unfinished matches one account may be in (default 100)
   --max-invitations N      invitations of one account waiting for an answer (default 20)
   --sign-ups-per-address N new accounts one client address may make in an hour (default 10)

@@ -21,6 +21,8 @@ struct ServerOptions {
     double tokenLifetime = 30 * 86400.0;
     double sweepInterval = 60.0;
     std::size_t matchDataLimit = 64 * 1024;
+    // An uploaded photo's picture file; the body limit caps it too.
+    std::size_t photoLimit = 256 * 1024;
     // Per account: unfinished matches, and invitations waiting for an answer.
     std::size_t maximumOpenMatches = 100;
     std::size_t maximumPendingInvitations = 20;

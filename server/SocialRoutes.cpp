@@ -22,15 +22,17 @@ std::vector<std::string> commaSeparated(const std::string& text) {
     return items;
 }
 
-kit::Expected<Reply> playersReply(const kit::Expected<std::vector<kit::GamePlayer>>& players) {
+} // namespace
+
+SocialRoutes::SocialRoutes(MatchDesk& desk, kit::PlayerPhotos& photos)
+    : desk_(desk)
+    , photos_(photos) {}
+
+kit::Expected<Reply> SocialRoutes::playersReply(kit::Expected<std::vector<kit::GamePlayer>> players) {
+    if (players) players = photos_.withPhotoVersions(std::move(*players));
     if (!players) return players.error();
     return HttpAnswers::json({{"players", MatchJson::listToJson(*players)}});
 }
-
-} // namespace
-
-SocialRoutes::SocialRoutes(MatchDesk& desk)
-    : desk_(desk) {}
 
 kit::Expected<Reply> SocialRoutes::players(const std::string& playerID, const httplib::Request& request) {
     if (request.has_param("alias")) {

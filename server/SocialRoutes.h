@@ -1,6 +1,7 @@
 // The routes about other players: look players up, the leaderboard, friend requests.
 #pragma once
 
+#include "kit/gamekit/PlayerPhotos.h"
 #include "server/MatchDesk.h"
 #include "server/RouteTable.h"
 
@@ -10,13 +11,16 @@ class SocialRoutes {
 public:
     static constexpr std::size_t kMaximumPlayersPerLookUp = 100;
 
-    explicit SocialRoutes(MatchDesk& desk);
+    // Players are answered with their photo versions from `photos`.
+    SocialRoutes(MatchDesk& desk, kit::PlayerPhotos& photos);
     void install(RouteTable& routes);
 
 private:
     kit::Expected<Reply> players(const std::string& playerID, const httplib::Request& request);
+    kit::Expected<Reply> playersReply(kit::Expected<std::vector<kit::GamePlayer>> players);
 
     MatchDesk& desk_;
+    kit::PlayerPhotos& photos_;
 };
 
 } // namespace velmora::matchd

@@ -3,6 +3,7 @@
 
 #include "kit/foundation/Expected.h"
 #include "kit/gamekit/MatchStore.h"
+#include "kit/gamekit/PhotoStore.h"
 #include "server/AccountStore.h"
 
 #include <memory>
@@ -14,6 +15,7 @@ namespace velmora::matchd {
 struct ServerStores {
     std::unique_ptr<kit::MatchStore> matches;
     std::unique_ptr<AccountStore> accounts;
+    std::unique_ptr<kit::PhotoStore> photos;
 };
 
 class StoreFactory {

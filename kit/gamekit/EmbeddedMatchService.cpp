@@ -8,6 +8,7 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/gamekit/MatchServiceError.h"
 #include "kit/gamekit/SqliteMatchStore.h"
+#include "kit/gamekit/SqlitePhotoStore.h"
 
 #include <nlohmann/json.hpp>
 
@@ -74,8 +75,12 @@ Expected<void> EmbeddedMatchService::openStore() {
     if (store_) return {};
     auto opened = SqliteMatchStore::open(options_.databasePath);
     if (!opened) return opened.error();
+    auto photoStore = SqlitePhotoStore::open(options_.databasePath);
+    if (!photoStore) return photoStore.error();
     store_ = std::move(*opened);
     rules_ = std::make_unique<MatchRules>(*store_, options_.rules);
+    photoStore_ = std::move(*photoStore);
+    photos_ = std::make_unique<PlayerPhotos>(*photoStore_, options_.photoLimits);
     return {};
 }
 
@@ -128,6 +133,8 @@ void EmbeddedMatchService::cancelSignIn() {
 
 void EmbeddedMatchService::becomeSignedIn(GamePlayer player) {
     signInRequested_ = false;
+    // A photo set from another profile of this player shows here too.
+    if (auto withPhoto = photos_->withPhotoVersion(player)) player = std::move(*withPhoto);
     local_ = {std::move(player), true};
     answerHandler(std::nullopt, std::nullopt);
     NotificationCenter::defaultCenter().post(kAuthenticationDidChangeNotification, this);
@@ -224,13 +231,15 @@ static void answerError(Expected<void> result, MatchService::ErrorCompletion com
 void EmbeddedMatchService::loadPlayers(const std::vector<std::string>& playerIDs,
                                        PlayersCompletion completion) {
     answerList<std::vector<GamePlayer>>(*this, requireSignIn(), std::move(completion), [&] {
-        return rules_->loadPlayers(local_.player.playerID, playerIDs);
+        auto players = rules_->loadPlayers(local_.player.playerID, playerIDs);
+        return players ? photos_->withPhotoVersions(std::move(*players)) : players;
     });
 }
 
 void EmbeddedMatchService::loadPlayerWithAlias(const std::string& alias, PlayersCompletion completion) {
     answerList<std::vector<GamePlayer>>(*this, requireSignIn(), std::move(completion), [&] {
-        return rules_->loadPlayerWithAlias(local_.player.playerID, alias);
+        auto players = rules_->loadPlayerWithAlias(local_.player.playerID, alias);
+        return players ? photos_->withPhotoVersions(std::move(*players)) : players;
     });
 }
 
@@ -334,6 +343,31 @@ void EmbeddedMatchService::acceptFriendRequest(const std::string& senderID, Erro
     auto signedIn = requireSignIn();
     answerError(signedIn ? rules_->acceptFriendRequest(local_.player.playerID, senderID) : signedIn,
                 std::move(completion));
+}
+
+// Photos ----------------------------------------------------------------------------------------------
+
+void EmbeddedMatchService::loadPhoto(const std::string& playerID, PhotoSize size, DataCompletion completion) {
+    answerList<std::vector<std::uint8_t>>(*this, requireSignIn(), std::move(completion),
+                                          [&]() -> Expected<std::vector<std::uint8_t>> {
+                                              auto photo = photos_->photo(playerID, size);
+                                              if (!photo) return photo.error();
+                                              return *photo ? (*photo)->png : std::vector<std::uint8_t>();
+                                          });
+}
+
+void EmbeddedMatchService::setPhoto(const std::vector<std::uint8_t>& pictureFile, ErrorCompletion completion) {
+    if (auto signedIn = requireSignIn(); !signedIn) return answerError(signedIn, std::move(completion));
+    auto version = photos_->setPhoto(local_.player.playerID, pictureFile);
+    if (version) local_.player.photoVersion = *version;
+    answerError(version ? Expected<void>() : Expected<void>(version.error()), std::move(completion));
+}
+
+void EmbeddedMatchService::removePhoto(ErrorCompletion completion) {
+    if (auto signedIn = requireSignIn(); !signedIn) return answerError(signedIn, std::move(completion));
+    auto removed = photos_->removePhoto(local_.player.playerID);
+    if (removed) local_.player.photoVersion.clear();
+    answerError(removed, std::move(completion));
 }
 
 } // namespace kit

@@ -4,6 +4,7 @@
 
 #include "kit/gamekit/MatchRules.h"
 #include "kit/gamekit/MatchService.h"
+#include "kit/gamekit/PlayerPhotos.h"
 
 #include <filesystem>
 #include <memory>
@@ -11,6 +12,7 @@
 namespace kit {
 
 class SqliteMatchStore;
+class SqlitePhotoStore;
 
 struct EmbeddedMatchServiceOptions {
     std::filesystem::path databasePath;
@@ -18,6 +20,8 @@ struct EmbeddedMatchServiceOptions {
     std::filesystem::path profilePath;
     // now, rating, data limit, leaderboard identifier.
     MatchRulesOptions rules;
+    // The picture files players may bring as photos.
+    PhotoLimits photoLimits;
     // How often the database is looked at for other players' changes (seconds).
     double pollInterval = 1.0;
 };
@@ -64,6 +68,9 @@ public:
                            ErrorCompletion completion) override;
     void loadFriendRequests(FriendRequestsCompletion completion) override;
     void acceptFriendRequest(const std::string& senderID, ErrorCompletion completion) override;
+    void loadPhoto(const std::string& playerID, PhotoSize size, DataCompletion completion) override;
+    void setPhoto(const std::vector<std::uint8_t>& pictureFile, ErrorCompletion completion) override;
+    void removePhoto(ErrorCompletion completion) override;
 
     // Looks for new events now (the poll does this at most once per interval).
     void pollEvents();
@@ -81,6 +88,8 @@ private:
     EmbeddedMatchServiceOptions options_;
     std::unique_ptr<SqliteMatchStore> store_;
     std::unique_ptr<MatchRules> rules_;
+    std::unique_ptr<SqlitePhotoStore> photoStore_;
+    std::unique_ptr<PlayerPhotos> photos_;
     LocalPlayer local_;
     AuthenticateHandler handler_;
     bool signInRequested_ = false;

@@ -8,6 +8,7 @@
 #include "kit/gamekit/LeaderboardScore.h"
 #include "kit/gamekit/MatchRequest.h"
 #include "kit/gamekit/MatchServiceListener.h"
+#include "kit/gamekit/PhotoSize.h"
 #include "kit/gamekit/TurnBasedMatch.h"
 
 #include <cstdint>
@@ -29,9 +30,6 @@ enum class SignInKind { ChoosePlayerName, Account };
 struct SignInRequest {
     SignInKind kind = SignInKind::ChoosePlayerName;
 };
-
-// Square PNGs: Small 96 px, Normal 256 px.
-enum class PhotoSize { Small, Normal };
 
 struct LocalPlayer {
     GamePlayer player;

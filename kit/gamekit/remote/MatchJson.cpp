@@ -232,7 +232,8 @@ Value MatchJson::toJson(const GamePlayer& player) {
     return Dictionary{{"playerID", player.playerID},
                       {"alias", player.alias},
                       {"displayName", player.displayName},
-                      {"isFriend", player.isFriend}};
+                      {"isFriend", player.isFriend},
+                      {"photoVersion", player.photoVersion}};
 }
 
 template <> Expected<GamePlayer> MatchJson::fromJson(const Value& value) {
@@ -242,6 +243,8 @@ template <> Expected<GamePlayer> MatchJson::fromJson(const Value& value) {
     player.alias = reader.string("alias");
     player.displayName = reader.string("displayName");
     player.isFriend = reader.boolean("isFriend");
+    // Servers from before photos send none.
+    player.photoVersion = reader.optionalString("photoVersion").value_or("");
     return reader.result(std::move(player));
 }
 

@@ -64,7 +64,7 @@ TEST(MatchJson, MatchesSurviveTheTripThroughText) {
 }
 
 TEST(MatchJson, EveryOtherTypeSurvivesTheTripThroughText) {
-    GamePlayer player{"P:x", "Ada", "Ada L.", true};
+    GamePlayer player{"P:x", "Ada", "Ada L.", true, "5e1f"};
     EXPECT_EQ(throughText(player), player);
 
     LeaderboardScore score{"velmora.elo", "P:x", -42, 3};

@@ -1,0 +1,74 @@
+#include "kit/gamekit/PlayerPhotos.h"
+
+#include "kit/foundation/Random.h"
+#include "kit/gamekit/MatchServiceError.h"
+
+#include <cstdio>
+
+namespace kit {
+
+namespace {
+
+// Random rather than counted: a version never comes back after a photo was removed, so no cache
+// shows an old picture for a new one.
+std::string freshVersion() {
+    char text[24];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(Random::shared().next64()));
+    return text;
+}
+
+Error invalidPhoto(std::string message) {
+    return matchServiceError(MatchServiceErrorCode::InvalidPhoto, std::move(message));
+}
+
+} // namespace
+
+PlayerPhotos::PlayerPhotos(PhotoStore& store, PhotoLimits limits)
+    : store_(store)
+    , limits_(limits) {}
+
+Expected<std::string> PlayerPhotos::setPhoto(const std::string& playerID,
+                                             const std::vector<std::uint8_t>& pictureFile) {
+    if (pictureFile.size() > limits_.maximumFileBytes)
+        return invalidPhoto("The picture file is larger than " +
+                            std::to_string(limits_.maximumFileBytes / 1024) + " KiB");
+    auto image = PictureFile::decode(pictureFile, limits_.picture);
+    if (!image) return invalidPhoto(image.error().message);
+    PhotoSquares squares;
+    for (auto [size, png] : {std::pair{PhotoSize::Small, &squares.small}, {PhotoSize::Normal, &squares.normal}}) {
+        auto square = PictureFile::centredSquare(**image, sideOf(size));
+        if (square) *png = square->pngData();
+        if (png->empty()) return invalidPhoto("The picture could not be made into a photo");
+    }
+    auto version = freshVersion();
+    if (auto stored = store_.putPhoto(playerID, version, squares); !stored) return stored.error();
+    return version;
+}
+
+Expected<void> PlayerPhotos::removePhoto(const std::string& playerID) {
+    return store_.deletePhoto(playerID);
+}
+
+Expected<std::optional<StoredPhoto>> PlayerPhotos::photo(const std::string& playerID, PhotoSize size) {
+    return store_.photo(playerID, size);
+}
+
+Expected<std::vector<GamePlayer>> PlayerPhotos::withPhotoVersions(std::vector<GamePlayer> players) {
+    std::vector<std::string> ids;
+    for (const auto& player : players) ids.push_back(player.playerID);
+    auto versions = store_.photoVersions(ids);
+    if (!versions) return versions.error();
+    for (auto& player : players) {
+        auto found = versions->find(player.playerID);
+        player.photoVersion = found == versions->end() ? std::string() : found->second;
+    }
+    return players;
+}
+
+Expected<GamePlayer> PlayerPhotos::withPhotoVersion(GamePlayer player) {
+    auto players = withPhotoVersions({std::move(player)});
+    if (!players) return players.error();
+    return std::move(players->front());
+}
+
+} // namespace kit
