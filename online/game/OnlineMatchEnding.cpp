@@ -40,6 +40,19 @@ void endWithLoadedScores(OnlineGame& game, const std::string& winnerID, kit::Mat
     endMatchWithScores(game, winnerID, loserOutcome, std::move(scores), remove, std::move(completion));
 }
 
+// A match without a winner is one nobody else has joined yet. The service removes only a match that is
+// over for the player, so the player quits it first, handing the turn to the empty seat.
+void quitInTurnThenRemove(OnlineGame& game, kit::MatchOutcome outcome, OnlineErrorCallback completion) {
+    const auto& service = game.context().service;
+    if (!service) return callIfGiven(completion, onlineUnavailable("Velmora Online"));
+    std::vector<kit::Participant> next;
+    for (const auto& participant : game.match().participants)
+        if (participant.playerID != game.localPlayerID()) next.push_back(participant);
+    auto quit = [completion](OnlineGame& game, const kit::TurnBasedMatch&) { game.remove(completion); };
+    service->participantQuitInTurn(game.match(), outcome, next, OnlineCenter::defaultTurnTimeout(),
+                                   game.match().matchData, game.takeMatchThen(completion, quit));
+}
+
 } // namespace
 
 void endWithCompletion(OnlineGame& game, OnlineErrorCallback completion) {
@@ -116,7 +129,7 @@ kit::LeaderboardScore scoreFromScoresPlayerIDWon(const OnlineGame& game,
 void endMatchWithScores(OnlineGame& game, const std::string& winnerID, kit::MatchOutcome loserOutcome,
                         std::vector<kit::LeaderboardScore> scores, bool remove,
                         OnlineErrorCallback completion) {
-    if (winnerID.empty()) return game.remove(std::move(completion));
+    if (winnerID.empty()) return quitInTurnThenRemove(game, loserOutcome, std::move(completion));
     const kit::Data data = game.dataToSave();
     if (game.matchDataIncludeExport()) {
         refreshParticipantWinnerWithLoserOutcome(game, winnerID, loserOutcome);

@@ -30,7 +30,7 @@ void endWithCompletion(OnlineGame& game, OnlineErrorCallback completion);
 /// Ends the match with both players' new ratings; it ends only once the scores of both were read.
 void endMatch(OnlineGame& game, const std::string& winnerID, kit::MatchOutcome loserOutcome, bool remove,
               OnlineErrorCallback completion);
-/// Ends the match with these scores; without a winner the game is removed instead. A document that
+/// Ends the match with these scores; without a winner the player quits and the game is removed instead. A document that
 /// travels outside is uploaded first, and the match ends even when that fails.
 void endMatchWithScores(OnlineGame& game, const std::string& winnerID, kit::MatchOutcome loserOutcome,
                         std::vector<kit::LeaderboardScore> scores, bool remove,

@@ -10,12 +10,23 @@ namespace velmora::test {
 namespace {
 
 // The replay page in headless Chromium, served from loopback with the document of a real game: it
-// shows each stored board in turn, takes the theme of its link, hides its header inside the
-// program, and opens the same document from a file. Chromium and the driver come from scripts/setup.
+// shows each stored board in turn (owners, ramparts, marks and unfortifiable squares, each drawn from
+// its own list), the players' names and outcomes, takes the theme of its link, hides its header inside
+// the program, and opens the same document from a file. Chromium and the driver come from scripts/setup.
 TEST(ReplayPage, ShowsTheStoredBoardAfterEachStepInTheThemeOfItsLink) {
     kit::RunLoop::main().useVirtualClock();
     auto game = playedGame();
-    const kit::Value document(game->exportDictionary());
+    kit::Dictionary exported = game->exportDictionary();
+    // A finished game's names and outcomes, an unfortifiable square, a rampart and an owned square
+    // without its mark, so that every part of a square and of the header has something to show.
+    (*exported["player1"].mutableDictionary())["username"] = "Ada";
+    (*exported["player2"].mutableDictionary())["username"] = "Brook";
+    exported["game_outcome"] = kit::Dictionary{{"player1", "won"}, {"player2", "lost"}};
+    (*(*exported["gameboard"].mutableDictionary())["tile_types"].mutableArray())[2] = 1;
+    auto& lastState = exported["gameboard_states"].mutableArray()->back();
+    (*(*lastState.mutableDictionary())["substates"].mutableArray())[15] = 2; // on player 1's tile at (0, 3)
+    (*(*lastState.mutableDictionary())["just_played"].mutableArray())[15] = 0; // an owned square, unmarked
+    const kit::Value document(exported);
     const auto folder = kit::Paths::temp() / "replay-page";
     std::filesystem::remove_all(folder);
     const auto documentFile = folder / "document.json";
@@ -43,6 +54,17 @@ TEST(ReplayPage, ShowsTheStoredBoardAfterEachStepInTheThemeOfItsLink) {
         SCOPED_TRACE(i);
         EXPECT_EQ(lines["FRAME"][i], std::to_string(i) + " " + kit::Json::write(states.at(i)["states"]));
     }
+    // Each square's rampart, mark and look come from their own lists, not from its owner.
+    const auto& types = document["gameboard"]["tile_types"];
+    ASSERT_EQ(lines["LOOK"].size(), states.size());
+    for (size_t i = 0; i < states.size(); ++i) {
+        SCOPED_TRACE(i);
+        const kit::Value looks = *kit::Json::parse(lines["LOOK"][i].substr(lines["LOOK"][i].find(' ') + 1));
+        EXPECT_EQ(kit::Json::write(looks["ramparts"]), kit::Json::write(states.at(i)["substates"]));
+        EXPECT_EQ(kit::Json::write(looks["marks"]), kit::Json::write(states.at(i)["just_played"]));
+        EXPECT_EQ(kit::Json::write(looks["types"]), kit::Json::write(types));
+    }
+    EXPECT_EQ(lines["PLAYERS"], std::vector<std::string>{"Ada|Won|Brook|Lost"});
     EXPECT_EQ(lines["THEME"], std::vector<std::string>{"rgb(244, 246, 250)"})
         << "blue-red-light's background";
     EXPECT_EQ(lines["HEADER"], std::vector<std::string>{"none"})

@@ -1,0 +1,126 @@
+// Where the hint bubble puts its panel and arrows for the points it is given, and where the tutorial
+// screen's points lie against the squares and plays-left rows they name.
+#include "TutorialScreenTestSupport.h"
+#include "game_screen/cards/BasePlayerCard.h"
+#include "tutorial/bubble/TutorialPopoverView.h"
+#include "tutorial/script/TutorialHint.h"
+#include "ui/tests/WidgetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora::test {
+namespace {
+
+// The screen's side of the bubble, with points chosen by the test.
+struct FixedTargets : TutorialPopoverViewDelegate {
+    void popoverTapped() override {}
+    std::vector<kit::Point> positionsFromHint(const TutorialHint&) override { return points; }
+    double gameboardOriginX() override { return originX; }
+    std::vector<kit::Point> points;
+    double originX = 20;
+};
+
+std::shared_ptr<TutorialHint> hintAt(const char* position) {
+    return std::make_shared<TutorialHint>(
+        kit::Value(kit::Dictionary{{"message_key", "tuto_welcome"}, {"position", position}}));
+}
+
+class TutorialHintBubble : public WidgetTest {
+protected:
+    void SetUp() override {
+        WidgetTest::SetUp();
+        bubble = TutorialPopoverView::make();
+        bubble->setDelegate(targets);
+        window->addSubview(bubble);
+        bubble->setFrame(window->bounds());
+        bubble->setPopupWidth(300);
+    }
+    kit::Rect panel() const { return bubble->backgroundView()->frame(); }
+
+    std::shared_ptr<FixedTargets> targets = std::make_shared<FixedTargets>();
+    std::shared_ptr<TutorialPopoverView> bubble;
+};
+
+TEST_F(TutorialHintBubble, PlacesThePanelAndItsArrowsByTheTargets) {
+    constexpr auto up = TutorialPopoverArrowTypeUp;
+    constexpr auto down = TutorialPopoverArrowTypeDown;
+    const struct {
+        const char* what;
+        const char* position;
+        std::vector<kit::Point> points;
+        double anchor; // the panel's top when below, middle when middle, bottom when above
+        double x;
+        std::vector<TutorialPopoverArrowType> arrows;
+    } cases[] = {
+        {"below a square", "below", {{120, 200}}, 200, 20, {up}},
+        {"above a row", "above", {{200, 500}}, 500, 20, {down}},
+        {"below two squares: under the lower", "below", {{120, 150}, {200, 260}}, 260, 20, {up, up}},
+        {"above two squares: over the upper", "above", {{120, 150}, {200, 260}}, 150, 20, {down, down}},
+        {"across two squares, the half made whole", "middle", {{120, 100}, {200, 301}}, 201, 20, {up, down}},
+        {"a target left of the board", "below", {{150, 200}, {10, 200}}, 200, -22, {up, up}},
+        {"no target: the middle of the screen", "below", {}, 334, 20, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        targets->points = c.points;
+        bubble->setHintAnimatedDelay(hintAt(c.position), false, 0);
+        advance(0.5);
+        const kit::Rect frame = panel();
+        const std::string position = c.position;
+        const double anchor = position == "below"    ? frame.origin.y
+                              : position == "middle" ? frame.origin.y + std::round(frame.size.height / 2)
+                                                     : frame.origin.y + frame.size.height;
+        EXPECT_EQ(anchor, c.anchor);
+        EXPECT_EQ(frame.origin.x, c.x);
+        EXPECT_EQ(frame.size.width, 300);
+        EXPECT_EQ(bubble->backgroundView()->alpha(), 1);
+        ASSERT_EQ(bubble->arrows().size(), c.arrows.size());
+        for (std::size_t i = 0; i < c.arrows.size(); ++i) {
+            const auto& arrow = *bubble->arrows()[i];
+            EXPECT_EQ(arrow.type(), c.arrows[i]) << "arrow " << i;
+            // The middle of the arrow's base, in the panel, lies on the target point.
+            EXPECT_EQ(arrow.position(), c.points[i] - frame.origin) << "arrow " << i;
+            EXPECT_EQ(arrow.bounds().size, (kit::Size{16, 12}));
+        }
+    }
+}
+
+TEST_F(TutorialHintBubble, ATapLineMakesThePanelTallerOnlyWhileItTakesTaps) {
+    targets->points = {{120, 200}};
+    bubble->setHintAnimatedDelay(hintAt("below"), false, 0);
+    advance(0.5);
+    const double quiet = panel().size.height;
+    bubble->setUserInteractionEnabled(true);
+    bubble->setHintAnimatedDelay(hintAt("below"), false, 0);
+    advance(0.5);
+    EXPECT_GT(panel().size.height, quiet + 5);
+    EXPECT_EQ(panel().origin.y, 200) << "still hanging from its target";
+}
+
+// The screen's targets: 4 points under a square, 14 points over a plays-left row.
+TEST_F(TutorialScreenTest, TheHintHangsUnderItsSquareAndOverItsPlaysLeftRow) {
+    const auto bundle = fixture("hints");
+    auto screen = open(bundle);
+    advance(1);
+    const auto& bubble = *screen->popoverView();
+    const auto panelFrame = [&] { return bubble.backgroundView()->frame(); };
+    EXPECT_EQ(bubble.frame(), screen->view()->bounds()) << "the bubble's own view covers the screen";
+
+    const auto square = screen->absoluteFrame(*screen->gameboardView()->tileViewAtPosition(makeTilePosition(2, 1)));
+    EXPECT_EQ(panelFrame().origin.y, square.origin.y + square.size.height + 4);
+    ASSERT_EQ(bubble.arrows().size(), 1u);
+    EXPECT_EQ(bubble.arrows()[0]->type(), TutorialPopoverArrowTypeUp);
+    EXPECT_EQ(bubble.arrows()[0]->position().x + panelFrame().origin.x,
+              std::round(square.origin.x + square.size.width / 2));
+
+    screen->popoverTapped();
+    advance(1);
+    const auto row = screen->absoluteFrame(*screen->player2Card()->playsLeftView());
+    EXPECT_EQ(panelFrame().origin.y + panelFrame().size.height, row.origin.y - 14);
+    ASSERT_EQ(bubble.arrows().size(), 1u);
+    EXPECT_EQ(bubble.arrows()[0]->type(), TutorialPopoverArrowTypeDown);
+    tutorialSnapshot("hint-over-player-2-row");
+}
+
+} // namespace
+} // namespace velmora::test
