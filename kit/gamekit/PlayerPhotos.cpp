@@ -27,13 +27,29 @@ PlayerPhotos::PlayerPhotos(PhotoStore& store, PhotoLimits limits)
     : store_(store)
     , limits_(limits) {}
 
+Expected<ImagePtr> PlayerPhotos::decode(const std::vector<std::uint8_t>& pictureFile, const PhotoLimits& limits) {
+    if (pictureFile.size() > limits.maximumFileBytes)
+        return invalidPhoto("The picture file is larger than " + std::to_string(limits.maximumFileBytes / 1024) +
+                            " KiB");
+    auto image = PictureFile::decode(pictureFile, limits.picture);
+    if (!image) return invalidPhoto(image.error().message);
+    return image;
+}
+
+Expected<std::vector<std::uint8_t>> PlayerPhotos::normalSquare(const std::vector<std::uint8_t>& pictureFile,
+                                                               const PhotoLimits& limits) {
+    auto image = decode(pictureFile, limits);
+    if (!image) return image.error();
+    auto square = PictureFile::centredSquare(**image, sideOf(PhotoSize::Normal));
+    auto jpeg = square ? PictureFile::jpegData(*square) : std::vector<std::uint8_t>();
+    if (jpeg.empty()) return invalidPhoto("The picture could not be made into a photo");
+    return jpeg;
+}
+
 Expected<std::string> PlayerPhotos::setPhoto(const std::string& playerID,
                                              const std::vector<std::uint8_t>& pictureFile) {
-    if (pictureFile.size() > limits_.maximumFileBytes)
-        return invalidPhoto("The picture file is larger than " +
-                            std::to_string(limits_.maximumFileBytes / 1024) + " KiB");
-    auto image = PictureFile::decode(pictureFile, limits_.picture);
-    if (!image) return invalidPhoto(image.error().message);
+    auto image = decode(pictureFile, limits_);
+    if (!image) return image.error();
     PhotoSquares squares;
     for (auto [size, png] : {std::pair{PhotoSize::Small, &squares.small}, {PhotoSize::Normal, &squares.normal}}) {
         auto square = PictureFile::centredSquare(**image, sideOf(size));

@@ -12,13 +12,18 @@ namespace kit {
 
 struct PhotoLimits {
     // The picture file as uploaded.
-    std::size_t maximumFileBytes = 8u << 20;
+    std::size_t maximumFileBytes = 16u << 20;
     PictureLimits picture;
 };
 
 class PlayerPhotos {
 public:
     static int sideOf(PhotoSize size) { return size == PhotoSize::Small ? 96 : 256; }
+
+    // The picture file as a square JPEG of the normal side: what a client sends a server whose body
+    // limit is far below a camera's picture, which the server checks and squares again.
+    static Expected<std::vector<std::uint8_t>> normalSquare(const std::vector<std::uint8_t>& pictureFile,
+                                                            const PhotoLimits& limits = {});
 
     explicit PlayerPhotos(PhotoStore& store, PhotoLimits limits = {});
 
@@ -33,6 +38,8 @@ public:
     Expected<GamePlayer> withPhotoVersion(GamePlayer player);
 
 private:
+    static Expected<ImagePtr> decode(const std::vector<std::uint8_t>& pictureFile, const PhotoLimits& limits);
+
     PhotoStore& store_;
     PhotoLimits limits_;
 };

@@ -1,6 +1,8 @@
 #include "kit/graphics/PictureFile.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cairo.h>
 #include <csetjmp>
 #include <cstdio>
@@ -202,7 +204,50 @@ Expected<ImagePtr> decodeJpeg(const std::vector<std::uint8_t>& bytes, const Pict
     return image;
 }
 
+struct JpegWriter {
+    jpeg_compress_struct info{};
+    JpegErrors errors{};
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+};
+
+// Writes the pixels into `writer.buffer`; false after a libjpeg error.
+bool runJpegWriter(JpegWriter& writer, const Image& image, int quality) {
+    if (setjmp(writer.errors.exit) != 0) return false;
+    jpeg_mem_dest(&writer.info, &writer.buffer, &writer.size);
+    writer.info.image_width = static_cast<JDIMENSION>(image.pixelWidth());
+    writer.info.image_height = static_cast<JDIMENSION>(image.pixelHeight());
+    writer.info.input_components = 4;
+    writer.info.in_color_space = std::endian::native == std::endian::little ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+    jpeg_set_defaults(&writer.info);
+    jpeg_set_quality(&writer.info, quality, TRUE);
+    jpeg_start_compress(&writer.info, TRUE);
+    cairo_surface_flush(image.surface());
+    unsigned char* pixels = cairo_image_surface_get_data(image.surface());
+    const int stride = cairo_image_surface_get_stride(image.surface());
+    while (writer.info.next_scanline < writer.info.image_height) {
+        JSAMPROW row = pixels + static_cast<std::size_t>(writer.info.next_scanline) * static_cast<std::size_t>(stride);
+        jpeg_write_scanlines(&writer.info, &row, 1);
+    }
+    jpeg_finish_compress(&writer.info);
+    return true;
+}
+
 } // namespace
+
+std::vector<std::uint8_t> PictureFile::jpegData(const Image& image, int quality) {
+    if (image.pixelWidth() <= 0 || image.pixelHeight() <= 0) return {};
+    JpegWriter writer;
+    writer.info.err = jpeg_std_error(&writer.errors.manager);
+    writer.errors.manager.error_exit = jpegFailed;
+    jpeg_create_compress(&writer.info);
+    const bool written = runJpegWriter(writer, image, std::clamp(quality, 1, 100));
+    jpeg_destroy_compress(&writer.info);
+    std::vector<std::uint8_t> bytes;
+    if (written && writer.buffer) bytes.assign(writer.buffer, writer.buffer + writer.size);
+    std::free(writer.buffer);
+    return bytes;
+}
 
 std::optional<PictureType> PictureFile::typeOf(const std::vector<std::uint8_t>& bytes) {
     if (bytes.size() >= sizeof kPngSignature && std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) == 0)

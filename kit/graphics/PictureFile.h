@@ -41,6 +41,8 @@ public:
     // The largest centred square of `image`, scaled to `side` × `side` pixels; none for an empty image
     // or a side outside 1...4096.
     static ImagePtr centredSquare(const Image& image, int side);
+    // The image as an opaque JPEG (transparent parts on black); empty when encoding fails.
+    static std::vector<std::uint8_t> jpegData(const Image& image, int quality = 90);
     // Decodes `bytes` and encodes its centred square of `side` pixels as PNG.
     static Expected<std::vector<std::uint8_t>> squarePNG(const std::vector<std::uint8_t>& bytes, int side,
                                                          const PictureLimits& limits = {});

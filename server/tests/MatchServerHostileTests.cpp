@@ -1,5 +1,6 @@
 // What an attacker sends, through HTTP on both stores: each request gets its status, and nothing the
 // players own changes (ratings, matches, accounts).
+#include "kit/graphics/Image.h"
 #include "server/testing/ScriptedGame.h"
 #include "server/tests/MatchServerTestSupport.h"
 
@@ -42,6 +43,18 @@ std::string rawExchange(int port, const std::string& bytes) {
     return answer;
 }
 
+// A real PNG whose header then claims a picture of 100000 × 100000 pixels (40 GB once decoded).
+std::string pictureClaimingHugeDimensions() {
+    auto png = kit::Image::createPixels(8, 8)->pngData();
+    for (std::size_t at : {16u, 20u}) {
+        png[at] = 0x00;
+        png[at + 1] = 0x01;
+        png[at + 2] = 0x86;
+        png[at + 3] = 0xA0;
+    }
+    return {png.begin(), png.end()};
+}
+
 int statusOf(const std::string& answer) {
     return answer.size() > 12 ? std::atoi(answer.substr(9, 3).c_str()) : 0;
 }
@@ -69,8 +82,9 @@ protected:
         auto matches = request("GET", "/v1/matches", alice_.token);
         auto carolsMatches = request("GET", "/v1/matches", carol_.token);
         auto names = request("GET", "/v1/players?alias=" + std::string("Ann664"), alice_.token);
+        auto alice = request("GET", "/v1/players?ids=" + alice_.id, bob_.token);
         return MatchJson::write(scores.body) + MatchJson::write(matches.body) +
-               MatchJson::write(carolsMatches.body) + MatchJson::write(names.body);
+               MatchJson::write(carolsMatches.body) + MatchJson::write(names.body) + MatchJson::write(alice.body);
     }
 
     // Alice ends `match` on her first turn as the winner, with the scores the arithmetic gives.
@@ -174,6 +188,8 @@ TEST_P(MatchServerHostileTest, HostileRequestsGetTheirStatusAndChangeNothing) {
         std::function<int()> send;
         int status;
     };
+    const auto photo = kit::Image::createPixels(8, 8)->pngData();
+    ASSERT_EQ(request("PUT", "/v1/photo", alice_.token, std::string(photo.begin(), photo.end())).status, 200);
     const std::vector<Attack> attacks{
         {"rating attack on a player who never accepted", [&] { return endAsWinner(invited_, carol_); }, 403},
         {"a win the record does not show", [&] { return endAsWinner(started_, bob_); }, 403},
@@ -187,6 +203,15 @@ TEST_P(MatchServerHostileTest, HostileRequestsGetTheirStatusAndChangeNothing) {
         {"a non-ASCII name differing only in case", [&] { return createNamed("\xC3\xA9" "clair"); }, 409},
         {"the same name decomposed", [&] { return createNamed("E\xCC\x81" "clair"); }, 409},
         {"a burst of concurrent password guesses", [&] { return guessBurst(); }, 429},
+        {"a picture over the body limit",
+         [&] {
+             return request("PUT", "/v1/photo", alice_.token,
+                            std::string("\x89PNG\r\n\x1a\n") + std::string(kMaximumBodyBytes * 4, 'P'))
+                 .status;
+         },
+         413},
+        {"a picture claiming 100000 × 100000 pixels",
+         [&] { return request("PUT", "/v1/photo", alice_.token, pictureClaimingHugeDimensions()).status; }, 400},
     };
     for (const auto& attack : attacks) {
         const auto before = snapshot();

@@ -75,6 +75,7 @@ protected:
         setup.options.tokenLifetime = kTokenLifetime;
         setup.options.maximumBodyBytes = maximumBodyBytes_;
         setup.options.matchDataLimit = matchDataLimit_;
+        setup.options.photoLimit = photoLimit_;
         setup.options.sweepInterval = sweepInterval;
         setup.now = [this] { return now_.load(); };
         setup.signInLimits = {3, 5, 300};
@@ -108,8 +109,9 @@ protected:
         client.set_read_timeout(std::chrono::milliseconds(static_cast<int>(timeout * 1000)));
         if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
         httplib::Result result = method == "GET" ? client.Get(path, headers)
-                                 : method == "DELETE"
-                                     ? client.Delete(path, headers)
+                                 : method == "DELETE" ? client.Delete(path, headers)
+                                 : method == "PUT"
+                                     ? client.Put(path, headers, body.value_or(""), "application/octet-stream")
                                      : client.Post(path, headers, body.value_or("{}"), "application/json");
         if (!result) return {};
         HttpResult answer{result->status, {}, result->get_header_value("Retry-After")};
@@ -179,6 +181,7 @@ protected:
     // Small, so tests reach them; a real game's data needs the defaults.
     std::size_t matchDataLimit_ = kMatchDataLimit;
     std::size_t maximumBodyBytes_ = kMaximumBodyBytes;
+    std::size_t photoLimit_ = kMaximumBodyBytes / 2;
     std::filesystem::path folder_;
     std::unique_ptr<MatchServer> server_;
     std::thread serving_;

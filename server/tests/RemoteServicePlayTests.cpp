@@ -2,6 +2,7 @@
 // and play turns, each hearing the other's by the event loop.
 #include "kit/gamekit/MatchServiceError.h"
 #include "kit/gamekit/remote/RemoteMatchService.h"
+#include "kit/graphics/Image.h"
 #include "kit/gamekit/tests/ScriptedMatchServer.h"
 #include "server/tests/MatchServerTestSupport.h"
 
@@ -99,6 +100,61 @@ TEST_P(RemoteServicePlayTest, TwoAccountsPlayTurnsThroughTheServer) {
     ann->loadMatchData(match, [&](Bytes bytes, auto) { data = bytes; });
     ASSERT_TRUE(runMainUntil([&] { return data.has_value(); }));
     EXPECT_EQ(*data, quietTurns(annID, 4));
+}
+
+TEST_P(RemoteServicePlayTest, APictureFileFarOverTheBodyLimitReachesTheOtherPlayerSquared) {
+    kit::RunLoop::main().useRealClock();
+    auto ann = signedIn("ann");
+    auto bob = signedIn("bob");
+    const auto annID = ann->localPlayer().player.playerID;
+    auto loaded = [&](kit::PhotoSize size) {
+        std::optional<std::pair<Bytes, std::optional<kit::Error>>> answer;
+        bob->loadPhoto(annID, size, [&](Bytes bytes, std::optional<kit::Error> error) { answer.emplace(bytes, error); });
+        EXPECT_TRUE(runMainUntil([&] { return answer.has_value(); }));
+        return answer.value_or(std::pair{Bytes{}, kit::Error{"test", -1, "no answer"}});
+    };
+    auto versionBobSees = [&] {
+        std::optional<std::string> version;
+        bob->loadPlayers({annID}, [&](auto players, auto) { version = players.empty() ? "?" : players[0].photoVersion; });
+        EXPECT_TRUE(runMainUntil([&] { return version.has_value(); }));
+        return version.value_or("?");
+    };
+    auto errorOf = [&](auto call) {
+        std::optional<std::optional<kit::Error>> answer;
+        call([&](std::optional<kit::Error> error) { answer = error; });
+        EXPECT_TRUE(runMainUntil([&] { return answer.has_value(); }));
+        return answer.value_or(kit::Error{"test", -1, "no answer"});
+    };
+
+    auto none = loaded(kit::PhotoSize::Small);
+    EXPECT_FALSE(none.second) << "no photo is no error";
+    EXPECT_TRUE(none.first.empty());
+
+    // A camera's picture stands in: a valid picture whose file runs on far past the body limit.
+    auto large = kit::Image::createPixels(300, 200)->pngData();
+    large.resize(large.size() + 4 * kMaximumBodyBytes, 0x55);
+    ASSERT_GT(large.size(), kMaximumBodyBytes);
+    auto error = errorOf([&](auto done) { ann->setPhoto(large, done); });
+    ASSERT_FALSE(error) << error->message;
+    const auto version = ann->localPlayer().player.photoVersion;
+    EXPECT_FALSE(version.empty());
+    EXPECT_EQ(versionBobSees(), version);
+    auto small = loaded(kit::PhotoSize::Small);
+    ASSERT_FALSE(small.second);
+    auto image = kit::Image::fromPNGData(small.first);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), 96);
+
+    const std::string text = "not a picture";
+    auto refused = errorOf([&](auto done) { ann->setPhoto(Bytes(text.begin(), text.end()), done); });
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(kit::isMatchServiceError(*refused, kit::MatchServiceErrorCode::InvalidPhoto)) << refused->message;
+    EXPECT_EQ(versionBobSees(), version);
+
+    EXPECT_FALSE(errorOf([&](auto done) { ann->removePhoto(done); }));
+    EXPECT_EQ(ann->localPlayer().player.photoVersion, "");
+    EXPECT_EQ(versionBobSees(), "");
+    EXPECT_TRUE(loaded(kit::PhotoSize::Normal).first.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, RemoteServicePlayTest, ::testing::Values(StoreKind::Sqlite), storeKindName);

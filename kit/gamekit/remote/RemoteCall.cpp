@@ -59,15 +59,19 @@ Expected<Value> RemoteCall::sendTo(const std::string& address, const std::string
     request.method = method;
     request.url = address + path;
     request.timeoutSeconds = timeoutSeconds;
-    request.headers.emplace_back("Accept", "application/json");
+    request.headers.emplace_back("Accept", answersBytes ? "image/png, application/json" : "application/json");
     if (!token.empty()) request.headers.emplace_back("Authorization", "Bearer " + token);
-    if (body) {
+    if (body && body->isData()) {
+        request.headers.emplace_back("Content-Type", "application/octet-stream");
+        request.body.assign(body->asData().begin(), body->asData().end());
+    } else if (body) {
         request.headers.emplace_back("Content-Type", "application/json");
         request.body = MatchJson::write(*body);
     }
     auto response = HttpClient::send(request, cancelled);
     if (!response) return response.error();
     if (response->status < 200 || response->status >= 300) return errorForAnswer(*response);
+    if (answersBytes) return Value(Data(response->body.begin(), response->body.end()));
     if (response->body.empty()) return Value(Dictionary{});
     auto answer = MatchJson::parseObject(response->body);
     if (!answer) return answer.error();

@@ -16,7 +16,10 @@ struct RemoteCall {
     std::string method = "GET";
     // From "/v1/...", query included.
     std::string path;
+    // JSON, or raw bytes when it holds Data.
     std::optional<Value> body;
+    // A success answers its body as Data rather than as JSON.
+    bool answersBytes = false;
 
     // Blocks: run off the main thread. A body-less success (204) answers an empty object.
     Expected<Value> sendTo(const std::string& address, const std::string& token, double timeoutSeconds,

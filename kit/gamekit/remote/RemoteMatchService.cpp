@@ -7,6 +7,7 @@
 #include "kit/foundation/PercentEncoding.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/gamekit/MatchServiceError.h"
+#include "kit/gamekit/PlayerPhotos.h"
 #include "kit/gamekit/remote/MatchJson.h"
 #include "kit/gamekit/remote/MatchServerAddress.h"
 #include "kit/gamekit/remote/MatchServerObjectStore.h"
@@ -386,6 +387,56 @@ void RemoteMatchService::loadFriendRequests(FriendRequestsCompletion completion)
 void RemoteMatchService::acceptFriendRequest(const std::string& senderID, ErrorCompletion completion) {
     sendForError(post("/v1/friend-requests/" + percentEncoded(senderID) + "/accept", {}),
                  std::move(completion));
+}
+
+// Photos ----------------------------------------------------------------------------------------------
+
+void RemoteMatchService::loadPhoto(const std::string& playerID, PhotoSize size, DataCompletion completion) {
+    RemoteCall call = get("/v1/players/" + percentEncoded(playerID) +
+                          (size == PhotoSize::Small ? "/photo?size=small" : "/photo?size=normal"));
+    call.answersBytes = true;
+    sendSignedIn(std::move(call), [completion = std::move(completion)](const Expected<Value>& answer) {
+        if (!completion) return;
+        // A player without a photo is no failure: the caller shows the initials.
+        if (!answer && isMatchServiceError(answer.error(), MatchServiceErrorCode::NotFound))
+            return completion({}, std::nullopt);
+        if (!answer) return completion({}, answer.error());
+        if (!answer->isData()) return completion({}, matchServiceError(MatchServiceErrorCode::Unknown, "No photo came"));
+        completion(answer->asData(), std::nullopt);
+    });
+}
+
+void RemoteMatchService::setPhoto(const std::vector<std::uint8_t>& pictureFile, ErrorCompletion completion) {
+    if (!local_.isAuthenticated) return sendForError({}, std::move(completion));
+    DispatchQueue::serial(kRequestQueue).async([weak = weak_from_this(), pictureFile, completion] {
+        auto square = PlayerPhotos::normalSquare(pictureFile);
+        dispatchMain([weak, square = std::move(square), completion] {
+            auto self = weak.lock();
+            if (!square || !self) {
+                if (completion) completion(square ? notSignedIn() : square.error());
+                return;
+            }
+            self->uploadPhoto(*square, completion);
+        });
+    });
+}
+
+void RemoteMatchService::uploadPhoto(std::vector<std::uint8_t> square, ErrorCompletion completion) {
+    RemoteCall call{"PUT", "/v1/photo", Value(Data(std::move(square)))};
+    sendSignedIn(std::move(call), [weak = weak_from_this(), completion](const Expected<Value>& answer) {
+        auto self = weak.lock();
+        if (answer && self) self->local_.player.photoVersion = (*answer)["photoVersion"].asString();
+        if (completion) completion(answer ? std::nullopt : std::optional<Error>(answer.error()));
+    });
+}
+
+void RemoteMatchService::removePhoto(ErrorCompletion completion) {
+    sendSignedIn(RemoteCall{"DELETE", "/v1/photo", std::nullopt},
+                 [weak = weak_from_this(), completion](const Expected<Value>& answer) {
+                     auto self = weak.lock();
+                     if (answer && self) self->local_.player.photoVersion.clear();
+                     if (completion) completion(answer ? std::nullopt : std::optional<Error>(answer.error()));
+                 });
 }
 
 } // namespace kit

@@ -78,6 +78,10 @@ public:
                            ErrorCompletion completion) override;
     void loadFriendRequests(FriendRequestsCompletion completion) override;
     void acceptFriendRequest(const std::string& senderID, ErrorCompletion completion) override;
+    void loadPhoto(const std::string& playerID, PhotoSize size, DataCompletion completion) override;
+    // The picture is squared here first (off the main thread) and checked again by the server.
+    void setPhoto(const std::vector<std::uint8_t>& pictureFile, ErrorCompletion completion) override;
+    void removePhoto(ErrorCompletion completion) override;
 
 private:
     using Answer = std::function<void(const Expected<Value>& answer)>;
@@ -88,6 +92,7 @@ private:
     void sendSignedIn(RemoteCall call, Answer answer);
     void sendForMatch(RemoteCall call, MatchCompletion completion);
     void sendForError(RemoteCall call, ErrorCompletion completion);
+    void uploadPhoto(std::vector<std::uint8_t> square, ErrorCompletion completion);
     template <class T, class Completion>
     void sendForList(RemoteCall call, const char* field, Completion completion);
 

@@ -133,6 +133,10 @@ TEST(PictureFile, SquareIsTheCentreScaledToTheSide) {
     }
     auto image = PictureFile::decode(fixture("three-bands.png"));
     ASSERT_TRUE(image);
+    auto asJpeg = PictureFile::decode(PictureFile::jpegData(*PictureFile::centredSquare(**image, 40)));
+    ASSERT_TRUE(asJpeg) << "the square as JPEG reads back";
+    EXPECT_EQ((*asJpeg)->pixelWidth(), 40);
+    EXPECT_TRUE(colorNear((*asJpeg)->pixel(20, 20), Color::rgba(0, 1, 0, 1), 8.0 / 255));
     EXPECT_FALSE(PictureFile::centredSquare(**image, 0));
     EXPECT_FALSE(PictureFile::centredSquare(**image, 100000));
     EXPECT_FALSE(PictureFile::squarePNG(fixture("tiny.gif"), 96));
