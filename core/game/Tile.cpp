@@ -60,7 +60,10 @@ void Tile::setSubStateAnimatedDelay(std::uint8_t subState, bool animated, double
 // The grid is the sender, so that a player or a board view hears the tiles of its own game only.
 void Tile::postChange(const char* name, const char* formerKey, std::uint8_t former) const {
     const TileModelDelegate* grid = modelDelegate().get();
-    kit::NotificationCenter::defaultCenter().post(name, grid,
+    auto& center = kit::NotificationCenter::defaultCenter();
+    // A board being read (every game of the list) has no one listening yet: its details cost more.
+    if (!center.hasObservers(name, grid)) return;
+    center.post(name, grid,
                                                   {{formerKey, former},
                                                    {GameNotifications::positionXKey, position_.x},
                                                    {GameNotifications::positionYKey, position_.y}});

@@ -2,6 +2,7 @@
 
 #include "core/services/Services.h"
 #include "core/store/GameSummary.h"
+#include "core/store/StoredGamesListing.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Log.h"
@@ -54,12 +55,16 @@ GameStore::GameStore() : GameStore(kit::Paths::data() / kFolderName) {}
 GameStore::GameStore(fs::path gamesDirectory) : gamesDirectory_(std::move(gamesDirectory)) {}
 
 GameStore::StoredList& GameStore::storedList(GameMode mode) {
-    auto& list = mode == GameModeAI ? aiGames_ : localGames_;
-    if (!list) {
-        list.emplace();
-        list->reader.emplace(gamesDirectory_, mode);
+    if (!localGames_ || !aiGames_) {
+        // Both lists from one pass over the folder.
+        StoredGamesListing listing(gamesDirectory_);
+        for (GameMode stored : {GameModeLocal, GameModeAI}) {
+            auto& list = stored == GameModeAI ? aiGames_ : localGames_;
+            list.emplace();
+            list->reader.emplace(listing.takeFiles(stored), stored);
+        }
     }
-    return *list;
+    return mode == GameModeAI ? *aiGames_ : *localGames_;
 }
 
 const GameStore::Games& GameStore::localGames() {
@@ -74,16 +79,17 @@ const GameStore::Games& GameStore::storedGamesReadSoFar(GameMode mode) {
     return storedList(mode == GameModeAI ? GameModeAI : GameModeLocal).games;
 }
 
-bool GameStore::readStoredGamesFor(double seconds) {
+bool GameStore::readStoredGamesFor(double seconds, std::size_t atLeast) {
+    storedList(GameModeLocal); // the folder listed before the clock starts: the time is for reading
     const double end = kit::Clock::mediaTime() + seconds;
-    bool readAny = false;
+    std::size_t read = 0;
     bool remain = false;
     for (GameMode mode : {GameModeLocal, GameModeAI}) {
         StoredList& list = storedList(mode);
         while (list.reader && !list.reader->isDone()) {
-            if (readAny && kit::Clock::mediaTime() >= end) break;
+            if (read >= std::max<std::size_t>(atLeast, 1) && kit::Clock::mediaTime() >= end) break;
             if (auto game = list.reader->readNext()) insertByCreation(list.games, std::move(game));
-            readAny = true;
+            ++read;
         }
         if (list.reader && list.reader->isDone()) list.reader.reset();
         remain = remain || list.reader.has_value();
@@ -144,7 +150,7 @@ std::string GameStore::extensionForMode(GameMode mode) {
 }
 
 void GameStore::fillGamesForMode(Games& games, GameMode mode) const {
-    StoredGamesReader reader(gamesDirectory_, mode);
+    StoredGamesReader reader(StoredGamesListing(gamesDirectory_).takeFiles(mode), mode);
     while (!reader.isDone())
         if (auto game = reader.readNext()) games.push_back(std::move(game));
     std::stable_sort(games.begin(), games.end(), [](const auto& a, const auto& b) {

@@ -36,8 +36,9 @@ public:
     /// The local or computer games read so far, oldest first, without reading more.
     const Games& storedGamesReadSoFar(GameMode mode);
     /// Reads stored games not read yet, the file saved last first, for about `seconds` (at least
-    /// one game); true while some remain. Posts nothing: the reader says when a list shows them.
-    bool readStoredGamesFor(double seconds);
+    /// `atLeast` games, when that many remain); true while some remain. Posts nothing: the reader
+    /// says when a list shows them.
+    bool readStoredGamesFor(double seconds, std::size_t atLeast = 1);
     /// The game as its file holds it, replay document and all: a game of the list read from its
     /// summary is read again and takes its place in the list. Any other game is itself.
     kit::Expected<std::shared_ptr<Game>> gameReadInFull(const std::shared_ptr<Game>& game);
@@ -46,7 +47,8 @@ public:
     /// "online_game", "local_game" or "ai_game".
     static std::string extensionForMode(GameMode mode);
 
-    /// Adds every readable game of the folder stored with the mode's extension, as its summary reads
+    /// Adds every readable game of the folder stored with the mode's extension (local or computer:
+    /// online games are not kept in the folder), as its summary reads
     /// it, sorted by creation, oldest first. A file that cannot be read, is not a stored game of that
     /// mode or is damaged is skipped with a log line.
     void fillGamesForMode(Games& games, GameMode mode) const;

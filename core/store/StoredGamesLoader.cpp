@@ -18,7 +18,7 @@ StoredGamesLoader::StoredGamesLoader(std::shared_ptr<GameStore> store)
 
 void StoredGamesLoader::readSlice() {
     if (done_ || !store_) return;
-    done_ = !store_->readStoredGamesFor(kSliceSeconds);
+    done_ = !store_->readStoredGamesFor(kSliceSeconds, announced_ ? 1 : kFirstSliceGames);
     const double now = kit::Clock::mediaTime();
     if (done_ || !announced_ || now - announcedAt_ >= kAnnounceSeconds) {
         announced_ = true;

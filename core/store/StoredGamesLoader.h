@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 namespace velmora {
@@ -16,6 +17,8 @@ public:
     static constexpr double kSliceSeconds = 0.004;
     /// Reading time between two announcements: a list redraws its rows on each.
     static constexpr double kAnnounceSeconds = 0.25;
+    /// Games the first slice reads whatever the time: the rows of a tall screen, shown at once.
+    static constexpr std::size_t kFirstSliceGames = 12;
 
     /// Reads a first slice now (the first picture then shows the games saved last) and the rest in
     /// the passes that follow.

@@ -5,40 +5,15 @@
 #include "core/store/GameSummary.h"
 #include "kit/foundation/Log.h"
 
-#include <algorithm>
 #include <system_error>
 
 namespace fs = std::filesystem;
 
 namespace velmora {
 
-StoredGamesReader::StoredGamesReader(const fs::path& gamesDirectory, GameMode mode)
-    : mode_(mode) {
-    const std::string extension = "." + GameStore::extensionForMode(mode);
-    std::error_code error;
-    fs::directory_iterator entries(gamesDirectory, error);
-    if (error) {
-        // No folder yet is a first run; anything else hides the player's games and must be seen.
-        if (error != std::errc::no_such_file_or_directory)
-            kit::logError("GameStore: cannot list " + gamesDirectory.string() + ": " + error.message());
-        return;
-    }
-    std::vector<std::pair<fs::file_time_type, fs::path>> found;
-    for (; entries != fs::directory_iterator(); entries.increment(error)) {
-        const fs::path& path = entries->path();
-        if (path.extension() != extension || path.stem().string().empty()) continue;
-        std::error_code ignored;
-        found.emplace_back(entries->last_write_time(ignored), path);
-    }
-    if (error) kit::logError("GameStore: listing " + gamesDirectory.string() + " stopped: " + error.message());
-    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-        if (a.first != b.first) return a.first > b.first;
-        return a.second > b.second;
-    });
-    files_.reserve(found.size());
-    for (auto& entry : found)
-        files_.push_back(std::move(entry.second));
-}
+StoredGamesReader::StoredGamesReader(std::vector<fs::path> files, GameMode mode)
+    : mode_(mode)
+    , files_(std::move(files)) {}
 
 std::shared_ptr<Game> StoredGamesReader::readNext() {
     if (isDone()) return nullptr;

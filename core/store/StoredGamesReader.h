@@ -11,14 +11,14 @@ namespace velmora {
 
 class Game;
 
-/// Reads one mode's stored games from the games folder one at a time, the file saved last first, so
-/// that a list can show them as they come. Each game is read from its summary, or in full when the
-/// summary is missing, damaged or older than the game (the summary is then written again); either
-/// way it comes without its replay document. Main thread only.
+/// Reads one mode's stored games one at a time, in the order of its files (the folder's listing
+/// gives the file saved last first), so that a list can show them as they come. Each game is read
+/// from its summary, or in full when the summary is missing, damaged or older than the game (the
+/// summary is then written again); either way it comes without its replay document. Main thread only.
 class StoredGamesReader {
 public:
-    /// Lists the folder's files of the mode now; reads none yet.
-    StoredGamesReader(const std::filesystem::path& gamesDirectory, GameMode mode);
+    /// Reads none yet.
+    StoredGamesReader(std::vector<std::filesystem::path> files, GameMode mode);
 
     bool isDone() const { return next_ == files_.size(); }
     std::size_t remaining() const { return files_.size() - next_; }

@@ -521,6 +521,43 @@ TEST_F(GameStoreTest, StoredGamesAreReadASliceAtATimeTheFileSavedLastFirst) {
     EXPECT_FALSE(restarted->readStoredGamesFor(0));
 }
 
+TEST_F(GameStoreTest, AFirstSliceReadsTheGamesAskedForWhateverTheTime) {
+    auto store = freshStore();
+    for (double created : {1700000100.0, 1700000200.0, 1700000300.0})
+        ASSERT_TRUE(store->saveOrUpdateGameEndOfTurn(gameCreatedAt(GameModeLocal, created), true));
+    auto restarted = freshStore();
+    EXPECT_TRUE(restarted->readStoredGamesFor(0, 2));
+    EXPECT_EQ(restarted->storedGamesReadSoFar(GameModeLocal).size(), 2u);
+    EXPECT_FALSE(restarted->readStoredGamesFor(0, 5)) << "asking for more than remain reads what remains";
+    EXPECT_EQ(restarted->storedGamesReadSoFar(GameModeLocal).size(), 3u);
+}
+
+TEST_F(GameStoreTest, SummariesOfGameFilesRemovedOutsideTheProgramAreCleanedWhenTheListIsRead) {
+    auto store = freshStore();
+    auto kept = gameCreatedAt(GameModeLocal, 1700000000);
+    auto deletedLocal = gameCreatedAt(GameModeLocal, 1700000100);
+    auto deletedAI = gameCreatedAt(GameModeAI, 1700000200);
+    auto renamed = gameCreatedAt(GameModeAI, 1700000300);
+    for (const auto& game : {kept, deletedLocal, deletedAI, renamed})
+        ASSERT_TRUE(store->saveOrUpdateGameEndOfTurn(game, false));
+    const auto fileOf = [&](const std::shared_ptr<Game>& game) { return folder / GameStore::fileNameForGame(*game); };
+    fs::remove(fileOf(deletedLocal));
+    fs::remove(fileOf(deletedAI));
+    fs::rename(fileOf(renamed), folder / "moved.ai_game");
+    // Not a stored game's summary: not this list's to judge.
+    ASSERT_TRUE(kit::writeFileAtomically(folder / "notes.txt.summary", std::string_view("mine")));
+
+    auto restarted = freshStore();
+    EXPECT_EQ(restarted->localGames().size(), 1u);
+    EXPECT_EQ(restarted->aiGames().size(), 1u);
+    std::vector<std::string> summaries;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".summary") summaries.push_back(entry.path().filename().string());
+    std::sort(summaries.begin(), summaries.end());
+    EXPECT_EQ(summaries, (std::vector<std::string>{GameStore::fileNameForGame(*kept) + ".summary",
+                                                   "moved.ai_game.summary", "notes.txt.summary"}));
+}
+
 TEST_F(GameStoreTest, RestartMakesANewGameWithTheSameOptions) {
     auto game = Game::make(GameModeAI, true, 2, 0.7);
     game->restartGame(nullptr); // nothing to call: nothing happens

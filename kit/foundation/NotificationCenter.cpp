@@ -47,6 +47,12 @@ struct NotificationCenter::Registry {
         if (it->second.empty()) entries.erase(it);
     }
 
+    bool any(const std::string& name, const void* sender) {
+        std::lock_guard lock(mutex);
+        const auto filed = [&](const std::string& n, const void* s) { return entries.count(Key{n, s}) > 0; };
+        return filed(name, sender) || filed(name, nullptr) || filed({}, sender) || filed({}, nullptr);
+    }
+
     // In the order they were added, as one list would hold them.
     std::vector<std::shared_ptr<Entry>> matching(const Notification& n) {
         std::lock_guard lock(mutex);
@@ -96,6 +102,10 @@ Observation NotificationCenter::addObserver(const std::string& name, const void*
 
 void NotificationCenter::post(const std::string& name, const void* sender, Dictionary userInfo) {
     post(Notification{name, sender, std::move(userInfo)});
+}
+
+bool NotificationCenter::hasObservers(const std::string& name, const void* sender) const {
+    return registry_->any(name, sender);
 }
 
 void NotificationCenter::post(const Notification& notification) {

@@ -36,6 +36,9 @@ public:
     // thread: delivered on the main thread in the next pass.
     void post(const std::string& name, const void* sender = nullptr, Dictionary userInfo = {});
     void post(const Notification& notification);
+    // Whether a post of `name` from `sender` would reach an observer now: a poster whose details
+    // cost something to make (many posts with none listening) can skip them.
+    bool hasObservers(const std::string& name, const void* sender) const;
 
 private:
     struct Registry;

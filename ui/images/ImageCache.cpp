@@ -169,8 +169,12 @@ kit::ImagePtr cachedImageWithKeyTintColorCreateBlock(const std::string& key,
     const double screenScale = ScreenTraits::scale();
     if (auto image = sharedCache().objectForKey(fullKey); image && image->scale() == screenScale)
         return image;
+    // Kept in memory once read: a list redrawing its rows would otherwise decode the file each time.
     if (auto file = storedFile(fullKey); file && file->second == screenScale)
-        if (auto image = kit::Image::readPNG(file->first, file->second)) return image;
+        if (auto image = kit::Image::readPNG(file->first, file->second)) {
+            sharedCache().setObjectForKey(image, fullKey);
+            return image;
+        }
     if (!create) return nullptr;
     kit::ImagePtr image = create();
     if (!image || image->pixelWidth() == 0 || image->pixelHeight() == 0) return nullptr;

@@ -117,7 +117,9 @@ TEST_F(ImageCacheTest, MadeOnceThenFromMemoryThenFromDiskAfterARestart) {
     EXPECT_EQ(fromDisk->size(), red->size());
     EXPECT_EQ(fromDisk->scale(), 2);
     EXPECT_TRUE(colorNear(fromDisk->colorAt({2, 2}), kit::Color::rgba(1, 0, 0)));
-    EXPECT_EQ(ImageCache::sharedCache().count(), 0u) << "disk hits are not kept in memory";
+    EXPECT_EQ(ImageCache::cachedImageWithKeyTintColorCreateBlock("tile", std::string("#FF0000"), counting(red)),
+              fromDisk)
+        << "a file is decoded once a run, then served from memory";
 }
 
 TEST_F(ImageCacheTest, AtScaleOneTheFileIsNamedByTheKeyAlone) {

@@ -35,6 +35,22 @@ TEST_F(NotificationCenterTest, MatchesByNameAndSender) {
                                                "everythingFromA:other", "all:other", "all:other"}));
 }
 
+TEST_F(NotificationCenterTest, SaysWhetherAPostWouldReachAnObserver) {
+    EXPECT_FALSE(center.hasObservers("changed", &senderA));
+    const struct {
+        const char* name;
+        const void* sender;
+    } observed[] = {{"changed", &senderA}, {"changed", nullptr}, {"", &senderA}, {"", nullptr}};
+    for (const auto& o : observed) {
+        auto token = center.addObserver(o.name, o.sender, record("o"));
+        EXPECT_TRUE(center.hasObservers("changed", &senderA)) << "observing '" << o.name << "'";
+        EXPECT_EQ(center.hasObservers("other", &senderB), std::string(o.name).empty() && !o.sender)
+            << "observing '" << o.name << "'";
+        token.reset();
+        EXPECT_FALSE(center.hasObservers("changed", &senderA)) << "once the observation ends";
+    }
+}
+
 TEST_F(NotificationCenterTest, UserInfoArrives) {
     Value level;
     auto o = center.addObserver("level", nullptr, [&](const Notification& n) { level = n.userInfo.at("value"); });
