@@ -13,7 +13,7 @@ struct GamePlayer {
     // A friend of the player who asked.
     bool isFriend = false;
     // Empty when the player has no photo; changes whenever the photo changes.
-    std::string photoVersion;
+    std::string photoVersion = {};
 
     bool operator==(const GamePlayer&) const = default;
 };

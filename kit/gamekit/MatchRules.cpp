@@ -64,7 +64,7 @@ Expected<GamePlayer> MatchRules::registerPlayer(const std::string& playerID, con
     if (!isTrimmedPrintable(alias) || alias.size() > kMaximumAliasBytes)
         return refused(Code::InvalidName,
                        "A player name is 1 to 40 characters without leading or trailing spaces");
-    GamePlayer player{playerID, alias, alias, false, {}};
+    GamePlayer player{playerID, alias, alias, false};
     auto done = store_.transaction([&]() -> Expected<void> {
         auto taken = store_.playerWithAlias(alias);
         if (!taken) return taken.error();

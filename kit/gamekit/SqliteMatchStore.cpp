@@ -326,7 +326,7 @@ Expected<std::optional<GamePlayer>> SqliteMatchStore::player(const std::string& 
     if (step == SQLITE_DONE) return std::optional<GamePlayer>();
     if (step != SQLITE_ROW) return failure("Reading a player");
     return std::optional<GamePlayer>(
-        GamePlayer{statement.text(0), statement.text(1), statement.text(2), false, {}});
+        GamePlayer{statement.text(0), statement.text(1), statement.text(2), false});
 }
 
 Expected<std::optional<GamePlayer>> SqliteMatchStore::playerWithAlias(const std::string& alias) {
@@ -336,7 +336,7 @@ Expected<std::optional<GamePlayer>> SqliteMatchStore::playerWithAlias(const std:
     if (step == SQLITE_DONE) return std::optional<GamePlayer>();
     if (step != SQLITE_ROW) return failure("Reading a player");
     return std::optional<GamePlayer>(
-        GamePlayer{statement.text(0), statement.text(1), statement.text(2), false, {}});
+        GamePlayer{statement.text(0), statement.text(1), statement.text(2), false});
 }
 
 Expected<void> SqliteMatchStore::insertPlayer(const GamePlayer& player) {

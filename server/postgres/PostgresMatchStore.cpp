@@ -277,7 +277,7 @@ Expected<std::optional<kit::GamePlayer>> PostgresMatchStore::onePlayer(const cha
     if (!rows) return rows.error();
     if (rows->rows() == 0) return std::optional<kit::GamePlayer>();
     return std::optional<kit::GamePlayer>(
-        kit::GamePlayer{rows->text(0, 0), rows->text(0, 1), rows->text(0, 2), false, {}});
+        kit::GamePlayer{rows->text(0, 0), rows->text(0, 1), rows->text(0, 2), false});
 }
 
 Expected<std::optional<kit::GamePlayer>> PostgresMatchStore::player(const std::string& playerID) {

@@ -41,7 +41,7 @@ std::string matchBody(const TurnBasedMatch& match = sampleMatch()) {
     return json(Dictionary{{"match", MatchJson::toJson(match)}});
 }
 
-const GamePlayer kAnn{"P:ann", "Ann", "Ann", false, {}};
+const GamePlayer kAnn{"P:ann", "Ann", "Ann", false};
 
 std::string sessionBody(const std::string& token) {
     return json(MatchJson::toJson(AccountSession{kAnn, token, 1766000000}));

@@ -166,7 +166,7 @@ TYPED_TEST(MatchStoreConformance, ATransactionThatFailsLeavesNothingBehind) {
     const Error refusal = matchServiceError(MatchServiceErrorCode::InvalidState, "no");
     // The inner transaction joins the outer one: the outer failure takes its writes too.
     auto failed = store.transaction([&]() -> Expected<void> {
-        if (auto added = store.insertPlayer({"ann", "Ann", "Ann", false, {}}); !added) return added;
+        if (auto added = store.insertPlayer({"ann", "Ann", "Ann", false}); !added) return added;
         if (auto inner = store.transaction([&] { return store.insertMatch(sampleMatch("m", 1, {1})); });
             !inner)
             return inner;
@@ -181,7 +181,7 @@ TYPED_TEST(MatchStoreConformance, ATransactionThatFailsLeavesNothingBehind) {
 
     // The store goes on working, and a transaction that succeeds lands whole.
     ASSERT_TRUE(store.transaction([&]() -> Expected<void> {
-        if (auto added = store.insertPlayer({"ann", "Ann", "Ann", false, {}}); !added) return added;
+        if (auto added = store.insertPlayer({"ann", "Ann", "Ann", false}); !added) return added;
         return store.insertMatch(sampleMatch("m", 1, {1}));
     }));
     EXPECT_TRUE(*store.player("ann"));
@@ -207,11 +207,11 @@ TYPED_TEST(MatchStoreConformance, EventsComeInOrderAndAreTakenOnce) {
 TYPED_TEST(MatchStoreConformance, AliasesAreOneNameWhateverTheCase) {
     auto& store = *this->store;
     ASSERT_NE(&store, nullptr);
-    ASSERT_TRUE(store.insertPlayer({"p1", "Ann Lee", "Ann Lee", false, {}}));
+    ASSERT_TRUE(store.insertPlayer({"p1", "Ann Lee", "Ann Lee", false}));
     EXPECT_EQ(store.playerWithAlias("aNN lEE")->value_or(GamePlayer{}).playerID, "p1");
     EXPECT_EQ(store.player("p1")->value_or(GamePlayer{}).alias, "Ann Lee");
     EXPECT_FALSE(*store.playerWithAlias("Ann"));
-    EXPECT_FALSE(store.insertPlayer({"p2", "ANN LEE", "ANN LEE", false, {}}));
+    EXPECT_FALSE(store.insertPlayer({"p2", "ANN LEE", "ANN LEE", false}));
     EXPECT_FALSE(*store.player("p2"));
 }
 

@@ -32,10 +32,10 @@ protected:
 // must not be told its writes landed.
 TEST_F(PostgresMatchStoreTest, AFailedStatementFailsItsWholeTransaction) {
     auto store = std::move(makePostgresMatchStore(url).value());
-    ASSERT_TRUE(store->insertPlayer({"ann", "Ann", "Ann", false, {}}));
+    ASSERT_TRUE(store->insertPlayer({"ann", "Ann", "Ann", false}));
     auto done = store->transaction([&]() -> Expected<void> {
         if (auto scored = store->setScore("elo", "ann", 1200); !scored) return scored;
-        (void)store->insertPlayer({"ann2", "ANN", "ANN", false, {}}); // taken name: fails
+        (void)store->insertPlayer({"ann2", "ANN", "ANN", false}); // taken name: fails
         return {};
     });
     ASSERT_FALSE(done);
@@ -48,7 +48,7 @@ TEST_F(PostgresMatchStoreTest, AFailedStatementFailsItsWholeTransaction) {
 // finds out fails, and the store connects again for the next one.
 TEST_F(PostgresMatchStoreTest, AStoreConnectsAgainAfterLosingItsConnection) {
     auto store = std::move(makePostgresMatchStore(url).value());
-    ASSERT_TRUE(store->insertPlayer({"ann", "Ann", "Ann", false, {}}));
+    ASSERT_TRUE(store->insertPlayer({"ann", "Ann", "Ann", false}));
     auto admin = std::move(PostgresConnection::open(server->socketUrl("postgres")).value());
     const auto database = url.substr(url.rfind('/') + 1);
     ASSERT_TRUE(admin->execute("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
