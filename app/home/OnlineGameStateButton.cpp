@@ -5,6 +5,8 @@
 #include "core/services/Services.h"
 #include "core/services/TextFormat.h"
 #include "online/game/OnlineGame.h"
+#include "ui/players/PlayerImage.h"
+#include "ui/players/PlayerPhotoSource.h"
 #include "ui/style/StyleSheet.h"
 
 namespace velmora {
@@ -39,6 +41,24 @@ std::optional<kit::AttributedString> OnlineGameStateButton::attributedTitleWithG
 void OnlineGameStateButton::updateWithGame(const Game& game) {
     const auto* online = dynamic_cast<const OnlineGame*>(&game);
     updateWithGameInvert(game, online && !online->isCurrentPlayerCreator());
+    requestPictures(game);
+}
+
+void OnlineGameStateButton::requestPictures(const Game& game) {
+    const std::array players{game.player1(), game.player2()};
+    std::weak_ptr<kit::View> weak = weak_from_this();
+    for (std::size_t index = 0; index < players.size(); ++index) {
+        shownPlayers_[index] = players[index];
+        auto* source = dynamic_cast<PlayerPhotoSource*>(players[index].get());
+        if (!source) continue;
+        std::weak_ptr<Player> asked = players[index];
+        source->retrieveSmallPicture([weak, asked, index](kit::ImagePtr picture) {
+            auto button = std::static_pointer_cast<OnlineGameStateButton>(weak.lock());
+            if (!button || button->shownPlayers_[index].lock() != asked.lock()) return;
+            const auto& avatar = index == 0 ? button->playerImage1() : button->playerImage2();
+            avatar->setImage(std::move(picture));
+        });
+    }
 }
 
 std::optional<kit::AttributedString> OnlineGameStateButton::stateTextForGame(const Game& game) const {

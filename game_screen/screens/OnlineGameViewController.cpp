@@ -5,6 +5,7 @@
 #include "core/services/Services.h"
 #include "core/store/Game.h"
 #include "game_screen/cards/BasePlayerCard.h"
+#include "game_screen/cards/OnlinePlayerCard.h"
 #include "game_screen/gameover/GameOverAlertView.h"
 #include "game_screen/gameover/GameOverViewController.h"
 #include "game_screen/gameover/OnlineGameOverQuestions.h"
@@ -278,7 +279,13 @@ void OnlineGameViewController::didUpdateGame(const kit::Notification& notificati
     pushGameOverScreen();
 }
 
-// An automatic opponent who joined since the screen opened has a name and initials now.
+std::shared_ptr<BasePlayerCard> OnlineGameViewController::makePlayerCard() const {
+    auto card = std::make_shared<OnlinePlayerCard>();
+    card->setSmall(false);
+    return card;
+}
+
+// An automatic opponent who joined since the screen opened has a name, initials and photo now.
 void OnlineGameViewController::refreshPlayerCards() {
     auto current = game();
     for (const auto& [card, player] :
@@ -287,6 +294,7 @@ void OnlineGameViewController::refreshPlayerCards() {
         card->setTitle(player->title());
         card->playerImage()->setName(player->shortTitle());
         card->playerImage()->setImageName(player->imageName());
+        if (auto* online = dynamic_cast<OnlinePlayerCard*>(card.get())) online->refreshPicture();
     }
 }
 

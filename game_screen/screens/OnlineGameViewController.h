@@ -31,6 +31,8 @@ public:
     /// Whether the local player made the match (the other one sees everything turned round).
     bool isCurrentPlayerCreator() const;
     bool invertPlayerCardsPositions() const override { return !isCurrentPlayerCreator(); }
+    /// Cards that show the players' photos, in the normal size.
+    std::shared_ptr<BasePlayerCard> makePlayerCard() const override;
 
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;

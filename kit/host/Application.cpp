@@ -81,6 +81,11 @@ void Application::setIdleTimerHandler(std::function<void(bool)> handler) {
     if (idleTimerHandler_) idleTimerHandler_(idleTimerDisabled_);
 }
 
+void Application::dropFile(const std::filesystem::path& path) {
+    NotificationCenter::defaultCenter().post(kDidReceiveDroppedFileNotification, this,
+                                             {{kDroppedFilePathKey, path.string()}});
+}
+
 void Application::reset() {
     delegate_.reset();
     state_ = ApplicationState::NotRunning;

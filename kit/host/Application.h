@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,11 @@ public:
     static constexpr const char* kWillEnterForegroundNotification = "ApplicationWillEnterForegroundNotification";
     static constexpr const char* kDidEnterBackgroundNotification = "ApplicationDidEnterBackgroundNotification";
 
+    /// Posted on the default centre when a file was dropped on the window; the user info's
+    /// `kDroppedFilePathKey` holds its path.
+    static constexpr const char* kDidReceiveDroppedFileNotification = "ApplicationDidReceiveDroppedFileNotification";
+    static constexpr const char* kDroppedFilePathKey = "path";
+
     static Application& shared();
 
     const std::shared_ptr<ApplicationDelegate>& delegate() const { return delegate_; }
@@ -37,6 +43,9 @@ public:
     void gainFocus();
     /// The window lost the focus: no longer active, then in the background.
     void loseFocus();
+
+    /// A file was dropped on the window (by the window host, or injected by the headless host).
+    void dropFile(const std::filesystem::path& path);
 
     /// Whether a link can be opened here (a valid link of a scheme the system handles).
     bool canOpenURL(const std::string& url) const;

@@ -128,6 +128,11 @@ bool HeadlessHost::takesText() {
     return window()->textFocus() != nullptr;
 }
 
+void HeadlessHost::dropFile(const std::filesystem::path& path) {
+    Application::shared().dropFile(path);
+    runUntilIdle();
+}
+
 void HeadlessHost::rotate(Orientation orientation) {
     window()->rotateTo(orientation);
     advance(0);

@@ -62,6 +62,9 @@ public:
     /// The keyboard's focus and ring, as the window host keeps them.
     const KeyboardInput& keyboard() const { return keyboard_; }
 
+    /// A file dropped on the window, as the desktop would hand it to the window host.
+    void dropFile(const std::filesystem::path& path);
+
     void rotate(Orientation orientation);
     /// The window gains or loses the focus, as the desktop would tell the window host.
     void setFocused(bool focused);

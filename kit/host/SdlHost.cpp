@@ -62,6 +62,8 @@ bool startVideo() {
         logError(std::string("Could not start SDL video: ") + SDL_GetError());
         return false;
     }
+    // A picture file dropped on the window becomes the player's photo.
+    SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
     return true;
 }
 
@@ -226,6 +228,13 @@ struct SdlHost::Impl {
             break;
         case SDL_WINDOWEVENT:
             handleWindowEvent(event.window);
+            break;
+        case SDL_DROPFILE:
+            if (event.drop.file) {
+                const std::string path = event.drop.file;
+                SDL_free(event.drop.file);
+                Application::shared().dropFile(path);
+            }
             break;
         // The texture may have lost the frame: the next one goes up whole.
         case SDL_RENDER_TARGETS_RESET:

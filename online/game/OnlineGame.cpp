@@ -120,6 +120,8 @@ void OnlineGame::refreshParticipants(ErrorCallback completion) {
     if (!first || !second || match_.participants.empty()) return callIfGiven(completion, std::nullopt);
     // Seated again from the creator each time: a seat that waited for an automatic opponent has one now.
     OnlinePlayer::setParticipantsWithCreatorID(match_.participants, creatorID_, *first, *second);
+    first->setPhotoCache(context_.photos);
+    second->setPhotoCache(context_.photos);
     OnlinePlayer::setParticipantsForPlayers(match_.participants, {first, second}, context_.service,
                                             std::move(completion));
 }

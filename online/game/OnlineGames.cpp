@@ -3,12 +3,16 @@
 #include "core/store/GameStore.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/NotificationCenter.h"
+#include "online/photos/PlayerPhotoCache.h"
 
 namespace velmora {
 
 OnlineGames::OnlineGames(std::shared_ptr<GameStore> store, OnlineGameContext context)
     : store_(std::move(store))
-    , context_(std::move(context)) {}
+    , context_(std::move(context)) {
+    // One cache for all games: the list shows the same players' photos again and again.
+    if (!context_.photos) context_.photos = std::make_shared<PlayerPhotoCache>(context_.service);
+}
 
 std::shared_ptr<OnlineGame> OnlineGames::gameForMatchID(const std::string& matchID) const {
     for (const auto& game : store_->onlineGames())

@@ -2,6 +2,7 @@
 
 #include "core/replay/GameOutcome.h"
 #include "core/services/Localization.h"
+#include "online/photos/PlayerPhotoCache.h"
 
 #include <sstream>
 
@@ -9,6 +10,11 @@ namespace velmora {
 
 namespace {
 constexpr const char* kMatchingImageName = "matching-in-progress";
+
+// Called on a copy: the asker may ask again from inside its answer.
+void tell(OnlinePlayer::PictureCallback kept, kit::ImagePtr picture) {
+    if (kept) kept(std::move(picture));
+}
 } // namespace
 
 OnlinePlayer::OnlinePlayer(std::uint64_t playerTurn, std::uint64_t standardPlayCountByTurn,
@@ -23,12 +29,80 @@ std::optional<std::string> OnlinePlayer::playerID() const {
 }
 
 void OnlinePlayer::setGkPlayer(kit::GamePlayer player) {
+    const bool samePhoto = gkPlayer_ && gkPlayer_->playerID == player.playerID &&
+                           gkPlayer_->photoVersion == player.photoVersion;
     gkPlayer_ = std::move(player);
     const bool local = !localPlayerID_.empty() && gkPlayer_->playerID == localPlayerID_;
     setTitle(local ? gkPlayer_->displayName : gkPlayer_->alias);
     setShortTitle(shortTitleFromDisplayName());
     // The seat is no longer waiting: its avatar shows the player's initials.
     if (imageName() == kMatchingImageName) setImageName({});
+    if (samePhoto && smallPicture_) return;
+    if (!samePhoto) dropPictures();
+    loadSmallPicture();
+    // Someone already showing the normal photo follows the new one.
+    if (!samePhoto && normalPictureBlock_) loadNormalPicture();
+}
+
+void OnlinePlayer::dropPictures() {
+    const bool shown = smallPicture_ || normalPicture_;
+    smallPicture_ = nullptr;
+    normalPicture_ = nullptr;
+    loadingNormalPicture_ = false;
+    if (!shown) return;
+    tell(smallPictureBlock_, nullptr);
+    tell(normalPictureBlock_, nullptr);
+}
+
+// Each answer is taken only for the photo still wanted: a late answer for an older photo is dropped.
+void OnlinePlayer::loadSmallPicture() {
+    if (!photoCache_ || !gkPlayer_) return;
+    std::weak_ptr<Player> weak = weak_from_this();
+    const std::string version = photoVersion();
+    photoCache_->photo(gkPlayer_->playerID, version, kit::PhotoSize::Small,
+                       [weak, version](kit::ImagePtr picture, std::optional<kit::Error>) {
+                           auto self = std::static_pointer_cast<OnlinePlayer>(weak.lock());
+                           if (self && self->photoVersion() == version) self->setSmallPicture(std::move(picture));
+                       });
+}
+
+void OnlinePlayer::loadNormalPicture() {
+    if (!photoCache_ || !gkPlayer_) return;
+    loadingNormalPicture_ = true;
+    std::weak_ptr<Player> weak = weak_from_this();
+    const std::string version = photoVersion();
+    photoCache_->photo(gkPlayer_->playerID, version, kit::PhotoSize::Normal,
+                       [weak, version](kit::ImagePtr picture, std::optional<kit::Error>) {
+                           auto self = std::static_pointer_cast<OnlinePlayer>(weak.lock());
+                           if (!self || self->photoVersion() != version) return;
+                           self->loadingNormalPicture_ = false;
+                           self->setNormalPicture(std::move(picture));
+                       });
+}
+
+void OnlinePlayer::setSmallPicture(kit::ImagePtr picture) {
+    smallPicture_ = std::move(picture);
+    if (smallPicture_) tell(smallPictureBlock_, smallPicture_);
+}
+
+void OnlinePlayer::setNormalPicture(kit::ImagePtr picture) {
+    normalPicture_ = std::move(picture);
+    if (normalPicture_) tell(normalPictureBlock_, normalPicture_);
+}
+
+void OnlinePlayer::retrieveSmallPicture(PictureCallback callback) {
+    smallPictureBlock_ = std::move(callback);
+    if (smallPicture_) tell(smallPictureBlock_, smallPicture_);
+}
+
+void OnlinePlayer::retrieveNormalPicture(PictureCallback callback) {
+    normalPictureBlock_ = std::move(callback);
+    if (!normalPicture_ && !loadingNormalPicture_) {
+        loadNormalPicture();
+        // A photo held in memory answers at once, through `setNormalPicture`: told already.
+        if (normalPicture_) return;
+    }
+    tell(normalPictureBlock_, normalPicture_ ? normalPicture_ : smallPicture_);
 }
 
 std::string OnlinePlayer::shortTitleFromDisplayName() const {

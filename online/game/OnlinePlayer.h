@@ -6,6 +6,8 @@
 #include "kit/gamekit/GamePlayer.h"
 #include "kit/gamekit/MatchService.h"
 #include "kit/gamekit/TurnBasedMatch.h"
+#include "kit/graphics/Image.h"
+#include "ui/players/PlayerPhotoSource.h"
 
 #include <functional>
 #include <memory>
@@ -15,9 +17,11 @@
 
 namespace velmora {
 
+class PlayerPhotoCache;
+
 /// One side of an online game: its match participant and, once loaded, the service's player (name,
-/// friendship). Archived with the player's keys only. Main thread only.
-class OnlinePlayer : public Player {
+/// friendship, photos). Archived with the player's keys only. Main thread only.
+class OnlinePlayer : public Player, public PlayerPhotoSource {
 public:
     using ErrorCallback = std::function<void(std::optional<kit::Error>)>;
 
@@ -39,6 +43,19 @@ public:
     std::string shortTitleFromDisplayName() const;
     bool isAFriend() const { return gkPlayer_ && gkPlayer_->isFriend; }
 
+    /// Where the photos come from; without it the player shows its initials.
+    void setPhotoCache(std::shared_ptr<PlayerPhotoCache> cache) { photoCache_ = std::move(cache); }
+    const kit::ImagePtr& smallPicture() const { return smallPicture_; }
+    const kit::ImagePtr& normalPicture() const { return normalPicture_; }
+    /// Stores the photo and tells the kept asker of that size when there is a photo.
+    void setSmallPicture(kit::ImagePtr picture);
+    void setNormalPicture(kit::ImagePtr picture);
+    bool isLoadingNormalPicture() const { return loadingNormalPicture_; }
+
+    // PlayerPhotoSource
+    void retrieveSmallPicture(PictureCallback callback) override;
+    void retrieveNormalPicture(PictureCallback callback) override;
+
     const std::shared_ptr<ELOScore>& eloScore() const { return eloScore_; }
     void setEloScore(std::shared_ptr<ELOScore> score) { eloScore_ = std::move(score); }
 
@@ -59,8 +76,20 @@ public:
                                           ErrorCallback completion);
 
 private:
+    std::string photoVersion() const { return gkPlayer_ ? gkPlayer_->photoVersion : std::string(); }
+    /// A changed photo: what was held goes, and the askers see the initials until the new one comes.
+    void dropPictures();
+    void loadSmallPicture();
+    void loadNormalPicture();
+
     std::optional<kit::Participant> participant_;
     std::optional<kit::GamePlayer> gkPlayer_;
+    std::shared_ptr<PlayerPhotoCache> photoCache_;
+    kit::ImagePtr smallPicture_;
+    kit::ImagePtr normalPicture_;
+    PictureCallback smallPictureBlock_;
+    PictureCallback normalPictureBlock_;
+    bool loadingNormalPicture_ = false;
     std::shared_ptr<ELOScore> eloScore_;
     std::string localPlayerID_;
 };

@@ -4,6 +4,7 @@
 #include "kit/views/Label.h"
 #include "kit/views/ScrollView.h"
 #include "online/service/AccountSectionView.h"
+#include "online/photos/PlayerPhotoEntry.h"
 #include "online/service/FriendRequestRowView.h"
 #include "online/service/LeaderboardRowView.h"
 #include "online/service/ServiceErrorText.h"
@@ -27,6 +28,7 @@ std::weak_ptr<LeaderboardViewController> LeaderboardViewController::weakSelf() {
 void LeaderboardViewController::buildColumn() {
     // The table grows downwards from under the title.
     setScrollViewTopAligned(true);
+    photoEntry_ = PlayerPhotoEntry::make(weakSelf(), service_);
     requestsTitle_ = makeLabel(18, false);
     ratingsTitle_ = makeLabel(18, false);
     messageLabel_ = makeLabel(14, true);
@@ -48,7 +50,7 @@ void LeaderboardViewController::askToSignOut(bool switchAccount) {
 }
 
 std::vector<ServiceViewController::ColumnItem> LeaderboardViewController::column() const {
-    std::vector<ColumnItem> items{{requestsTitle_, 8}};
+    std::vector<ColumnItem> items{{photoEntry_, 16}, {requestsTitle_, 8}};
     for (const auto& row : requestRows_)
         items.push_back({row, 6});
     if (!requestRows_.empty()) items.back().spaceAfter = 24;
@@ -71,6 +73,7 @@ void LeaderboardViewController::viewWillAppear(bool animated) {
 void LeaderboardViewController::refreshTexts() {
     ServiceViewController::refreshTexts();
     if (!ratingsTitle_) return;
+    photoEntry_->refreshTexts();
     requestsTitle_->setText(localized("online_friend_requests"));
     ratingsTitle_->setText(localized("online_ratings"));
     for (const auto& row : requestRows_)
@@ -81,6 +84,7 @@ void LeaderboardViewController::refreshTexts() {
 
 void LeaderboardViewController::refreshColors() {
     ServiceViewController::refreshColors();
+    if (photoEntry_) photoEntry_->refreshColors();
     for (const auto& row : requestRows_)
         row->refreshColors();
     for (const auto& row : rows_)

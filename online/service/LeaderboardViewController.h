@@ -25,6 +25,7 @@ namespace velmora {
 class AccountSectionView;
 class FriendRequestRowView;
 class LeaderboardRowView;
+class PlayerPhotoEntry;
 
 class LeaderboardViewController : public ServiceViewController {
 public:
@@ -49,6 +50,7 @@ public:
     const std::shared_ptr<kit::Label>& messageLabel() const { return messageLabel_; }
     // Only while signed in.
     const std::shared_ptr<AccountSectionView>& accountSection() const { return accountSection_; }
+    const std::shared_ptr<PlayerPhotoEntry>& photoEntry() const { return photoEntry_; }
 
 protected:
     std::vector<ColumnItem> column() const override;
@@ -71,6 +73,7 @@ private:
     std::weak_ptr<LeaderboardViewControllerDelegate> delegate_;
     int pendingLoads_ = 0;
     std::optional<kit::Error> loadError_;
+    std::shared_ptr<PlayerPhotoEntry> photoEntry_;
     std::shared_ptr<kit::Label> requestsTitle_;
     std::shared_ptr<kit::Label> ratingsTitle_;
     std::shared_ptr<kit::Label> messageLabel_;

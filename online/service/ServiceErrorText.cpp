@@ -14,6 +14,7 @@ std::string keyForError(const kit::Error& error) {
     if (ErrorText::isUnreachable(error)) return "online_error_not_available";
     if (kit::isMatchServiceError(error, Code::TooManyAttempts)) return "online_error_too_many_attempts";
     if (kit::isMatchServiceError(error, Code::TooManyMatches)) return "online_error_too_many_matches";
+    if (kit::isMatchServiceError(error, Code::InvalidPhoto)) return "online_photo_unreadable";
     return "online_error_failed";
 }
 

@@ -22,7 +22,7 @@ TEST(OnlineGamePlayer, TitlesFollowTheServicesPlayer) {
           Case{"  Émile   Zola ", "ez", false, "ez", "ÉZ"}, Case{"", "", false, "", ""}}) {
         auto player = Player::make<OnlinePlayer>(1);
         player->setLocalPlayerID(c.local ? "p1" : "someone-else");
-        player->setGkPlayer({"p1", c.alias, c.displayName, false});
+        player->setGkPlayer({"p1", c.alias, c.displayName, false, ""});
         EXPECT_EQ(player->title(), c.title) << c.displayName;
         EXPECT_EQ(player->shortTitleFromDisplayName(), c.shortTitle) << c.displayName;
     }

@@ -158,7 +158,7 @@ TEST_F(ServiceSignIn, AServerAsksForAnAccountAndPassword) {
     type(*screen->nameKeyboard(), "XYZ");
     server.answer("POST", "/v1/accounts", 201,
                   kit::MatchJson::write(kit::MatchJson::toJson(
-                      kit::AccountSession{{"P:ann", "Ann", "Ann", false}, "tok", 1766000000})));
+                      kit::AccountSession{{"P:ann", "Ann", "Ann", false, ""}, "tok", 1766000000})));
     tapView(screen->createAccountButton());
     EXPECT_EQ(center->onlineStatus(), OnlineStatusAuthenticated);
     EXPECT_EQ(center->localPlayer().player.alias, "Ann");
@@ -192,7 +192,7 @@ protected:
     }
     static std::string session() {
         return kit::MatchJson::write(kit::MatchJson::toJson(
-            kit::AccountSession{{"P:ann", "Ann Lee", "Ann Lee", false}, "tok", 1766000000}));
+            kit::AccountSession{{"P:ann", "Ann Lee", "Ann Lee", false, ""}, "tok", 1766000000}));
     }
     // The credentials of the last sign-in a server got.
     static kit::AccountCredentials sentTo(kit::testing::ScriptedMatchServer& server) {

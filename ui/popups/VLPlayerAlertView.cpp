@@ -6,6 +6,7 @@
 #include "kit/views/Label.h"
 #include "ui/buttons/VLIconButton.h"
 #include "ui/players/PlayerImage.h"
+#include "ui/players/PlayerPhotoSource.h"
 #include "ui/style/ScreenTraits.h"
 #include "ui/style/StyleSheet.h"
 #include "ui/style/ThemeHandler.h"
@@ -68,9 +69,21 @@ void VLPlayerAlertView::setPlayer(std::shared_ptr<Player> player) {
         auto color = ThemeHandler::shared()->playerColor(static_cast<unsigned>(player_->playerTurn()));
         playerImage()->setColor(color);
         if (color) messageLabel()->setTextColor(*color);
+        requestPicture();
     }
     refreshButtonIcons();
     setNeedsLayout();
+}
+
+// The photo arrives later; a popup that is gone by then drops it.
+void VLPlayerAlertView::requestPicture() {
+    auto* source = dynamic_cast<PlayerPhotoSource*>(player_.get());
+    if (!source) return;
+    std::weak_ptr<kit::View> weak = weak_from_this();
+    source->retrieveNormalPicture([weak](kit::ImagePtr picture) {
+        if (auto popup = std::static_pointer_cast<VLPlayerAlertView>(weak.lock()))
+            popup->playerImage()->setImage(std::move(picture));
+    });
 }
 
 void VLPlayerAlertView::refreshButtonIcons() {

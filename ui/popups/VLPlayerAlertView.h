@@ -52,6 +52,7 @@ public:
 private:
     void buttonTapped(const VLIconButton& button);
     void refreshButtonIcons();
+    void requestPicture();
     void refreshPlayerTitle(double width);
 
     std::shared_ptr<Player> player_;
