@@ -277,11 +277,19 @@ TEST_P(MatchServerSlowClientTest, AnAddressPastItsConnectionsIsRefusedAtOnceUnti
     EXPECT_EQ(request("GET", "/v1/health").status, 200);
 
     IdleConnections slower(port_, 1);
-    const auto start = Clock::now();
-    const auto refused = rawExchange(port_, "GET /v1/health HTTP/1.1\r\nHost: x\r\n\r\n");
+    // The server counts a connection once a worker takes it up: on a busy machine that can come after
+    // the next connect, so ask again (each answer closing at once) until the cap holds.
+    std::string refused;
+    auto answered = Clock::duration::max();
+    for (int tries = 0; tries < 60 && statusOf(refused) != 503; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const auto start = Clock::now();
+        refused = rawExchange(port_, "GET /v1/health HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        answered = Clock::now() - start;
+    }
     EXPECT_EQ(statusOf(refused), 503) << refused;
     EXPECT_NE(refused.find("Retry-After"), std::string::npos);
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+    EXPECT_LT(answered, std::chrono::seconds(2));
 
     slower.closeAll();
     int status = 0;
