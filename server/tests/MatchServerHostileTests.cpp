@@ -240,12 +240,16 @@ INSTANTIATE_TEST_SUITE_P(Stores, MatchServerHostileTest,
 // Connections that send nothing, as a slow client holds them; closed when the object goes.
 class IdleConnections {
 public:
-    IdleConnections(int port, int count) {
+    IdleConnections(int port, int count)
+        : port_(port) {
+        open(count);
+    }
+    void open(int count) {
         for (int i = 0; i < count; ++i) {
             const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
             sockaddr_in address{};
             address.sin_family = AF_INET;
-            address.sin_port = htons(static_cast<std::uint16_t>(port));
+            address.sin_port = htons(static_cast<std::uint16_t>(port_));
             address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
             EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
             fds_.push_back(fd);
@@ -261,6 +265,7 @@ public:
     }
 
 private:
+    int port_;
     std::vector<int> fds_;
 };
 
@@ -273,18 +278,20 @@ protected:
 };
 
 TEST_P(MatchServerSlowClientTest, AnAddressPastItsConnectionsIsRefusedAtOnceUntilOneCloses) {
+    static constexpr char kHealth[] = "GET /v1/health HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
     IdleConnections slow(port_, 2);
-    EXPECT_EQ(request("GET", "/v1/health").status, 200);
+    EXPECT_EQ(statusOf(rawExchange(port_, kHealth)), 200);
 
-    IdleConnections slower(port_, 1);
-    // The server counts a connection once a worker takes it up: on a busy machine that can come after
-    // the next connect, so ask again (each answer closing at once) until the cap holds.
+    // The server counts a connection when a worker takes it up and lets it go a little after the
+    // client saw it close: on a busy machine the last place can still be held by the request above,
+    // and the idle connection meant for it refused. So fill the place again until the cap holds.
+    IdleConnections slower(port_, 0);
     std::string refused;
     auto answered = Clock::duration::max();
-    for (int tries = 0; tries < 60 && statusOf(refused) != 503; ++tries) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int tries = 0; tries < 20 && statusOf(refused) != 503; ++tries) {
+        slower.open(1);
         const auto start = Clock::now();
-        refused = rawExchange(port_, "GET /v1/health HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        refused = rawExchange(port_, kHealth);
         answered = Clock::now() - start;
     }
     EXPECT_EQ(statusOf(refused), 503) << refused;
