@@ -5,6 +5,8 @@
 #include "kit/formats/KeyedArchiver.h"
 #include "kit/formats/KeyedUnarchiver.h"
 
+#include <array>
+
 namespace velmora::matchd {
 
 namespace {
@@ -13,24 +15,9 @@ constexpr const char* kCreatorID = "creator_id";
 constexpr const char* kGameboardState = "gameboard_state";
 constexpr const char* kBenchTurn = "bench_turn";
 
+constexpr std::array kReadKeys{kCreatorID, kGameboardState, kBenchTurn};
 // The archive's root as the game writes it; only the entries the server reads are kept.
-class MatchDataTable : public kit::Archivable {
-public:
-    static constexpr std::string_view kArchiveClassName = MatchDataArchive::kTableClassName;
-    kit::Dictionary entries;
-
-    std::string archiveClassName() const override { return std::string(kArchiveClassName); }
-    void encodeWithCoder(kit::KeyedArchiver& coder) const override {
-        for (const auto& [key, value] : entries)
-            coder.encodeValue(key, value);
-    }
-    static std::shared_ptr<MatchDataTable> initWithCoder(kit::KeyedUnarchiver& coder) {
-        auto table = std::make_shared<MatchDataTable>();
-        for (const char* key : {kCreatorID, kGameboardState, kBenchTurn})
-            if (coder.containsKey(key)) table->entries[key] = coder.decodeValue(key);
-        return table;
-    }
-};
+using MatchDataTable = MatchDataArchive::Table<kReadKeys>;
 
 kit::Error damaged(const std::string& why) {
     return kit::Error{"velmora-matchd.data", 1, "The match data is damaged: " + why};

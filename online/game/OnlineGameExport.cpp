@@ -42,23 +42,7 @@ constexpr std::uint64_t kMaxPlayCount = 100000;
 constexpr std::size_t kMaxIdentifierLength = 64;
 
 /// The archive's root: the match data's entry table.
-class MatchDataTable : public kit::Archivable {
-public:
-    static constexpr std::string_view kArchiveClassName = MatchDataArchive::kTableClassName;
-    kit::Dictionary entries;
-
-    std::string archiveClassName() const override { return std::string(kArchiveClassName); }
-    void encodeWithCoder(kit::KeyedArchiver& coder) const override {
-        for (const auto& [key, value] : entries)
-            coder.encodeValue(key, value);
-    }
-    static std::shared_ptr<MatchDataTable> initWithCoder(kit::KeyedUnarchiver& coder) {
-        auto table = std::make_shared<MatchDataTable>();
-        for (const char* key : kKeys)
-            if (coder.containsKey(key)) table->entries[key] = coder.decodeValue(key);
-        return table;
-    }
-};
+using MatchDataTable = MatchDataArchive::Table<kKeys>;
 
 std::vector<kit::ArchiveClass> matchDataClasses() {
     auto classes = gameCoreArchiveClasses();
