@@ -89,10 +89,14 @@ function(velmora_tests target)
     math(EXPR timeout "${ARG_TIMEOUT} * ${VELMORA_TEST_TIME_SCALE}")
     list(APPEND properties TIMEOUT ${timeout})
   endif()
+  # Listing the tests runs the program's static initialisation: a sanitizer build of a large program
+  # on a busy machine takes longer than GoogleTest's default of 5 s, and ctest then fails to start.
+  math(EXPR discovery_timeout "5 * ${VELMORA_TEST_TIME_SCALE}")
   if(properties)
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${discovery_timeout}
+      PROPERTIES ${properties})
   else()
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${discovery_timeout})
   endif()
 endfunction()
 
