@@ -1,9 +1,9 @@
 #!/bin/sh
-# Runs inside xvfb-run: starts velmora, clicks into its window, takes a screenshot 4.6 s after the window
-# showed (the home screen must be there by then), presses Escape (which must not end it on the home
+# Runs inside xvfb-run: starts velmora, clicks into its window, takes a screenshot 4.6 s (times SCALE)
+# after the window showed (the home screen must be there by then), presses Escape (which must not end it on the home
 # screen), then Ctrl+Q.
 # Usage: smoke.sh VELMORA SCREENSHOT.png [SCALE]; exits 0 only when the program ended by itself with 0.
-# SCALE (default 1) stretches the waits for window and exit, for builds with sanitizers.
+# SCALE (default 1) stretches the waits for window, home screen and exit, for builds with sanitizers.
 velmora="$1"
 shot="$2"
 scale="${3:-1}"
@@ -22,9 +22,10 @@ done
 shown=$(date +%s%N)
 xdotool mousemove --window "$wid" 100 200 click 1
 xdotool mousemove --window "$wid" 20 300 mousedown 1 mousemove --window "$wid" 200 300 mouseup 1
-# The home screen follows the 3 s splash and its 0.4 s transition: look 4.6 s after the window showed.
+# The home screen follows the 3 s splash and its 0.4 s transition: look 4.6 s after the window showed
+# (scaled: a sanitizer build draws its first frames several times slower).
 now=$(date +%s%N)
-wait_ms=$(( 4600 - (now - shown) / 1000000 ))
+wait_ms=$(( 4600 * scale - (now - shown) / 1000000 ))
 [ "$wait_ms" -gt 0 ] && sleep "$(printf '%d.%03d' $((wait_ms / 1000)) $((wait_ms % 1000)))"
 import -window "$wid" "$shot" || { echo "no screenshot"; kill "$pid"; exit 5; }
 kill -0 "$pid" 2>/dev/null || { echo "velmora ended after the clicks"; exit 6; }
