@@ -4,6 +4,7 @@
 #include "game_screen/cards/BasePlayerCard.h"
 #include "tutorial/bubble/TutorialPopoverView.h"
 #include "tutorial/script/TutorialHint.h"
+#include "core/services/LanguagesHandler.h"
 #include "ui/tests/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +121,59 @@ TEST_F(TutorialScreenTest, TheHintHangsUnderItsSquareAndOverItsPlaysLeftRow) {
     ASSERT_EQ(bubble.arrows().size(), 1u);
     EXPECT_EQ(bubble.arrows()[0]->type(), TutorialPopoverArrowTypeDown);
     tutorialSnapshot("hint-over-player-2-row");
+}
+
+// The capture lesson names the opponent's king: the bubble leaves it, the squares it points at and the
+// player's own king in view, inside the screen, on every device and in every language.
+TEST_F(TutorialScreenTest, TheCaptureLessonLeavesBothKingsAndItsSquaresInView) {
+    const auto inside = [](const kit::Rect& outer, const kit::Rect& inner) {
+        return inner.minX() >= outer.minX() && inner.minY() >= outer.minY() && inner.maxX() <= outer.maxX() &&
+               inner.maxY() <= outer.maxY();
+    };
+    // Touching is allowed: an arrow's base sits on the panel's edge.
+    const auto covers = [](const kit::Rect& panel, const kit::Rect& square) {
+        return panel.intersects({square.minX() + 1, square.minY() + 1, square.width() - 2, square.height() - 2});
+    };
+    const std::pair<kit::DeviceProfile, kit::Orientation> layouts[] = {
+        {kit::DeviceProfile::phone(), kit::Orientation::Portrait},
+        {kit::DeviceProfile::smallPhone(), kit::Orientation::Portrait},
+        {kit::DeviceProfile::tablet(), kit::Orientation::Portrait},
+        {kit::DeviceProfile::phone(), kit::Orientation::LandscapeLeft},
+        {kit::DeviceProfile::smallPhone(), kit::Orientation::LandscapeLeft},
+        {kit::DeviceProfile::tablet(), kit::Orientation::LandscapeLeft},
+    };
+    for (const char* language : {"en", "de", "fr", "es", "ja"}) {
+        Services::languagesHandler()->setLang(std::string(language));
+        for (const auto& [profile, orientation] : layouts) {
+            const std::string where = std::string(language) + " " + profile.name +
+                                      (kit::isLandscape(orientation) ? " landscape" : "");
+            SCOPED_TRACE(where);
+            closeScreens();
+            useDevice(profile, orientation);
+            showHome();
+            auto screen = open();
+            screen->stepManager().setCurrentStepIndex(2);
+            screen->showCurrentStepFromBackButton(false, true);
+            advance(1);
+            const auto hint = screen->stepManager().currentSubStep()->hint();
+            ASSERT_TRUE(hint && hint->message());
+            ASSERT_EQ(hint->messageKey(), "tuto_capture_intro");
+            const kit::Rect panel = screen->absoluteFrame(*screen->popoverView()->backgroundView());
+            EXPECT_TRUE(inside(screen->view()->bounds(), panel)) << "the panel leaves the screen";
+            std::vector<TilePosition> squares = hint->tilePositions();
+            squares.push_back(makeTilePosition(4, 0));
+            squares.push_back(makeTilePosition(0, 4));
+            for (const TilePosition square : squares) {
+                const auto tile = screen->gameboardView()->tileViewAtPosition(square);
+                ASSERT_TRUE(tile);
+                EXPECT_FALSE(covers(panel, screen->absoluteFrame(*tile)))
+                    << "the bubble covers (" << int(square.x) << "," << int(square.y) << ")";
+            }
+            if (std::string(language) == "de") tutorialSnapshot("capture-lesson-de-" + profile.name +
+                                                                 (kit::isLandscape(orientation) ? "-landscape" : ""));
+        }
+    }
+    Services::languagesHandler()->setLang(std::string("en"));
 }
 
 } // namespace
