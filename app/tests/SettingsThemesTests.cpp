@@ -151,6 +151,11 @@ TEST(SettingsThemeFiles, TextAndPlayerColoursStandOutWhereTheyAreDrawn) {
         {"player_1_color", "button_background_color", 3},
         {"player_2_color", "background_color", 3},
         {"player_2_color", "standard_tile_color", 3},
+        // The just-played and no-rampart marks on a player's square; the board's only sign of the last turn.
+        {"player_1_unfortifiable_tile_color", "player_1_color", 3},
+        {"player_2_unfortifiable_tile_color", "player_2_color", 3},
+        // The no-rampart mark on an empty square: quieter, as it also fills the plays-left squares not left.
+        {"unfortifiable_tile_color", "standard_tile_color", 2},
     };
     const auto files = kit::Bundle::main().contentsOfFolder("themes");
     ASSERT_EQ(files.size(), 4u);

@@ -89,7 +89,8 @@ bool KeyboardInput::isReachable(const View& view) {
 
 bool KeyboardInput::pressKey(Window& window, const KeyPress& press) {
     window.layoutIfNeeded();
-    if (auto text = window.textFocus()) {
+    // Typing has no use for Escape: it still leaves the screen, as a desktop player expects.
+    if (auto text = window.textFocus(); text && press.key != Key::Escape) {
         if (auto key = editingKey(press)) text->pressEditingKey(*key);
         return true;
     }

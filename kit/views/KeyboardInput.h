@@ -13,7 +13,7 @@ class View;
 class Window;
 
 /// The keyboard outside typed text, for people without a touch screen. The window's text focus keeps
-/// every key for itself (the editing keys edit, Escape does nothing). Otherwise Escape, Backspace and
+/// every key but Escape for itself (the editing keys edit). Escape always, and otherwise Backspace and
 /// Alt+Left go back (the frontmost `EscapeResponder` that takes it); Tab and the arrow keys move a
 /// focus between the controls a touch could reach now, a ring shows where it is, and Return or Space
 /// press the control under it. The window host owns one and hands it the key window's keys.

@@ -12,7 +12,8 @@ std::shared_ptr<PlayerPhotoEntry> PlayerPhotoEntry::make(std::weak_ptr<kit::View
                                                          std::shared_ptr<kit::MatchService> service) {
     auto entry = std::make_shared<PlayerPhotoEntry>();
     entry->setSize(VLIconButtonSizeMedium);
-    entry->setIconImage(Icons::tintedIconNamed("game-center-icon"));
+    // The service logo keeps its own colours, as in the new-game dialog: a tint turns its discs to mud.
+    entry->setIconImage(Icons::bundleImageNamed("game-center-icon"));
     entry->addAction(kit::ControlEventTouchUpInside, [presenter, service](kit::Control&) {
         if (auto screen = presenter.lock())
             screen->presentViewController(std::make_shared<PlayerPhotoViewController>(service), true);

@@ -1,10 +1,13 @@
 #include "core/game/Player.h"
 #include "core/game/Tile.h"
+#include "core/services/LanguagesHandler.h"
+#include "core/services/Services.h"
 #include "core/replay/GameExport.h"
 #include "game_screen/board/GameboardView.h"
 #include "game_screen/board/TileView.h"
 #include "kit/formats/Json.h"
 #include "kit/foundation/FileIO.h"
+#include "kit/text/TextLayout.h"
 #include "kit/views/ActivityIndicatorView.h"
 #include "kit/views/Label.h"
 #include "online/replay/ReplayPlayerView.h"
@@ -71,6 +74,42 @@ TEST_F(ReplayScreenTest, NewReplayIsUploadedThenDownloadedAndPlayedWithSharingOf
     snapshotAs("uploaded");
 }
 
+// Each share title keeps its words whole, on every device in every language: a title that cannot is
+// given more room, never broken inside a word.
+TEST_F(ReplayScreenTest, ShareTitlesAreNeverBrokenInsideAWord) {
+    const std::pair<const char*, kit::DeviceProfile> devices[] = {{"phone", kit::DeviceProfile::phone()},
+                                                                  {"small-phone", kit::DeviceProfile::smallPhone()},
+                                                                  {"tablet", kit::DeviceProfile::tablet()}};
+    for (const auto& [device, profile] : devices) {
+        for (const char* language : {"en", "fr", "es", "de", "ja"}) {
+            const std::string where = std::string(device) + "-" + language;
+            Services::languagesHandler()->setLang(std::string(language));
+            screen.reset();
+            stack.reset();
+            useDevice(profile);
+            stack = VLNavigationViewController::initWithRootViewController(home);
+            window->setRootViewController(stack);
+            advance(0.1);
+            open(playedGame());
+            const kit::Rect player = screen->playerView()->frame();
+            for (const auto& button : {screen->copyLinkButton(), screen->openInBrowserButton(), screen->mailButton()}) {
+                ASSERT_FALSE(button->isHidden()) << where;
+                const auto& label = button->titleLabel();
+                ASSERT_TRUE(label->attributedText()) << where;
+                kit::TextLayoutOptions options;
+                options.width = label->bounds().size.width;
+                const kit::TextLayout layout(*label->attributedText(), options);
+                const std::string title = button->title();
+                const auto words = 1 + std::count(title.begin(), title.end(), ' ');
+                EXPECT_LE(layout.lineCount(), words) << where << ": " << title;
+                EXPECT_LE(player.maxY(), button->frame().minY()) << where << ": the board over " << title;
+            }
+            if (std::string(device) == "small-phone" && std::string(language) == "de") snapshotAs("share-" + where);
+        }
+    }
+    Services::languagesHandler()->setLang(std::nullopt);
+}
+
 TEST_F(ReplayScreenTest, PlayPauseAndStepsShowEachStoredBoard) {
     auto game = playedGame();
     game->setUploaded(true);
@@ -105,6 +144,47 @@ TEST_F(ReplayScreenTest, PlayPauseAndStepsShowEachStoredBoard) {
     advance(ReplayPlayerView::kStepInterval * 3);
     EXPECT_EQ(player->currentIndex(), count - 1) << "playing stops at the last board";
     EXPECT_FALSE(player->isPlaying());
+}
+
+// On every device, either way up, the board, its step controls and the share row all fit the screen
+// without covering one another: a landscape phone is shorter than the board.
+TEST_F(ReplayScreenTest, TheBoardAndEveryControlFitTheScreenOnEveryDevice) {
+    auto game = playedGame();
+    game->setUploaded(true);
+    ASSERT_FALSE(
+        local.store->uploadDocument(game->exportDictionary(), game->exportIdentifier(), nullptr, nullptr)
+            ->isCancelled());
+    kit::RunLoop::main().runUntilIdle();
+    const auto inWindow = [](const kit::View& view) { return view.convertRectTo(view.bounds(), nullptr); };
+    for (const auto& profile : kit::DeviceProfile::all()) {
+        for (const auto orientation : {kit::Orientation::Portrait, kit::Orientation::LandscapeLeft}) {
+            const std::string name = profile.name + (kit::isLandscape(orientation) ? "-landscape" : "");
+            SCOPED_TRACE(name);
+            screen.reset();
+            stack.reset();
+            useDevice(profile, orientation);
+            home = std::make_shared<ProtocolScreen>("H", log);
+            stack = VLNavigationViewController::initWithRootViewController(home);
+            window->setRootViewController(stack);
+            advance(0.1);
+            open(game);
+            ASSERT_TRUE(screen->isReplayLoaded());
+            auto player = screen->playerView();
+            const kit::Rect board = inWindow(*player->boardView());
+            const kit::Rect whole = window->bounds();
+            EXPECT_TRUE(whole.contains(board)) << "the board leaves the screen";
+            for (const auto& button : {player->backButton(), player->playButton(), player->forwardButton(),
+                                       screen->copyLinkButton(), screen->openInBrowserButton(),
+                                       screen->mailButton()}) {
+                const kit::Rect frame = inWindow(*button);
+                EXPECT_TRUE(whole.contains(frame)) << button->title() << " leaves the screen";
+                EXPECT_FALSE(frame.intersects(board)) << button->title() << " lies on the board";
+            }
+            EXPECT_FALSE(inWindow(*player->backButton()).intersects(inWindow(*screen->copyLinkButton())))
+                << "the step controls run into the share row";
+            if (kit::isLandscape(orientation)) snapshotAs("fits-" + name);
+        }
+    }
 }
 
 TEST_F(ReplayScreenTest, FailedUploadShowsTheErrorAndRetrySucceeds) {

@@ -5,8 +5,10 @@
 #include "kit/gamekit/remote/MatchJson.h"
 #include "kit/gamekit/remote/RemoteMatchService.h"
 #include "kit/gamekit/tests/ScriptedMatchServer.h"
+#include "kit/views/ImageView.h"
 #include "kit/views/Label.h"
 #include "kit/views/ScrollView.h"
+#include "online/photos/PlayerPhotoEntry.h"
 #include "online/service/FriendRequestComposeViewController.h"
 #include "online/service/FriendRequestRowView.h"
 #include "online/service/LeaderboardRowView.h"
@@ -14,6 +16,8 @@
 #include "online/service/SignInViewController.h"
 #include "online/service/VLMatchmakerViewController.h"
 #include "ui/buttons/VLIconButton.h"
+#include "ui/images/Icons.h"
+#include "ui/style/ThemeHandler.h"
 
 namespace velmora {
 namespace {
@@ -498,6 +502,24 @@ TEST_F(ServiceLeaderboard, WithoutRatingsItSaysHowToGetOne) {
     auto leaderboard = open(ann);
     EXPECT_TRUE(leaderboard->rows().empty());
     EXPECT_EQ(leaderboard->messageLabel()->text(), localized("online_no_ratings"));
+}
+
+TEST_F(ServiceLeaderboard, ThePhotoEntryShowsTheServiceLogoInItsOwnColoursInEveryTheme) {
+    auto ann = signedIn("Ann");
+    const auto logo = Icons::bundleImageNamed("game-center-icon");
+    ASSERT_TRUE(logo);
+    for (const char* theme : {"1-green-orange-light", "3-purple-amber-dark"}) {
+        ThemeHandler::shared()->setTheme(theme);
+        auto entry = PlayerPhotoEntry::make({}, ann.service);
+        auto icon = std::dynamic_pointer_cast<kit::ImageView>(entry->iconView());
+        ASSERT_TRUE(icon && icon->image()) << theme;
+        const auto& shown = *icon->image();
+        ASSERT_EQ(shown.pixelWidth(), logo->pixelWidth()) << theme;
+        // A tint multiplied over the four coloured discs turns them to mud on a dark page.
+        const int y = logo->pixelHeight() / 4, x = logo->pixelWidth() / 4;
+        EXPECT_EQ(shown.pixel(x, y), logo->pixel(x, y)) << theme;
+        EXPECT_EQ(shown.pixel(3 * x, 3 * y), logo->pixel(3 * x, 3 * y)) << theme;
+    }
 }
 
 TEST_F(ServiceLeaderboard, AFriendRequestIsAcceptedWithATap) {

@@ -54,14 +54,18 @@ TEST_F(KeyboardTest, EscapePressesTheFrontmostWayBackThatATouchCouldReach) {
     EXPECT_EQ(pressed, std::vector<std::string>{"front"});
 }
 
-TEST_F(KeyboardTest, TheTextFocusKeepsEveryKeyEscapeIncluded) {
+TEST_F(KeyboardTest, TheTextFocusKeepsEveryKeyButEscapeWhichStillGoesBack) {
     button<BackButton>({0, 0, 52, 52}, "back");
     auto field = addView<TypedText>({0, 100, 300, 40});
     field->becomeTextFocus();
-    for (Key key : {Key::Escape, Key::Backspace, Key::Return, Key::Tab, Key::Left})
+    for (Key key : {Key::Backspace, Key::Return, Key::Tab, Key::Left})
         EXPECT_TRUE(press(key));
     EXPECT_TRUE(pressed.empty());
     EXPECT_EQ(field->log, (std::vector<std::string>{"key0", "key1", "key2"}));
+
+    EXPECT_TRUE(press(Key::Escape));
+    EXPECT_EQ(pressed, std::vector<std::string>{"back"});
+    EXPECT_EQ(field->log.size(), 3u);
 }
 
 TEST_F(KeyboardTest, TabAndTheArrowsMoveTheFocusRingAndReturnOrSpacePress) {
