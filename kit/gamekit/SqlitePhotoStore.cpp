@@ -8,9 +8,9 @@ namespace kit {
 
 namespace {
 
-constexpr int kBusyTimeoutMilliseconds = 10000;
+constexpr int kPhotoBusyTimeoutMilliseconds = 10000;
 
-const char* kSchema = R"(
+const char* kPhotoSchema = R"(
 CREATE TABLE IF NOT EXISTS photos (player_id TEXT PRIMARY KEY, version TEXT NOT NULL, small BLOB NOT NULL,
                                    normal BLOB NOT NULL);
 )";
@@ -65,11 +65,11 @@ Expected<std::unique_ptr<SqlitePhotoStore>> SqlitePhotoStore::open(const std::fi
         sqlite3_close(db);
         return matchServiceError(MatchServiceErrorCode::Storage, "Cannot open the photo database: " + message);
     }
-    sqlite3_busy_timeout(db, kBusyTimeoutMilliseconds);
+    sqlite3_busy_timeout(db, kPhotoBusyTimeoutMilliseconds);
     std::unique_ptr<SqlitePhotoStore> store(new SqlitePhotoStore(db));
     if (sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr) !=
             SQLITE_OK ||
-        sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(db, kPhotoSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
         return store->failure("Preparing the photo table");
     return store;
 }

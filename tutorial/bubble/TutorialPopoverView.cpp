@@ -23,7 +23,7 @@ constexpr double textTop = 12;
 constexpr double fadeDuration = 0.25;
 const kit::Size arrowSize{16, 12};
 
-double whole(double value) {
+double wholeBubblePoints(double value) {
     return std::round(value);
 }
 
@@ -121,14 +121,14 @@ void TutorialPopoverView::hide(double delay) {
 
 double TutorialPopoverView::anchorForPoints(const std::vector<kit::Point>& points,
                                             TutorialHintPosition position) const {
-    if (points.empty()) return whole(bounds().size.height / 2);
+    if (points.empty()) return wholeBubblePoints(bounds().size.height / 2);
     const auto [low, high] = std::minmax_element(
         points.begin(), points.end(), [](const kit::Point& a, const kit::Point& b) { return a.y < b.y; });
     switch (position) {
     case TutorialHintPositionBelow:
         return high->y;
     case TutorialHintPositionMiddle:
-        return low->y + whole((high->y - low->y) / 2);
+        return low->y + wholeBubblePoints((high->y - low->y) / 2);
     case TutorialHintPositionAbove:
         break;
     }
@@ -143,7 +143,7 @@ void TutorialPopoverView::refreshLayout() {
     double top = backgroundYPosition_ - height;
     if (hint_ && hint_->position() == TutorialHintPositionBelow) top = backgroundYPosition_;
     if (hint_ && hint_->position() == TutorialHintPositionMiddle)
-        top = backgroundYPosition_ - whole(height / 2);
+        top = backgroundYPosition_ - wholeBubblePoints(height / 2);
     auto delegate = this->delegate();
     double x = delegate ? delegate->gameboardOriginX() : 0;
     for (const auto& point : targetPoints_)
