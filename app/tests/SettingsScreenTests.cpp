@@ -8,6 +8,7 @@
 #include "app/settings/ToggleSettingCell.h"
 #include "core/services/LanguagesHandler.h"
 #include "core/services/Settings.h"
+#include "kit/text/TextLayout.h"
 #include "kit/views/Label.h"
 #include "kit/views/Switch.h"
 #include "tutorial/screens/TutorialGameViewController.h"
@@ -145,6 +146,31 @@ TEST_F(SettingsScreen, RowHeightsFollowTheirCellClass) {
     EXPECT_EQ(sound, std::ceil(sound));
     EXPECT_EQ(SettingCell::heightForSettingTypeConstraintToWidth(static_cast<SettingType>(9), 300), buttonRow)
         << "an unknown type is a plain button row";
+}
+
+// A button row's title is fitted to one line, even a long German one on the small phone.
+TEST_F(SettingsScreen, EachButtonRowKeepsItsTitleOnOneLine) {
+    for (const auto& profile : kit::DeviceProfile::all()) {
+        for (const char* language : {"en", "fr", "de", "es", "ja"}) {
+            SCOPED_TRACE(profile.name + " " + language);
+            Services::languagesHandler()->setLang(std::string(language));
+            useDevice(profile);
+            openSettings();
+            window->layoutIfNeeded();
+            for (SettingType type : {SettingTypeReplayTutorial, SettingTypeThemes, SettingTypeAbout,
+                                     SettingTypeLanguage}) {
+                const auto cell = settingCell<ButtonSettingCell>(type);
+                ASSERT_TRUE(cell) << type;
+                const auto& label = *cell->button()->titleLabel();
+                ASSERT_TRUE(label.attributedText()) << type;
+                kit::TextLayoutOptions options;
+                options.width = label.bounds().size.width;
+                EXPECT_EQ(kit::TextLayout(*label.attributedText(), options).lineCount(), 1)
+                    << cell->button()->title() << " is " << label.bounds().size.width << " points wide";
+            }
+            if (profile.name == "small-phone" && std::string(language) == "de") picture("small-phone-de");
+        }
+    }
 }
 
 } // namespace

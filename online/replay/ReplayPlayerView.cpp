@@ -173,9 +173,14 @@ void ReplayPlayerView::layoutSubviews() {
     if (boardView_) {
         const kit::Size board = boardView_->bounds().size;
         const double room = area.size.height - buttonHeight - labelHeight - kBoardToControls - kControlGap;
-        const double centreY = std::round(std::max(board.height, std::min(room, board.height)) / 2);
+        // The board keeps its game-screen size where it fits; a landscape phone is shorter than that, so
+        // the board shrinks there and its controls stay on screen below it.
+        const double scale = room > 0 && board.height > room ? room / board.height : 1;
+        boardView_->setTransform(kit::AffineTransform::scaling(scale, scale));
+        const double shown = std::round(board.height * scale);
+        const double centreY = std::round(shown / 2);
         boardView_->setCenter({std::round(area.size.width / 2), centreY});
-        boardBottom = centreY + std::round(board.height / 2);
+        boardBottom = centreY + std::round(shown / 2);
     }
     const double y = boardBottom + kBoardToControls;
     const double left = kControlMargin;

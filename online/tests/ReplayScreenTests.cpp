@@ -107,6 +107,47 @@ TEST_F(ReplayScreenTest, PlayPauseAndStepsShowEachStoredBoard) {
     EXPECT_FALSE(player->isPlaying());
 }
 
+// On every device, either way up, the board, its step controls and the share row all fit the screen
+// without covering one another: a landscape phone is shorter than the board.
+TEST_F(ReplayScreenTest, TheBoardAndEveryControlFitTheScreenOnEveryDevice) {
+    auto game = playedGame();
+    game->setUploaded(true);
+    ASSERT_FALSE(
+        local.store->uploadDocument(game->exportDictionary(), game->exportIdentifier(), nullptr, nullptr)
+            ->isCancelled());
+    kit::RunLoop::main().runUntilIdle();
+    const auto inWindow = [](const kit::View& view) { return view.convertRectTo(view.bounds(), nullptr); };
+    for (const auto& profile : kit::DeviceProfile::all()) {
+        for (const auto orientation : {kit::Orientation::Portrait, kit::Orientation::LandscapeLeft}) {
+            const std::string name = profile.name + (kit::isLandscape(orientation) ? "-landscape" : "");
+            SCOPED_TRACE(name);
+            screen.reset();
+            stack.reset();
+            useDevice(profile, orientation);
+            home = std::make_shared<ProtocolScreen>("H", log);
+            stack = VLNavigationViewController::initWithRootViewController(home);
+            window->setRootViewController(stack);
+            advance(0.1);
+            open(game);
+            ASSERT_TRUE(screen->isReplayLoaded());
+            auto player = screen->playerView();
+            const kit::Rect board = inWindow(*player->boardView());
+            const kit::Rect whole = window->bounds();
+            EXPECT_TRUE(whole.contains(board)) << "the board leaves the screen";
+            for (const auto& button : {player->backButton(), player->playButton(), player->forwardButton(),
+                                       screen->copyLinkButton(), screen->openInBrowserButton(),
+                                       screen->mailButton()}) {
+                const kit::Rect frame = inWindow(*button);
+                EXPECT_TRUE(whole.contains(frame)) << button->title() << " leaves the screen";
+                EXPECT_FALSE(frame.intersects(board)) << button->title() << " lies on the board";
+            }
+            EXPECT_FALSE(inWindow(*player->backButton()).intersects(inWindow(*screen->copyLinkButton())))
+                << "the step controls run into the share row";
+            if (kit::isLandscape(orientation)) snapshotAs("fits-" + name);
+        }
+    }
+}
+
 TEST_F(ReplayScreenTest, FailedUploadShowsTheErrorAndRetrySucceeds) {
     auto game = playedGame();
     gate->failUploads = kit::Error{"kit.cloud", 7, "no answer"};

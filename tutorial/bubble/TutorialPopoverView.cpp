@@ -90,15 +90,13 @@ void TutorialPopoverView::setHintAnimatedDelay(std::shared_ptr<TutorialHint> hin
     hideArrows();
     const std::uint64_t generation = ++generation_;
     if (!hint_ || !hint_->message()) return;
-    auto delegate = this->delegate();
-    targetPoints_ = delegate ? delegate->positionsFromHint(*hint_) : std::vector<kit::Point>{};
-    backgroundYPosition_ = anchorForPoints(targetPoints_, hint_->position());
+    placeOnScreen();
 
     std::weak_ptr<kit::View> weak = shared_from_this();
     const auto makeArrows = [weak, generation](bool) {
         auto view = std::static_pointer_cast<TutorialPopoverView>(weak.lock());
         if (!view || view->generation_ != generation || !view->hint_) return;
-        view->setupArrowsAtPositionsHintPosition(view->targetPoints_, view->hint_->position());
+        view->setupArrowsAtPositionsHintPosition(view->targetPoints_, view->placement_);
     };
     if (animated && backgroundView_->alpha() > 0) {
         kit::View::animate(
@@ -135,15 +133,49 @@ double TutorialPopoverView::anchorForPoints(const std::vector<kit::Point>& point
     return low->y;
 }
 
+void TutorialPopoverView::placeOnScreen() {
+    auto delegate = this->delegate();
+    placement_ = hint_->position();
+    targetPoints_ = delegate ? delegate->positionsFromHint(*hint_) : std::vector<kit::Point>{};
+    backgroundYPosition_ = anchorForPoints(targetPoints_, placement_);
+    if (placement_ == TutorialHintPositionMiddle || targetPoints_.empty() || !delegate ||
+        panelFits(backgroundYPosition_, placement_))
+        return;
+    const TutorialHintPosition other =
+        placement_ == TutorialHintPositionAbove ? TutorialHintPositionBelow : TutorialHintPositionAbove;
+    auto otherPoints = delegate->positionsFromHint(hint_->withPosition(other));
+    const double otherAnchor = anchorForPoints(otherPoints, other);
+    if (otherPoints.empty() || !panelFits(otherAnchor, other)) return;
+    placement_ = other;
+    targetPoints_ = std::move(otherPoints);
+    backgroundYPosition_ = otherAnchor;
+}
+
+double TutorialPopoverView::panelHeight() const {
+    const double w = std::max(0.0, popupWidth_ - 2 * textInset);
+    const double textHeight = heightOfText(textLayer_->attributedString(), w);
+    const double tapHeight = heightOfText(tapTextLayer_->attributedString(), w);
+    return textHeight + 2 * textTop + (isUserInteractionEnabled() ? tapHeight : 0);
+}
+
+double TutorialPopoverView::panelTop(double anchor, TutorialHintPosition placement) const {
+    const double height = panelHeight();
+    if (placement == TutorialHintPositionBelow) return anchor;
+    if (placement == TutorialHintPositionMiddle) return anchor - wholeBubblePoints(height / 2);
+    return anchor - height;
+}
+
+bool TutorialPopoverView::panelFits(double anchor, TutorialHintPosition placement) const {
+    const double top = panelTop(anchor, placement);
+    return top >= 0 && top + panelHeight() <= bounds().size.height;
+}
+
 void TutorialPopoverView::refreshLayout() {
     const double w = std::max(0.0, popupWidth_ - 2 * textInset);
     const double textHeight = heightOfText(textLayer_->attributedString(), w);
     const double tapHeight = heightOfText(tapTextLayer_->attributedString(), w);
-    const double height = textHeight + 2 * textTop + (isUserInteractionEnabled() ? tapHeight : 0);
-    double top = backgroundYPosition_ - height;
-    if (hint_ && hint_->position() == TutorialHintPositionBelow) top = backgroundYPosition_;
-    if (hint_ && hint_->position() == TutorialHintPositionMiddle)
-        top = backgroundYPosition_ - wholeBubblePoints(height / 2);
+    const double height = panelHeight();
+    const double top = panelTop(backgroundYPosition_, placement_);
     auto delegate = this->delegate();
     double x = delegate ? delegate->gameboardOriginX() : 0;
     for (const auto& point : targetPoints_)

@@ -42,6 +42,9 @@ public:
     const std::shared_ptr<kit::View>& backgroundView() const { return backgroundView_; }
     const std::shared_ptr<kit::TextLayer>& textLayer() const { return textLayer_; }
     const std::vector<std::shared_ptr<TutorialPopoverArrowLayer>>& arrows() const { return arrows_; }
+    /// Where the panel sits against its targets: the hint's own side, or the other one when the hint's
+    /// side has no room for it on screen (a landscape phone has none above or below the board).
+    TutorialHintPosition placement() const { return placement_; }
 
     void tapped();
 
@@ -51,6 +54,10 @@ private:
     void build();
     void hideArrows();
     double anchorForPoints(const std::vector<kit::Point>& points, TutorialHintPosition position) const;
+    double panelHeight() const;
+    double panelTop(double anchor, TutorialHintPosition placement) const;
+    bool panelFits(double anchor, TutorialHintPosition placement) const;
+    void placeOnScreen();
 
     std::shared_ptr<TutorialHint> hint_;
     std::weak_ptr<TutorialPopoverViewDelegate> delegate_;
@@ -61,6 +68,7 @@ private:
     std::vector<std::shared_ptr<TutorialPopoverArrowLayer>> arrows_;
     std::vector<kit::Point> targetPoints_;
     double backgroundYPosition_ = 0;
+    TutorialHintPosition placement_ = TutorialHintPositionAbove;
     // Each shown or hidden hint; animation endings of an earlier one make no arrows.
     std::uint64_t generation_ = 0;
 };

@@ -16,6 +16,12 @@ TutorialHint::TutorialHint(const kit::Value& dictionary)
             Localization::sharedInstance().localizedString(messageKey_));
 }
 
+TutorialHint TutorialHint::withPosition(TutorialHintPosition position) const {
+    TutorialHint placed = *this;
+    placed.position_ = position;
+    return placed;
+}
+
 TutorialHintPosition TutorialHint::positionFromString(const std::string& text) {
     if (text == "below") return TutorialHintPositionBelow;
     if (text == "middle") return TutorialHintPositionMiddle;

@@ -37,6 +37,8 @@ public:
     TutorialHintPosition position() const { return position_; }
     TutorialHintTarget target() const { return target_; }
     const std::vector<TilePosition>& tilePositions() const { return tilePositions_; }
+    /// The same hint placed on another side of its targets.
+    TutorialHint withPosition(TutorialHintPosition position) const;
 
 private:
     std::string messageKey_;

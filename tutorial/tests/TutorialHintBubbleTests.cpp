@@ -4,6 +4,7 @@
 #include "game_screen/cards/BasePlayerCard.h"
 #include "tutorial/bubble/TutorialPopoverView.h"
 #include "tutorial/script/TutorialHint.h"
+#include "core/services/LanguagesHandler.h"
 #include "ui/tests/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,49 @@ TEST_F(TutorialHintBubble, ATapLineMakesThePanelTallerOnlyWhileItTakesTaps) {
     EXPECT_EQ(panel().origin.y, 200) << "still hanging from its target";
 }
 
+// The screen's side for a hint placed either way: the squares' top edges above, their bottom edges below.
+struct SidedTargets : FixedTargets {
+    std::vector<kit::Point> positionsFromHint(const TutorialHint& hint) override {
+        return hint.position() == TutorialHintPositionBelow ? below : points;
+    }
+    std::vector<kit::Point> below;
+};
+
+TEST_F(TutorialHintBubble, APanelWithNoRoomOnItsSideGoesToTheOtherSideOfItsTargets) {
+    auto sided = std::make_shared<SidedTargets>();
+    bubble->setDelegate(sided);
+    const double height = window->bounds().size.height;
+    const struct {
+        const char* what;
+        const char* position;
+        double top, bottom; // the square's edges
+        TutorialHintPosition placement;
+    } cases[] = {
+        {"room above: stays above", "above", 300, 360, TutorialHintPositionAbove},
+        {"room below: stays below", "below", 300, 360, TutorialHintPositionBelow},
+        {"a top row: goes below", "above", 10, 70, TutorialHintPositionBelow},
+        {"a bottom row: goes above", "below", height - 70, height - 10, TutorialHintPositionAbove},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sided->points = {{120, c.top - 4}};
+        sided->below = {{120, c.bottom + 4}};
+        bubble->setHintAnimatedDelay(hintAt(c.position), false, 0);
+        advance(0.5);
+        const kit::Rect frame = panel();
+        EXPECT_EQ(bubble->placement(), c.placement);
+        EXPECT_TRUE(window->bounds().contains(frame));
+        ASSERT_EQ(bubble->arrows().size(), 1u);
+        if (c.placement == TutorialHintPositionBelow) {
+            EXPECT_EQ(frame.origin.y, c.bottom + 4);
+            EXPECT_EQ(bubble->arrows()[0]->type(), TutorialPopoverArrowTypeUp);
+        } else {
+            EXPECT_EQ(frame.maxY(), c.top - 4);
+            EXPECT_EQ(bubble->arrows()[0]->type(), TutorialPopoverArrowTypeDown);
+        }
+    }
+}
+
 // The screen's targets: 4 points under a square, 14 points over a plays-left row.
 TEST_F(TutorialScreenTest, TheHintHangsUnderItsSquareAndOverItsPlaysLeftRow) {
     const auto bundle = fixture("hints");
@@ -120,6 +164,102 @@ TEST_F(TutorialScreenTest, TheHintHangsUnderItsSquareAndOverItsPlaysLeftRow) {
     ASSERT_EQ(bubble.arrows().size(), 1u);
     EXPECT_EQ(bubble.arrows()[0]->type(), TutorialPopoverArrowTypeDown);
     tutorialSnapshot("hint-over-player-2-row");
+}
+
+// The capture lesson names the opponent's king: the bubble leaves it, the squares it points at and the
+// player's own king in view, inside the screen, on every device and in every language.
+TEST_F(TutorialScreenTest, TheCaptureLessonLeavesBothKingsAndItsSquaresInView) {
+    const auto inside = [](const kit::Rect& outer, const kit::Rect& inner) {
+        return inner.minX() >= outer.minX() && inner.minY() >= outer.minY() && inner.maxX() <= outer.maxX() &&
+               inner.maxY() <= outer.maxY();
+    };
+    // Touching is allowed: an arrow's base sits on the panel's edge.
+    const auto covers = [](const kit::Rect& panel, const kit::Rect& square) {
+        return panel.intersects({square.minX() + 1, square.minY() + 1, square.width() - 2, square.height() - 2});
+    };
+    const std::pair<kit::DeviceProfile, kit::Orientation> layouts[] = {
+        {kit::DeviceProfile::phone(), kit::Orientation::Portrait},
+        {kit::DeviceProfile::smallPhone(), kit::Orientation::Portrait},
+        {kit::DeviceProfile::tablet(), kit::Orientation::Portrait},
+        {kit::DeviceProfile::phone(), kit::Orientation::LandscapeLeft},
+        {kit::DeviceProfile::smallPhone(), kit::Orientation::LandscapeLeft},
+        {kit::DeviceProfile::tablet(), kit::Orientation::LandscapeLeft},
+    };
+    for (const char* language : {"en", "de", "fr", "es", "ja"}) {
+        Services::languagesHandler()->setLang(std::string(language));
+        for (const auto& [profile, orientation] : layouts) {
+            const std::string where = std::string(language) + " " + profile.name +
+                                      (kit::isLandscape(orientation) ? " landscape" : "");
+            SCOPED_TRACE(where);
+            closeScreens();
+            useDevice(profile, orientation);
+            showHome();
+            auto screen = open();
+            screen->stepManager().setCurrentStepIndex(2);
+            screen->showCurrentStepFromBackButton(false, true);
+            advance(1);
+            const auto hint = screen->stepManager().currentSubStep()->hint();
+            ASSERT_TRUE(hint && hint->message());
+            ASSERT_EQ(hint->messageKey(), "tuto_capture_intro");
+            const kit::Rect panel = screen->absoluteFrame(*screen->popoverView()->backgroundView());
+            EXPECT_TRUE(inside(screen->view()->bounds(), panel)) << "the panel leaves the screen";
+            std::vector<TilePosition> squares = hint->tilePositions();
+            squares.push_back(makeTilePosition(4, 0));
+            squares.push_back(makeTilePosition(0, 4));
+            for (const TilePosition square : squares) {
+                const auto tile = screen->gameboardView()->tileViewAtPosition(square);
+                ASSERT_TRUE(tile);
+                EXPECT_FALSE(covers(panel, screen->absoluteFrame(*tile)))
+                    << "the bubble covers (" << int(square.x) << "," << int(square.y) << ")";
+            }
+            if (std::string(language) == "de") tutorialSnapshot("capture-lesson-de-" + profile.name +
+                                                                 (kit::isLandscape(orientation) ? "-landscape" : ""));
+        }
+    }
+    Services::languagesHandler()->setLang(std::string("en"));
+}
+
+// Every hint of the lesson stays readable inside the screen and leaves its squares in view, on every
+// device either way up; the longest texts are German and French.
+TEST_F(TutorialScreenTest, EveryHintOfTheLessonStaysOnScreenClearOfItsSquares) {
+    const auto covers = [](const kit::Rect& panel, const kit::Rect& square) {
+        return panel.intersects({square.minX() + 1, square.minY() + 1, square.width() - 2, square.height() - 2});
+    };
+    for (const char* language : {"en", "de", "fr"}) {
+        Services::languagesHandler()->setLang(std::string(language));
+        for (const auto& profile : kit::DeviceProfile::all()) {
+            for (const auto orientation : {kit::Orientation::Portrait, kit::Orientation::LandscapeLeft}) {
+                const std::string layout = std::string(language) + " " + profile.name +
+                                           (kit::isLandscape(orientation) ? " landscape" : "");
+                SCOPED_TRACE(layout);
+                closeScreens();
+                useDevice(profile, orientation);
+                showHome();
+                auto screen = open();
+                TutorialHand hand(*host);
+                for (int beat = 0; beat < 200 && !screen->isFinished(); ++beat) {
+                    window->updateIfNeeded();
+                    auto& steps = screen->stepManager();
+                    const auto subStep = steps.currentSubStep();
+                    ASSERT_TRUE(subStep);
+                    const auto hint = subStep->hint();
+                    if (hint && hint->message()) {
+                        const std::string where = "step " + std::to_string(steps.currentStepIndex()) +
+                                                  ", sub-step " + std::to_string(steps.currentSubStepIndex());
+                        const kit::Rect panel = screen->absoluteFrame(*screen->popoverView()->backgroundView());
+                        EXPECT_TRUE(screen->view()->bounds().contains(panel)) << where << ": the text leaves the screen";
+                        for (const TilePosition square : hint->tilePositions())
+                            EXPECT_FALSE(covers(panel, screen->absoluteFrame(
+                                                           *screen->gameboardView()->tileViewAtPosition(square))))
+                                << where << ": the bubble covers (" << int(square.x) << "," << int(square.y) << ")";
+                    }
+                    hand.playBeat(*screen);
+                }
+                EXPECT_TRUE(screen->isFinished());
+            }
+        }
+    }
+    Services::languagesHandler()->setLang(std::string("en"));
 }
 
 } // namespace

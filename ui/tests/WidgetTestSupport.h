@@ -31,11 +31,12 @@ protected:
         FreshThemeTest::TearDown();
     }
 
-    void useDevice(const kit::DeviceProfile& profile) {
+    void useDevice(const kit::DeviceProfile& profile, kit::Orientation orientation = kit::Orientation::Portrait) {
         window.reset();
         host.reset();
         kit::HostOptions options;
         options.profile = profile;
+        options.orientation = orientation;
         host = std::make_unique<kit::HeadlessHost>(options);
         window = host->window();
         if (auto background = StyleSheet::shared()->backgroundColor())

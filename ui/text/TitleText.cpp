@@ -21,7 +21,10 @@ std::optional<kit::AttributedString> styled(const OptionalText& text, const kit:
 } // namespace
 
 double layoutWidth(const std::string& text, const kit::TextAttributes& attributes) {
-    return kit::TextLayout(kit::AttributedString(text, attributes)).exactSize().width;
+    // Laid out at a width, a line keeps the letter spacing after its last letter, which the one-line
+    // measure leaves out: without it a title fitted to exactly its width wraps or is cut short there.
+    const double trailingSpacing = text.empty() ? 0 : attributes.kerning.value_or(0);
+    return kit::TextLayout(kit::AttributedString(text, attributes)).exactSize().width + trailingSpacing;
 }
 
 kit::TextAttributes titleAttributesWithFontColorKerning(const OptionalFont& font, const OptionalColor& color,

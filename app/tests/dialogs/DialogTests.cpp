@@ -3,6 +3,9 @@
 #include "app/dialogs/AILevelSlider.h"
 #include "app/dialogs/NewGameAlertView.h"
 #include "app/tests/AppTestSupport.h"
+#include "core/services/LanguagesHandler.h"
+#include "kit/text/TextLayout.h"
+#include "kit/views/Label.h"
 #include "online/center/OnlineCenter.h"
 #include "ui/buttons/VLIconButton.h"
 #include "ui/players/PlayerImage.h"
@@ -220,6 +223,27 @@ TEST_F(DialogTest, DialogsInTheDarkTheme) {
     auto ai = openAIDialog();
     ASSERT_TRUE(ai);
     snapshot("dialog-versus-ai-dark");
+}
+
+// The word between the avatars is a whole word in some languages: it stays whole on every device.
+TEST_F(DialogTest, TheVersusWordIsNeverCut) {
+    for (const auto& profile : kit::DeviceProfile::all()) {
+        for (const char* language : {"en", "fr", "de", "es", "ja"}) {
+            SCOPED_TRACE(profile.name + " " + language);
+            Services::languagesHandler()->setLang(std::string(language));
+            useDevice(profile);
+            launchToHome();
+            auto dialog = showNewGame();
+            window()->updateIfNeeded();
+            const auto& label = *dialog->vsLabel();
+            ASSERT_TRUE(label.attributedText());
+            kit::TextLayoutOptions options;
+            options.width = label.bounds().size.width;
+            EXPECT_EQ(kit::TextLayout(*label.attributedText(), options).lineCount(), 1)
+                << label.attributedText()->string() << " in " << label.bounds().size.width << " points";
+            if (profile.name == "small-phone" && std::string(language) == "de") snapshot("dialog-new-game-small-phone-de");
+        }
+    }
 }
 
 } // namespace
