@@ -3,34 +3,32 @@
 namespace velmora::matchd {
 
 void EventHub::signal(const std::string& playerID) {
-    {
-        std::lock_guard lock(mutex_);
-        ++generations_[playerID];
-    }
-    changed_.notify_all();
+    std::lock_guard lock(mutex_);
+    auto& channel = channels_[playerID];
+    ++channel.generation;
+    if (channel.waiters > 0) channel.changed.notify_all();
 }
 
 std::uint64_t EventHub::generation(const std::string& playerID) {
     std::lock_guard lock(mutex_);
-    auto found = generations_.find(playerID);
-    return found == generations_.end() ? 0 : found->second;
+    auto found = channels_.find(playerID);
+    return found == channels_.end() ? 0 : found->second.generation;
 }
 
 void EventHub::waitForSignal(const std::string& playerID, std::uint64_t seen, TimePoint until) {
     std::unique_lock lock(mutex_);
-    changed_.wait_until(lock, until, [&] {
-        if (stopped_) return true;
-        auto found = generations_.find(playerID);
-        return found != generations_.end() && found->second != seen;
-    });
+    // Map nodes stay put, so the channel outlives the wait (channels are never erased).
+    auto& channel = channels_[playerID];
+    ++channel.waiters;
+    channel.changed.wait_until(lock, until, [&] { return stopped_ || channel.generation != seen; });
+    --channel.waiters;
 }
 
 void EventHub::stop() {
-    {
-        std::lock_guard lock(mutex_);
-        stopped_ = true;
-    }
-    changed_.notify_all();
+    std::lock_guard lock(mutex_);
+    stopped_ = true;
+    for (auto& [player, channel] : channels_)
+        channel.changed.notify_all();
 }
 
 bool EventHub::isStopped() {

@@ -25,9 +25,16 @@ public:
     bool isStopped();
 
 private:
+    // Each player's waits sleep on their own condition: a signal wakes only that player's polls,
+    // not every poll of the server.
+    struct Channel {
+        std::uint64_t generation = 0;
+        std::condition_variable changed;
+        int waiters = 0;
+    };
+
     std::mutex mutex_;
-    std::condition_variable changed_;
-    std::map<std::string, std::uint64_t> generations_;
+    std::map<std::string, Channel> channels_;
     bool stopped_ = false;
 };
 

@@ -7,12 +7,13 @@ GroupCommit::GroupCommit(InTransaction inTransaction, InSavepoint inSavepoint)
     , inSavepoint_(std::move(inSavepoint)) {}
 
 kit::Expected<void> GroupCommit::run(const Work& work) {
-    Entry entry{&work, {}, false};
+    Entry entry;
+    entry.work = &work;
     std::unique_lock lock(mutex_);
     queue_.push_back(&entry);
     while (!entry.done) {
         if (leading_) {
-            finished_.wait(lock);
+            entry.wake.wait(lock);
             continue;
         }
         leading_ = true;
@@ -22,9 +23,12 @@ kit::Expected<void> GroupCommit::run(const Work& work) {
         lead(batch);
         lock.lock();
         leading_ = false;
-        for (Entry* led : batch)
+        for (Entry* led : batch) {
             led->done = true;
-        finished_.notify_all();
+            if (led != &entry) led->wake.notify_one();
+        }
+        // Whoever queued meanwhile: the first leads the next batch.
+        if (!queue_.empty()) queue_.front()->wake.notify_one();
     }
     return entry.result;
 }

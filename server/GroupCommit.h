@@ -26,17 +26,19 @@ public:
     kit::Expected<void> run(const Work& work);
 
 private:
+    // Each caller sleeps on its own condition: the end of a batch wakes its callers and the next
+    // leader, not every thread queued behind it.
     struct Entry {
         const Work* work = nullptr;
         kit::Expected<void> result;
         bool done = false;
+        std::condition_variable wake;
     };
     void lead(std::deque<Entry*> batch);
 
     InTransaction inTransaction_;
     InSavepoint inSavepoint_;
     std::mutex mutex_;
-    std::condition_variable finished_;
     std::deque<Entry*> queue_;
     bool leading_ = false;
 };

@@ -103,7 +103,7 @@ kit::Expected<std::unique_ptr<MatchServer>> MatchServer::open(MatchServerSetup s
     // Turns are checked against the game's rules from its start board.
     auto referee = GameReferee::withBundledStartBoard();
     if (!referee) return referee.error();
-    auto stores = StoreFactory::open(setup.options.database);
+    auto stores = StoreFactory::open(setup.options.database, setup.options.poolSizes);
     if (!stores) return stores.error();
     auto parts = std::make_unique<Parts>();
     parts->setup = std::move(setup);

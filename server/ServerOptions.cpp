@@ -107,6 +107,20 @@ const std::map<std::string, Setter>& settersByOption() {
              o.connectionsPerAddress = *count;
              return {};
          }},
+        {"--sqlite-readers",
+         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
+             auto count = parseCount("--sqlite-readers", v, true);
+             if (!count) return count.error();
+             o.poolSizes.sqliteReaders = *count;
+             return {};
+         }},
+        {"--postgresql-connections",
+         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
+             auto count = parseCount("--postgresql-connections", v);
+             if (!count) return count.error();
+             o.poolSizes.postgresConnections = *count;
+             return {};
+         }},
         {"--match-data-limit",
          [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
              auto bytes = parseCount("--match-data-limit", v);
@@ -219,6 +233,11 @@ Options:
   --connections-per-address N
                            connections one client address may hold open at once (default 64;
                            a reverse proxy on this machine is one address for all its players)
+  --sqlite-readers N       read-only connections beside the one writer of an SQLite database
+                           (default 8; 0: reads wait for the writer)
+  --postgresql-connections N
+                           connections this process opens to PostgreSQL (default 16; every
+                           server process opens its own, within the database's max_connections)
   --replays DIR            where uploaded replays are kept (default: NAME-replays beside the SQLite
                            file NAME.sqlite; velmora-matchd-replays with PostgreSQL, a folder that
                            every server process must share); a replay is at most --max-body-bytes

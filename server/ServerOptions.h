@@ -2,6 +2,7 @@
 #pragma once
 
 #include "kit/foundation/Expected.h"
+#include "server/StorePoolSizes.h"
 
 #include <cstddef>
 #include <string>
@@ -32,6 +33,7 @@ struct ServerOptions {
     std::size_t waitsPerAddress = 32;
     // Connections one client address may hold open at once; past it a connection is refused (503).
     std::size_t connectionsPerAddress = 64;
+    StorePoolSizes poolSizes;
     // Uploaded replay documents; empty: "<database name>-replays" beside an SQLite file, or
     // "velmora-matchd-replays" in the working folder for PostgreSQL.
     std::string replayFolder;

@@ -15,15 +15,10 @@ namespace velmora::matchd {
 
 namespace {
 
-// Readers beside SQLite's one writer: reads are short, so a few serve many request threads.
-constexpr int kSqliteReaders = 8;
-// Connections to PostgreSQL for each server process; several processes share the database's limit.
-constexpr int kPostgresConnections = 16;
-
 template <class Store, class Open>
-kit::Expected<std::vector<std::unique_ptr<Store>>> openSeveral(int count, const Open& open) {
+kit::Expected<std::vector<std::unique_ptr<Store>>> openSeveral(std::size_t count, const Open& open) {
     std::vector<std::unique_ptr<Store>> stores;
-    for (int i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         auto store = open();
         if (!store) return store.error();
         stores.push_back(std::move(*store));
@@ -31,9 +26,9 @@ kit::Expected<std::vector<std::unique_ptr<Store>>> openSeveral(int count, const 
     return stores;
 }
 
-kit::Expected<ServerStores> openPostgres(const std::string& database) {
+kit::Expected<ServerStores> openPostgres(const std::string& database, std::size_t connectionCount) {
     using Store = ::matchd::PostgresMatchStore;
-    auto connections = openSeveral<Store>(kPostgresConnections, [&] { return Store::open(database); });
+    auto connections = openSeveral<Store>(connectionCount, [&] { return Store::open(database); });
     if (!connections) return connections.error();
     auto pool = std::make_unique<PostgresAccountStore::Pool>(std::move(*connections),
                                                              std::vector<std::unique_ptr<Store>>());
@@ -70,11 +65,11 @@ kit::Expected<void> inSqliteSavepoint(kit::SqliteMatchStore& store, const GroupC
     return result;
 }
 
-kit::Expected<ServerStores> openSqlite(const std::string& database) {
+kit::Expected<ServerStores> openSqlite(const std::string& database, std::size_t readerCount) {
     using Store = kit::SqliteMatchStore;
     auto writer = openSeveral<Store>(1, [&] { return Store::open(database); });
     if (!writer) return writer.error();
-    auto readers = openSeveral<Store>(kSqliteReaders, [&]() -> kit::Expected<std::unique_ptr<Store>> {
+    auto readers = openSeveral<Store>(readerCount, [&]() -> kit::Expected<std::unique_ptr<Store>> {
         auto reader = Store::open(database);
         if (!reader) return reader.error();
         // A reader that wrote would race the writer for SQLite's lock: it is refused instead.
@@ -96,9 +91,9 @@ kit::Expected<ServerStores> openSqlite(const std::string& database) {
 
 } // namespace
 
-kit::Expected<ServerStores> StoreFactory::open(const std::string& database) {
-    if (::matchd::isPostgresDatabaseUrl(database)) return openPostgres(database);
-    return openSqlite(database);
+kit::Expected<ServerStores> StoreFactory::open(const std::string& database, const StorePoolSizes& sizes) {
+    if (::matchd::isPostgresDatabaseUrl(database)) return openPostgres(database, sizes.postgresConnections);
+    return openSqlite(database, sizes.sqliteReaders);
 }
 
 } // namespace velmora::matchd

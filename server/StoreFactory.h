@@ -5,6 +5,7 @@
 #include "kit/gamekit/MatchStore.h"
 #include "kit/gamekit/PhotoStore.h"
 #include "server/AccountStore.h"
+#include "server/StorePoolSizes.h"
 
 #include <memory>
 #include <string>
@@ -20,7 +21,7 @@ struct ServerStores {
 
 class StoreFactory {
 public:
-    static kit::Expected<ServerStores> open(const std::string& database);
+    static kit::Expected<ServerStores> open(const std::string& database, const StorePoolSizes& sizes = {});
 };
 
 } // namespace velmora::matchd

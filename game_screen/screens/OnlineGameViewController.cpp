@@ -79,6 +79,8 @@ void OnlineGameViewController::viewDidLoad() {
     if (hasLandscapeListButton()) landscapeGamecenterButton_ = makeListButton();
     waitingToSendLabel_ = std::make_shared<kit::Label>();
     waitingToSendLabel_->setTextAlignment(kit::TextAlignment::Center);
+    // Two lines: a long translation on a small phone is read whole rather than cut.
+    waitingToSendLabel_->setNumberOfLines(2);
     if (auto font = Fonts::textFontWithSize(ScreenTraits::isTablet() ? 18 : 13)) waitingToSendLabel_->setFont(*font);
     waitingToSendLabel_->setTextColor(StyleSheet::shared()->secondaryTextColor().value_or(kit::Color::gray(0.4)));
     view()->addSubview(waitingToSendLabel_);

@@ -2,6 +2,7 @@
 
 #include "kit/gamekit/MatchRecord.h"
 #include "kit/gamekit/MatchServiceError.h"
+#include "kit/gamekit/SqliteFile.h"
 
 #include <sqlite3.h>
 
@@ -12,8 +13,6 @@ using MatchRecord::matchFromRecord;
 using MatchRecord::recordOf;
 
 namespace {
-
-constexpr int kBusyTimeoutMilliseconds = 10000;
 
 const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS players (id TEXT PRIMARY KEY, alias TEXT NOT NULL UNIQUE COLLATE NOCASE,
@@ -100,22 +99,9 @@ private:
 };
 
 Expected<std::unique_ptr<SqliteMatchStore>> SqliteMatchStore::open(const std::filesystem::path& path) {
-    std::error_code ignored;
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ignored);
-    sqlite3* db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
-    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-        std::string message = db ? sqlite3_errmsg(db) : "out of memory";
-        sqlite3_close(db);
-        return matchServiceError(MatchServiceErrorCode::Storage,
-                                 "Cannot open the match database: " + message);
-    }
-    sqlite3_busy_timeout(db, kBusyTimeoutMilliseconds);
-    std::unique_ptr<SqliteMatchStore> store(new SqliteMatchStore(db));
-    // FULL: a commit is on disk before it is answered, also when the machine stops (NORMAL in WAL
-    // mode may lose the last commits then).
-    if (auto wal = store->execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"); !wal)
-        return wal.error();
+    auto db = SqliteFile::openShared(path, "the match database");
+    if (!db) return db.error();
+    std::unique_ptr<SqliteMatchStore> store(new SqliteMatchStore(*db));
     if (auto schema = store->transaction([&] { return store->makeTables(); }); !schema)
         return schema.error();
     return store;

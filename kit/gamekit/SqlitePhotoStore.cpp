@@ -1,14 +1,13 @@
 #include "kit/gamekit/SqlitePhotoStore.h"
 
 #include "kit/gamekit/MatchServiceError.h"
+#include "kit/gamekit/SqliteFile.h"
 
 #include <sqlite3.h>
 
 namespace kit {
 
 namespace {
-
-constexpr int kPhotoBusyTimeoutMilliseconds = 10000;
 
 const char* kPhotoSchema = R"(
 CREATE TABLE IF NOT EXISTS photos (player_id TEXT PRIMARY KEY, version TEXT NOT NULL, small BLOB NOT NULL,
@@ -56,20 +55,10 @@ private:
 };
 
 Expected<std::unique_ptr<SqlitePhotoStore>> SqlitePhotoStore::open(const std::filesystem::path& path) {
-    std::error_code ignored;
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ignored);
-    sqlite3* db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
-    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-        std::string message = db ? sqlite3_errmsg(db) : "out of memory";
-        sqlite3_close(db);
-        return matchServiceError(MatchServiceErrorCode::Storage, "Cannot open the photo database: " + message);
-    }
-    sqlite3_busy_timeout(db, kPhotoBusyTimeoutMilliseconds);
-    std::unique_ptr<SqlitePhotoStore> store(new SqlitePhotoStore(db));
-    if (sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr) !=
-            SQLITE_OK ||
-        sqlite3_exec(db, kPhotoSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
+    auto db = SqliteFile::openShared(path, "the photo database");
+    if (!db) return db.error();
+    std::unique_ptr<SqlitePhotoStore> store(new SqlitePhotoStore(*db));
+    if (sqlite3_exec(*db, kPhotoSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
         return store->failure("Preparing the photo table");
     return store;
 }

@@ -1,5 +1,7 @@
 #include "kit/graphics/PictureFile.h"
 
+#include "kit/graphics/ExifOrientation.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
@@ -145,13 +147,26 @@ struct JpegJob {
     jpeg_progress_mgr progress{};
     std::optional<Error> refused;
     cairo_surface_t* surface = nullptr;
+    int orientation = 1;
 };
+
+// The orientation an Exif block among the saved APP1 markers records.
+int exifOrientationOf(const jpeg_decompress_struct& info) {
+    for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next)
+        if (marker->marker == JPEG_APP0 + 1) {
+            const int orientation = ExifOrientation::fromApp1(marker->data, marker->data_length);
+            if (orientation != 1) return orientation;
+        }
+    return 1;
+}
 
 // Reads the header, checks it, then the pixels into `job.surface`; false after a libjpeg error.
 bool runJpeg(JpegJob& job) {
     if (setjmp(job.errors.exit) != 0) return false;
     jpeg_mem_src(&job.info, job.bytes.data(), static_cast<unsigned long>(job.bytes.size()));
+    jpeg_save_markers(&job.info, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&job.info, TRUE);
+    job.orientation = exifOrientationOf(job.info);
     if (auto refused = checkDimensions(job.info.image_width, job.info.image_height, job.limits)) {
         job.refused = refused;
         return true;
@@ -201,7 +216,8 @@ Expected<ImagePtr> decodeJpeg(const std::vector<std::uint8_t>& bytes, const Pict
     }
     auto image = Image::adopt(job.surface, 1);
     if (!image) return refusal(PictureFileErrorCode::Damaged, "The picture file is damaged");
-    return image;
+    // A camera stores the sensor's rows and records how to turn them; players expect the picture upright.
+    return ExifOrientation::upright(image, job.orientation);
 }
 
 struct JpegWriter {
@@ -233,15 +249,31 @@ bool runJpegWriter(JpegWriter& writer, const Image& image, int quality) {
     return true;
 }
 
+// `image` on white: JPEG has no alpha, and the writer would take premultiplied transparent pixels
+// for black.
+ImagePtr onWhite(const Image& image) {
+    auto flat = Image::createPixels(image.pixelWidth(), image.pixelHeight(), image.scale());
+    if (!flat) return nullptr;
+    cairo_t* cr = cairo_create(flat->surface());
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_set_source_surface(cr, image.surface(), 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return flat;
+}
+
 } // namespace
 
 std::vector<std::uint8_t> PictureFile::jpegData(const Image& image, int quality) {
     if (image.pixelWidth() <= 0 || image.pixelHeight() <= 0) return {};
+    auto flat = onWhite(image);
+    if (!flat) return {};
     JpegWriter writer;
     writer.info.err = jpeg_std_error(&writer.errors.manager);
     writer.errors.manager.error_exit = jpegFailed;
     jpeg_create_compress(&writer.info);
-    const bool written = runJpegWriter(writer, image, std::clamp(quality, 1, 100));
+    const bool written = runJpegWriter(writer, *flat, std::clamp(quality, 1, 100));
     jpeg_destroy_compress(&writer.info);
     std::vector<std::uint8_t> bytes;
     if (written && writer.buffer) bytes.assign(writer.buffer, writer.buffer + writer.size);

@@ -35,13 +35,14 @@ class PictureFile {
 public:
     // The type the file's first bytes announce; none for anything else.
     static std::optional<PictureType> typeOf(const std::vector<std::uint8_t>& bytes);
-    // The picture as an image at scale 1, or why it is refused. The dimensions are checked against
-    // `limits` from the header before any pixel buffer is allocated.
+    // The picture as an image at scale 1, upright as a JPEG's Exif orientation records, or why it is
+    // refused. The dimensions are checked against `limits` from the header before any pixel buffer is
+    // allocated.
     static Expected<ImagePtr> decode(const std::vector<std::uint8_t>& bytes, const PictureLimits& limits = {});
     // The largest centred square of `image`, scaled to `side` × `side` pixels; none for an empty image
     // or a side outside 1...4096.
     static ImagePtr centredSquare(const Image& image, int side);
-    // The image as an opaque JPEG (transparent parts on black); empty when encoding fails.
+    // The image as an opaque JPEG (transparent parts on white); empty when encoding fails.
     static std::vector<std::uint8_t> jpegData(const Image& image, int quality = 90);
     // Decodes `bytes` and encodes its centred square of `side` pixels as PNG.
     static Expected<std::vector<std::uint8_t>> squarePNG(const std::vector<std::uint8_t>& bytes, int side,

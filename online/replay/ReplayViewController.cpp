@@ -31,6 +31,7 @@
 #include "ui/text/NameVariants.h"
 
 #include <cmath>
+#include <sstream>
 
 namespace velmora {
 
@@ -163,15 +164,42 @@ void ReplayViewController::viewDidLayoutSubviews() {
     const kit::Size spinner = activityView_->bounds().size;
     activityView_->setFrame({std::round((width - spinner.width) / 2),
                              std::round((height - spinner.height) / 2), spinner.width, spinner.height});
-    playerView_->setFrame({0, t + 16, width, height - (t + 16) - h - 32});
     const kit::Rect shareRow{16, height - 16 - h, width - 32, h};
-    const double third = std::floor((shareRow.size.width - 2 * kShareGap) / 3);
-    copyLinkButton_->setFrame({shareRow.origin.x, shareRow.origin.y, third, h});
-    openInBrowserButton_->setFrame({shareRow.origin.x + third + kShareGap, shareRow.origin.y, third, h});
-    mailButton_->setFrame({shareRow.origin.x + 2 * (third + kShareGap), shareRow.origin.y,
-                           shareRow.size.width - 2 * (third + kShareGap), h});
+    const double shareTop = layOutShareButtons(shareRow);
+    playerView_->setFrame({0, t + 16, width, shareTop - 16 - (t + 16)});
     errorLabel_->setFrame({16, t + 8, width - 32, shareRow.origin.y - (t + 8) - 32});
     retryButton_->setFrame(shareRow);
+}
+
+bool ReplayViewController::shareTitlesFitWidth(double width) const {
+    constexpr double kAnyWidth = 10000;
+    for (const auto& button : shareButtons()) {
+        std::istringstream words(button->title());
+        for (std::string word; words >> word;)
+            if (VLIconButton::heightWithTitleConstraintToWidthSize(word, width, VLIconButtonSizeSmall) >
+                VLIconButton::heightWithTitleConstraintToWidthSize(word, kAnyWidth, VLIconButtonSizeSmall))
+                return false;
+    }
+    return true;
+}
+
+double ReplayViewController::layOutShareButtons(const kit::Rect& row) {
+    const double x = row.origin.x;
+    const double y = row.origin.y;
+    const double h = row.size.height;
+    const double third = std::floor((row.size.width - 2 * kShareGap) / 3);
+    if (shareTitlesFitWidth(third)) {
+        copyLinkButton_->setFrame({x, y, third, h});
+        openInBrowserButton_->setFrame({x + third + kShareGap, y, third, h});
+        mailButton_->setFrame({x + 2 * (third + kShareGap), y, row.size.width - 2 * (third + kShareGap), h});
+        return y;
+    }
+    const double half = std::floor((row.size.width - kShareGap) / 2);
+    const double top = y - h - kShareGap;
+    copyLinkButton_->setFrame({x, top, row.size.width, h});
+    openInBrowserButton_->setFrame({x, y, half, h});
+    mailButton_->setFrame({x + half + kShareGap, y, row.size.width - half - kShareGap, h});
+    return top;
 }
 
 void ReplayViewController::viewWillAppear(bool animated) {

@@ -96,6 +96,11 @@ private:
     void uploadHeldDocument();
     std::shared_ptr<VLIconButton> makeShareButton(void (ReplayViewController::*action)());
     std::vector<std::shared_ptr<VLIconButton>> shareButtons() const;
+    /// Every word of the share titles fits a button of `width` on its line: none is broken.
+    bool shareTitlesFitWidth(double width) const;
+    /// The share buttons at the foot of `row`: a third each, or, when a title would break inside a
+    /// word, copy link across one row and the other two halves of the row below. Answers their top.
+    double layOutShareButtons(const kit::Rect& row);
     void startSpinner();
     void stopSpinner();
 

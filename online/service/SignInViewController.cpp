@@ -83,9 +83,11 @@ std::vector<ServiceViewController::ColumnItem> SignInViewController::column() co
 
 std::vector<ServiceViewController::ColumnItem> SignInViewController::columnItems(bool compact) const {
     auto items = fullColumn();
-    if (compact)
-        for (auto& item : items)
-            item.spaceAfter = std::round(item.spaceAfter / 2);
+    if (!compact) return items;
+    for (auto& item : items)
+        item.spaceAfter = std::round(item.spaceAfter / 2);
+    // Nothing follows the last control: its space goes to the error's last line.
+    items.back().spaceAfter = 0;
     return items;
 }
 
@@ -123,8 +125,6 @@ bool SignInViewController::needsCompactColumn(double width) const {
         needed += spaceAfter;
         if (view == nameKeyboard_)
             needed += nameKeyboard_->minimumHeightForWidth(width);
-        else if (view == errorLabel_)
-            needed += std::min(ServiceViewController::heightOfViewInWidth(*view, width), kErrorLeastHeight);
         else
             needed += ServiceViewController::heightOfViewInWidth(*view, width);
     }

@@ -70,7 +70,8 @@ private:
     // The column as it is when there is room; compact, the spaces are halved.
     std::vector<ColumnItem> columnItems(bool compact) const;
     std::vector<ColumnItem> fullColumn() const;
-    // Even with the lowest keys the column does not fit: it goes compact, without the message.
+    // Even with the lowest keys the column and the whole error do not fit: it goes compact, and the
+    // error takes the message's place.
     bool needsCompactColumn(double width) const;
 
     void typed(const std::string& text);

@@ -1,8 +1,12 @@
 // The online game screen on a headless window, against two players of the embedded service.
+#include "core/services/LanguagesHandler.h"
+#include "core/services/Localization.h"
+#include "core/services/Services.h"
 #include "game_screen/board/GameboardView.h"
 #include "game_screen/cards/BasePlayerCard.h"
 #include "game_screen/screens/EndMatchAlertView.h"
 #include "online/tests/OnlineGameScreenTestSupport.h"
+#include "kit/views/Label.h"
 #include "ui/buttons/VLIconButton.h"
 
 namespace velmora::test {
@@ -42,6 +46,41 @@ TEST_F(OnlineGameScreen, TheInvitedPlayerSeesTheBoardTurnedAndTheEndOnce) {
     advance(1.5);
     EXPECT_EQ(gameOverScreens(), 1);
     picture("game-over-invited-side");
+}
+
+// The line that says a turn waits is read whole between the back and list buttons, in every language
+// on every device.
+TEST_F(OnlineGameScreen, TheWaitingTurnLineIsNotCut) {
+    auto ann = signedIn("Ann");
+    auto bob = signedIn("Bob");
+    auto opened = matchAtBobsFirstTurn(ann, bob);
+    ASSERT_TRUE(opened.bobGame);
+    const std::pair<const char*, kit::DeviceProfile> devices[] = {{"phone", kit::DeviceProfile::phone()},
+                                                                  {"small-phone", kit::DeviceProfile::smallPhone()},
+                                                                  {"tablet", kit::DeviceProfile::tablet()}};
+    for (const auto& [device, profile] : devices) {
+        for (const char* language : {"en", "fr", "es", "de", "ja"}) {
+            const std::string where = std::string(device) + "-" + language;
+            Services::languagesHandler()->setLang(std::string(language));
+            switchDevice(profile);
+            auto screen = open(opened.bobGame);
+            const auto& line = screen->waitingToSendLabel();
+            ASSERT_TRUE(line) << where;
+            line->setText(Localization::sharedInstance().localizedString("online_waiting_to_send"));
+            line->setHidden(false);
+            window->layoutIfNeeded();
+            const double width = line->bounds().size.width;
+            kit::Label whole;
+            whole.setFont(line->font());
+            whole.setNumberOfLines(0);
+            whole.setText(line->text());
+            const double needed = std::ceil(whole.sizeThatFits({width, 0}).height);
+            EXPECT_GE(std::ceil(line->sizeThatFits({width, 0}).height) + 0.5, needed) << where << ": lines cut";
+            EXPECT_GE(line->bounds().size.height + 0.5, needed) << where << ": taller than its place";
+            if (std::string(device) == "small-phone" && std::string(language) == "de") picture("game-waiting-to-send-" + where);
+        }
+    }
+    Services::languagesHandler()->setLang(std::nullopt);
 }
 
 // Answers every score load with an error, as a lost connection would.

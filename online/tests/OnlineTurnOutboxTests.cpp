@@ -233,5 +233,37 @@ TEST_F(OnlineTurnOutbox, ARefusedTurnIsToldEachTimeThenGivenUpAndTheMatchShownAs
     annHasBobsTurn();
 }
 
+// Bob resigns while his play still waits out its back-off: the end carries the game's newest state,
+// so the waiting play reaches Ann with it, is never sent on its own, and no kept turn is left.
+TEST_F(OnlineTurnOutbox, APlayStillWaitingWhenTheMatchEndsGoesWithTheEnd) {
+    ann = signedIn("Ann");
+    bob = signedIn<UnsteadyService>("Bob");
+    opened = matchAtBobsFirstTurn(ann, bob);
+    ASSERT_TRUE(opened.bobGame && opened.bobGame->isYourTurn());
+    unsteady(bob).down = true;
+    play(opened.bobGame, {{4, 1}});
+    settle();
+    ASSERT_TRUE(opened.bobGame->isWaitingToSend());
+    ASSERT_TRUE(outboxKept());
+    const int tried = unsteady(bob).turnsTried;
+
+    unsteady(bob).down = false;
+    std::optional<std::optional<kit::Error>> resigned;
+    opened.bobGame->forfeitWithOutcomeRemoveUpdateCompletion(kit::MatchOutcome::Quit, false, false,
+                                                             [&](auto error) { resigned = error; });
+    kit::RunLoop::main().advance(OnlineTurnSender::kLongestRetryDelay * 2);
+    ASSERT_TRUE(resigned);
+    EXPECT_FALSE(*resigned);
+    EXPECT_TRUE(opened.bobGame->isMatchEnded());
+    EXPECT_FALSE(opened.bobGame->isWaitingToSend());
+    EXPECT_FALSE(outboxKept());
+    EXPECT_EQ(unsteady(bob).turnsTried, tried) << "the waiting play went with the end, not after it";
+
+    opened.annGame->update();
+    settle();
+    EXPECT_TRUE(opened.annGame->isMatchEnded());
+    EXPECT_EQ(stateAt(*opened.annGame, 4, 1), TileStatePlayer2);
+}
+
 } // namespace
 } // namespace velmora::test

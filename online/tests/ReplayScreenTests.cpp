@@ -1,10 +1,13 @@
 #include "core/game/Player.h"
 #include "core/game/Tile.h"
+#include "core/services/LanguagesHandler.h"
+#include "core/services/Services.h"
 #include "core/replay/GameExport.h"
 #include "game_screen/board/GameboardView.h"
 #include "game_screen/board/TileView.h"
 #include "kit/formats/Json.h"
 #include "kit/foundation/FileIO.h"
+#include "kit/text/TextLayout.h"
 #include "kit/views/ActivityIndicatorView.h"
 #include "kit/views/Label.h"
 #include "online/replay/ReplayPlayerView.h"
@@ -69,6 +72,42 @@ TEST_F(ReplayScreenTest, NewReplayIsUploadedThenDownloadedAndPlayedWithSharingOf
     EXPECT_FALSE(screen->playerView()->isHidden());
     EXPECT_TRUE(screen->playerView()->isPlaying());
     snapshotAs("uploaded");
+}
+
+// Each share title keeps its words whole, on every device in every language: a title that cannot is
+// given more room, never broken inside a word.
+TEST_F(ReplayScreenTest, ShareTitlesAreNeverBrokenInsideAWord) {
+    const std::pair<const char*, kit::DeviceProfile> devices[] = {{"phone", kit::DeviceProfile::phone()},
+                                                                  {"small-phone", kit::DeviceProfile::smallPhone()},
+                                                                  {"tablet", kit::DeviceProfile::tablet()}};
+    for (const auto& [device, profile] : devices) {
+        for (const char* language : {"en", "fr", "es", "de", "ja"}) {
+            const std::string where = std::string(device) + "-" + language;
+            Services::languagesHandler()->setLang(std::string(language));
+            screen.reset();
+            stack.reset();
+            useDevice(profile);
+            stack = VLNavigationViewController::initWithRootViewController(home);
+            window->setRootViewController(stack);
+            advance(0.1);
+            open(playedGame());
+            const kit::Rect player = screen->playerView()->frame();
+            for (const auto& button : {screen->copyLinkButton(), screen->openInBrowserButton(), screen->mailButton()}) {
+                ASSERT_FALSE(button->isHidden()) << where;
+                const auto& label = button->titleLabel();
+                ASSERT_TRUE(label->attributedText()) << where;
+                kit::TextLayoutOptions options;
+                options.width = label->bounds().size.width;
+                const kit::TextLayout layout(*label->attributedText(), options);
+                const std::string title = button->title();
+                const auto words = 1 + std::count(title.begin(), title.end(), ' ');
+                EXPECT_LE(layout.lineCount(), words) << where << ": " << title;
+                EXPECT_LE(player.maxY(), button->frame().minY()) << where << ": the board over " << title;
+            }
+            if (std::string(device) == "small-phone" && std::string(language) == "de") snapshotAs("share-" + where);
+        }
+    }
+    Services::languagesHandler()->setLang(std::nullopt);
 }
 
 TEST_F(ReplayScreenTest, PlayPauseAndStepsShowEachStoredBoard) {

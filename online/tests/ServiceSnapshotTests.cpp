@@ -114,7 +114,8 @@ TEST_F(ServicePictures, EachScreenOnEachDevice) {
 }
 
 // The server sign-in with an address refused, in each language, then with an error far longer than
-// any the program says: nothing is pushed out of the window, nothing has to be scrolled to.
+// any the program says: nothing is pushed out of the window, nothing has to be scrolled to, and the
+// refusal itself is shown whole.
 TEST_F(ServicePictures, TheSignInFormKeepsEveryControlInTheWindowWhateverTheError) {
     const std::pair<const char*, kit::DeviceProfile> devices[] = {
         {"phone", kit::DeviceProfile::phone()},
@@ -166,6 +167,11 @@ TEST_F(ServicePictures, TheSignInFormKeepsEveryControlInTheWindowWhateverTheErro
             host->typeText("http://example.org:8000");
             tapView(signIn->signInButton());
             expectEverythingInTheWindow(*signIn, where);
+            // The error the player gets is read whole: it says what to do in its last words.
+            const auto& error = signIn->errorLabel();
+            EXPECT_GE(error->bounds().size.height + 0.5,
+                      std::ceil(error->sizeThatFits({error->bounds().size.width, 0}).height))
+                << where << ": " << error->text();
             if (std::string(language) == "de") picture("sign-in-address-error-" + where);
 
             std::string endless;

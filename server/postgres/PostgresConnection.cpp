@@ -109,9 +109,24 @@ kit::Expected<PostgresResult> PostgresConnection::execute(const char* sql,
         lengths.push_back(static_cast<int>(parameter.value.size()));
         formats.push_back(parameter.binary ? 1 : 0);
     }
-    PostgresResult result(PQexecParams(connection_, sql, static_cast<int>(parameters.size()), nullptr,
-                                       values.data(), lengths.data(), formats.data(), 0));
+    const int count = static_cast<int>(parameters.size());
+    if (auto name = preparedName(sql, count))
+        return checked(PostgresResult(PQexecPrepared(connection_, name->c_str(), count, values.data(),
+                                                     lengths.data(), formats.data(), 0)),
+                       "Match database");
+    PostgresResult result(
+        PQexecParams(connection_, sql, count, nullptr, values.data(), lengths.data(), formats.data(), 0));
     return checked(std::move(result), "Match database");
+}
+
+std::optional<std::string> PostgresConnection::preparedName(const char* sql, int parameterCount) {
+    if (parameterCount == 0) return std::nullopt;
+    if (auto found = prepared_.find(sql); found != prepared_.end()) return found->second;
+    std::string name = "velmora_" + std::to_string(prepared_.size() + 1);
+    PostgresResult prepared(PQprepare(connection_, name.c_str(), sql, parameterCount, nullptr));
+    if (!prepared.raw() || PQresultStatus(prepared.raw()) != PGRES_COMMAND_OK) return std::nullopt;
+    prepared_.emplace(sql, name);
+    return name;
 }
 
 kit::Expected<void> PostgresConnection::executeScript(const char* sql) {
@@ -127,6 +142,8 @@ bool PostgresConnection::inFailedTransaction() const {
 void PostgresConnection::reconnectIfLost() {
     if (PQstatus(connection_) == CONNECTION_BAD) {
         PQreset(connection_);
+        // A new session knows none of the old one's prepared statements.
+        prepared_.clear();
         PQsetNoticeProcessor(connection_, ignoreNotice, nullptr);
     }
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct pg_conn;
@@ -52,11 +53,16 @@ private:
     PostgresConnection(pg_conn* connection, std::string password);
     kit::Expected<PostgresResult> checked(PostgresResult result, const char* what);
     kit::Error failure(const char* what) const;
+    // The name of `sql` prepared on this connection, preparing it the first time; none when it
+    // cannot be prepared now (e.g. inside a failed transaction), and the statement is sent whole.
+    std::optional<std::string> preparedName(const char* sql, int parameterCount);
 
     pg_conn* connection_ = nullptr;
     // Kept only to take it out of any message the server or libpq sends back.
     std::string password_;
     bool lastFailureWasConflict_ = false;
+    // Statements with parameters are parsed and planned once per connection: by text, their names.
+    std::unordered_map<std::string, std::string> prepared_;
 };
 
 } // namespace matchd

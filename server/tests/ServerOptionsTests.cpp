@@ -19,12 +19,15 @@ TEST(ServerOptionsTest, DefaultsServeLoopbackOnTheProtocolPort) {
     EXPECT_EQ(options.tokenLifetime, 30 * 86400.0);
     EXPECT_EQ(options.sweepInterval, 60.0);
     EXPECT_EQ(options.matchDataLimit, 64u * 1024);
+    EXPECT_EQ(options.poolSizes.sqliteReaders, 8u);
+    EXPECT_EQ(options.poolSizes.postgresConnections, 16u);
 }
 
 TEST(ServerOptionsTest, EveryOptionIsRead) {
     auto options = parsed({"--listen", "::1", "--port=9000", "--database", "postgresql://matchd@db/velmora",
                            "--max-body-bytes", "1000", "--token-lifetime", "12h", "--sweep-interval", "90s",
-                           "--match-data-limit", "2048", "--max-open-matches", "7", "--max-invitations=3"});
+                           "--match-data-limit", "2048", "--max-open-matches", "7", "--max-invitations=3",
+                           "--sqlite-readers", "0", "--postgresql-connections=40"});
     EXPECT_EQ(options.listenAddress, "::1");
     EXPECT_EQ(options.port, 9000);
     EXPECT_EQ(options.database, "postgresql://matchd@db/velmora");
@@ -34,6 +37,8 @@ TEST(ServerOptionsTest, EveryOptionIsRead) {
     EXPECT_EQ(options.matchDataLimit, 2048u);
     EXPECT_EQ(options.maximumOpenMatches, 7u);
     EXPECT_EQ(options.maximumPendingInvitations, 3u);
+    EXPECT_EQ(options.poolSizes.sqliteReaders, 0u);
+    EXPECT_EQ(options.poolSizes.postgresConnections, 40u);
 }
 
 TEST(ServerOptionsTest, WrongCommandLinesAreRefused) {
@@ -47,6 +52,8 @@ TEST(ServerOptionsTest, WrongCommandLinesAreRefused) {
         {"--token-lifetime", "soon"},
         {"--sweep-interval", "0"},
         {"--sweep-interval", "5w"},
+        {"--postgresql-connections", "0"},
+        {"--sqlite-readers", "-1"},
         {"--listen", "0.0.0.0"},
         {"--listen", "192.0.2.7"},
     };
@@ -67,7 +74,8 @@ TEST(ServerOptionsTest, HelpNamesEveryOption) {
     const auto& help = std::get<PrintAndExit>(*commandLine).text;
     for (const char* option :
          {"--listen", "--port", "--public", "--database", "--max-body-bytes", "--token-lifetime",
-          "--sweep-interval", "--match-data-limit", "--max-open-matches", "--max-invitations", "--help", "--version", "VELMORA_MATCH_SERVICE", "TLS"})
+          "--sweep-interval", "--match-data-limit", "--max-open-matches", "--max-invitations", "--sqlite-readers",
+          "--postgresql-connections", "--help", "--version", "VELMORA_MATCH_SERVICE", "TLS"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     auto version = ServerOptionsParser::parse({"--version"});
     ASSERT_TRUE(version);

@@ -4,33 +4,9 @@
 // Output lines: "FRAME <index> <states as JSON>", "LOOK <index> <ramparts, marks and unfortifiable
 // squares as JSON>", "THEME <body background>", "PLAYERS <names and outcomes>", "FILE <states>", "DONE".
 'use strict';
-const http = require('http');
-const fs = require('fs');
-const os = require('os');
-const path = require('path');
-const { chromium } = require('playwright-core');
+const { withReplayPage, runDriver } = require('./replay-page-host');
 
 const [webRoot, documentPath, identifier, screenshot] = process.argv.slice(2);
-const types = { '.html': 'text/html', '.css': 'text/css', '.js': 'text/javascript', '.json': 'application/json',
-  '.svg': 'image/svg+xml' };
-
-function serve() {
-  const server = http.createServer((request, response) => {
-    const url = new URL(request.url, 'http://127.0.0.1');
-    let file = null;
-    if (url.pathname === `/store/velmoragame/replays/${identifier}.json`) file = documentPath;
-    else if (/^\/[a-z]+\.(html|css|js|svg)$/.test(url.pathname)) file = path.join(webRoot, url.pathname);
-    else if (url.pathname === '/') file = path.join(webRoot, 'index.html');
-    if (!file || !fs.existsSync(file)) {
-      response.writeHead(404);
-      response.end();
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(response);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 async function tileStates(page) {
   return page.$$eval('#board .tile', (tiles) => tiles.map((tile) => Number(tile.dataset.state)));
@@ -59,21 +35,11 @@ async function players(page) {
 }
 
 async function main() {
-  const server = await serve();
-  const port = server.address().port;
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-chromium-'));
-  // A fresh profile each run, so nothing of an earlier run is cached.
-  const browser = await chromium.launchPersistentContext(profile, {
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    viewport: { width: 420, height: 720 },
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync'],
-  });
-  try {
+  const extraFiles = { [`/store/velmoragame/replays/${identifier}.json`]: documentPath };
+  await withReplayPage(webRoot, { extraFiles, viewport: { width: 420, height: 720 } }, async (browser, origin) => {
     const page = await browser.newPage();
     page.on('pageerror', (error) => console.log(`PAGEERROR ${error.message}`));
-    await page.goto(`http://127.0.0.1:${port}/?ingame=1&theme=blue-red-light#${identifier}`);
+    await page.goto(`${origin}/?ingame=1&theme=blue-red-light#${identifier}`);
     await page.waitForSelector('body[data-loaded="true"]', { timeout: 5000 });
     console.log(`THEME ${await page.$eval('body', (b) => getComputedStyle(b).backgroundColor)}`);
     console.log(`HEADER ${await page.$eval('.page-header', (h) => getComputedStyle(h).display)}`);
@@ -87,20 +53,13 @@ async function main() {
     }
     // The same document opened as a file on a page with no replay address.
     const local = await browser.newPage();
-    await local.goto(`http://127.0.0.1:${port}/`);
+    await local.goto(`${origin}/`);
     await local.setInputFiles('#file', documentPath);
     await local.waitForSelector('body[data-loaded="true"]', { timeout: 5000 });
     console.log(`FILE ${JSON.stringify(await tileStates(local))}`);
     console.log(`NAMES ${await local.textContent('#player1-name')}|${await local.textContent('#player2-name')}`);
     console.log('DONE');
-  } finally {
-    await browser.close();
-    server.close();
-    fs.rmSync(profile, { recursive: true, force: true });
-  }
+  });
 }
 
-main().catch((error) => {
-  console.log(`ERROR ${error.message.split('\n')[0]}`);
-  process.exit(1);
-});
+runDriver(main);

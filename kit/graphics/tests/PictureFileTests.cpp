@@ -1,3 +1,4 @@
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include "Probe.h"
@@ -140,4 +141,94 @@ TEST(PictureFile, SquareIsTheCentreScaledToTheSide) {
     EXPECT_FALSE(PictureFile::centredSquare(**image, 0));
     EXPECT_FALSE(PictureFile::centredSquare(**image, 100000));
     EXPECT_FALSE(PictureFile::squarePNG(fixture("tiny.gif"), 96));
+}
+
+namespace {
+
+// A 48 × 24 picture in four quadrants, as a JPEG: red, green on top; blue, white below.
+std::vector<std::uint8_t> quadrantsJpeg() {
+    auto image = Image::createPixels(48, 24);
+    cairo_t* cr = cairo_create(image->surface());
+    const double colours[4][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
+    for (int i = 0; i < 4; ++i) {
+        cairo_set_source_rgb(cr, colours[i][0], colours[i][1], colours[i][2]);
+        cairo_rectangle(cr, (i % 2) * 24, (i / 2) * 12, 24, 12);
+        cairo_fill(cr);
+    }
+    cairo_destroy(cr);
+    return PictureFile::jpegData(*image, 95);
+}
+
+// An APP1 Exif block in big-endian TIFF with one entry: the orientation tag of `type` and `value`.
+std::vector<std::uint8_t> exifBlock(std::uint16_t type, std::uint16_t value) {
+    std::vector<std::uint8_t> block = {'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1,
+                                       0x01, 0x12, std::uint8_t(type >> 8), std::uint8_t(type), 0, 0, 0, 1,
+                                       std::uint8_t(value >> 8), std::uint8_t(value), 0, 0, 0, 0, 0, 0};
+    return block;
+}
+
+// `jpeg` with `block` as an APP1 segment right after its start marker.
+std::vector<std::uint8_t> withApp1(std::vector<std::uint8_t> jpeg, const std::vector<std::uint8_t>& block) {
+    const std::size_t length = block.size() + 2;
+    std::vector<std::uint8_t> segment = {0xFF, 0xE1, std::uint8_t(length >> 8), std::uint8_t(length)};
+    segment.insert(segment.end(), block.begin(), block.end());
+    jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());
+    return jpeg;
+}
+
+} // namespace
+
+TEST(PictureFile, JpegIsTurnedUprightAsItsExifOrientationRecords) {
+    const Color red = Color::rgba(1, 0, 0, 1), green = Color::rgba(0, 1, 0, 1), blue = Color::rgba(0, 0, 1, 1),
+                white = Color::rgba(1, 1, 1, 1);
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> block;
+        int width, height;
+        Color topLeft, topRight;
+    };
+    auto damaged = exifBlock(3, 6);
+    damaged[13] = 200; // the directory lies past the end
+    const Case cases[] = {
+        {"none", {}, 48, 24, red, green},
+        {"1", exifBlock(3, 1), 48, 24, red, green},
+        {"2 mirrored", exifBlock(3, 2), 48, 24, green, red},
+        {"3 upside down", exifBlock(3, 3), 48, 24, white, blue},
+        {"4 flipped", exifBlock(3, 4), 48, 24, blue, white},
+        {"5 transposed", exifBlock(3, 5), 24, 48, red, blue},
+        {"6 turned right", exifBlock(3, 6), 24, 48, blue, red},
+        {"7 transversed", exifBlock(3, 7), 24, 48, white, green},
+        {"8 turned left", exifBlock(3, 8), 24, 48, green, white},
+        {"9 is no orientation", exifBlock(3, 9), 48, 24, red, green},
+        {"tag of another type", exifBlock(4, 6), 48, 24, red, green},
+        {"directory out of the block", damaged, 48, 24, red, green},
+    };
+    const auto plain = quadrantsJpeg();
+    for (const auto& c : cases) {
+        auto image = PictureFile::decode(c.block.empty() ? plain : withApp1(plain, c.block));
+        ASSERT_TRUE(image) << c.what << ": " << image.error().message;
+        ASSERT_EQ((*image)->pixelWidth(), c.width) << c.what;
+        ASSERT_EQ((*image)->pixelHeight(), c.height) << c.what;
+        EXPECT_TRUE(colorNear((*image)->pixel(c.width / 4, c.height / 4), c.topLeft, 24.0 / 255)) << c.what;
+        EXPECT_TRUE(colorNear((*image)->pixel(c.width * 3 / 4, c.height / 4), c.topRight, 24.0 / 255)) << c.what;
+    }
+}
+
+TEST(PictureFile, JpegOfATransparentPictureIsOnWhite) {
+    auto image = Image::createPixels(40, 40);
+    cairo_t* cr = cairo_create(image->surface());
+    cairo_set_source_rgba(cr, 1, 0, 0, 1);
+    cairo_rectangle(cr, 10, 10, 20, 20);
+    cairo_fill(cr);
+    cairo_set_source_rgba(cr, 0, 0, 1, 0.5);
+    cairo_rectangle(cr, 0, 30, 40, 10);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    auto png = PictureFile::decode(image->pngData());
+    ASSERT_TRUE(png);
+    auto jpeg = PictureFile::decode(PictureFile::jpegData(**png));
+    ASSERT_TRUE(jpeg);
+    EXPECT_TRUE(colorNear((*jpeg)->pixel(3, 3), Color::rgba(1, 1, 1, 1), 8.0 / 255)) << "clear";
+    EXPECT_TRUE(colorNear((*jpeg)->pixel(20, 20), Color::rgba(1, 0, 0, 1), 8.0 / 255)) << "opaque";
+    EXPECT_TRUE(colorNear((*jpeg)->pixel(20, 36), Color::rgba(0.5, 0.5, 1, 1), 12.0 / 255)) << "half clear";
 }
