@@ -14,6 +14,21 @@ if(VELMORA_WERROR)
   list(APPEND VELMORA_WARNINGS -Werror)
 endif()
 
+# Unity builds compile a target's sources a batch at a time as one file, so each batch parses the
+# common headers (the standard library, GoogleTest, JSON) once: a clean build takes about half the CPU
+# time. On in scripts/test (CI builds from scratch); off by default, where a developer rebuilding one
+# source wants it compiled alone. The build must stay clean both ways: file-local helpers in two sources
+# of one target need different names.
+option(VELMORA_UNITY_BUILD "Compile each target's sources in batches (unity build)" OFF)
+set(VELMORA_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch")
+
+# velmora_unity(<target>)
+# Gives the target the unity setting above.
+function(velmora_unity target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${VELMORA_UNITY_BUILD}
+    UNITY_BUILD_BATCH_SIZE ${VELMORA_UNITY_BATCH_SIZE})
+endfunction()
+
 # velmora_library(<target> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 # One library per folder; headers are included as "<folder>/<Header>.h" from the source root.
 function(velmora_library target)
@@ -22,6 +37,7 @@ function(velmora_library target)
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
   target_compile_options(${target} PRIVATE ${VELMORA_WARNINGS})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  velmora_unity(${target})
 endfunction()
 
 # A faster linker (scripts/test asks for lld): linking the test programs is a large share of a clean
@@ -63,7 +79,17 @@ function(velmora_tests target)
   if(VELMORA_TEST_PCH)
     target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   endif()
-  # Each test source reads the data/ folder of its own tests/ folder (the first one on its path).
+  velmora_unity(${target})
+  # GCC warns when a class outside an anonymous namespace (a test made by TEST_F) derives from one
+  # inside it (its fixture), unless both are in the file being compiled: in a batch every source is an
+  # included file. The file-by-file build still checks it.
+  if(VELMORA_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+  # Each test source reads the data/ folder of its own tests/ folder (the first one on its path). When
+  # all share one folder it is defined for the whole program: a source with definitions of its own is
+  # left out of the unity batches.
+  set(data_dirs)
   foreach(source IN LISTS ARG_SOURCES)
     get_filename_component(source ${source} ABSOLUTE)
     file(RELATIVE_PATH relative ${CMAKE_CURRENT_SOURCE_DIR} ${source})
@@ -71,9 +97,21 @@ function(velmora_tests target)
     if(relative MATCHES "^((.*/)?tests)/")
       set(tests_folder ${CMAKE_MATCH_1})
     endif()
-    set_property(SOURCE ${source} APPEND PROPERTY COMPILE_DEFINITIONS
-      VELMORA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${tests_folder}/data")
+    set(data_dir "${CMAKE_CURRENT_SOURCE_DIR}/${tests_folder}/data")
+    set_property(SOURCE ${source} PROPERTY VELMORA_TEST_DATA_DIR ${data_dir})
+    list(APPEND data_dirs ${data_dir})
   endforeach()
+  list(REMOVE_DUPLICATES data_dirs)
+  list(LENGTH data_dirs data_dir_count)
+  if(data_dir_count EQUAL 1)
+    target_compile_definitions(${target} PRIVATE VELMORA_TEST_DATA_DIR="${data_dirs}")
+  else()
+    foreach(source IN LISTS ARG_SOURCES)
+      get_filename_component(source ${source} ABSOLUTE)
+      get_property(data_dir SOURCE ${source} PROPERTY VELMORA_TEST_DATA_DIR)
+      set_property(SOURCE ${source} APPEND PROPERTY COMPILE_DEFINITIONS VELMORA_TEST_DATA_DIR="${data_dir}")
+    endforeach()
+  endif()
   add_dependencies(${target} velmora_bundle)
   # The environment goes through `cmake -E env`: a multi-value ENVIRONMENT property does not survive
   # test discovery (only its first variable would reach the tests).

@@ -14,7 +14,7 @@ using ::matchd::PostgresParameter;
 using Code = kit::MatchServiceErrorCode;
 
 // Servers starting together make the tables one at a time (inside a transaction).
-constexpr const char* kSchema = R"(
+constexpr const char* kPostgresAccountSchema = R"(
 SELECT pg_advisory_xact_lock(7305143);
 CREATE TABLE IF NOT EXISTS accounts (name_key TEXT PRIMARY KEY, name TEXT NOT NULL, password_hash TEXT NOT NULL,
                                      player_id TEXT NOT NULL UNIQUE);
@@ -33,7 +33,7 @@ PostgresParameter seconds(double value) {
 
 kit::Expected<std::unique_ptr<PostgresAccountStore>> PostgresAccountStore::open(Pool& matches) {
     auto made = matches.withWriter([](::matchd::PostgresMatchStore& store) -> kit::Expected<void> {
-        return store.transaction([&] { return store.executeScript(kSchema); });
+        return store.transaction([&] { return store.executeScript(kPostgresAccountSchema); });
     });
     if (!made) return made.error();
     return std::unique_ptr<PostgresAccountStore>(new PostgresAccountStore(matches));

@@ -10,7 +10,7 @@ using ::matchd::PostgresConnection;
 using ::matchd::PostgresParameter;
 
 // Servers starting together make the tables one at a time.
-constexpr const char* kSchema = R"(
+constexpr const char* kPostgresPhotoSchema = R"(
 BEGIN;
 SELECT pg_advisory_xact_lock(7305143);
 CREATE TABLE IF NOT EXISTS photos (player_id TEXT PRIMARY KEY, version TEXT NOT NULL, small BYTEA NOT NULL,
@@ -23,7 +23,7 @@ COMMIT;
 kit::Expected<std::unique_ptr<PostgresPhotoStore>> PostgresPhotoStore::open(const std::string& url) {
     auto connection = PostgresConnection::open(url);
     if (!connection) return connection.error();
-    if (auto schema = (*connection)->executeScript(kSchema); !schema) {
+    if (auto schema = (*connection)->executeScript(kPostgresPhotoSchema); !schema) {
         (void)(*connection)->executeScript("ROLLBACK");
         return schema.error();
     }

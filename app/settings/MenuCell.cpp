@@ -6,7 +6,7 @@ namespace velmora {
 
 namespace {
 
-constexpr double kButtonInset = 8;
+constexpr double kMenuButtonInset = 8;
 
 } // namespace
 
@@ -23,13 +23,13 @@ MenuCell::MenuCell(std::string reuseIdentifier, std::shared_ptr<VLIconButton> bu
 
 double MenuCell::heightWithTitleConstraintToWidthSize(const std::string& title, double width,
                                                       VLIconButtonSize size) {
-    return VLIconButton::heightWithTitleConstraintToWidthSize(title, width, size) + 2 * kButtonInset;
+    return VLIconButton::heightWithTitleConstraintToWidthSize(title, width, size) + 2 * kMenuButtonInset;
 }
 
 void MenuCell::layoutSubviews() {
     kit::TableViewCell::layoutSubviews();
     const kit::Size box = bounds().size;
-    button_->setFrame({0, kButtonInset, box.width, box.height - 2 * kButtonInset});
+    button_->setFrame({0, kMenuButtonInset, box.width, box.height - 2 * kMenuButtonInset});
 }
 
 } // namespace velmora

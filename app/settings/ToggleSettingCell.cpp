@@ -15,7 +15,7 @@ namespace velmora {
 
 namespace {
 
-constexpr double kSideInset = 12;
+constexpr double kToggleSideInset = 12;
 constexpr double kTitleRoom = 36;
 // Room for the switch when a height is measured before any switch exists.
 constexpr double kMeasuredSwitchRoom = 96;
@@ -70,8 +70,8 @@ void ToggleSettingCell::layoutSubviews() {
     SettingCell::layoutSubviews();
     const kit::Size box = bounds().size;
     const kit::Size knob = kit::Switch::kSize;
-    titleLabel_->setFrame({kSideInset, 0, box.width - kTitleRoom - knob.width, box.height});
-    toggle_->setFrame({box.width - knob.width - kSideInset, std::round((box.height - knob.height) * 0.5),
+    titleLabel_->setFrame({kToggleSideInset, 0, box.width - kTitleRoom - knob.width, box.height});
+    toggle_->setFrame({box.width - knob.width - kToggleSideInset, std::round((box.height - knob.height) * 0.5),
                        knob.width, knob.height});
 }
 

@@ -11,14 +11,14 @@ namespace {
 
 using test::boardFromRows;
 
-TilePosition at(int x, int y) {
+TilePosition positionAt(int x, int y) {
     return makeTilePosition(x, y);
 }
 
 // Player 1 steals (2, 2) and cuts off (2, 1), which keeps its rampart until captured.
 const GameboardState stealBoard =
     boardFromRows({". . . . k", ". . Bu . .", ". A B . .", ". . . . .", "K . . . ."});
-const Play steal{at(2, 2), PlayKindRegular, 0};
+const Play steal{positionAt(2, 2), PlayKindRegular, 0};
 
 struct Applied {
     GameboardState after;
@@ -36,12 +36,12 @@ TEST(BoardConsistency, AcceptsWhatTheRulesMake) {
     ASSERT_EQ(stolen.outcome.capturedCount, 1u);
     EXPECT_EQ(BoardConsistency::faultAfterPlay(stealBoard, steal, 0, stolen.outcome, stolen.after), "");
 
-    const Play rampart{at(1, 2), PlayKindSpecial, TileSubStateRampartRight};
+    const Play rampart{positionAt(1, 2), PlayKindSpecial, TileSubStateRampartRight};
     const Applied fortified = applied(stealBoard, rampart, 0);
     EXPECT_EQ(BoardConsistency::faultAfterPlay(stealBoard, rampart, 0, fortified.outcome, fortified.after),
               "");
 
-    const Play takeKing{at(4, 0), PlayKindRegular, 0};
+    const Play takeKing{positionAt(4, 0), PlayKindRegular, 0};
     const GameboardState besideKing =
         boardFromRows({". . . A k", ". . . . .", ". . . . .", ". . . . .", "K . . . ."});
     const Applied won = applied(besideKing, takeKing, 0);
@@ -57,24 +57,24 @@ TEST(BoardConsistency, NamesWhatAPlayCannotHaveDone) {
     } cases[] = {
         {"king moved",
          [](Applied& a) {
-             a.after.setStateAtPosition(TileStateEmpty, at(0, 4));
-             a.after.setStateAtPosition(TileStateKingPlayer1, at(0, 3));
+             a.after.setStateAtPosition(TileStateEmpty, positionAt(0, 4));
+             a.after.setStateAtPosition(TileStateKingPlayer1, positionAt(0, 3));
          },
          "a king appeared on (0, 3)"},
-        {"king gone", [](Applied& a) { a.after.setStateAtPosition(TileStateEmpty, at(4, 0)); },
+        {"king gone", [](Applied& a) { a.after.setStateAtPosition(TileStateEmpty, positionAt(4, 0)); },
          "the king on (4, 0) left its square"},
-        {"capture not done", [](Applied& a) { a.after.setStateAtPosition(TileStatePlayer2, at(2, 1)); },
+        {"capture not done", [](Applied& a) { a.after.setStateAtPosition(TileStatePlayer2, positionAt(2, 1)); },
          "own tiles: 2, expected 3"},
         {"capture miscounted", [](Applied& a) { a.outcome.capturedCount = 2; }, "own tiles: 3, expected 4"},
-        {"tile vanished", [](Applied& a) { a.after.setStateAtPosition(TileStateEmpty, at(1, 2)); },
+        {"tile vanished", [](Applied& a) { a.after.setStateAtPosition(TileStateEmpty, positionAt(1, 2)); },
          "the piece on (1, 2) changed outside a capture"},
         {"sub-state on an empty square",
-         [](Applied& a) { a.after.setSubStateAtPosition(TileSubStateRampartUp, at(3, 3)); },
+         [](Applied& a) { a.after.setSubStateAtPosition(TileSubStateRampartUp, positionAt(3, 3)); },
          "the empty square (3, 3) gained a sub-state"},
         {"king capture claimed", [](Applied& a) { a.outcome.capturesKing = true; },
          "the king capture is reported wrongly"},
         {"square type changed",
-         [](Applied& a) { a.after.setTypeAtPosition(TileTypeUnfortifiable, at(3, 3)); },
+         [](Applied& a) { a.after.setTypeAtPosition(TileTypeUnfortifiable, positionAt(3, 3)); },
          "the board's side or square types changed"},
     };
     for (const auto& c : cases) {
@@ -87,15 +87,15 @@ TEST(BoardConsistency, NamesWhatAPlayCannotHaveDone) {
 }
 
 TEST(BoardConsistency, ARampartPlayTouchesOnlyItsSquaresSubState) {
-    const Play rampart{at(1, 2), PlayKindSpecial, TileSubStateRampartRight};
+    const Play rampart{positionAt(1, 2), PlayKindSpecial, TileSubStateRampartRight};
     Applied spoilt = applied(stealBoard, rampart, 0);
-    spoilt.after.setSubStateAtPosition(TileSubStateNone, at(2, 1));
+    spoilt.after.setSubStateAtPosition(TileSubStateNone, positionAt(2, 1));
     EXPECT_EQ(BoardConsistency::faultAfterPlay(stealBoard, rampart, 0, spoilt.outcome, spoilt.after),
               "a rampart play changed the sub-state of (2, 1)");
 
-    const Play onEmpty{at(3, 3), PlayKindSpecial, TileSubStateRampartUp};
+    const Play onEmpty{positionAt(3, 3), PlayKindSpecial, TileSubStateRampartUp};
     GameboardState fortifiedEmpty = stealBoard;
-    fortifiedEmpty.setSubStateAtPosition(TileSubStateRampartUp, at(3, 3));
+    fortifiedEmpty.setSubStateAtPosition(TileSubStateRampartUp, positionAt(3, 3));
     EXPECT_EQ(BoardConsistency::faultAfterPlay(stealBoard, onEmpty, 0, {}, fortifiedEmpty),
               "the empty square (3, 3) gained a sub-state");
 }
@@ -103,7 +103,7 @@ TEST(BoardConsistency, ARampartPlayTouchesOnlyItsSquaresSubState) {
 // What debug builds do after a play applied in place that left a fault.
 TEST(BoardConsistencyDeathTest, AFaultStopsTheProgramWithItsDescription) {
     Applied spoilt = applied(stealBoard, steal, 0);
-    spoilt.after.setStateAtPosition(TileStateEmpty, at(4, 0));
+    spoilt.after.setStateAtPosition(TileStateEmpty, positionAt(4, 0));
     EXPECT_DEATH(
         BoardConsistency::requireConsistentAfterPlay(stealBoard, steal, 0, spoilt.outcome, spoilt.after),
         "play at \\(2, 2\\).*the king on \\(4, 0\\) left its square");

@@ -260,10 +260,10 @@ std::vector<Play> enumerate(const GameboardState& board, unsigned playerTurn, bo
     return plays;
 }
 
-Play regular(int x, int y) {
+Play regularPlayAt(int x, int y) {
     return Play{makeTilePosition(x, y), PlayKindRegular, 0};
 }
-Play special(int x, int y, std::uint8_t side) {
+Play specialPlayAt(int x, int y, std::uint8_t side) {
     return Play{makeTilePosition(x, y), PlayKindSpecial, side};
 }
 
@@ -277,15 +277,15 @@ TEST(Rules, EnumerationWithOnlyTheKingOffersItsFreeNeighbours) {
     });
     // (1,4) faces the king with its rampart; (0,3) has none.
     EXPECT_EQ(enumerate(board, 0, false, nullptr, false, false, BoardAreaAll),
-              (std::vector<Play>{regular(0, 3)}));
+              (std::vector<Play>{regularPlayAt(0, 3)}));
 
     const GameboardState open =
         boardFromRows({". . . . k", ". . . . .", ". . . . .", ". . . . .", "K . . . ."});
     EXPECT_EQ(enumerate(open, 0, false, nullptr, false, false, BoardAreaAll),
-              (std::vector<Play>{regular(0, 3), regular(1, 4)}));
+              (std::vector<Play>{regularPlayAt(0, 3), regularPlayAt(1, 4)}));
     // Player 2 from its corner, visited column by column.
     EXPECT_EQ(enumerate(open, 1, false, nullptr, false, false, BoardAreaAll),
-              (std::vector<Play>{regular(3, 0), regular(4, 1)}));
+              (std::vector<Play>{regularPlayAt(3, 0), regularPlayAt(4, 1)}));
 }
 
 TEST(Rules, EnumerationOffersRampartsAfterTheRegularPlays) {
@@ -297,11 +297,11 @@ TEST(Rules, EnumerationOffersRampartsAfterTheRegularPlays) {
         "K . . . .",
     });
     EXPECT_EQ(enumerate(board, 0, false, nullptr, false, false, BoardAreaAll),
-              (std::vector<Play>{regular(0, 2), special(0, 3, TileSubStateRampartRight),
-                                 special(0, 3, TileSubStateRampartDown),
-                                 special(0, 3, TileSubStateRampartLeft), regular(1, 3), regular(1, 4)}));
+              (std::vector<Play>{regularPlayAt(0, 2), specialPlayAt(0, 3, TileSubStateRampartRight),
+                                 specialPlayAt(0, 3, TileSubStateRampartDown),
+                                 specialPlayAt(0, 3, TileSubStateRampartLeft), regularPlayAt(1, 3), regularPlayAt(1, 4)}));
     EXPECT_EQ(enumerate(board, 0, false, nullptr, true, false, BoardAreaAll),
-              (std::vector<Play>{regular(0, 2), regular(1, 3), regular(1, 4)}));
+              (std::vector<Play>{regularPlayAt(0, 2), regularPlayAt(1, 3), regularPlayAt(1, 4)}));
 
     // An unfortifiable square and a side-less rampart.
     const GameboardState other = boardFromRows({
@@ -312,14 +312,14 @@ TEST(Rules, EnumerationOffersRampartsAfterTheRegularPlays) {
         "K . . . .",
     });
     const std::vector<Play> plays = enumerate(other, 0, false, nullptr, false, false, BoardAreaAll);
-    const std::vector<Play> expected = {regular(0, 2),
-                                        regular(1, 2),
-                                        special(1, 3, TileSubStateRampartUp),
-                                        special(1, 3, TileSubStateRampartRight),
-                                        special(1, 3, TileSubStateRampartDown),
-                                        special(1, 3, TileSubStateRampartLeft),
-                                        regular(1, 4),
-                                        regular(2, 3)};
+    const std::vector<Play> expected = {regularPlayAt(0, 2),
+                                        regularPlayAt(1, 2),
+                                        specialPlayAt(1, 3, TileSubStateRampartUp),
+                                        specialPlayAt(1, 3, TileSubStateRampartRight),
+                                        specialPlayAt(1, 3, TileSubStateRampartDown),
+                                        specialPlayAt(1, 3, TileSubStateRampartLeft),
+                                        regularPlayAt(1, 4),
+                                        regularPlayAt(2, 3)};
     EXPECT_EQ(plays, expected);
 }
 
@@ -336,22 +336,22 @@ TEST(Rules, EnumerationForTheComputerPlayer) {
          {". . . . k", ". . . . .", ". . . . A", ". . . . .", "K . . . ."},
          0,
          false,
-         {special(4, 2, TileSubStateRampartUp)}},
+         {specialPlayAt(4, 2, TileSubStateRampartUp)}},
         {"right then up",
          {". . . . k", ". . . . .", ". . A . .", ". . . . .", "K . . . ."},
          0,
          false,
-         {special(2, 2, TileSubStateRampartRight), special(2, 2, TileSubStateRampartUp)}},
+         {specialPlayAt(2, 2, TileSubStateRampartRight), specialPlayAt(2, 2, TileSubStateRampartUp)}},
         {"already facing right",
          {". . . . k", ". . . . .", ". . Ar . .", ". . . . .", "K . . . ."},
          0,
          false,
-         {special(2, 2, TileSubStateRampartUp)}},
+         {specialPlayAt(2, 2, TileSubStateRampartUp)}},
         {"top edge: only right",
          {". . A . k", ". . . . .", ". . . . .", ". . . . .", "K . . . ."},
          0,
          false,
-         {special(2, 0, TileSubStateRampartRight)}},
+         {specialPlayAt(2, 0, TileSubStateRampartRight)}},
         {"useful: nothing ahead",
          {". . . . k", ". . . . .", ". . . . A", ". . . . .", "K . . . ."},
          0,
@@ -361,12 +361,12 @@ TEST(Rules, EnumerationForTheComputerPlayer) {
          {". . . . k", ". . . . B", ". . . . .", ". . . . A", "K . . . ."},
          0,
          true,
-         {special(4, 3, TileSubStateRampartUp)}},
+         {specialPlayAt(4, 3, TileSubStateRampartUp)}},
         {"useful: opponent tile up and left",
          {". . . . k", ". . . . .", ". . . B .", ". . . . A", "K . . . ."},
          0,
          true,
-         {special(4, 3, TileSubStateRampartUp)}},
+         {specialPlayAt(4, 3, TileSubStateRampartUp)}},
         {"useful: opponent king does not count",
          {". . . . k", ". . . . .", ". . . . .", ". . . . A", "K . . . ."},
          0,
@@ -381,17 +381,17 @@ TEST(Rules, EnumerationForTheComputerPlayer) {
          {". . . . k", ". . . . .", ". A . . B", ". . B . .", "K . . . ."},
          0,
          true,
-         {special(1, 2, TileSubStateRampartRight)}},
+         {specialPlayAt(1, 2, TileSubStateRampartRight)}},
         {"player 2: left then down",
          {". . . . k", ". . . . .", ". . B . .", ". . . . .", "K . . . ."},
          1,
          false,
-         {special(2, 2, TileSubStateRampartLeft), special(2, 2, TileSubStateRampartDown)}},
+         {specialPlayAt(2, 2, TileSubStateRampartLeft), specialPlayAt(2, 2, TileSubStateRampartDown)}},
         {"player 2: left edge",
          {". . . . k", ". . . . .", "B . . . .", ". . . . .", "K . . . ."},
          1,
          false,
-         {special(0, 2, TileSubStateRampartDown)}},
+         {specialPlayAt(0, 2, TileSubStateRampartDown)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -407,13 +407,13 @@ TEST(Rules, EnumerationForTheComputerPlayer) {
     const GameboardState board =
         boardFromRows({". . . . k", ". . . . .", ". . Ad A .", ". . . . .", "K . . . ."});
     Node turn;
-    turn.append(special(2, 2, TileSubStateRampartDown));
+    turn.append(specialPlayAt(2, 2, TileSubStateRampartDown));
     std::vector<Play> specials;
     for (const Play& play : enumerate(board, 0, true, &turn, false, false, BoardAreaAll)) {
         if (play.kind == PlayKindSpecial) specials.push_back(play);
     }
-    EXPECT_EQ(specials, (std::vector<Play>{special(3, 2, TileSubStateRampartRight),
-                                           special(3, 2, TileSubStateRampartUp)}));
+    EXPECT_EQ(specials, (std::vector<Play>{specialPlayAt(3, 2, TileSubStateRampartRight),
+                                           specialPlayAt(3, 2, TileSubStateRampartUp)}));
 }
 
 TEST(Rules, EnumerationAreaFilter) {
@@ -430,12 +430,12 @@ TEST(Rules, EnumerationAreaFilter) {
     };
     // Whole board: every free neighbour, the opponent king included.
     EXPECT_EQ(squares(BoardAreaAll),
-              (std::vector<Play>{regular(0, 2), regular(1, 3), regular(2, 0), regular(2, 4), regular(3, 1),
-                                 regular(4, 0), regular(4, 2)}));
-    EXPECT_EQ(squares(BoardAreaOneFlank), (std::vector<Play>{regular(0, 2), regular(2, 0)}));
-    EXPECT_EQ(squares(BoardAreaOtherFlank), (std::vector<Play>{regular(2, 4), regular(4, 2)}));
-    EXPECT_EQ(squares(BoardAreaDiagonalNearOwnKing), (std::vector<Play>{regular(1, 3)}));
-    EXPECT_EQ(squares(BoardAreaDiagonalTowardsOpponent), (std::vector<Play>{regular(3, 1)}));
+              (std::vector<Play>{regularPlayAt(0, 2), regularPlayAt(1, 3), regularPlayAt(2, 0), regularPlayAt(2, 4), regularPlayAt(3, 1),
+                                 regularPlayAt(4, 0), regularPlayAt(4, 2)}));
+    EXPECT_EQ(squares(BoardAreaOneFlank), (std::vector<Play>{regularPlayAt(0, 2), regularPlayAt(2, 0)}));
+    EXPECT_EQ(squares(BoardAreaOtherFlank), (std::vector<Play>{regularPlayAt(2, 4), regularPlayAt(4, 2)}));
+    EXPECT_EQ(squares(BoardAreaDiagonalNearOwnKing), (std::vector<Play>{regularPlayAt(1, 3)}));
+    EXPECT_EQ(squares(BoardAreaDiagonalTowardsOpponent), (std::vector<Play>{regularPlayAt(3, 1)}));
     // Corners only with the whole board.
     EXPECT_EQ(squares(BoardAreaOneFlank | BoardAreaOtherFlank | BoardAreaDiagonalNearOwnKing).size(), 5u);
 }

@@ -10,7 +10,7 @@ namespace velmora {
 namespace {
 
 // A board of the given side with random pieces and ramparts, the kings somewhere on it.
-GameboardState randomBoard(unsigned side, std::mt19937& random) {
+GameboardState randomMaskBoard(unsigned side, std::mt19937& random) {
     GameboardState board;
     board.tileNumberBySide = static_cast<std::uint8_t>(side);
     const std::uint8_t subStates[] = {0, 0, 0, 10, 11, 12, 13, 20};
@@ -28,7 +28,7 @@ TEST(RulesMasks, EnumerationAgreesWithTheSquareTests) {
     std::mt19937 random(11);
     for (unsigned round = 0; round < 400; ++round) {
         const unsigned side = 1 + round % 5;
-        const GameboardState board = randomBoard(side, random);
+        const GameboardState board = randomMaskBoard(side, random);
         for (unsigned player : {0u, 1u}) {
             std::vector<Play> offered;
             Rules::possiblePlaysForPlayerTurnGameboardStateBlock(
@@ -60,7 +60,7 @@ TEST(RulesMasks, CapturesAgreeWithTheFloodSearch) {
     std::mt19937 random(12);
     for (unsigned round = 0; round < 400; ++round) {
         const unsigned side = 2 + round % 4;
-        const GameboardState board = randomBoard(side, random);
+        const GameboardState board = randomMaskBoard(side, random);
         for (unsigned player : {0u, 1u}) {
             for (int i = 0; i < static_cast<int>(side * side); ++i) {
                 const TilePosition s =
@@ -102,7 +102,7 @@ TEST(RulesMasks, KingSideFillAgreesGroupByGroup) {
     std::mt19937 random(14);
     for (unsigned round = 0; round < 2000; ++round) {
         const unsigned side = 1 + round % 5;
-        const GameboardState board = randomBoard(side, random);
+        const GameboardState board = randomMaskBoard(side, random);
         for (unsigned player : {0u, 1u}) {
             for (int i = 0; i < static_cast<int>(side * side); ++i) {
                 const TilePosition s =
@@ -185,7 +185,7 @@ TEST(RulesMasks, StealsCapturingNothingCaptureNothing) {
     unsigned steals = 0;
     for (unsigned round = 0; round < 2000; ++round) {
         const unsigned side = 1 + round % 5;
-        const GameboardState board = randomBoard(side, random);
+        const GameboardState board = randomMaskBoard(side, random);
         for (unsigned player : {0u, 1u}) {
             const BoardMask::Mask tiles = BoardMask::ofState(board, opponentTileForPlayerTurn(player));
             const BoardMask::Mask nothing = Rules::stealsCapturingNothing(
@@ -214,7 +214,7 @@ TEST(RulesMasks, OpponentTilesStayJoinedThroughThePlayersPlays) {
     unsigned steals = 0;
     for (unsigned round = 0; round < 3000; ++round) {
         const unsigned side = 2 + round % 4;
-        const GameboardState board = randomBoard(side, random);
+        const GameboardState board = randomMaskBoard(side, random);
         for (unsigned player : {0u, 1u}) {
             // Tiles cut off from their king (which random boards hold) are cleared away.
             const std::uint8_t tile = opponentTileForPlayerTurn(player);
@@ -270,7 +270,7 @@ TEST(RulesMasks, BoardAreasFilterTheEnumeration) {
                                BoardAreaDiagonalTowardsOpponent, BoardAreaOneFlank | BoardAreaOtherFlank};
     for (unsigned round = 0; round < 200; ++round) {
         const unsigned side = 1 + round % 5;
-        const GameboardState board = randomBoard(side, random);
+        const GameboardState board = randomMaskBoard(side, random);
         for (unsigned player : {0u, 1u}) {
             for (bool onlyRegular : {false, true}) {
                 std::vector<Play> all;

@@ -24,10 +24,10 @@ namespace velmora {
 
 namespace {
 
-bool isKing(std::uint8_t state) {
+bool isKingState(std::uint8_t state) {
     return state == TileStateKingPlayer1 || state == TileStateKingPlayer2;
 }
-bool isDragSide(std::uint8_t subState) {
+bool isDragSideState(std::uint8_t subState) {
     return subState >= TileSubStateDragUp && subState <= TileSubStateDragRight;
 }
 
@@ -184,7 +184,7 @@ void TileView::subStateChangedAnimatedDelay(std::uint8_t subState, bool animated
         return;
     }
     rampartImageView();
-    const bool preview = isDragSide(subState);
+    const bool preview = isDragSideState(subState);
     const double angle = rampartAngle(subState) + (shouldInvertColors_ ? std::numbers::pi : 0);
     afterDelayForRampart(wait, [preview, angle](TileView& view) {
         view.setRampartAlphaAnimated(preview ? 0.5 : 1, preview ? 0.1 : 0.25);
@@ -316,7 +316,7 @@ kit::ImagePtr TileView::backgroundImageForState(std::uint8_t state) const {
 }
 
 kit::ImagePtr TileView::iconImageForState(std::uint8_t state) const {
-    if (isKing(state)) return Icons::bundleImageNamed(NameVariants::scaledImageName("crown"));
+    if (isKingState(state)) return Icons::bundleImageNamed(NameVariants::scaledImageName("crown"));
     auto model = tile();
     if (!model || model->type() != TileTypeUnfortifiable) return nullptr;
     const kit::Color color =
@@ -338,7 +338,7 @@ void TileView::prepareToAnimate() {
     layer()->setContents(Icons::emptyImage());
     if (rampartImageView_) rampartImageView_->setAlpha(0);
     auto model = tile();
-    if (iconImageView_ && model && (isKing(model->state()) || model->type() == TileTypeUnfortifiable))
+    if (iconImageView_ && model && (isKingState(model->state()) || model->type() == TileTypeUnfortifiable))
         iconImageView_->setAlpha(0);
     justPlayedImageView()->setHidden(true);
 }

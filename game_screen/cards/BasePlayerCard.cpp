@@ -23,7 +23,7 @@ constexpr double kInfoFadeDuration = 0.25;
 double margin() {
     return ScreenTraits::isTablet() ? 8 : 4;
 }
-double roundHalfAway(double value) {
+double roundCardHalfAway(double value) {
     return std::round(static_cast<float>(value));
 }
 std::uint64_t nonNegative(std::int64_t count) {
@@ -72,7 +72,7 @@ void BasePlayerCard::layoutSubviews() {
     double m = margin();
     double side = playerImageSize();
     double width = bounds().width();
-    playerImage_->setFrame({roundHalfAway((width - side) / 2), 0, side, side});
+    playerImage_->setFrame({roundCardHalfAway((width - side) / 2), 0, side, side});
 
     titleLabel_->setBounds({0, 0, width - 2 * m, 0});
     refreshTitle();
@@ -85,7 +85,7 @@ void BasePlayerCard::layoutSubviews() {
         playsLeftView_->setFrame({0, titleBottom + m, width, rowHeight});
         contentHeight = playsLeftView_->frame().maxY();
     }
-    container_->setFrame({0, roundHalfAway((bounds().height() - contentHeight) / 2), width, contentHeight});
+    container_->setFrame({0, roundCardHalfAway((bounds().height() - contentHeight) / 2), width, contentHeight});
 }
 
 void BasePlayerCard::setPlayer(const std::shared_ptr<Player>& player) {

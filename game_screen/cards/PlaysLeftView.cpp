@@ -16,7 +16,7 @@ const std::string kPendingTotalKey = "performEvent";
 const std::string kEnableKey = "enable";
 constexpr double kLightingStep = 0.1;
 
-double roundHalfAway(double value) {
+double roundPlaysHalfAway(double value) {
     return std::round(static_cast<float>(value));
 }
 
@@ -40,8 +40,8 @@ void PlaysLeftView::layoutSubviews() {
     double side = std::fmod(whole, 2) == 1 ? whole - 1 : height;
     double gap = side / 2;
     double n = static_cast<double>(maxCount_);
-    double x0 = roundHalfAway((bounds().width() - n * side - (n - 1) * gap) / 2);
-    double y = roundHalfAway((height - side) / 2);
+    double x0 = roundPlaysHalfAway((bounds().width() - n * side - (n - 1) * gap) / 2);
+    double y = roundPlaysHalfAway((height - side) / 2);
     kit::Transaction::withoutActions([&] {
         for (std::size_t i = 0; i < tiles_.size(); ++i)
             tiles_[i]->setFrame({x0 + static_cast<double>(i) * (side + gap), y, side, side});

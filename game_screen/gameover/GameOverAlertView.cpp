@@ -15,7 +15,7 @@ namespace velmora {
 
 namespace {
 
-bool isFinished(const Game& game) {
+bool gameIsFinished(const Game& game) {
     auto ruler = std::dynamic_pointer_cast<GameRuler>(game.ruler());
     return ruler && ruler->isGameFinished();
 }
@@ -70,13 +70,13 @@ std::optional<GameOverButtonType> GameOverAlertView::typeAtIndex(std::size_t ind
 
 std::shared_ptr<Player> GameOverAlertView::playerForGame(const Game& game) {
     if (game.mode() == GameModeOnline) return opponentOf(game);
-    if (game.mode() == GameModeAI && isFinished(game)) return game.player2();
+    if (game.mode() == GameModeAI && gameIsFinished(game)) return game.player2();
     return game.currentPlayer();
 }
 
 std::optional<kit::Color> GameOverAlertView::playerColorForGame(const Game& game) {
     const bool showsPlayer2 =
-        game.mode() == GameModeOnline || (game.mode() == GameModeAI && isFinished(game));
+        game.mode() == GameModeOnline || (game.mode() == GameModeAI && gameIsFinished(game));
     if (showsPlayer2) return StyleSheet::shared()->player2Color();
     auto current = game.currentPlayer();
     return ThemeHandler::shared()->playerColor(current ? static_cast<unsigned>(current->playerTurn()) : 0);

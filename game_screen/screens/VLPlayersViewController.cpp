@@ -17,7 +17,7 @@ namespace {
 
 constexpr double kTallPhoneSide = 568;
 
-bool isLandscape() {
+bool playersScreenIsLandscape() {
     const auto orientation = kit::Screen::main().orientation();
     return orientation == kit::Orientation::LandscapeLeft || orientation == kit::Orientation::LandscapeRight;
 }
@@ -80,7 +80,7 @@ void VLPlayersViewController::refreshCenterView() {
     const kit::Size whole = view()->bounds().size;
     const double x = roundPoints((whole.width - own.width) / 2);
     kit::Point origin;
-    if (!isLandscape())
+    if (!playersScreenIsLandscape())
         origin = {x, whole.height - own.height - x};
     else if (isTallPhone())
         origin = {x, roundPoints((whole.height - own.height) / 2)};
@@ -97,7 +97,7 @@ void VLPlayersViewController::refreshPlayers() {
     const kit::Size whole = view()->bounds().size;
     const double fx = center->frame().origin.x;
     double fy = center->frame().origin.y;
-    if (!isLandscape()) {
+    if (!playersScreenIsLandscape()) {
         const double cw = roundPoints((own.width - 28) / 2);
         const double top = title() ? kTitledCardsTop : kUntitledCardsTop;
         const double ch = fy - 20 - top;

@@ -6,17 +6,17 @@
 namespace velmora::test {
 namespace {
 
-struct Look {
+struct BoardLook {
     const char* name;
     kit::DeviceProfile profile;
     const char* theme;
 };
 
-void PrintTo(const Look& look, std::ostream* out) {
+void PrintTo(const BoardLook& look, std::ostream* out) {
     *out << look.name;
 }
 
-class BoardPictures : public BoardViewTest, public ::testing::WithParamInterface<Look> {
+class BoardPictures : public BoardViewTest, public ::testing::WithParamInterface<BoardLook> {
 protected:
     void SetUp() override {
         BoardViewTest::SetUp();
@@ -50,10 +50,10 @@ TEST_P(BoardPictures, StartAndMidGame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Looks, BoardPictures,
-    ::testing::Values(Look{"phone-light", kit::DeviceProfile::phone(), "1-green-orange-light"},
-                      Look{"phone-dark", kit::DeviceProfile::phone(), "3-purple-amber-dark"},
-                      Look{"tablet-light", kit::DeviceProfile::tablet(), "2-blue-red-light"},
-                      Look{"tablet-dark", kit::DeviceProfile::tablet(), "4-blue-green-dark"}),
+    ::testing::Values(BoardLook{"phone-light", kit::DeviceProfile::phone(), "1-green-orange-light"},
+                      BoardLook{"phone-dark", kit::DeviceProfile::phone(), "3-purple-amber-dark"},
+                      BoardLook{"tablet-light", kit::DeviceProfile::tablet(), "2-blue-red-light"},
+                      BoardLook{"tablet-dark", kit::DeviceProfile::tablet(), "4-blue-green-dark"}),
     [](const auto& info) {
         std::string name = info.param.name;
         std::erase(name, '-');

@@ -10,7 +10,7 @@
 namespace velmora::test {
 namespace {
 
-const kit::Color kPlayerColor = kit::Color::rgba(0.9, 0.2, 0.1);
+const kit::Color kExtraCounterPlayerColor = kit::Color::rgba(0.9, 0.2, 0.1);
 
 class ExtraCounterTest : public CardTest {
 protected:
@@ -34,7 +34,7 @@ protected:
 TEST_F(ExtraCounterTest, ShowsThePlusCount) {
     for (std::uint64_t count : {1u, 2u, 12u}) {
         auto counter = counterOver({100, 100});
-        counter->showCountToPointWithShowDelayHideDelayColor(count, {100, 400}, 0, 1, kPlayerColor);
+        counter->showCountToPointWithShowDelayHideDelayColor(count, {100, 400}, 0, 1, kExtraCounterPlayerColor);
         EXPECT_EQ(counter->counterText()->string(), "+" + std::to_string(count));
     }
 }
@@ -66,11 +66,11 @@ TEST_F(ExtraCounterTest, AnswersTheMoveTimeWithoutDelayOrPause) {
     counter->layoutSublayers();
     // The target of a layer standing still: its own square's place.
     kit::Point still = squareShownAt(*counter);
-    EXPECT_NEAR(counter->showCountToPointWithShowDelayHideDelayColor(1, still, 0, 1, kPlayerColor), 0, 1e-6);
+    EXPECT_NEAR(counter->showCountToPointWithShowDelayHideDelayColor(1, still, 0, 1, kExtraCounterPlayerColor), 0, 1e-6);
 
     auto other = counterOver({100, 100});
     EXPECT_NEAR(other->showCountToPointWithShowDelayHideDelayColor(1, {still.x + 60, still.y + 80}, 0, 1,
-                                                                   kPlayerColor),
+                                                                   kExtraCounterPlayerColor),
                 0.22, 1e-6);
 }
 
@@ -81,13 +81,13 @@ TEST_F(ExtraCounterTest, PopsThenFliesSoItsSquareLandsOnTheTarget) {
         auto counter = counterOver({100, 100}, side);
         kit::Point target{300, 500};
         double move =
-            counter->showCountToPointWithShowDelayHideDelayColor(123, target, 0.1, 0.5, kPlayerColor);
+            counter->showCountToPointWithShowDelayHideDelayColor(123, target, 0.1, 0.5, kExtraCounterPlayerColor);
         EXPECT_EQ(counter->presentation().opacity, 0) << "hidden before the pop";
         advance(0.3);
         EXPECT_NEAR(counter->presentation().opacity, 1, 1e-6);
         EXPECT_TRUE(colorNear(counter->microTileLayer()->color(), *light)) << "neutral while it pops";
         advance(0.25);
-        EXPECT_TRUE(colorNear(counter->microTileLayer()->color(), kPlayerColor))
+        EXPECT_TRUE(colorNear(counter->microTileLayer()->color(), kExtraCounterPlayerColor))
             << "the player's once it flies";
         EXPECT_NEAR(counter->counterText()->presentation().opacity, 1, 1e-6);
         advance(move - 0.05 + 0.1);
@@ -106,7 +106,7 @@ TEST_F(ExtraCounterTest, FliesFromItsBoardSquareOntoTheCardsRow) {
     auto local = LocalGame::make();
     auto card = std::make_shared<DefaultPlayerCard>();
     card->setFrame({195, 60, 150, 150});
-    card->setColor(kPlayerColor);
+    card->setColor(kExtraCounterPlayerColor);
     card->setPlayer(local.game->player1());
     window->addSubview(card);
     card->layoutIfNeeded();
@@ -115,14 +115,14 @@ TEST_F(ExtraCounterTest, FliesFromItsBoardSquareOntoTheCardsRow) {
     auto tile = kit::Layer::make();
     tile->setFrame({70, 420, 60, 60});
     tile->setCornerRadius(8);
-    tile->setBackgroundColor(kPlayerColor);
+    tile->setBackgroundColor(kExtraCounterPlayerColor);
     window->layer()->addSublayer(tile);
     auto counter = counterOver({100, 450});
 
     // Past the end of the row the counter still lands on its last square.
     kit::Point target = card->convertPointTo(card->microTilePositionAtIndex(4), nullptr);
     EXPECT_EQ(target, card->convertPointTo(card->microTilePositionAtIndex(3), nullptr));
-    double move = counter->showCountToPointWithShowDelayHideDelayColor(2, target, 0, 0.4, kPlayerColor);
+    double move = counter->showCountToPointWithShowDelayHideDelayColor(2, target, 0, 0.4, kExtraCounterPlayerColor);
     advance(0.35);
     cardSnapshot("extra-counter-pop");
     advance(0.05 + move / 2);

@@ -8,7 +8,7 @@
 namespace velmora::test {
 namespace {
 
-const kit::Color kPlayerColor = kit::Color::rgba(0.2, 0.4, 0.9);
+const kit::Color kMicroTilePlayerColor = kit::Color::rgba(0.2, 0.4, 0.9);
 
 using MicroTileTest = CardTest;
 
@@ -21,9 +21,9 @@ TEST_F(MicroTileTest, LooksAsItsFlagsSay) {
     for (const Case& c :
          {Case{false, false, kit::Color::clear(), neutral}, Case{false, true, kit::Color::clear(), neutral},
           Case{true, false, neutral, kit::Color::clear()},
-          Case{true, true, kPlayerColor, kit::Color::clear()}}) {
+          Case{true, true, kMicroTilePlayerColor, kit::Color::clear()}}) {
         auto square = MicroTileLayer::make();
-        square->setColor(kPlayerColor);
+        square->setColor(kMicroTilePlayerColor);
         square->setEnable(c.enabled);
         square->setHighlight(c.highlighted);
         EXPECT_TRUE(colorNear(square->backgroundColor(), c.fill)) << c.enabled << c.highlighted;

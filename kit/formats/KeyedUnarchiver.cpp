@@ -12,7 +12,7 @@ namespace format = archive_format;
 
 namespace {
 
-constexpr const char* kDomain = "kit.archive";
+constexpr const char* kArchiveDomain = "kit.archive";
 
 // The scope stack is pushed and popped around each nested object, also on early returns.
 class ScopeGuard {
@@ -34,30 +34,30 @@ KeyedUnarchiver::KeyedUnarchiver(const std::vector<ArchiveClass>& allowedClasses
     : allowed_(allowedClasses)
     , limits_(limits) {}
 
-Error KeyedUnarchiver::wrongRootClass() { return Error{kDomain, 4, "The archive holds another kind of object"}; }
+Error KeyedUnarchiver::wrongRootClass() { return Error{kArchiveDomain, 4, "The archive holds another kind of object"}; }
 
 Expected<std::shared_ptr<Archivable>> KeyedUnarchiver::unarchiveRoot(std::span<const uint8_t> bytes,
                                                                     const std::vector<ArchiveClass>& allowedClasses,
                                                                     const ArchiveLimits& limits) {
-    if (bytes.size() > limits.maxBytes) return Error{kDomain, 1, "The archive is too large"};
+    if (bytes.size() > limits.maxBytes) return Error{kArchiveDomain, 1, "The archive is too large"};
     detail::PlistLimits plistLimits;
     plistLimits.maxBytes = limits.maxBytes;
     plistLimits.maxObjects = limits.maxElements;
     // Two levels per object (its dictionary and a collection holding it), plus the top.
     plistLimits.maxDepth = limits.maxDepth * 2 + 2;
     auto plist = detail::readPlist(bytes, plistLimits);
-    if (!plist) return Error{kDomain, 2, "The archive is damaged: " + plist.error().message};
+    if (!plist) return Error{kArchiveDomain, 2, "The archive is damaged: " + plist.error().message};
 
     const Value& top = *plist;
     if (top[format::kArchiverKey] != Value(format::kArchiverName) || !top[format::kVersionKey].isInteger())
-        return Error{kDomain, 2, "Not a keyed archive"};
+        return Error{kArchiveDomain, 2, "Not a keyed archive"};
     if (top[format::kVersionKey].asInt() < 1 || top[format::kVersionKey].asInt() > format::kVersion)
-        return Error{kDomain, 3, "The archive was written by a newer version"};
+        return Error{kArchiveDomain, 3, "The archive was written by a newer version"};
 
     KeyedUnarchiver unarchiver(allowedClasses, limits);
     auto root = unarchiver.decodeObjectValue(top[format::kTopKey]);
-    if (unarchiver.failed()) return Error{kDomain, 2, "The archive is damaged: " + unarchiver.failure_};
-    if (!root) return Error{kDomain, 2, "The archive holds no object"};
+    if (unarchiver.failed()) return Error{kArchiveDomain, 2, "The archive is damaged: " + unarchiver.failure_};
+    if (!root) return Error{kArchiveDomain, 2, "The archive holds no object"};
     return root;
 }
 

@@ -8,11 +8,11 @@ namespace kit {
 
 namespace {
 
-constexpr const char* kDomain = "kit.strings";
+constexpr const char* kStringsDomain = "kit.strings";
 
 // UTF-16 with a byte-order mark to UTF-8; unpaired surrogates become U+FFFD.
 Expected<std::string> decodeUtf16Text(std::span<const uint8_t> bytes, bool bigEndian) {
-    if (bytes.size() % 2 != 0) return Error{kDomain, 1, "UTF-16 text with an odd number of bytes"};
+    if (bytes.size() % 2 != 0) return Error{kStringsDomain, 1, "UTF-16 text with an odd number of bytes"};
     return kit::utf16ToUtf8(bytes.size() / 2, [&](size_t i) -> uint32_t {
         const uint8_t* unit = &bytes[2 * i];
         return bigEndian ? (uint32_t(unit[0]) << 8 | unit[1]) : (uint32_t(unit[1]) << 8 | unit[0]);
@@ -55,7 +55,7 @@ private:
     Error error(const std::string& message) const {
         size_t line = 1;
         for (size_t i = 0; i < pos_ && i < text_.size(); ++i) line += text_[i] == '\n';
-        return Error{kDomain, 2, "Line " + std::to_string(line) + ": " + message};
+        return Error{kStringsDomain, 2, "Line " + std::to_string(line) + ": " + message};
     }
 
     // False on an unterminated block comment.

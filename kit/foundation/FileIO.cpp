@@ -15,10 +15,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kDomain = "kit.file";
+constexpr const char* kFileDomain = "kit.file";
 
 Error systemError(const std::string& what, const fs::path& path, int code = errno) {
-    return Error{kDomain, code, what + " " + path.string() + ": " + std::strerror(code)};
+    return Error{kFileDomain, code, what + " " + path.string() + ": " + std::strerror(code)};
 }
 
 // Closes the descriptor on every path out of a function.
@@ -107,11 +107,11 @@ void syncFolder(const fs::path& folder) {
 } // namespace
 
 Expected<void> writeFileAtomically(const fs::path& path, std::span<const uint8_t> bytes) {
-    if (path.empty() || !path.has_filename()) return Error{kDomain, EINVAL, "No file name in '" + path.string() + "'"};
+    if (path.empty() || !path.has_filename()) return Error{kFileDomain, EINVAL, "No file name in '" + path.string() + "'"};
     fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
     std::error_code error;
     fs::create_directories(folder, error);
-    if (error) return Error{kDomain, error.value(), "Cannot create " + folder.string() + ": " + error.message()};
+    if (error) return Error{kFileDomain, error.value(), "Cannot create " + folder.string() + ": " + error.message()};
 
     std::string tempName = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
     FileDescriptor fd(::mkstemp(tempName.data()));
@@ -143,10 +143,10 @@ Expected<Data> readFile(const fs::path& path, size_t maxBytes) {
     if (fd.get() < 0) return systemError("Cannot open", path);
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) return systemError("Cannot read", path);
-    if (!S_ISREG(info.st_mode)) return Error{kDomain, EISDIR, "Not a file: " + path.string()};
+    if (!S_ISREG(info.st_mode)) return Error{kFileDomain, EISDIR, "Not a file: " + path.string()};
     ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
     if (static_cast<uint64_t>(info.st_size) > maxBytes)
-        return Error{kDomain, EFBIG, "File too large: " + path.string()};
+        return Error{kFileDomain, EFBIG, "File too large: " + path.string()};
 
     Data bytes;
     bytes.reserve(static_cast<size_t>(info.st_size));
@@ -160,7 +160,7 @@ Expected<Data> readFile(const fs::path& path, size_t maxBytes) {
         if (got == 0) break;
         // The file may grow while being read.
         if (bytes.size() + static_cast<size_t>(got) > maxBytes)
-            return Error{kDomain, EFBIG, "File too large: " + path.string()};
+            return Error{kFileDomain, EFBIG, "File too large: " + path.string()};
         bytes.insert(bytes.end(), buffer, buffer + got);
     }
     return bytes;

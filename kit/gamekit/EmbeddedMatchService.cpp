@@ -21,7 +21,7 @@ constexpr const char* kPollKey = "poll";
 // Time-outs of matches nobody opens are applied every this many polls.
 constexpr int kPollsPerSweep = 30;
 // Room for the many players a shared computer's profile may have signed in as.
-constexpr std::size_t kMaximumProfileBytes = 64 * 1024;
+constexpr std::size_t kEmbeddedMaximumProfileBytes = 64 * 1024;
 
 std::optional<Error> errorOf(const Expected<void>& result) {
     return result ? std::nullopt : std::optional<Error>(result.error());
@@ -59,7 +59,7 @@ std::optional<GamePlayer> playerFromJson(const nlohmann::json& json) {
 }
 
 Profile readProfile(const std::filesystem::path& path) {
-    auto text = readTextFile(path, kMaximumProfileBytes);
+    auto text = readTextFile(path, kEmbeddedMaximumProfileBytes);
     if (!text) return {};
     try {
         auto json = nlohmann::json::parse(*text);

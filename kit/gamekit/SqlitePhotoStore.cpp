@@ -9,7 +9,7 @@ namespace kit {
 
 namespace {
 
-const char* kSchema = R"(
+const char* kPhotoSchema = R"(
 CREATE TABLE IF NOT EXISTS photos (player_id TEXT PRIMARY KEY, version TEXT NOT NULL, small BLOB NOT NULL,
                                    normal BLOB NOT NULL);
 )";
@@ -58,7 +58,7 @@ Expected<std::unique_ptr<SqlitePhotoStore>> SqlitePhotoStore::open(const std::fi
     auto db = SqliteFile::openShared(path, "the photo database");
     if (!db) return db.error();
     std::unique_ptr<SqlitePhotoStore> store(new SqlitePhotoStore(*db));
-    if (sqlite3_exec(*db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (sqlite3_exec(*db, kPhotoSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
         return store->failure("Preparing the photo table");
     return store;
 }

@@ -13,7 +13,7 @@ constexpr std::size_t kMaxBuffers = 4;
 // and its bar and the group of the fading screen at once.
 constexpr std::size_t kWarmBuffers = 3;
 // Five seconds of frames, as for shadows.
-constexpr uint64_t kFramesKeptUnused = 300;
+constexpr uint64_t kSurfaceFramesKeptUnused = 300;
 
 } // namespace
 
@@ -54,7 +54,7 @@ void SurfacePool::dropUnused() {
     entries_.erase(std::remove_if(extra, entries_.end(),
                                   [&](const Entry& entry) {
                                       return isFree(entry) &&
-                                             frame_ - entry.lastUsedFrame > kFramesKeptUnused;
+                                             frame_ - entry.lastUsedFrame > kSurfaceFramesKeptUnused;
                                   }),
                    entries_.end());
 }

@@ -24,7 +24,7 @@ constexpr double kControlMargin = 16;
 constexpr double kBoardToControls = 16;
 constexpr const char* kStepKey = "replayStep";
 
-std::string localized(const std::string& key) {
+std::string localizedReplayText(const std::string& key) {
     return Localization::sharedInstance().localizedString(key);
 }
 
@@ -151,9 +151,9 @@ void ReplayPlayerView::refreshControls() {
 }
 
 void ReplayPlayerView::refreshTexts() {
-    backButton_->setTitle(localized("replay_step_back"));
-    playButton_->setTitle(localized(playing_ ? "replay_pause" : "replay_play"));
-    forwardButton_->setTitle(localized("replay_step_forward"));
+    backButton_->setTitle(localizedReplayText("replay_step_back"));
+    playButton_->setTitle(localizedReplayText(playing_ ? "replay_pause" : "replay_play"));
+    forwardButton_->setTitle(localizedReplayText("replay_step_forward"));
 }
 
 void ReplayPlayerView::refreshColors() {

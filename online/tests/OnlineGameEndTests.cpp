@@ -82,7 +82,7 @@ TEST_F(OnlineGameEnd, TheEndRatesBothPlayersAndBothSeeIt) {
 }
 
 // Answers every score load with an error, as a lost connection would.
-class NoScoresService : public kit::EmbeddedMatchService {
+class NoScoresAtEndService : public kit::EmbeddedMatchService {
 public:
     using EmbeddedMatchService::EmbeddedMatchService;
     void loadScores(const kit::LeaderboardQuery&, ScoresCompletion completion) override {
@@ -91,7 +91,7 @@ public:
 };
 
 TEST_F(OnlineGameEnd, AFailedScoreReadEndsNothing) {
-    auto carol = signedIn<NoScoresService>("Carol");
+    auto carol = signedIn<NoScoresAtEndService>("Carol");
     bob = signedIn("Bob");
     const auto id = invitation(carol, bob);
     auto game = carol.game(id);

@@ -25,7 +25,7 @@ namespace {
 using Types = std::vector<GameOverButtonType>;
 
 // Score loads and removals that fail while asked to, as a lost connection would.
-class FlakyService : public kit::EmbeddedMatchService {
+class FlakyGameOverService : public kit::EmbeddedMatchService {
 public:
     using EmbeddedMatchService::EmbeddedMatchService;
     void loadScores(const kit::LeaderboardQuery& query, ScoresCompletion completion) override {
@@ -77,8 +77,8 @@ protected:
 
     // Ann invites Bob and plays; Bob accepts and plays: Ann's turn. Friends first when asked.
     void startMatch(bool friends) {
-        ann = signedIn<FlakyService>("Ann");
-        bob = signedIn<FlakyService>("Bob");
+        ann = signedIn<FlakyGameOverService>("Ann");
+        bob = signedIn<FlakyGameOverService>("Bob");
         OnlineServiceScreens::install(*ann.center);
         if (friends) {
             ann.service->sendFriendRequest({bob.playerID()}, "", nullptr);
@@ -130,8 +130,8 @@ protected:
         std::filesystem::create_directories(VELMORA_SNAPSHOT_DIR);
         host->writePNG(std::filesystem::path(VELMORA_SNAPSHOT_DIR) / ("online-" + name + ".png"));
     }
-    FlakyService& serviceOf(const OnlineProfile& profile) {
-        return static_cast<FlakyService&>(*profile.service);
+    FlakyGameOverService& serviceOf(const OnlineProfile& profile) {
+        return static_cast<FlakyGameOverService&>(*profile.service);
     }
 
     std::int64_t won = ELOEngine::ratingFromCurrentRatingOpponentCurrentRatingWon(1000, 1000, true);

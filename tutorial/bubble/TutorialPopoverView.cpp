@@ -23,7 +23,7 @@ constexpr double textTop = 12;
 constexpr double fadeDuration = 0.25;
 const kit::Size arrowSize{16, 12};
 
-double whole(double value) {
+double wholeBubblePoints(double value) {
     return std::round(value);
 }
 
@@ -119,14 +119,14 @@ void TutorialPopoverView::hide(double delay) {
 
 double TutorialPopoverView::anchorForPoints(const std::vector<kit::Point>& points,
                                             TutorialHintPosition position) const {
-    if (points.empty()) return whole(bounds().size.height / 2);
+    if (points.empty()) return wholeBubblePoints(bounds().size.height / 2);
     const auto [low, high] = std::minmax_element(
         points.begin(), points.end(), [](const kit::Point& a, const kit::Point& b) { return a.y < b.y; });
     switch (position) {
     case TutorialHintPositionBelow:
         return high->y;
     case TutorialHintPositionMiddle:
-        return low->y + whole((high->y - low->y) / 2);
+        return low->y + wholeBubblePoints((high->y - low->y) / 2);
     case TutorialHintPositionAbove:
         break;
     }
@@ -161,7 +161,7 @@ double TutorialPopoverView::panelHeight() const {
 double TutorialPopoverView::panelTop(double anchor, TutorialHintPosition placement) const {
     const double height = panelHeight();
     if (placement == TutorialHintPositionBelow) return anchor;
-    if (placement == TutorialHintPositionMiddle) return anchor - whole(height / 2);
+    if (placement == TutorialHintPositionMiddle) return anchor - wholeBubblePoints(height / 2);
     return anchor - height;
 }
 

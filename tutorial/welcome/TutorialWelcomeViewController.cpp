@@ -17,7 +17,7 @@ namespace {
 
 constexpr double gap = 16;
 
-double whole(double value) {
+double wholeWelcomePoints(double value) {
     return std::round(value);
 }
 
@@ -74,10 +74,10 @@ void TutorialWelcomeViewController::viewDidLayoutSubviews() {
     const double buttonHeight = VLIconButton::defaultHeight(VLIconButtonSizeMedium);
     const kit::Size screen = kit::Screen::main().bounds().size;
     const double width = tablet ? 360 : std::min(screen.width, screen.height) - 32;
-    const double x = whole((size.width - width) / 2);
+    const double x = wholeWelcomePoints((size.width - width) / 2);
     const double textHeight = std::ceil(messageLabel_->sizeThatFits({width, 0}).height);
     const double block = 2 * (buttonHeight + gap) + textHeight;
-    messageLabel_->setFrame({x, size.height - whole((free + block) / 2), width, textHeight});
+    messageLabel_->setFrame({x, size.height - wholeWelcomePoints((free + block) / 2), width, textHeight});
     tutorialButton_->setFrame({x, messageLabel_->frame().maxY() + gap, width, buttonHeight});
     skipButton_->setFrame({x, tutorialButton_->frame().maxY() + gap, width, buttonHeight});
 }

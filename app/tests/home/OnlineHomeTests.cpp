@@ -234,16 +234,16 @@ TEST_F(OnlineHomeTest, TheListsGameOverPopupStepsAsideForTheReplayAndComesBack) 
     EXPECT_FALSE(alert->isHidden());
 }
 
-struct Device {
+struct OnlineHomeDevice {
     const char* name;
     kit::DeviceProfile profile;
 };
 
 TEST_F(OnlineHomeTest, PicturesOfTheHomeScreenWithOnlineGamesInEachSection) {
     fillOnlineGames();
-    for (const auto& [name, profile] : {Device{"phone", kit::DeviceProfile::phone()},
-                                        Device{"small-phone", kit::DeviceProfile::smallPhone()},
-                                        Device{"tablet", kit::DeviceProfile::tablet()}}) {
+    for (const auto& [name, profile] : {OnlineHomeDevice{"phone", kit::DeviceProfile::phone()},
+                                        OnlineHomeDevice{"small-phone", kit::DeviceProfile::smallPhone()},
+                                        OnlineHomeDevice{"tablet", kit::DeviceProfile::tablet()}}) {
         useDevice(profile);
         launchAs("Ann");
         EXPECT_EQ(home()->dataSource()->sections()[GamesMenuSectionTypeGameOver].games().size(), 2u);

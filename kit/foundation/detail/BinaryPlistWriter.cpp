@@ -8,7 +8,7 @@ namespace kit::detail {
 
 namespace {
 
-constexpr double kPlistEpoch = 978307200;
+constexpr double kWriterPlistEpoch = 978307200;
 
 // The code points of valid UTF-8, or false for anything else (overlong forms, surrogates, stray bytes).
 bool decodeUtf8(const std::string& text, std::vector<uint32_t>& codes) {
@@ -182,7 +182,7 @@ private:
         case Value::Type::Double:
             return real(0x23, value.asDouble());
         case Value::Type::Date:
-            return real(0x33, value.asDate().secondsSince1970 - kPlistEpoch);
+            return real(0x33, value.asDate().secondsSince1970 - kWriterPlistEpoch);
         case Value::Type::String:
             return string(value.asString());
         case Value::Type::Data: {

@@ -13,7 +13,7 @@ namespace kit::detail {
 
 namespace {
 
-constexpr const char* kDomain = "kit.plist";
+constexpr const char* kPlistCodecDomain = "kit.plist";
 
 void appendEscaped(std::string& out, const std::string& text) {
     for (char c : text) {
@@ -114,9 +114,9 @@ void appendXml(std::string& out, const Value& value, int indent) {
 } // namespace
 
 Expected<Value> readPlist(std::span<const uint8_t> bytes, const PlistLimits& limits) {
-    if (bytes.empty()) return Error{kDomain, 1, "Empty property list"};
+    if (bytes.empty()) return Error{kPlistCodecDomain, 1, "Empty property list"};
     if (bytes.size() > limits.maxBytes || bytes.size() > std::numeric_limits<uint32_t>::max())
-        return Error{kDomain, 2, "Property list too large"};
+        return Error{kPlistCodecDomain, 2, "Property list too large"};
     if (looksLikeBinaryPlist(bytes)) return readBinaryPlist(bytes, limits);
     return readXmlPlist(bytes, limits);
 }

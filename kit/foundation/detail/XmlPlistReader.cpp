@@ -15,14 +15,14 @@ namespace kit::detail {
 
 namespace {
 
-constexpr const char* kDomain = "kit.plist";
+constexpr const char* kXmlPlistDomain = "kit.plist";
 
-struct Failure {
+struct XmlFailure {
     std::string message;
 };
 
 [[noreturn]] void fail(const std::string& message) {
-    throw Failure{message};
+    throw XmlFailure{message};
 }
 
 bool isSpace(char c) {
@@ -51,9 +51,9 @@ struct Frame {
     std::optional<std::string> pendingKey;
 };
 
-class Reader {
+class XmlReader {
 public:
-    Reader(std::string_view text, const PlistLimits& limits)
+    XmlReader(std::string_view text, const PlistLimits& limits)
         : text_(text)
         , limits_(limits) {}
 
@@ -385,9 +385,9 @@ private:
 Expected<Value> readXmlPlist(std::span<const uint8_t> bytes, const PlistLimits& limits) {
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     try {
-        return Reader(text, limits).read();
-    } catch (const Failure& failure) {
-        return Error{kDomain, 3, "Malformed property list: " + failure.message};
+        return XmlReader(text, limits).read();
+    } catch (const XmlFailure& failure) {
+        return Error{kXmlPlistDomain, 3, "Malformed property list: " + failure.message};
     }
 }
 

@@ -25,7 +25,7 @@ bool sameMatch(const TurnBasedMatch& a, const TurnBasedMatch& b) {
            a.matchDataMaximumSize == b.matchDataMaximumSize && a.version == b.version;
 }
 
-TurnBasedMatch sampleMatch() {
+TurnBasedMatch sampleJsonMatch() {
     TurnBasedMatch match;
     match.matchID = "M:1f";
     match.creationDate = 1765000000.25;
@@ -43,7 +43,7 @@ TurnBasedMatch sampleMatch() {
 }
 
 TEST(MatchJson, MatchesSurviveTheTripThroughText) {
-    auto full = sampleMatch();
+    auto full = sampleJsonMatch();
     EXPECT_TRUE(sameMatch(throughText(full), full));
 
     // Empty optionals stay empty, and data of every length mod 3 comes back.

@@ -15,7 +15,7 @@ using kit::CrashReporter;
 
 namespace {
 
-std::string readAll(const fs::path& path) {
+std::string readReport(const fs::path& path) {
     std::ifstream in(path);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -54,7 +54,7 @@ std::string crashInChild(const fs::path& folder, int expectedSignal, void (*cras
         for (const auto& entry : fs::directory_iterator(folder)) reports.push_back(entry.path());
     }
     EXPECT_EQ(reports.size(), 1u);
-    return reports.empty() ? "" : readAll(reports.front());
+    return reports.empty() ? "" : readReport(reports.front());
 }
 
 } // namespace

@@ -85,14 +85,14 @@ protected:
     Side crowded;
 };
 
-using StoreKinds = ::testing::Types<SqliteStores, PostgresStores>;
-class StoreKindNames {
+using LoadStoreKinds = ::testing::Types<SqliteStores, PostgresStores>;
+class LoadStoreKindNames {
 public:
     template <class T> static std::string GetName(int) {
         return std::is_same_v<T, SqliteStores> ? "Sqlite" : "Postgres";
     }
 };
-TYPED_TEST_SUITE(MatchServiceLoad, StoreKinds, StoreKindNames);
+TYPED_TEST_SUITE(MatchServiceLoad, LoadStoreKinds, LoadStoreKindNames);
 
 TYPED_TEST(MatchServiceLoad, OneAccountsManyMatchesDoNotSlowOthers) {
     ASSERT_TRUE(this->crowded.store);
