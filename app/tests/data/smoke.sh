@@ -8,6 +8,10 @@ velmora="$1"
 shot="$2"
 scale="${3:-1}"
 unset SDL_VIDEODRIVER SDL_AUDIODRIVER
+# Under the sanitizers the virtual display's GL driver draws without its code generator: the sanitizer's
+# full unwinder, asked from malloc while that generator registers its frames with libgcc, waits on a
+# lock libgcc already holds, and the window stays black for ever.
+[ "$scale" -gt 1 ] && export GALLIUM_DRIVER=softpipe
 "$velmora" --device phone --scale 1 &
 pid=$!
 wid=""
