@@ -55,11 +55,8 @@ TEST_F(OnlineGameScreen, TheWaitingTurnLineIsNotCut) {
     auto bob = signedIn("Bob");
     auto opened = matchAtBobsFirstTurn(ann, bob);
     ASSERT_TRUE(opened.bobGame);
-    const std::pair<const char*, kit::DeviceProfile> devices[] = {{"phone", kit::DeviceProfile::phone()},
-                                                                  {"small-phone", kit::DeviceProfile::smallPhone()},
-                                                                  {"tablet", kit::DeviceProfile::tablet()}};
-    for (const auto& [device, profile] : devices) {
-        for (const char* language : {"en", "fr", "es", "de", "ja"}) {
+    for (const auto& [device, profile] : everyDevice()) {
+        for (const char* language : kEveryLanguage) {
             const std::string where = std::string(device) + "-" + language;
             Services::languagesHandler()->setLang(std::string(language));
             switchDevice(profile);

@@ -99,6 +99,15 @@ protected:
         window->layoutIfNeeded();
         return screen;
     }
+    /// A finished game whose replay the store already holds: the screen reads it back, uploading nothing.
+    std::shared_ptr<Game> alreadyUploadedGame() {
+        auto game = playedGame();
+        game->setUploaded(true);
+        EXPECT_FALSE(local.store->uploadDocument(game->exportDictionary(), game->exportIdentifier(), nullptr, nullptr)
+                         ->isCancelled());
+        kit::RunLoop::main().runUntilIdle();
+        return game;
+    }
     /// Laid out first, as a drawn frame would be.
     void tapView(const std::shared_ptr<kit::View>& view) {
         window->layoutIfNeeded();

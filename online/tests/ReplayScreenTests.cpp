@@ -77,11 +77,8 @@ TEST_F(ReplayScreenTest, NewReplayIsUploadedThenDownloadedAndPlayedWithSharingOf
 // Each share title keeps its words whole, on every device in every language: a title that cannot is
 // given more room, never broken inside a word.
 TEST_F(ReplayScreenTest, ShareTitlesAreNeverBrokenInsideAWord) {
-    const std::pair<const char*, kit::DeviceProfile> devices[] = {{"phone", kit::DeviceProfile::phone()},
-                                                                  {"small-phone", kit::DeviceProfile::smallPhone()},
-                                                                  {"tablet", kit::DeviceProfile::tablet()}};
-    for (const auto& [device, profile] : devices) {
-        for (const char* language : {"en", "fr", "es", "de", "ja"}) {
+    for (const auto& [device, profile] : everyDevice()) {
+        for (const char* language : kEveryLanguage) {
             const std::string where = std::string(device) + "-" + language;
             Services::languagesHandler()->setLang(std::string(language));
             screen.reset();
@@ -111,12 +108,7 @@ TEST_F(ReplayScreenTest, ShareTitlesAreNeverBrokenInsideAWord) {
 }
 
 TEST_F(ReplayScreenTest, PlayPauseAndStepsShowEachStoredBoard) {
-    auto game = playedGame();
-    game->setUploaded(true);
-    ASSERT_FALSE(
-        local.store->uploadDocument(game->exportDictionary(), game->exportIdentifier(), nullptr, nullptr)
-            ->isCancelled());
-    kit::RunLoop::main().runUntilIdle();
+    auto game = alreadyUploadedGame();
     open(game);
     EXPECT_EQ(gate->uploads, 0) << "an uploaded game loads at once";
     auto player = screen->playerView();
@@ -149,12 +141,7 @@ TEST_F(ReplayScreenTest, PlayPauseAndStepsShowEachStoredBoard) {
 // On every device, either way up, the board, its step controls and the share row all fit the screen
 // without covering one another: a landscape phone is shorter than the board.
 TEST_F(ReplayScreenTest, TheBoardAndEveryControlFitTheScreenOnEveryDevice) {
-    auto game = playedGame();
-    game->setUploaded(true);
-    ASSERT_FALSE(
-        local.store->uploadDocument(game->exportDictionary(), game->exportIdentifier(), nullptr, nullptr)
-            ->isCancelled());
-    kit::RunLoop::main().runUntilIdle();
+    auto game = alreadyUploadedGame();
     const auto inWindow = [](const kit::View& view) { return view.convertRectTo(view.bounds(), nullptr); };
     for (const auto& profile : kit::DeviceProfile::all()) {
         for (const auto orientation : {kit::Orientation::Portrait, kit::Orientation::LandscapeLeft}) {

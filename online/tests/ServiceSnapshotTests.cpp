@@ -45,12 +45,8 @@ protected:
 };
 
 TEST_F(ServicePictures, EachScreenOnEachDevice) {
-    const std::pair<const char*, kit::DeviceProfile> devices[] = {
-        {"phone", kit::DeviceProfile::phone()},
-        {"small-phone", kit::DeviceProfile::smallPhone()},
-        {"tablet", kit::DeviceProfile::tablet()}};
     bool filled = false;
-    for (const auto& [device, deviceProfile] : devices) {
+    for (const auto& [device, deviceProfile] : test::everyDevice()) {
         useDevice(deviceProfile);
         showHome();
         if (!filled) fillService(), filled = true;
@@ -117,10 +113,6 @@ TEST_F(ServicePictures, EachScreenOnEachDevice) {
 // any the program says: nothing is pushed out of the window, nothing has to be scrolled to, and the
 // refusal itself is shown whole.
 TEST_F(ServicePictures, TheSignInFormKeepsEveryControlInTheWindowWhateverTheError) {
-    const std::pair<const char*, kit::DeviceProfile> devices[] = {
-        {"phone", kit::DeviceProfile::phone()},
-        {"small-phone", kit::DeviceProfile::smallPhone()},
-        {"tablet", kit::DeviceProfile::tablet()}};
     kit::testing::ScriptedMatchServer server;
     auto expectEverythingInTheWindow = [&](const SignInViewController& signIn, const std::string& where) {
         const kit::Rect inside = window->bounds();
@@ -139,8 +131,8 @@ TEST_F(ServicePictures, TheSignInFormKeepsEveryControlInTheWindowWhateverTheErro
         EXPECT_LE(column->contentSize().height, column->bounds().size.height + 0.5) << where;
         EXPECT_FALSE(signIn.errorLabel()->text().empty()) << where;
     };
-    for (const auto& [device, deviceProfile] : devices) {
-        for (const char* language : {"en", "fr", "es", "de", "ja"}) {
+    for (const auto& [device, deviceProfile] : test::everyDevice()) {
+        for (const char* language : test::kEveryLanguage) {
             const std::string where = std::string(device) + "-" + language;
             useDevice(deviceProfile);
             showHome();

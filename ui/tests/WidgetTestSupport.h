@@ -15,6 +15,18 @@
 
 namespace velmora::test {
 
+/// The devices and languages a layout must hold on, for tests that go through them all.
+struct NamedDevice {
+    const char* name;
+    kit::DeviceProfile profile;
+};
+inline std::vector<NamedDevice> everyDevice() {
+    return {{"phone", kit::DeviceProfile::phone()},
+            {"small-phone", kit::DeviceProfile::smallPhone()},
+            {"tablet", kit::DeviceProfile::tablet()}};
+}
+inline constexpr const char* kEveryLanguage[] = {"en", "fr", "es", "de", "ja"};
+
 /// A headless window on the virtual clock, a first-run theme and recorded sounds. Phone unless a
 /// test asks for another device with `useDevice`.
 class WidgetTest : public FreshThemeTest {
