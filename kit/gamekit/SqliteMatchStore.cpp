@@ -3,6 +3,7 @@
 #include "kit/gamekit/MatchRecord.h"
 #include "kit/gamekit/MatchServiceError.h"
 #include "kit/gamekit/SqliteFile.h"
+#include "kit/gamekit/SqliteStatement.h"
 
 #include <sqlite3.h>
 
@@ -13,6 +14,8 @@ using MatchRecord::matchFromRecord;
 using MatchRecord::recordOf;
 
 namespace {
+
+using Statement = SqliteStatement;
 
 const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS players (id TEXT PRIMARY KEY, alias TEXT NOT NULL UNIQUE COLLATE NOCASE,
@@ -43,60 +46,6 @@ CREATE INDEX waiting_matches_by_group ON waiting_matches (player_group, creation
 
 } // namespace
 
-// A prepared statement with its parameters bound in order; finalised on destruction.
-class SqliteMatchStore::Statement {
-public:
-    Statement(sqlite3* db, const char* sql)
-        : db_(db) {
-        ok_ = sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) == SQLITE_OK;
-    }
-    ~Statement() { sqlite3_finalize(statement_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    Statement& bind(const std::string& text) {
-        if (ok_)
-            ok_ = sqlite3_bind_text(statement_, ++index_, text.data(), static_cast<int>(text.size()),
-                                    SQLITE_TRANSIENT) == SQLITE_OK;
-        return *this;
-    }
-    Statement& bind(std::int64_t value) {
-        if (ok_) ok_ = sqlite3_bind_int64(statement_, ++index_, value) == SQLITE_OK;
-        return *this;
-    }
-    Statement& bind(double value) {
-        if (ok_) ok_ = sqlite3_bind_double(statement_, ++index_, value) == SQLITE_OK;
-        return *this;
-    }
-    Statement& bindBlob(const std::vector<std::uint8_t>& data) {
-        if (ok_)
-            ok_ = sqlite3_bind_blob(statement_, ++index_, data.data(), static_cast<int>(data.size()),
-                                    SQLITE_TRANSIENT) == SQLITE_OK;
-        return *this;
-    }
-    // SQLITE_ROW, SQLITE_DONE or an error code.
-    int step() { return ok_ ? sqlite3_step(statement_) : SQLITE_ERROR; }
-    bool run() { return step() == SQLITE_DONE; }
-
-    std::string text(int column) const {
-        auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
-        return bytes ? std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)))
-                     : std::string();
-    }
-    std::int64_t integer(int column) const { return sqlite3_column_int64(statement_, column); }
-    std::vector<std::uint8_t> blob(int column) const {
-        auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement_, column));
-        return bytes ? std::vector<std::uint8_t>(bytes, bytes + sqlite3_column_bytes(statement_, column))
-                     : std::vector<std::uint8_t>();
-    }
-    int changes() const { return sqlite3_changes(db_); }
-
-private:
-    sqlite3* db_;
-    sqlite3_stmt* statement_ = nullptr;
-    int index_ = 0;
-    bool ok_ = false;
-};
 
 Expected<std::unique_ptr<SqliteMatchStore>> SqliteMatchStore::open(const std::filesystem::path& path) {
     auto db = SqliteFile::openShared(path, "the match database");

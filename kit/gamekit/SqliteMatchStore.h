@@ -10,6 +10,8 @@ struct sqlite3;
 
 namespace kit {
 
+class SqliteStatement;
+
 class SqliteMatchStore : public MatchStore {
 public:
     // Opens (or makes) the database file and its tables.
@@ -55,7 +57,6 @@ public:
     Expected<std::vector<MatchEvent>> takeEvents(const std::string& recipientID) override;
 
 private:
-    class Statement;
     explicit SqliteMatchStore(sqlite3* db);
     Expected<void> execute(const char* sql);
     Expected<void> makeTables();
@@ -65,8 +66,8 @@ private:
     // Seats and waiting state of a match, written afresh.
     Expected<void> index(const StoredMatch& stored);
     Expected<void> dropFromIndex(const std::string& matchID);
-    Expected<StoredMatch> matchInRow(const Statement& row);
-    Expected<std::vector<StoredMatch>> matchesIn(Statement& rows, const char* what);
+    Expected<StoredMatch> matchInRow(const SqliteStatement& row);
+    Expected<std::vector<StoredMatch>> matchesIn(SqliteStatement& rows, const char* what);
     Error failure(const char* what) const;
 
     sqlite3* db_ = nullptr;

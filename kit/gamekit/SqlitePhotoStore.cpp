@@ -2,6 +2,7 @@
 
 #include "kit/gamekit/MatchServiceError.h"
 #include "kit/gamekit/SqliteFile.h"
+#include "kit/gamekit/SqliteStatement.h"
 
 #include <sqlite3.h>
 
@@ -15,44 +16,6 @@ CREATE TABLE IF NOT EXISTS photos (player_id TEXT PRIMARY KEY, version TEXT NOT 
 )";
 
 } // namespace
-
-// A prepared statement with text and blob parameters bound in order; finalised on destruction.
-class SqlitePhotoStore::Statement {
-public:
-    Statement(sqlite3* db, const char* sql) { ok_ = sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) == SQLITE_OK; }
-    ~Statement() { sqlite3_finalize(statement_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    Statement& bind(const std::string& text) {
-        if (ok_)
-            ok_ = sqlite3_bind_text(statement_, ++index_, text.data(), static_cast<int>(text.size()),
-                                    SQLITE_TRANSIENT) == SQLITE_OK;
-        return *this;
-    }
-    Statement& bindBlob(const std::vector<std::uint8_t>& data) {
-        if (ok_)
-            ok_ = sqlite3_bind_blob(statement_, ++index_, data.data(), static_cast<int>(data.size()),
-                                    SQLITE_TRANSIENT) == SQLITE_OK;
-        return *this;
-    }
-    int step() { return ok_ ? sqlite3_step(statement_) : SQLITE_ERROR; }
-    std::string text(int column) const {
-        auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
-        return bytes ? std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)))
-                     : std::string();
-    }
-    std::vector<std::uint8_t> blob(int column) const {
-        auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement_, column));
-        return bytes ? std::vector<std::uint8_t>(bytes, bytes + sqlite3_column_bytes(statement_, column))
-                     : std::vector<std::uint8_t>();
-    }
-
-private:
-    sqlite3_stmt* statement_ = nullptr;
-    int index_ = 0;
-    bool ok_ = false;
-};
 
 Expected<std::unique_ptr<SqlitePhotoStore>> SqlitePhotoStore::open(const std::filesystem::path& path) {
     auto db = SqliteFile::openShared(path, "the photo database");
@@ -77,7 +40,7 @@ Error SqlitePhotoStore::failure(const char* what) const {
 Expected<void> SqlitePhotoStore::putPhoto(const std::string& playerID, const std::string& version,
                                           const PhotoSquares& squares) {
     std::lock_guard lock(mutex_);
-    Statement upsert(db_, "INSERT INTO photos (player_id, version, small, normal) VALUES (?, ?, ?, ?) "
+    SqliteStatement upsert(db_, "INSERT INTO photos (player_id, version, small, normal) VALUES (?, ?, ?, ?) "
                           "ON CONFLICT (player_id) DO UPDATE SET version = excluded.version, "
                           "small = excluded.small, normal = excluded.normal");
     upsert.bind(playerID).bind(version).bindBlob(squares.small).bindBlob(squares.normal);
@@ -87,8 +50,9 @@ Expected<void> SqlitePhotoStore::putPhoto(const std::string& playerID, const std
 
 Expected<std::optional<StoredPhoto>> SqlitePhotoStore::photo(const std::string& playerID, PhotoSize size) {
     std::lock_guard lock(mutex_);
-    Statement select(db_, size == PhotoSize::Small ? "SELECT version, small FROM photos WHERE player_id = ?"
-                                                   : "SELECT version, normal FROM photos WHERE player_id = ?");
+    SqliteStatement select(db_, size == PhotoSize::Small
+                                    ? "SELECT version, small FROM photos WHERE player_id = ?"
+                                    : "SELECT version, normal FROM photos WHERE player_id = ?");
     select.bind(playerID);
     const int step = select.step();
     if (step == SQLITE_DONE) return std::optional<StoredPhoto>();
@@ -98,7 +62,7 @@ Expected<std::optional<StoredPhoto>> SqlitePhotoStore::photo(const std::string& 
 
 Expected<void> SqlitePhotoStore::deletePhoto(const std::string& playerID) {
     std::lock_guard lock(mutex_);
-    Statement remove(db_, "DELETE FROM photos WHERE player_id = ?");
+    SqliteStatement remove(db_, "DELETE FROM photos WHERE player_id = ?");
     remove.bind(playerID);
     if (remove.step() != SQLITE_DONE) return failure("Removing a photo");
     return {};
@@ -109,7 +73,7 @@ SqlitePhotoStore::photoVersions(const std::vector<std::string>& playerIDs) {
     std::lock_guard lock(mutex_);
     std::map<std::string, std::string> versions;
     for (const auto& id : playerIDs) {
-        Statement select(db_, "SELECT version FROM photos WHERE player_id = ?");
+        SqliteStatement select(db_, "SELECT version FROM photos WHERE player_id = ?");
         select.bind(id);
         const int step = select.step();
         if (step == SQLITE_ROW) versions[id] = select.text(0);

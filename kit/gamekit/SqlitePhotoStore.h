@@ -24,7 +24,6 @@ public:
     Expected<std::map<std::string, std::string>> photoVersions(const std::vector<std::string>& playerIDs) override;
 
 private:
-    class Statement;
     explicit SqlitePhotoStore(sqlite3* db);
     Error failure(const char* what) const;
 
