@@ -5,7 +5,7 @@
 
 #include "core/board/GameboardState.h"
 #include "core/board/Play.h"
-#include "kit/gamekit/MatchReferee.h"
+#include "matchservice/MatchReferee.h"
 
 #include <memory>
 #include <optional>

@@ -2,7 +2,7 @@
 // store lends each transaction and each read a connection of its own (MatchStorePool).
 #pragma once
 
-#include "kit/gamekit/MatchRules.h"
+#include "matchservice/MatchRules.h"
 #include "server/store/EventHub.h"
 #include "server/store/SignallingMatchStore.h"
 

@@ -1,7 +1,7 @@
 // The routes of accounts and sessions: create an account, sign in and out, who am I.
 #pragma once
 
-#include "kit/gamekit/PlayerPhotos.h"
+#include "matchservice/PlayerPhotos.h"
 #include "server/routes/RouteTable.h"
 
 namespace velmora::matchd {

@@ -2,7 +2,7 @@
 // decodes and re-encodes it), and signed-in players read anyone's, cached by its version.
 #pragma once
 
-#include "kit/gamekit/PlayerPhotos.h"
+#include "matchservice/PlayerPhotos.h"
 #include "server/routes/RouteTable.h"
 
 namespace velmora::matchd {

@@ -1,7 +1,7 @@
 // The routes about other players: look players up, the leaderboard, friend requests.
 #pragma once
 
-#include "kit/gamekit/PlayerPhotos.h"
+#include "matchservice/PlayerPhotos.h"
 #include "server/matches/MatchDesk.h"
 #include "server/routes/RouteTable.h"
 

@@ -6,7 +6,7 @@
 // connections for both.
 #pragma once
 
-#include "kit/gamekit/MatchStore.h"
+#include "matchservice/MatchStore.h"
 #include "server/store/ConnectionLanes.h"
 #include "server/store/GroupCommit.h"
 

@@ -1,7 +1,7 @@
 // Players' photos in their own table of the server's PostgreSQL database.
 #pragma once
 
-#include "kit/gamekit/PhotoStore.h"
+#include "matchservice/PhotoStore.h"
 
 #include <memory>
 #include <mutex>

@@ -2,7 +2,7 @@
 // so that player's long poll wakes; everything else goes straight to the store underneath.
 #pragma once
 
-#include "kit/gamekit/MatchStore.h"
+#include "matchservice/MatchStore.h"
 #include "server/store/EventHub.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "server/store/SqliteAccountStore.h"
 
 #include "kit/gamekit/MatchServiceError.h"
-#include "kit/gamekit/SqliteMatchStore.h"
+#include "matchservice/SqliteMatchStore.h"
 
 #include <sqlite3.h>
 

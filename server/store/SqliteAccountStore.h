@@ -1,7 +1,7 @@
 // Accounts and tokens in their own tables of the server's SQLite database.
 #pragma once
 
-#include "kit/gamekit/SqliteMatchStore.h"
+#include "matchservice/SqliteMatchStore.h"
 #include "server/store/AccountStore.h"
 #include "server/store/MatchStorePool.h"
 

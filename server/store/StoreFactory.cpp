@@ -1,8 +1,8 @@
 #include "server/store/StoreFactory.h"
 
 #include "kit/gamekit/MatchServiceError.h"
-#include "kit/gamekit/SqliteMatchStore.h"
-#include "kit/gamekit/SqlitePhotoStore.h"
+#include "matchservice/SqliteMatchStore.h"
+#include "matchservice/SqlitePhotoStore.h"
 #include "server/store/PostgresAccountStore.h"
 #include "server/store/PostgresPhotoStore.h"
 #include "server/store/SqliteAccountStore.h"

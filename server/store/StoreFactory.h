@@ -2,8 +2,8 @@
 #pragma once
 
 #include "kit/foundation/Expected.h"
-#include "kit/gamekit/MatchStore.h"
-#include "kit/gamekit/PhotoStore.h"
+#include "matchservice/MatchStore.h"
+#include "matchservice/PhotoStore.h"
 #include "server/store/AccountStore.h"
 #include "server/store/StorePoolSizes.h"
 

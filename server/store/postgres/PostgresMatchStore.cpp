@@ -1,6 +1,6 @@
 #include "server/store/postgres/PostgresMatchStore.h"
 
-#include "kit/gamekit/MatchRecord.h"
+#include "matchservice/MatchRecord.h"
 #include "kit/gamekit/MatchServiceError.h"
 
 #include <chrono>

@@ -3,7 +3,7 @@
 // of times) when the database gives them up for another's sake.
 #pragma once
 
-#include "kit/gamekit/MatchStore.h"
+#include "matchservice/MatchStore.h"
 #include "server/store/postgres/PostgresConnection.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "kit/foundation/Expected.h"
-#include "kit/gamekit/MatchStore.h"
+#include "matchservice/MatchStore.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 // A crowded database must not slow a player who is not part of the crowd: lists and searches read the
 // player's own matches, not every match. Run on the SQLite store (the embedded service's and the
 // server's) and the PostgreSQL store.
-#include "kit/gamekit/MatchRules.h"
+#include "matchservice/MatchRules.h"
 #include "server/store/postgres/tests/StoreFixtures.h"
 
 #include <algorithm>

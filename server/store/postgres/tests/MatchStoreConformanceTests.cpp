@@ -1,5 +1,5 @@
 // What the match rules rely on from storage, tried on the SQLite store and the PostgreSQL store alike.
-#include "kit/gamekit/MatchRules.h"
+#include "matchservice/MatchRules.h"
 #include "kit/gamekit/MatchServiceError.h"
 #include "server/store/postgres/tests/StoreFixtures.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "kit/foundation/Paths.h"
-#include "kit/gamekit/SqliteMatchStore.h"
+#include "matchservice/SqliteMatchStore.h"
 #include "server/store/postgres/PostgresMatchStoreFactory.h"
 #include "server/store/postgres/testing/PostgresTestServer.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "kit/gamekit/GamePlayer.h"
-#include "kit/gamekit/PhotoStore.h"
+#include "matchservice/PhotoStore.h"
 #include "kit/graphics/PictureFile.h"
 
 #include <cstddef>

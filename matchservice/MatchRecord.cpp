@@ -1,4 +1,4 @@
-#include "kit/gamekit/MatchRecord.h"
+#include "matchservice/MatchRecord.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 // The match store in one SQLite file (WAL, busy timeout), shareable by several processes.
 #pragma once
 
-#include "kit/gamekit/MatchStore.h"
+#include "matchservice/MatchStore.h"
 
 #include <filesystem>
 #include <memory>

@@ -2,7 +2,7 @@
 // the same in every database the service keeps matches in.
 #pragma once
 
-#include "kit/gamekit/MatchStore.h"
+#include "matchservice/MatchStore.h"
 
 #include <cstddef>
 #include <cstdint>

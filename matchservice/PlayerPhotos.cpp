@@ -1,4 +1,4 @@
-#include "kit/gamekit/PlayerPhotos.h"
+#include "matchservice/PlayerPhotos.h"
 
 #include "kit/foundation/Random.h"
 #include "kit/gamekit/MatchServiceError.h"

@@ -1,9 +1,9 @@
-#include "kit/gamekit/SqliteMatchStore.h"
+#include "matchservice/SqliteMatchStore.h"
 
-#include "kit/gamekit/MatchRecord.h"
+#include "matchservice/MatchRecord.h"
 #include "kit/gamekit/MatchServiceError.h"
-#include "kit/gamekit/SqliteFile.h"
-#include "kit/gamekit/SqliteStatement.h"
+#include "matchservice/SqliteFile.h"
+#include "matchservice/SqliteStatement.h"
 
 #include <sqlite3.h>
 

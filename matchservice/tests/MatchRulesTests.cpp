@@ -1,9 +1,9 @@
 // The service's rules tried against the real SQLite store: every forbidden act is refused and
 // leaves the match exactly as it was.
 #include "kit/foundation/Paths.h"
-#include "kit/gamekit/MatchRules.h"
+#include "matchservice/MatchRules.h"
 #include "kit/gamekit/MatchServiceError.h"
-#include "kit/gamekit/SqliteMatchStore.h"
+#include "matchservice/SqliteMatchStore.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // A write from a stale read is refused by the rules themselves, whatever the store does: a store
 // without a compare-and-set of its own (a careless new backend) must not let it through.
 #include "kit/foundation/Paths.h"
-#include "kit/gamekit/MatchRules.h"
+#include "matchservice/MatchRules.h"
 #include "kit/gamekit/MatchServiceError.h"
-#include "kit/gamekit/SqliteMatchStore.h"
+#include "matchservice/SqliteMatchStore.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

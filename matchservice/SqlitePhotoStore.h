@@ -1,7 +1,7 @@
 // Players' photos in their own table of the match database file, on a connection of their own.
 #pragma once
 
-#include "kit/gamekit/PhotoStore.h"
+#include "matchservice/PhotoStore.h"
 
 #include <filesystem>
 #include <memory>

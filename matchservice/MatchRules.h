@@ -4,8 +4,8 @@
 #pragma once
 
 #include "kit/foundation/Expected.h"
-#include "kit/gamekit/MatchReferee.h"
-#include "kit/gamekit/MatchStore.h"
+#include "matchservice/MatchReferee.h"
+#include "matchservice/MatchStore.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "kit/gamekit/SqlitePhotoStore.h"
+#include "matchservice/SqlitePhotoStore.h"
 
 #include "kit/gamekit/MatchServiceError.h"
-#include "kit/gamekit/SqliteFile.h"
-#include "kit/gamekit/SqliteStatement.h"
+#include "matchservice/SqliteFile.h"
+#include "matchservice/SqliteStatement.h"
 
 #include <sqlite3.h>
 

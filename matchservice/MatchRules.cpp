@@ -1,4 +1,4 @@
-#include "kit/gamekit/MatchRules.h"
+#include "matchservice/MatchRules.h"
 
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Random.h"

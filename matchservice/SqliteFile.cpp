@@ -1,4 +1,4 @@
-#include "kit/gamekit/SqliteFile.h"
+#include "matchservice/SqliteFile.h"
 
 #include "kit/gamekit/MatchServiceError.h"
 
