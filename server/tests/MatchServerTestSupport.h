@@ -4,8 +4,8 @@
 
 #include "kit/gamekit/remote/MatchJson.h"
 #include "server/MatchServer.h"
-#include "server/ReplayShelf.h"
-#include "server/postgres/testing/PostgresTestServer.h"
+#include "server/matches/ReplayShelf.h"
+#include "server/store/postgres/testing/PostgresTestServer.h"
 #include "server/testing/ScriptedGame.h"
 
 #include <atomic>

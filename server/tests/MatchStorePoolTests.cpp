@@ -1,10 +1,10 @@
 // The server's SQLite store over several connections: writes that share a commit keep their own
 // outcome, and reads do not wait for the writer.
 #include "kit/gamekit/MatchServiceError.h"
-#include "kit/gamekit/SqliteMatchStore.h"
-#include "server/GroupCommit.h"
-#include "server/MatchStorePool.h"
-#include "server/StoreFactory.h"
+#include "matchservice/SqliteMatchStore.h"
+#include "server/store/GroupCommit.h"
+#include "server/store/MatchStorePool.h"
+#include "server/store/StoreFactory.h"
 
 #include <atomic>
 #include <filesystem>
