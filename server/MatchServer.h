@@ -4,7 +4,7 @@
 
 #include "kit/foundation/Expected.h"
 #include "server/ServerOptions.h"
-#include "server/SignInLimiter.h"
+#include "server/limits/SignInLimiter.h"
 
 #include <functional>
 #include <memory>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "kit/foundation/Expected.h"
-#include "server/StorePoolSizes.h"
+#include "server/store/StorePoolSizes.h"
 
 #include <cstddef>
 #include <string>

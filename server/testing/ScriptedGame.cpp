@@ -2,7 +2,7 @@
 
 #include "core/game/Gameboard.h"
 #include "core/rules/Rules.h"
-#include "server/MatchDataRecord.h"
+#include "server/matches/MatchDataRecord.h"
 
 namespace velmora::matchd {
 

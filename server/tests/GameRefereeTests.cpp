@@ -2,8 +2,8 @@
 // stored board, and a win only where the board shows one.
 #include "core/board/BoardValues.h"
 #include "kit/gamekit/MatchServiceError.h"
-#include "server/GameReferee.h"
-#include "server/MatchDataRecord.h"
+#include "server/matches/GameReferee.h"
+#include "server/matches/MatchDataRecord.h"
 #include "server/testing/ScriptedGame.h"
 
 #include <gtest/gtest.h>

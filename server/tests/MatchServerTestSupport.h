@@ -4,7 +4,7 @@
 
 #include "kit/gamekit/remote/MatchJson.h"
 #include "server/MatchServer.h"
-#include "server/postgres/testing/PostgresTestServer.h"
+#include "server/store/postgres/testing/PostgresTestServer.h"
 #include "server/testing/ScriptedGame.h"
 
 #include <atomic>

@@ -1,7 +1,7 @@
 // The server's SQLite store over several connections: writes that share a commit keep their own
 // outcome, and reads do not wait for the writer.
 #include "kit/gamekit/MatchServiceError.h"
-#include "server/StoreFactory.h"
+#include "server/store/StoreFactory.h"
 
 #include <filesystem>
 #include <future>

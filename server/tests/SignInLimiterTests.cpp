@@ -1,4 +1,4 @@
-#include "server/SignInLimiter.h"
+#include "server/limits/SignInLimiter.h"
 
 #include <gtest/gtest.h>
 

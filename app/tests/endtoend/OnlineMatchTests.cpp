@@ -19,7 +19,7 @@
 #include "kit/views/Label.h"
 #include "core/game/Gameboard.h"
 #include "core/services/Localization.h"
-#include "server/postgres/testing/PostgresTestServer.h"
+#include "server/store/postgres/testing/PostgresTestServer.h"
 #include "server/testing/MatchdProcess.h"
 
 #include <chrono>
