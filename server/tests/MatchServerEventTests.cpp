@@ -1,4 +1,4 @@
-#include "server/EventHub.h"
+#include "server/store/EventHub.h"
 #include "server/tests/MatchServerTestSupport.h"
 
 #include <future>
