@@ -155,7 +155,7 @@ TEST_F(SettingsScreen, TranslatorCreditsShowTheirMarkupNotItsMarks) {
     EXPECT_EQ(text->attributesAt(shown.find("Ann")).font, bold);
     EXPECT_EQ(text->attributesAt(shown.find("Bob")).font, bold);
     EXPECT_NE(text->attributesAt(0).font, bold);
-    for (double width = 100; width <= 400; width += 20)
+    for (double width = 60; width <= 400; width += 4)
         EXPECT_EQ(SettingCell::heightForSettingTypeConstraintToWidth(SettingTypeTranslatorCredits, width),
                   TextSettingCell::heightWithTitleConstraintsToWidth(shown, width))
             << "the marks take no room, at " << width;

@@ -174,7 +174,7 @@ TEST_F(OnlineTurnOutbox, TheKeptTurnIsSentOnceAfterARestart) {
 
 // The service takes Bob's turn but its answer is lost, and the program goes on: the next try is
 // refused as stale, and finding the turn already in the match, the game counts it as sent.
-TEST_F(OnlineTurnOutbox, ATurnTheServiceTookWhoseAnswerWasLostIsNotSentAgainNorToldLost) {
+TEST_F(OnlineTurnOutbox, ATurnTheServiceTookWhoseAnswerWasLostCountsAsSentWithoutARestart) {
     bobHasPlayedOnce();
     ToldMessages told;
     unsteady(bob).losesAnswers = true;
