@@ -342,9 +342,10 @@ Expected<std::size_t> MatchRules::passTurn(StoredMatch& stored, const std::vecto
                 if (!match.participants[i].playerID) seat = i;
         }
         if (!seat || !isInPlay(match.participants[*seat]) || seat == match.currentParticipantIndex) continue;
+        const double timeout = std::max(turnTimeout, options_.minimumTurnTimeout);
         match.currentParticipantIndex = seat;
-        match.turnDeadline = now() + turnTimeout;
-        stored.turnTimeout = turnTimeout;
+        match.turnDeadline = now() + timeout;
+        stored.turnTimeout = timeout;
         const auto& participant = match.participants[*seat];
         if (participant.playerID) {
             auto kind = participant.status == ParticipantStatus::Invited ? MatchEventKind::Invitation
@@ -382,6 +383,8 @@ Expected<TurnBasedMatch> MatchRules::endTurn(const std::string& player, const Tu
             if (auto size = checkData(data); !size) return size;
             if (auto plays = checkPlays(stored, player, data, vetted); !plays) return plays;
             auto seat = stored.match.indexOfPlayer(player);
+            if (options_.referee)
+                if (auto ends = options_.referee->checkTurnEnd(stored.match, *seat, data); !ends) return ends;
             auto passed = passTurn(stored, nextParticipants, turnTimeout, events);
             if (!passed) return passed.error();
             stored.match.participants[*seat].lastTurnDate = now();
@@ -581,7 +584,6 @@ Expected<void> MatchRules::remove(const std::string& player, const std::string& 
 Expected<TurnBasedMatch> MatchRules::findMatch(const std::string& player, const MatchRequest& request) {
     if (request.minPlayers != 2 || request.maxPlayers != 2)
         return refused(Code::InvalidState, "Matches have two players");
-    if (auto allowed = checkRoomForMatch(player, request); !allowed) return allowed.error();
     if (!request.playersToInvite.empty()) return createMatch(player, request);
 
     // Join the oldest match of the group that waits for an opponent.
@@ -598,6 +600,7 @@ Expected<TurnBasedMatch> MatchRules::findMatch(const std::string& player, const 
                 found->value().playerGroup != request.playerGroup ||
                 found->value().match.indexOfPlayer(player))
                 return {};
+            if (auto allowed = checkRoomForMatch(scope.store(), player, request); !allowed) return allowed;
             StoredMatch stored = std::move(**found);
             for (auto& seat : stored.match.participants) {
                 if (seat.playerID) continue;
@@ -628,8 +631,9 @@ Expected<TurnBasedMatch> MatchRules::findMatch(const std::string& player, const 
     return createMatch(player, request);
 }
 
-Expected<void> MatchRules::checkRoomForMatch(const std::string& player, const MatchRequest& request) {
-    auto own = database_.reading([&](MatchStore& store) { return store.matchesOfPlayer(player); });
+Expected<void> MatchRules::checkRoomForMatch(MatchTable& matches, const std::string& player,
+                                             const MatchRequest& request) {
+    auto own = matches.matchesOfPlayer(player);
     if (!own) return own.error();
     std::size_t open = 0;
     std::size_t invitations = 0;
@@ -678,7 +682,10 @@ Expected<TurnBasedMatch> MatchRules::createMatch(const std::string& player, cons
         match.status = MatchStatus::Open;
         match.participants.push_back({invitee, ParticipantStatus::Invited, MatchOutcome::None, std::nullopt});
     }
-    auto inserted = database_.write([&](WriteScope& scope) { return scope.store().insertMatch(stored); });
+    auto inserted = database_.write([&](WriteScope& scope) -> Expected<void> {
+        if (auto allowed = checkRoomForMatch(scope.store(), player, request); !allowed) return allowed;
+        return scope.store().insertMatch(stored);
+    });
     if (!inserted) return inserted.error();
     return match;
 }
