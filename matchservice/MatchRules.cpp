@@ -43,8 +43,8 @@ void addEventsForOthers(const StoredMatch& stored, const std::string& actor, Mat
 
 } // namespace
 
-MatchRules::MatchRules(MatchStore& store, MatchRulesOptions options)
-    : store_(store)
+MatchRules::MatchRules(MatchDatabase& database, MatchRulesOptions options)
+    : database_(database)
     , options_(std::move(options)) {}
 
 double MatchRules::now() const {
@@ -60,28 +60,53 @@ std::string MatchRules::newIdentifier() const {
     return text;
 }
 
-Expected<GamePlayer> MatchRules::registerPlayer(const std::string& playerID, const std::string& alias) {
-    if (!isTrimmedPrintable(alias) || alias.size() > kMaximumAliasBytes)
+namespace {
+
+Expected<void> checkAlias(const std::string& alias) {
+    if (!isTrimmedPrintable(alias) || alias.size() > MatchRules::kMaximumAliasBytes)
         return refused(Code::InvalidName,
                        "A player name is 1 to 40 characters without leading or trailing spaces");
-    GamePlayer player{playerID, alias, alias, false};
-    auto done = store_.transaction([&]() -> Expected<void> {
-        auto taken = store_.playerWithAlias(alias);
-        if (!taken) return taken.error();
-        if (*taken) return refused(Code::NameTaken, "The player name is taken");
-        return store_.insertPlayer(player);
+    return {};
+}
+
+} // namespace
+
+Expected<GamePlayer> MatchRules::registerPlayer(const std::string& playerID, const std::string& alias) {
+    if (auto valid = checkAlias(alias); !valid) return valid.error();
+    GamePlayer player;
+    auto done = database_.write([&](WriteScope& scope) -> Expected<void> {
+        auto registered = registerPlayer(scope, playerID, alias);
+        if (!registered) return registered.error();
+        player = std::move(*registered);
+        return {};
     });
     if (!done) return done.error();
     return player;
 }
 
+Expected<GamePlayer> MatchRules::registerPlayer(WriteScope& scope, const std::string& playerID,
+                                                const std::string& alias) {
+    if (auto valid = checkAlias(alias); !valid) return valid.error();
+    GamePlayer player{playerID, alias, alias, false};
+    auto taken = scope.store().playerWithAlias(alias);
+    if (!taken) return taken.error();
+    if (*taken) return refused(Code::NameTaken, "The player name is taken");
+    if (auto inserted = scope.store().insertPlayer(player); !inserted) return inserted.error();
+    return player;
+}
+
 Expected<std::vector<GamePlayer>> MatchRules::loadPlayers(const std::string& asker,
                                                           const std::vector<std::string>& playerIDs) {
-    auto friends = store_.friendsOf(asker);
+    return database_.reading([&](MatchStore& store) { return playersFor(store, asker, playerIDs); });
+}
+
+Expected<std::vector<GamePlayer>> MatchRules::playersFor(MatchStore& store, const std::string& asker,
+                                                         const std::vector<std::string>& playerIDs) const {
+    auto friends = store.friendsOf(asker);
     if (!friends) return friends.error();
     std::vector<GamePlayer> players;
     for (const auto& id : playerIDs) {
-        auto found = store_.player(id);
+        auto found = store.player(id);
         if (!found) return found.error();
         if (!*found) continue;
         GamePlayer player = **found;
@@ -93,10 +118,12 @@ Expected<std::vector<GamePlayer>> MatchRules::loadPlayers(const std::string& ask
 
 Expected<std::vector<GamePlayer>> MatchRules::loadPlayerWithAlias(const std::string& asker,
                                                                   const std::string& alias) {
-    auto found = store_.playerWithAlias(alias);
-    if (!found) return found.error();
-    if (!*found) return std::vector<GamePlayer>();
-    return loadPlayers(asker, {found->value().playerID});
+    return database_.reading([&](MatchStore& store) -> Expected<std::vector<GamePlayer>> {
+        auto found = store.playerWithAlias(alias);
+        if (!found) return found.error();
+        if (!*found) return std::vector<GamePlayer>();
+        return playersFor(store, asker, {found->value().playerID});
+    });
 }
 
 // Time-outs -------------------------------------------------------------------------------------------
@@ -147,14 +174,14 @@ bool MatchRules::applyTimeouts(StoredMatch& stored, std::vector<MatchEvent>& eve
 
 Expected<std::optional<StoredMatch>> MatchRules::refreshed(const std::string& matchID) {
     // Most reads find no time-out due: they write nothing, so they take no write transaction.
-    auto seen = store_.match(matchID);
+    auto seen = database_.reading([&](MatchStore& store) { return store.match(matchID); });
     if (!seen) return seen.error();
     if (!*seen) return std::optional<StoredMatch>();
     std::vector<MatchEvent> due;
     if (StoredMatch probe = **seen; !applyTimeouts(probe, due)) return std::move(*seen);
     std::optional<StoredMatch> result;
-    auto done = store_.transaction([&]() -> Expected<void> {
-        auto found = store_.match(matchID);
+    auto done = database_.write([&](WriteScope& scope) -> Expected<void> {
+        auto found = scope.store().match(matchID);
         if (!found) return found.error();
         result = std::move(*found);
         if (!result) return {};
@@ -162,11 +189,11 @@ Expected<std::optional<StoredMatch>> MatchRules::refreshed(const std::string& ma
         if (!applyTimeouts(*result, events)) return {};
         const auto version = result->match.version;
         result->match.version = version + 1;
-        auto written = store_.updateMatch(*result, version);
+        auto written = scope.store().updateMatch(*result, version);
         if (!written) return written.error();
         if (!*written) return refused(Code::StaleVersion, "The match changed meanwhile");
         for (const auto& event : events)
-            if (auto added = store_.addEvent(event); !added) return added.error();
+            if (auto added = scope.addEvent(event); !added) return added.error();
         return {};
     });
     if (!done) return done.error();
@@ -174,7 +201,7 @@ Expected<std::optional<StoredMatch>> MatchRules::refreshed(const std::string& ma
 }
 
 Expected<std::size_t> MatchRules::sweepTimeouts() {
-    auto all = store_.allMatches();
+    auto all = database_.reading([](MatchStore& store) { return store.allMatches(); });
     if (!all) return all.error();
     std::size_t changed = 0;
     for (const auto& stored : *all) {
@@ -187,7 +214,7 @@ Expected<std::size_t> MatchRules::sweepTimeouts() {
 // Reading ---------------------------------------------------------------------------------------------
 
 Expected<std::vector<TurnBasedMatch>> MatchRules::matchesForPlayer(const std::string& player) {
-    auto own = store_.matchesOfPlayer(player);
+    auto own = database_.reading([&](MatchStore& store) { return store.matchesOfPlayer(player); });
     if (!own) return own.error();
     std::vector<TurnBasedMatch> matches;
     for (const auto& stored : *own) {
@@ -226,8 +253,8 @@ Expected<TurnBasedMatch> MatchRules::write(const std::string& player, const Turn
             *vetted = seen.match.version;
     }
     TurnBasedMatch result;
-    auto done = store_.transaction([&]() -> Expected<void> {
-        auto found = store_.match(read.matchID);
+    auto done = database_.write([&](WriteScope& scope) -> Expected<void> {
+        auto found = scope.store().match(read.matchID);
         if (!found) return found.error();
         if (!*found) return refused(Code::NotFound, "No such match");
         StoredMatch stored = std::move(**found);
@@ -236,13 +263,13 @@ Expected<TurnBasedMatch> MatchRules::write(const std::string& player, const Turn
         if (stored.match.version != read.version)
             return refused(Code::StaleVersion, "The match changed since it was read");
         std::vector<MatchEvent> events;
-        if (auto changed = change(stored, events); !changed) return changed.error();
+        if (auto changed = change(stored, events, scope); !changed) return changed.error();
         stored.match.version = read.version + 1;
-        auto written = store_.updateMatch(stored, read.version);
+        auto written = scope.store().updateMatch(stored, read.version);
         if (!written) return written.error();
         if (!*written) return refused(Code::StaleVersion, "The match changed since it was read");
         for (const auto& event : events)
-            if (auto added = store_.addEvent(event); !added) return added.error();
+            if (auto added = scope.addEvent(event); !added) return added.error();
         result = stored.match;
         return {};
     });
@@ -335,7 +362,7 @@ Expected<TurnBasedMatch> MatchRules::saveCurrentTurn(const std::string& player, 
     Vetted vetted;
     return write(
         player, read,
-        [&](StoredMatch& stored, std::vector<MatchEvent>&) -> Expected<void> {
+        [&](StoredMatch& stored, std::vector<MatchEvent>&, WriteScope&) -> Expected<void> {
             if (auto turn = checkInTurn(stored, player); !turn) return turn;
             if (auto size = checkData(data); !size) return size;
             if (auto plays = checkPlays(stored, player, data, vetted); !plays) return plays;
@@ -351,7 +378,7 @@ Expected<TurnBasedMatch> MatchRules::endTurn(const std::string& player, const Tu
     Vetted vetted;
     return write(
         player, read,
-        [&](StoredMatch& stored, std::vector<MatchEvent>& events) -> Expected<void> {
+        [&](StoredMatch& stored, std::vector<MatchEvent>& events, WriteScope&) -> Expected<void> {
             if (auto turn = checkInTurn(stored, player); !turn) return turn;
             if (auto size = checkData(data); !size) return size;
             if (auto plays = checkPlays(stored, player, data, vetted); !plays) return plays;
@@ -375,7 +402,7 @@ Expected<TurnBasedMatch> MatchRules::participantQuitInTurn(const std::string& pl
     Vetted vetted;
     return write(
         player, read,
-        [&](StoredMatch& stored, std::vector<MatchEvent>& events) -> Expected<void> {
+        [&](StoredMatch& stored, std::vector<MatchEvent>& events, WriteScope&) -> Expected<void> {
             if (auto turn = checkInTurn(stored, player); !turn) return turn;
             if (auto size = checkData(data); !size) return size;
             if (outcome == MatchOutcome::None || outcome == MatchOutcome::Won)
@@ -397,7 +424,7 @@ Expected<TurnBasedMatch> MatchRules::participantQuitInTurn(const std::string& pl
 Expected<TurnBasedMatch> MatchRules::participantQuitOutOfTurn(const std::string& player,
                                                               const TurnBasedMatch& read,
                                                               MatchOutcome outcome) {
-    return write(player, read, [&](StoredMatch& stored, std::vector<MatchEvent>& events) -> Expected<void> {
+    return write(player, read, [&](StoredMatch& stored, std::vector<MatchEvent>& events, WriteScope&) -> Expected<void> {
         if (!isOpenForPlay(stored.match.status)) return refused(Code::InvalidState, "The match is over");
         if (outcome == MatchOutcome::None || outcome == MatchOutcome::Won)
             return refused(Code::InvalidState, "A player who quits cannot win");
@@ -414,7 +441,7 @@ Expected<TurnBasedMatch> MatchRules::participantQuitOutOfTurn(const std::string&
     });
 }
 
-Expected<bool> MatchRules::checkAndPostScores(const StoredMatch& stored,
+Expected<bool> MatchRules::checkAndPostScores(ScoreTable& table, const StoredMatch& stored,
                                               const std::vector<LeaderboardScore>& scores) {
     if (scores.empty()) return false;
     const auto& match = stored.match;
@@ -430,7 +457,7 @@ Expected<bool> MatchRules::checkAndPostScores(const StoredMatch& stored,
     std::map<std::string, std::int64_t> before;
     for (const auto& participant : match.participants) {
         if (!participant.playerID) return refused(Code::InvalidScores, "A seat has no player");
-        auto stored = store_.score(options_.eloLeaderboardID, *participant.playerID);
+        auto stored = table.score(options_.eloLeaderboardID, *participant.playerID);
         if (!stored) return stored.error();
         before[*participant.playerID] = stored->value_or(options_.defaultRating);
     }
@@ -451,14 +478,15 @@ Expected<bool> MatchRules::checkAndPostScores(const StoredMatch& stored,
             return refused(Code::InvalidScores, "The scores do not follow from the outcome");
     }
     for (const auto& [playerID, value] : after)
-        if (auto set = store_.setScore(options_.eloLeaderboardID, playerID, value); !set) return set.error();
+        if (auto set = table.setScore(options_.eloLeaderboardID, playerID, value); !set) return set.error();
     return true;
 }
 
 Expected<TurnBasedMatch> MatchRules::endMatchInTurn(const std::string& player, const TurnBasedMatch& read,
                                                     const std::vector<std::uint8_t>& data,
                                                     const std::vector<LeaderboardScore>& scores) {
-    return write(player, read, [&](StoredMatch& stored, std::vector<MatchEvent>& events) -> Expected<void> {
+    return write(player, read,
+                 [&](StoredMatch& stored, std::vector<MatchEvent>& events, WriteScope& scope) -> Expected<void> {
         if (auto turn = checkInTurn(stored, player); !turn) return turn;
         if (auto size = checkData(data); !size) return size;
         auto& participants = stored.match.participants;
@@ -481,7 +509,7 @@ Expected<TurnBasedMatch> MatchRules::endMatchInTurn(const std::string& player, c
             if (participants[i].status == ParticipantStatus::Active)
                 participants[i].status = ParticipantStatus::Done;
         }
-        auto posted = checkAndPostScores(stored, scores);
+        auto posted = checkAndPostScores(scope.store(), stored, scores);
         if (!posted) return posted.error();
         stored.scoresPosted = stored.scoresPosted || *posted;
         stored.match.status = MatchStatus::Ended;
@@ -495,7 +523,7 @@ Expected<TurnBasedMatch> MatchRules::endMatchInTurn(const std::string& player, c
 }
 
 Expected<TurnBasedMatch> MatchRules::acceptInvite(const std::string& player, const TurnBasedMatch& read) {
-    return write(player, read, [&](StoredMatch& stored, std::vector<MatchEvent>& events) -> Expected<void> {
+    return write(player, read, [&](StoredMatch& stored, std::vector<MatchEvent>& events, WriteScope&) -> Expected<void> {
         auto& own = stored.match.participants[*stored.match.indexOfPlayer(player)];
         if (own.status != ParticipantStatus::Invited || !isOpenForPlay(stored.match.status))
             return refused(Code::InvalidState, "There is no invitation to accept");
@@ -507,7 +535,7 @@ Expected<TurnBasedMatch> MatchRules::acceptInvite(const std::string& player, con
 }
 
 Expected<TurnBasedMatch> MatchRules::declineInvite(const std::string& player, const TurnBasedMatch& read) {
-    return write(player, read, [&](StoredMatch& stored, std::vector<MatchEvent>& events) -> Expected<void> {
+    return write(player, read, [&](StoredMatch& stored, std::vector<MatchEvent>& events, WriteScope&) -> Expected<void> {
         auto& own = stored.match.participants[*stored.match.indexOfPlayer(player)];
         if (own.status != ParticipantStatus::Invited || !isOpenForPlay(stored.match.status))
             return refused(Code::InvalidState, "There is no invitation to decline");
@@ -525,8 +553,8 @@ Expected<TurnBasedMatch> MatchRules::declineInvite(const std::string& player, co
 Expected<void> MatchRules::remove(const std::string& player, const std::string& matchID) {
     auto fresh = refreshed(matchID);
     if (!fresh) return fresh.error();
-    return store_.transaction([&]() -> Expected<void> {
-        auto found = store_.match(matchID);
+    return database_.write([&](WriteScope& scope) -> Expected<void> {
+        auto found = scope.store().match(matchID);
         if (!found) return found.error();
         if (!*found) return refused(Code::NotFound, "No such match");
         StoredMatch stored = std::move(**found);
@@ -541,10 +569,10 @@ Expected<void> MatchRules::remove(const std::string& player, const std::string& 
                 return !p.playerID || std::find(stored.removedBy.begin(), stored.removedBy.end(),
                                                 *p.playerID) != stored.removedBy.end();
             });
-        if (everyoneRemoved) return store_.deleteMatch(matchID);
+        if (everyoneRemoved) return scope.store().deleteMatch(matchID);
         const auto version = stored.match.version;
         stored.match.version = version + 1;
-        auto written = store_.updateMatch(stored, version);
+        auto written = scope.store().updateMatch(stored, version);
         if (!written) return written.error();
         if (!*written) return refused(Code::StaleVersion, "The match changed meanwhile");
         return {};
@@ -559,18 +587,20 @@ Expected<TurnBasedMatch> MatchRules::findMatch(const std::string& player, const 
     if (!request.playersToInvite.empty()) return createMatch(player, request);
 
     // Join the oldest match of the group that waits for an opponent.
-    auto waiting = store_.waitingMatchIDs(request.playerGroup, player, kWaitingMatchesTried);
+    auto waiting = database_.reading([&](MatchStore& store) {
+        return store.waitingMatchIDs(request.playerGroup, player, kWaitingMatchesTried);
+    });
     if (!waiting) return waiting.error();
     for (const auto& candidateID : *waiting) {
         TurnBasedMatch joined;
-        auto done = store_.transaction([&]() -> Expected<void> {
-            auto found = store_.match(candidateID);
+        auto done = database_.write([&](WriteScope& scope) -> Expected<void> {
+            auto found = scope.store().match(candidateID);
             if (!found) return found.error();
             if (!*found || found->value().match.status != MatchStatus::Matching ||
                 found->value().playerGroup != request.playerGroup ||
                 found->value().match.indexOfPlayer(player))
                 return {};
-            if (auto allowed = checkRoomForMatch(player, request); !allowed) return allowed;
+            if (auto allowed = checkRoomForMatch(scope.store(), player, request); !allowed) return allowed;
             StoredMatch stored = std::move(**found);
             for (auto& seat : stored.match.participants) {
                 if (seat.playerID) continue;
@@ -581,14 +611,14 @@ Expected<TurnBasedMatch> MatchRules::findMatch(const std::string& player, const 
             stored.match.status = MatchStatus::Open;
             const auto version = stored.match.version;
             stored.match.version = version + 1;
-            auto written = store_.updateMatch(stored, version);
+            auto written = scope.store().updateMatch(stored, version);
             if (!written) return written.error();
             if (!*written) return {};
             const auto* current = stored.match.currentParticipant();
             for (const auto& other : stored.match.participants)
                 if (other.playerID && *other.playerID != player)
                     if (auto added =
-                            store_.addEvent({*other.playerID, MatchEventKind::Turn, stored.match.matchID,
+                            scope.addEvent({*other.playerID, MatchEventKind::Turn, stored.match.matchID,
                                              current && current->playerID == other.playerID});
                         !added)
                         return added.error();
@@ -601,8 +631,9 @@ Expected<TurnBasedMatch> MatchRules::findMatch(const std::string& player, const 
     return createMatch(player, request);
 }
 
-Expected<void> MatchRules::checkRoomForMatch(const std::string& player, const MatchRequest& request) {
-    auto own = store_.matchesOfPlayer(player);
+Expected<void> MatchRules::checkRoomForMatch(MatchTable& matches, const std::string& player,
+                                             const MatchRequest& request) {
+    auto own = matches.matchesOfPlayer(player);
     if (!own) return own.error();
     std::size_t open = 0;
     std::size_t invitations = 0;
@@ -645,15 +676,15 @@ Expected<TurnBasedMatch> MatchRules::createMatch(const std::string& player, cons
         const auto& invitee = request.playersToInvite.front();
         if (request.playersToInvite.size() != 1 || invitee == player)
             return refused(Code::InvalidState, "A match invites one other player");
-        auto found = store_.player(invitee);
+        auto found = database_.reading([&](MatchStore& store) { return store.player(invitee); });
         if (!found) return found.error();
         if (!*found) return refused(Code::NotFound, "No such player");
         match.status = MatchStatus::Open;
         match.participants.push_back({invitee, ParticipantStatus::Invited, MatchOutcome::None, std::nullopt});
     }
-    auto inserted = store_.transaction([&]() -> Expected<void> {
-        if (auto allowed = checkRoomForMatch(player, request); !allowed) return allowed;
-        return store_.insertMatch(stored);
+    auto inserted = database_.write([&](WriteScope& scope) -> Expected<void> {
+        if (auto allowed = checkRoomForMatch(scope.store(), player, request); !allowed) return allowed;
+        return scope.store().insertMatch(stored);
     });
     if (!inserted) return inserted.error();
     return match;
@@ -663,11 +694,11 @@ Expected<TurnBasedMatch> MatchRules::createMatch(const std::string& player, cons
 
 Expected<std::vector<LeaderboardScore>> MatchRules::loadScores(const std::string& asker,
                                                                const LeaderboardQuery& query) {
-    auto all = store_.scores(query.leaderboardID);
+    auto all = database_.reading([&](MatchStore& store) { return store.scores(query.leaderboardID); });
     if (!all) return all.error();
     std::vector<std::string> wanted = query.playerIDs;
     if (wanted.empty() && query.playerScope == LeaderboardPlayerScope::FriendsOnly) {
-        auto friends = store_.friendsOf(asker);
+        auto friends = database_.reading([&](MatchStore& store) { return store.friendsOf(asker); });
         if (!friends) return friends.error();
         wanted = *friends;
         wanted.push_back(asker);
@@ -686,15 +717,15 @@ Expected<void> MatchRules::sendFriendRequest(const std::string& sender,
                                              const std::string& message) {
     if (recipients.empty()) return refused(Code::InvalidState, "A friend request needs a recipient");
     if (message.size() > kMaximumMessageBytes) return refused(Code::InvalidState, "The message is too long");
-    auto from = store_.player(sender);
+    auto from = database_.reading([&](MatchStore& store) { return store.player(sender); });
     if (!from) return from.error();
     if (!*from) return refused(Code::NotAuthenticated, "Unknown sender");
-    return store_.transaction([&]() -> Expected<void> {
+    return database_.write([&](WriteScope& scope) -> Expected<void> {
         for (const auto& recipient : recipients) {
-            auto to = store_.player(recipient);
+            auto to = scope.store().player(recipient);
             if (!to) return to.error();
             if (!*to || recipient == sender) return refused(Code::NotFound, "No such player");
-            if (auto added = store_.addFriendRequest({sender, from->value().alias, recipient, message});
+            if (auto added = scope.store().addFriendRequest({sender, from->value().alias, recipient, message});
                 !added)
                 return added;
         }
@@ -703,33 +734,33 @@ Expected<void> MatchRules::sendFriendRequest(const std::string& sender,
 }
 
 Expected<std::vector<FriendRequest>> MatchRules::friendRequests(const std::string& recipient) {
-    return store_.friendRequestsFor(recipient);
+    return database_.reading([&](MatchStore& store) { return store.friendRequestsFor(recipient); });
 }
 
 Expected<void> MatchRules::acceptFriendRequest(const std::string& recipient, const std::string& senderID) {
-    return store_.transaction([&]() -> Expected<void> {
-        auto requests = store_.friendRequestsFor(recipient);
+    return database_.write([&](WriteScope& scope) -> Expected<void> {
+        auto requests = scope.store().friendRequestsFor(recipient);
         if (!requests) return requests.error();
         bool found = std::any_of(requests->begin(), requests->end(),
                                  [&](const FriendRequest& request) { return request.senderID == senderID; });
         if (!found) return refused(Code::NotFound, "No such friend request");
-        if (auto added = store_.addFriendship(recipient, senderID); !added) return added;
-        if (auto told = addFriendshipEvents(recipient, senderID); !told) return told;
-        return store_.deleteFriendRequest(senderID, recipient);
+        if (auto added = scope.store().addFriendship(recipient, senderID); !added) return added;
+        if (auto told = addFriendshipEvents(scope, recipient, senderID); !told) return told;
+        return scope.store().deleteFriendRequest(senderID, recipient);
     });
 }
 
 // A friendship changes what both players are offered in the matches they share (a rematch), so each
 // hears of it through those matches, like of any other change made elsewhere.
-Expected<void> MatchRules::addFriendshipEvents(const std::string& a, const std::string& b) {
-    auto matches = store_.matchesOfPlayer(a);
+Expected<void> MatchRules::addFriendshipEvents(WriteScope& scope, const std::string& a, const std::string& b) {
+    auto matches = scope.store().matchesOfPlayer(a);
     if (!matches) return matches.error();
     for (const auto& stored : *matches) {
         if (!stored.match.indexOfPlayer(b)) continue;
         for (const auto& player : {a, b}) {
             if (std::find(stored.removedBy.begin(), stored.removedBy.end(), player) != stored.removedBy.end())
                 continue;
-            if (auto added = store_.addEvent({player, MatchEventKind::Turn, stored.match.matchID, false});
+            if (auto added = scope.addEvent({player, MatchEventKind::Turn, stored.match.matchID, false});
                 !added)
                 return added;
         }

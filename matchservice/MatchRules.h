@@ -1,11 +1,12 @@
 // The service's rules, the same for every backend: who may read and change a match, turn order,
 // versions, the match data limit, time-outs, invitations and the scores a match's end may post.
-// Pure logic over a MatchStore; every operation answers an error and changes nothing when refused.
+// Pure logic over a MatchDatabase; every operation answers an error and changes nothing when refused.
+// Each check that a write depends on is made inside the write's transaction, through its WriteScope.
 #pragma once
 
 #include "kit/foundation/Expected.h"
 #include "matchservice/MatchReferee.h"
-#include "matchservice/MatchStore.h"
+#include "matchservice/MatchDatabase.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -47,11 +48,13 @@ struct MatchRulesOptions {
 
 class MatchRules {
 public:
-    MatchRules(MatchStore& store, MatchRulesOptions options);
+    MatchRules(MatchDatabase& database, MatchRulesOptions options);
 
     const MatchRulesOptions& options() const { return options_; }
 
     Expected<GamePlayer> registerPlayer(const std::string& playerID, const std::string& alias);
+    // The same inside a transaction of the caller's, whose other writes land with it or not at all.
+    Expected<GamePlayer> registerPlayer(WriteScope& scope, const std::string& playerID, const std::string& alias);
     Expected<std::vector<GamePlayer>> loadPlayers(const std::string& asker,
                                                   const std::vector<std::string>& playerIDs);
     // The player of that name (any case); none when nobody has it.
@@ -105,7 +108,8 @@ public:
     static constexpr std::size_t kWaitingMatchesTried = 16;
 
 private:
-    using Change = std::function<Expected<void>(StoredMatch&, std::vector<MatchEvent>&)>;
+    // Changes the match as stored, inside the write's transaction.
+    using Change = std::function<Expected<void>(StoredMatch&, std::vector<MatchEvent>&, WriteScope&)>;
     // The version of a match whose new data the referee already found legal for the writer.
     using Vetted = std::optional<std::int64_t>;
 
@@ -120,7 +124,7 @@ private:
     bool applyTimeouts(StoredMatch& stored, std::vector<MatchEvent>& events) const;
     Expected<void> checkData(const std::vector<std::uint8_t>& data) const;
     // Tells both new friends of each match they share (inside the caller's transaction).
-    Expected<void> addFriendshipEvents(const std::string& a, const std::string& b);
+    Expected<void> addFriendshipEvents(WriteScope& scope, const std::string& a, const std::string& b);
     Expected<void> checkInTurn(const StoredMatch& stored, const std::string& player) const;
     // The referee's word on `data` as the next state of the player's match; nothing without a referee.
     Expected<void> checkPlays(const StoredMatch& stored, const std::string& player,
@@ -130,14 +134,17 @@ private:
     Expected<std::size_t> passTurn(StoredMatch& stored, const std::vector<Participant>& next,
                                    double turnTimeout, std::vector<MatchEvent>& events) const;
     // Answers whether scores were posted.
-    Expected<bool> checkAndPostScores(const StoredMatch& stored, const std::vector<LeaderboardScore>& scores);
+    Expected<bool> checkAndPostScores(ScoreTable& table, const StoredMatch& stored,
+                                      const std::vector<LeaderboardScore>& scores);
+    Expected<std::vector<GamePlayer>> playersFor(MatchStore& store, const std::string& asker,
+                                                 const std::vector<std::string>& playerIDs) const;
     Expected<TurnBasedMatch> createMatch(const std::string& player, const MatchRequest& request);
     // Inside the transaction that opens or joins the match, so requests at once cannot all pass it.
-    Expected<void> checkRoomForMatch(const std::string& player, const MatchRequest& request);
+    Expected<void> checkRoomForMatch(MatchTable& matches, const std::string& player, const MatchRequest& request);
     std::string newIdentifier() const;
     double now() const;
 
-    MatchStore& store_;
+    MatchDatabase& database_;
     MatchRulesOptions options_;
 };
 

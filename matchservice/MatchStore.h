@@ -1,5 +1,6 @@
-// The storage under the match rules: matches, players, scores, friends and events. Backends give
-// one transaction at a time per store; writes inside `transaction` all land or none do.
+// The storage under the match rules: matches, players, scores, friends and events. A store is one
+// connection: one transaction at a time; writes inside `transaction` all land or none do, and nested
+// calls join the transaction around them.
 #pragma once
 
 #include "kit/foundation/Expected.h"
@@ -40,11 +41,10 @@ struct MatchEvent {
     bool operator==(const MatchEvent&) const = default;
 };
 
-class MatchStore {
+// The store's tables, one interface each, so a part of the rules names the tables it uses.
+class MatchTable {
 public:
-    virtual ~MatchStore() = default;
-
-    virtual Expected<void> transaction(const std::function<Expected<void>()>& work) = 0;
+    virtual ~MatchTable() = default;
 
     virtual Expected<std::optional<StoredMatch>> match(const std::string& matchID) = 0;
     virtual Expected<std::vector<StoredMatch>> allMatches() = 0;
@@ -59,11 +59,21 @@ public:
     // Writes only when the stored version is `expectedVersion`; answers false (nothing written) otherwise.
     virtual Expected<bool> updateMatch(const StoredMatch& match, std::int64_t expectedVersion) = 0;
     virtual Expected<void> deleteMatch(const std::string& matchID) = 0;
+};
+
+class PlayerTable {
+public:
+    virtual ~PlayerTable() = default;
 
     virtual Expected<std::optional<GamePlayer>> player(const std::string& playerID) = 0;
     // Aliases compare without regard to case.
     virtual Expected<std::optional<GamePlayer>> playerWithAlias(const std::string& alias) = 0;
     virtual Expected<void> insertPlayer(const GamePlayer& player) = 0;
+};
+
+class ScoreTable {
+public:
+    virtual ~ScoreTable() = default;
 
     virtual Expected<std::optional<std::int64_t>> score(const std::string& leaderboardID,
                                                         const std::string& playerID) = 0;
@@ -71,6 +81,12 @@ public:
                                     std::int64_t value) = 0;
     // Best first.
     virtual Expected<std::vector<LeaderboardScore>> scores(const std::string& leaderboardID) = 0;
+};
+
+// Friendships and the requests waiting for an answer.
+class FriendTable {
+public:
+    virtual ~FriendTable() = default;
 
     virtual Expected<std::vector<std::string>> friendsOf(const std::string& playerID) = 0;
     virtual Expected<void> addFriendship(const std::string& a, const std::string& b) = 0;
@@ -78,12 +94,23 @@ public:
     virtual Expected<std::vector<FriendRequest>> friendRequestsFor(const std::string& recipientID) = 0;
     virtual Expected<void> deleteFriendRequest(const std::string& senderID,
                                                const std::string& recipientID) = 0;
+};
+
+class EventTable {
+public:
+    virtual ~EventTable() = default;
 
     virtual Expected<void> addEvent(const MatchEvent& event) = 0;
     // Whether the recipient has events waiting: a read, so a look that finds none writes nothing.
     virtual Expected<bool> hasEvents(const std::string& recipientID) = 0;
     // The recipient's events in the order they were added, taken out of the store.
     virtual Expected<std::vector<MatchEvent>> takeEvents(const std::string& recipientID) = 0;
+};
+
+// All the tables on one connection to the database.
+class MatchStore : public MatchTable, public PlayerTable, public ScoreTable, public FriendTable, public EventTable {
+public:
+    virtual Expected<void> transaction(const std::function<Expected<void>()>& work) = 0;
 };
 
 } // namespace kit

@@ -105,14 +105,16 @@ kit::Expected<std::unique_ptr<MatchServer>> MatchServer::open(MatchServerSetup s
     // Turns are checked against the game's rules from its start board.
     auto referee = GameReferee::withBundledStartBoard();
     if (!referee) return referee.error();
-    auto stores = StoreFactory::open(setup.options.database, setup.options.poolSizes);
-    if (!stores) return stores.error();
     auto parts = std::make_unique<Parts>();
+    // A committed transaction wakes the long polls of the players whose events it added.
+    auto stores = StoreFactory::open(setup.options.database, setup.options.poolSizes,
+                                     [hub = &parts->hub](const std::string& player) { hub->signal(player); });
+    if (!stores) return stores.error();
     parts->setup = std::move(setup);
     parts->stores = std::move(*stores);
     const auto& options = parts->setup.options;
     parts->desk = std::make_unique<MatchDesk>(std::move(parts->stores.matches),
-                                              rulesOptions(options, parts->setup.now, *referee), parts->hub);
+                                              rulesOptions(options, parts->setup.now, *referee));
     AccountLimits limits{parts->setup.signInLimits, options.signUpsPerAddress, 3600.0};
     parts->accounts = std::make_unique<Accounts>(*parts->stores.accounts, *parts->desk, options.tokenLifetime,
                                                  parts->setup.now, limits);

@@ -7,6 +7,7 @@
 #include "kit/foundation/Random.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/gamekit/MatchServiceError.h"
+#include "matchservice/SingleConnectionDatabase.h"
 #include "matchservice/SqliteMatchStore.h"
 #include "matchservice/SqlitePhotoStore.h"
 
@@ -123,7 +124,8 @@ Expected<void> EmbeddedMatchService::openStore() {
     auto photoStore = SqlitePhotoStore::open(options_.databasePath);
     if (!photoStore) return photoStore.error();
     store_ = std::move(*opened);
-    rules_ = std::make_unique<MatchRules>(*store_, options_.rules);
+    database_ = std::make_unique<SingleConnectionDatabase>(*store_);
+    rules_ = std::make_unique<MatchRules>(*database_, options_.rules);
     photoStore_ = std::move(*photoStore);
     photos_ = std::make_unique<PlayerPhotos>(*photoStore_, options_.photoLimits);
     return {};

@@ -12,6 +12,7 @@
 
 namespace kit {
 
+class SingleConnectionDatabase;
 class SqliteMatchStore;
 class SqlitePhotoStore;
 
@@ -91,6 +92,7 @@ private:
 
     EmbeddedMatchServiceOptions options_;
     std::unique_ptr<SqliteMatchStore> store_;
+    std::unique_ptr<SingleConnectionDatabase> database_;
     std::unique_ptr<MatchRules> rules_;
     std::unique_ptr<SqlitePhotoStore> photoStore_;
     std::unique_ptr<PlayerPhotos> photos_;

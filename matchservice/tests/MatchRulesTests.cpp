@@ -2,6 +2,7 @@
 // leaves the match exactly as it was.
 #include "kit/foundation/Paths.h"
 #include "matchservice/MatchRules.h"
+#include "matchservice/SingleConnectionDatabase.h"
 #include "kit/gamekit/MatchServiceError.h"
 #include "matchservice/SqliteMatchStore.h"
 
@@ -43,7 +44,8 @@ protected:
         options.matchDataMaximumSize = 16;
         options.rating = plusMinus16;
         options.now = [this] { return now; };
-        rules = std::make_unique<MatchRules>(*store, options);
+        database = std::make_unique<SingleConnectionDatabase>(*store);
+        rules = std::make_unique<MatchRules>(*database, options);
         for (const auto* name : {"ann", "bob", "cid"})
             ASSERT_TRUE(rules->registerPlayer(name, name));
     }
@@ -68,6 +70,7 @@ protected:
 
     double now = 1'000'000;
     std::unique_ptr<SqliteMatchStore> store;
+    std::unique_ptr<SingleConnectionDatabase> database;
     std::unique_ptr<MatchRules> rules;
 };
 
@@ -255,7 +258,7 @@ TEST_F(MatchRulesTest, OpenMatchesAndWaitingInvitationsArePerAccountCapped) {
     MatchRulesOptions options = rules->options();
     options.maximumOpenMatches = 3;
     options.maximumPendingInvitations = 2;
-    MatchRules capped(*store, options);
+    MatchRules capped(*database, options);
     auto first = capped.findMatch("ann", {2, 2, 0, {"bob"}});
     ASSERT_TRUE(first);
     ASSERT_TRUE(capped.findMatch("ann", {2, 2, 0, {"cid"}}));
@@ -304,7 +307,8 @@ TEST(SqliteMatchStoreIndex, ADatabaseFromBeforeTheIndexIsIndexedOnOpen) {
     const auto path = freshDatabase("before-index");
     {
         auto store = SqliteMatchStore::open(path).value();
-        MatchRules rules(*store, {});
+        SingleConnectionDatabase rulesDatabase(*store);
+        MatchRules rules(rulesDatabase, {});
         ASSERT_TRUE(rules.registerPlayer("ann", "ann"));
         ASSERT_TRUE(rules.registerPlayer("bob", "bob"));
         ASSERT_TRUE(rules.findMatch("ann", {2, 2, 0, {"bob"}}));
@@ -314,7 +318,8 @@ TEST(SqliteMatchStoreIndex, ADatabaseFromBeforeTheIndexIsIndexedOnOpen) {
                   SQLITE_OK);
     }
     auto store = SqliteMatchStore::open(path).value();
-    MatchRules rules(*store, {});
+    SingleConnectionDatabase rulesDatabase(*store);
+    MatchRules rules(rulesDatabase, {});
     EXPECT_EQ(rules.matchesForPlayer("ann")->size(), 2u);
     EXPECT_EQ(rules.matchesForPlayer("bob")->size(), 1u);
     auto joined = rules.findMatch("bob", {2, 2, 4, {}});
@@ -331,7 +336,8 @@ TEST(MatchRulesRace, TwoWritersOnOneFileLoseNothing) {
         auto store = SqliteMatchStore::open(path).value();
         MatchRulesOptions options;
         options.matchDataMaximumSize = 64 * 1024;
-        MatchRules rules(*store, options);
+        SingleConnectionDatabase rulesDatabase(*store);
+        MatchRules rules(rulesDatabase, options);
         ASSERT_TRUE(rules.registerPlayer("ann", "ann"));
         ASSERT_TRUE(rules.registerPlayer("bob", "bob"));
         auto match = *rules.findMatch("ann", {2, 2, 0, {"bob"}});
@@ -340,7 +346,8 @@ TEST(MatchRulesRace, TwoWritersOnOneFileLoseNothing) {
     constexpr int kAttempts = 150;
     auto writer = [&](std::uint8_t mark, const std::filesystem::path& log) {
         auto store = SqliteMatchStore::open(path).value();
-        MatchRules rules(*store, {});
+        SingleConnectionDatabase rulesDatabase(*store);
+        MatchRules rules(rulesDatabase, {});
         FILE* out = std::fopen(log.c_str(), "w");
         for (int i = 0; i < kAttempts; ++i) {
             auto read = rules.loadMatch("ann", matchID);

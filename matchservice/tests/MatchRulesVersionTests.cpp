@@ -2,6 +2,7 @@
 // without a compare-and-set of its own (a careless new backend) must not let it through.
 #include "kit/foundation/Paths.h"
 #include "matchservice/MatchRules.h"
+#include "matchservice/SingleConnectionDatabase.h"
 #include "kit/gamekit/MatchServiceError.h"
 #include "matchservice/SqliteMatchStore.h"
 
@@ -82,7 +83,8 @@ TEST(MatchRulesVersion, AStaleReadIsRefusedByTheRulesEvenOverAStoreThatDoesNotCo
     MatchRulesOptions options;
     options.matchDataMaximumSize = 16;
     options.now = [] { return 1'000'000.0; };
-    MatchRules rules(store, options);
+    SingleConnectionDatabase rulesDatabase(store);
+    MatchRules rules(rulesDatabase, options);
     for (const auto* name : {"ann", "bob"})
         ASSERT_TRUE(rules.registerPlayer(name, name));
 

@@ -67,12 +67,12 @@ kit::Expected<AccountAnswer> Accounts::createAccount(const std::string& name, co
     // a name is never left taken by a player that no account can sign in as.
     const std::string playerID = PasswordHasher::newIdentifier();
     kit::GamePlayer player;
-    auto made = desk_.runInTransaction([&](kit::MatchRules& rules) -> kit::Expected<void> {
-        auto registered = rules.registerPlayer(playerID, *normalized);
+    auto made = desk_.runInTransaction([&](kit::MatchRules& rules, kit::WriteScope& scope) -> kit::Expected<void> {
+        auto registered = rules.registerPlayer(scope, playerID, *normalized);
         if (!registered) return registered.error();
         player = *registered;
         return store_.insertAccount(
-            {*normalized, PlayerNames::foldedKey(*normalized), passwordHash, playerID});
+            scope, {*normalized, PlayerNames::foldedKey(*normalized), passwordHash, playerID});
     });
     if (!made) return made.error();
     auto session = openSession(player);

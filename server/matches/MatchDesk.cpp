@@ -2,17 +2,17 @@
 
 namespace velmora::matchd {
 
-MatchDesk::MatchDesk(std::unique_ptr<kit::MatchStore> store, kit::MatchRulesOptions options, EventHub& hub)
-    : store_(std::move(store), hub)
-    , rules_(store_, std::move(options)) {}
+MatchDesk::MatchDesk(std::unique_ptr<kit::MatchDatabase> database, kit::MatchRulesOptions options)
+    : database_(std::move(database))
+    , rules_(*database_, std::move(options)) {}
 
 kit::Expected<std::vector<kit::MatchEvent>> MatchDesk::takeEvents(const std::string& playerID) {
-    auto waiting = store_.hasEvents(playerID);
+    auto waiting = database_->reading([&](kit::MatchStore& store) { return store.hasEvents(playerID); });
     if (!waiting) return waiting.error();
     std::vector<kit::MatchEvent> events;
     if (!*waiting) return events;
-    auto taken = store_.transaction([&]() -> kit::Expected<void> {
-        auto found = store_.takeEvents(playerID);
+    auto taken = database_->write([&](kit::WriteScope& scope) -> kit::Expected<void> {
+        auto found = scope.store().takeEvents(playerID);
         if (!found) return found.error();
         events = std::move(*found);
         return {};

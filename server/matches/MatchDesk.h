@@ -1,10 +1,9 @@
-// The match rules over the server's store, called from the HTTP handlers' threads at once: the
-// store lends each transaction and each read a connection of its own (MatchStorePool).
+// The match rules over the server's database, called from the HTTP handlers' threads at once: the
+// database lends each transaction and each read a connection of its own (MatchStorePool).
 #pragma once
 
+#include "matchservice/MatchDatabase.h"
 #include "matchservice/MatchRules.h"
-#include "server/store/EventHub.h"
-#include "server/store/SignallingMatchStore.h"
 
 #include <memory>
 
@@ -12,21 +11,22 @@ namespace velmora::matchd {
 
 class MatchDesk {
 public:
-    MatchDesk(std::unique_ptr<kit::MatchStore> store, kit::MatchRulesOptions options, EventHub& hub);
+    MatchDesk(std::unique_ptr<kit::MatchDatabase> database, kit::MatchRulesOptions options);
 
     // Runs `work` with the rules; answers what it answers.
     template <class Work> auto run(Work&& work) { return work(rules_); }
-    // The same inside one transaction of the store: the rules' writes and those of tables on the
-    // store's connection (accounts) all land or none do. On a conflict `work` may run again.
+    // Runs `work(rules, scope)` inside one transaction: the rules' writes and those of tables on the
+    // same connection (accounts) made through `scope` all land or none do. On a conflict `work` may
+    // run again.
     template <class Work> kit::Expected<void> runInTransaction(Work&& work) {
-        return store_.transaction([&]() -> kit::Expected<void> { return work(rules_); });
+        return database_->write([&](kit::WriteScope& scope) -> kit::Expected<void> { return work(rules_, scope); });
     }
 
     // Writes only when there are events to take.
     kit::Expected<std::vector<kit::MatchEvent>> takeEvents(const std::string& playerID);
 
 private:
-    SignallingMatchStore store_;
+    std::unique_ptr<kit::MatchDatabase> database_;
     kit::MatchRules rules_;
 };
 

@@ -1,10 +1,10 @@
 // Where accounts (name, password hash, player) and sign-in tokens (stored as digests) are kept.
-// Implementations are safe to call from several threads, except insertAccount: it writes on the match
-// store's connection, so that an account and its player land in one transaction, and is called only
-// inside the match desk's transaction that registers the player.
+// Implementations are safe to call from several threads. insertAccount writes in the scope of the match
+// desk's transaction that registers the player, so that an account and its player land together.
 #pragma once
 
 #include "kit/foundation/Expected.h"
+#include "matchservice/WriteScope.h"
 
 #include <optional>
 #include <string>
@@ -23,9 +23,9 @@ class AccountStore {
 public:
     virtual ~AccountStore() = default;
 
-    // A taken name key answers NameTaken. Only inside the desk's transaction
-    // (MatchDesk::runInTransaction).
-    virtual kit::Expected<void> insertAccount(const Account& account) = 0;
+    // A taken name key answers NameTaken. `scope` is the desk's transaction
+    // (MatchDesk::runInTransaction) on the same database.
+    virtual kit::Expected<void> insertAccount(kit::WriteScope& scope, const Account& account) = 0;
     // The account of a name key (the folded name).
     virtual kit::Expected<std::optional<Account>> account(const std::string& nameKey) = 0;
 

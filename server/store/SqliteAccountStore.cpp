@@ -55,8 +55,8 @@ kit::Expected<void> SqliteAccountStore::write(const char* what, const char* sql,
     });
 }
 
-kit::Expected<void> SqliteAccountStore::insertAccount(const Account& account) {
-    auto* store = matches_.ownTransaction();
+kit::Expected<void> SqliteAccountStore::insertAccount(kit::WriteScope& scope, const Account& account) {
+    auto* store = matches_.connectionOf(scope);
     if (!store) return kit::matchServiceError(Code::Storage, "An account is added only with its player");
     sqlite3* db = store->connection();
     kit::SqliteStatement insert(

@@ -26,12 +26,14 @@ kit::Expected<std::vector<std::unique_ptr<Store>>> openSeveral(std::size_t count
     return stores;
 }
 
-kit::Expected<ServerStores> openPostgres(const std::string& database, std::size_t connectionCount) {
+kit::Expected<ServerStores> openPostgres(const std::string& database, std::size_t connectionCount,
+                                        kit::MatchDatabase::Signal signal) {
     using Store = ::matchd::PostgresMatchStore;
     auto connections = openSeveral<Store>(connectionCount, [&] { return Store::open(database); });
     if (!connections) return connections.error();
-    auto pool = std::make_unique<PostgresAccountStore::Pool>(std::move(*connections),
-                                                             std::vector<std::unique_ptr<Store>>());
+    auto pool = std::make_unique<PostgresAccountStore::Pool>(
+        std::move(*connections), std::vector<std::unique_ptr<Store>>(), PostgresAccountStore::Pool::Savepoint(),
+        std::move(signal));
     auto accounts = PostgresAccountStore::open(*pool);
     if (!accounts) return accounts.error();
     auto photos = PostgresPhotoStore::open(*pool);
@@ -68,7 +70,8 @@ kit::Expected<void> inSqliteSavepoint(kit::SqliteMatchStore& store, const GroupC
     return result;
 }
 
-kit::Expected<ServerStores> openSqlite(const std::string& database, std::size_t readerCount) {
+kit::Expected<ServerStores> openSqlite(const std::string& database, std::size_t readerCount,
+                                      kit::MatchDatabase::Signal signal) {
     using Store = kit::SqliteMatchStore;
     auto writer = openSeveral<Store>(1, [&] { return Store::open(database); });
     if (!writer) return writer.error();
@@ -84,7 +87,7 @@ kit::Expected<ServerStores> openSqlite(const std::string& database, std::size_t 
     });
     if (!readers) return readers.error();
     auto pool = std::make_unique<SqliteAccountStore::Pool>(std::move(*writer), std::move(*readers),
-                                                           inSqliteSavepoint);
+                                                           inSqliteSavepoint, std::move(signal));
     auto accounts = SqliteAccountStore::open(*pool);
     if (!accounts) return accounts.error();
     // Photos share the pool's connections: reads on its readers, writes on its writer.
@@ -101,9 +104,11 @@ kit::Expected<ServerStores> openSqlite(const std::string& database, std::size_t 
 
 } // namespace
 
-kit::Expected<ServerStores> StoreFactory::open(const std::string& database, const StorePoolSizes& sizes) {
-    if (::matchd::isPostgresDatabaseUrl(database)) return openPostgres(database, sizes.postgresConnections);
-    return openSqlite(database, sizes.sqliteReaders);
+kit::Expected<ServerStores> StoreFactory::open(const std::string& database, const StorePoolSizes& sizes,
+                                               kit::MatchDatabase::Signal signal) {
+    if (::matchd::isPostgresDatabaseUrl(database))
+        return openPostgres(database, sizes.postgresConnections, std::move(signal));
+    return openSqlite(database, sizes.sqliteReaders, std::move(signal));
 }
 
 } // namespace velmora::matchd

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "kit/foundation/Expected.h"
-#include "matchservice/MatchStore.h"
+#include "matchservice/MatchDatabase.h"
 #include "matchservice/PhotoStore.h"
 #include "server/store/AccountStore.h"
 #include "server/store/StorePoolSizes.h"
@@ -12,16 +12,18 @@
 
 namespace velmora::matchd {
 
-// The account store uses the match store's connections: none once it is gone.
+// The account store uses the match database's connections: none once it is gone.
 struct ServerStores {
-    std::unique_ptr<kit::MatchStore> matches;
+    std::unique_ptr<kit::MatchDatabase> matches;
     std::unique_ptr<AccountStore> accounts;
     std::unique_ptr<kit::PhotoStore> photos;
 };
 
 class StoreFactory {
 public:
-    static kit::Expected<ServerStores> open(const std::string& database, const StorePoolSizes& sizes = {});
+    // `signal` hears of each recipient of the events a committed transaction added.
+    static kit::Expected<ServerStores> open(const std::string& database, const StorePoolSizes& sizes = {},
+                                            kit::MatchDatabase::Signal signal = {});
 };
 
 } // namespace velmora::matchd

@@ -3,7 +3,6 @@
 #include "kit/gamekit/MatchServiceError.h"
 #include "server/accounts/Accounts.h"
 #include "server/matches/MatchDesk.h"
-#include "server/store/EventHub.h"
 #include "server/store/StoreFactory.h"
 #include "server/tests/MatchServerTestSupport.h"
 
@@ -17,8 +16,8 @@ public:
     explicit StopsAfterInsertingAccount(AccountStore& store)
         : store_(store) {}
 
-    kit::Expected<void> insertAccount(const Account& account) override {
-        if (auto inserted = store_.insertAccount(account); !inserted) return inserted;
+    kit::Expected<void> insertAccount(kit::WriteScope& scope, const Account& account) override {
+        if (auto inserted = store_.insertAccount(scope, account); !inserted) return inserted;
         return kit::matchServiceError(kit::MatchServiceErrorCode::Storage, "The server stopped");
     }
     kit::Expected<std::optional<Account>> account(const std::string& name) override {
@@ -50,7 +49,7 @@ protected:
         accountStore_ = std::move(stores->accounts);
         kit::MatchRulesOptions rules;
         rules.now = [] { return 1.8e9; };
-        desk_ = std::make_unique<MatchDesk>(std::move(stores->matches), rules, hub_);
+        desk_ = std::make_unique<MatchDesk>(std::move(stores->matches), rules);
     }
     void TearDown() override {
         accountStore_.reset();
@@ -68,7 +67,6 @@ protected:
     }
 
     std::filesystem::path folder_;
-    EventHub hub_;
     std::unique_ptr<AccountStore> accountStore_;
     std::unique_ptr<MatchDesk> desk_;
 };

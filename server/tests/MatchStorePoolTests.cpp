@@ -1,5 +1,5 @@
 // The server's SQLite store over several connections: writes that share a commit keep their own
-// outcome, and reads do not wait for the writer.
+// outcome, their events are signalled once committed, and reads do not wait for the writer.
 #include "kit/gamekit/MatchServiceError.h"
 #include "matchservice/SqliteMatchStore.h"
 #include "server/store/GroupCommit.h"
@@ -11,6 +11,8 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <latch>
+#include <mutex>
+#include <set>
 #include <sqlite3.h>
 #include <thread>
 #include <unistd.h>
@@ -24,7 +26,8 @@ protected:
         folder_ = std::filesystem::temp_directory_path() / ("matchd-pool-" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
-        auto stores = StoreFactory::open((folder_ / "matches.sqlite").string());
+        auto stores = StoreFactory::open((folder_ / "matches.sqlite").string(), {},
+                                         [this](const std::string& recipient) { signalled(recipient); });
         ASSERT_TRUE(stores) << stores.error().message;
         stores_ = std::move(*stores);
     }
@@ -33,10 +36,19 @@ protected:
         std::filesystem::remove_all(folder_);
     }
 
-    kit::MatchStore& store() { return *stores_.matches; }
+    kit::MatchDatabase& database() { return *stores_.matches; }
+
+    // What a woken long poll would read, on a reader: the event must be there already.
+    void signalled(const std::string& recipient) {
+        auto visible = database().reading([&](kit::MatchStore& store) { return store.hasEvents(recipient); });
+        std::lock_guard lock(mutex_);
+        signals_.push_back({recipient, visible && *visible});
+    }
 
     std::filesystem::path folder_;
     ServerStores stores_;
+    std::mutex mutex_;
+    std::vector<std::pair<std::string, bool>> signals_;
 };
 
 kit::GamePlayer playerNumbered(int i) {
@@ -51,34 +63,50 @@ TEST_F(MatchStorePoolTest, WritesSharingACommitLandOrAreUndoneEachOnItsOwn) {
         answers.push_back(std::async(std::launch::async, [&, i] {
             start.arrive_and_wait();
             // Every third write is refused after its insert: only its own row goes.
-            return bool(store().transaction([&]() -> kit::Expected<void> {
-                if (auto added = store().insertPlayer(playerNumbered(i)); !added) return added;
+            return bool(database().write([&](kit::WriteScope& scope) -> kit::Expected<void> {
+                if (auto added = scope.store().insertPlayer(playerNumbered(i)); !added) return added;
+                const auto& id = playerNumbered(i).playerID;
+                if (auto added = scope.addEvent({id, kit::MatchEventKind::Turn, "m" + id, true}); !added)
+                    return added;
                 if (i % 3 == 0) return kit::matchServiceError(kit::MatchServiceErrorCode::InvalidState, "refused");
                 return {};
             }));
         }));
+    std::set<std::string> kept;
     for (int i = 0; i < kWriters; ++i) {
         EXPECT_EQ(answers[i].get(), i % 3 != 0) << i;
-        auto found = store().player(playerNumbered(i).playerID);
+        const auto& id = playerNumbered(i).playerID;
+        auto found = database().reading([&](kit::MatchStore& store) { return store.player(id); });
         ASSERT_TRUE(found);
         EXPECT_EQ(found->has_value(), i % 3 != 0) << i;
+        if (i % 3 != 0) kept.insert(id);
     }
+    // Only the writes that landed wake anyone, each once, and only after their commit.
+    std::lock_guard lock(mutex_);
+    std::set<std::string> woken;
+    for (const auto& [recipient, visible] : signals_) {
+        EXPECT_TRUE(visible) << recipient << " was signalled before its event was committed";
+        EXPECT_TRUE(woken.insert(recipient).second) << recipient;
+    }
+    EXPECT_EQ(woken, kept);
 }
 
 TEST_F(MatchStorePoolTest, AReadIsAnsweredWhileAWriteHoldsTheWriter) {
-    ASSERT_TRUE(store().insertPlayer(playerNumbered(1)));
+    ASSERT_TRUE(database().write([](kit::WriteScope& scope) { return scope.store().insertPlayer(playerNumbered(1)); }));
     std::promise<void> writing;
     std::promise<void> release;
     auto writer = std::async(std::launch::async, [&] {
-        return store().transaction([&]() -> kit::Expected<void> {
-            if (auto added = store().insertPlayer(playerNumbered(2)); !added) return added;
+        return database().write([&](kit::WriteScope& scope) -> kit::Expected<void> {
+            if (auto added = scope.store().insertPlayer(playerNumbered(2)); !added) return added;
             writing.set_value();
             release.get_future().wait();
             return {};
         });
     });
     writing.get_future().wait();
-    auto reader = std::async(std::launch::async, [&] { return store().player(playerNumbered(1).playerID); });
+    auto reader = std::async(std::launch::async, [&] {
+        return database().reading([](kit::MatchStore& store) { return store.player(playerNumbered(1).playerID); });
+    });
     const bool answered = reader.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
     release.set_value();
     EXPECT_TRUE(answered);
@@ -93,9 +121,9 @@ TEST_F(MatchStorePoolTest, AReadIsAnsweredWhileAWriteHoldsTheWriter) {
 TEST_F(MatchStorePoolTest, ACommitThatFailsAsAWholeFailsEveryWriteOfItsBatch) {
     auto* pool = dynamic_cast<MatchStorePool<kit::SqliteMatchStore>*>(stores_.matches.get());
     ASSERT_NE(pool, nullptr);
-    const auto refuseCommits = [&](bool refuse) {
+    const auto refuseCommits = [&](kit::WriteScope& scope, bool refuse) {
         int (*refusing)(void*) = [](void*) { return 1; };
-        sqlite3_commit_hook(pool->ownTransaction()->connection(), refuse ? refusing : nullptr, nullptr);
+        sqlite3_commit_hook(pool->connectionOf(scope)->connection(), refuse ? refusing : nullptr, nullptr);
     };
     constexpr int kWriters = 12;
     std::latch start(kWriters);
@@ -103,23 +131,24 @@ TEST_F(MatchStorePoolTest, ACommitThatFailsAsAWholeFailsEveryWriteOfItsBatch) {
     for (int i = 0; i < kWriters; ++i)
         answers.push_back(std::async(std::launch::async, [&, i] {
             start.arrive_and_wait();
-            return bool(store().transaction([&]() -> kit::Expected<void> {
-                refuseCommits(true);
-                return store().insertPlayer(playerNumbered(i));
+            return bool(database().write([&](kit::WriteScope& scope) -> kit::Expected<void> {
+                refuseCommits(scope, true);
+                return scope.store().insertPlayer(playerNumbered(i));
             }));
         }));
     for (int i = 0; i < kWriters; ++i) {
         EXPECT_FALSE(answers[i].get()) << i << " answered as stored";
-        auto found = store().player(playerNumbered(i).playerID);
+        auto found = database().reading([&](kit::MatchStore& store) { return store.player(playerNumbered(i).playerID); });
         ASSERT_TRUE(found);
         EXPECT_FALSE(found->has_value()) << i;
     }
     // The writer goes on once the database takes commits again.
-    EXPECT_TRUE(store().transaction([&]() -> kit::Expected<void> {
-        refuseCommits(false);
-        return store().insertPlayer(playerNumbered(99));
+    EXPECT_TRUE(database().write([&](kit::WriteScope& scope) -> kit::Expected<void> {
+        refuseCommits(scope, false);
+        return scope.store().insertPlayer(playerNumbered(99));
     }));
-    EXPECT_TRUE(store().player(playerNumbered(99).playerID)->has_value());
+    EXPECT_TRUE(database().reading([](kit::MatchStore& store) { return store.player(playerNumbered(99).playerID); })
+                    ->has_value());
 }
 
 // A leader whose transaction fails by something other than a standard exception still answers its

@@ -2,6 +2,7 @@
 // player's own matches, not every match. Run on the SQLite store (the embedded service's and the
 // server's) and the PostgreSQL store.
 #include "matchservice/MatchRules.h"
+#include "matchservice/SingleConnectionDatabase.h"
 #include "server/store/postgres/tests/StoreFixtures.h"
 
 #include <algorithm>
@@ -36,6 +37,7 @@ protected:
     struct Side {
         Stores stores;
         std::unique_ptr<MatchStore> store;
+        std::unique_ptr<SingleConnectionDatabase> database;
         std::unique_ptr<MatchRules> rules;
     };
 
@@ -48,7 +50,8 @@ protected:
             side->store = std::move(*opened);
             MatchRulesOptions options;
             options.now = [] { return 2'000'000.0; };
-            side->rules = std::make_unique<MatchRules>(*side->store, options);
+            side->database = std::make_unique<SingleConnectionDatabase>(*side->store);
+            side->rules = std::make_unique<MatchRules>(*side->database, options);
             ASSERT_TRUE(side->rules->registerPlayer("eve", "Eve"));
             ASSERT_TRUE(side->rules->registerPlayer("dan", "Dan"));
             // Dan's own few matches.

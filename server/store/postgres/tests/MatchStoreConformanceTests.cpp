@@ -1,5 +1,6 @@
 // What the match rules rely on from storage, tried on the SQLite store and the PostgreSQL store alike.
 #include "matchservice/MatchRules.h"
+#include "matchservice/SingleConnectionDatabase.h"
 #include "kit/gamekit/MatchServiceError.h"
 #include "server/store/postgres/tests/StoreFixtures.h"
 
@@ -259,7 +260,8 @@ TYPED_TEST(MatchStoreConformance, AShortMatchFromInvitationToScores) {
     options.rating = plusMinus16;
     double now = 1'000'000;
     options.now = [&] { return now; };
-    MatchRules rules(*this->store, options);
+    SingleConnectionDatabase rulesDatabase(*this->store);
+    MatchRules rules(rulesDatabase, options);
     ASSERT_TRUE(rules.registerPlayer("ann", "Ann"));
     ASSERT_TRUE(rules.registerPlayer("bob", "Bob"));
 
@@ -297,8 +299,10 @@ TYPED_TEST(MatchStoreConformance, OfTwoStoresRacingOnOneMatchExactlyOneWins) {
     ASSERT_TRUE(stores[0] && stores[1]);
     MatchRulesOptions options;
     options.matchDataMaximumSize = 4096;
-    MatchRules first(*stores[0], options);
-    MatchRules second(*stores[1], options);
+    SingleConnectionDatabase firstDatabase(*stores[0]);
+    MatchRules first(firstDatabase, options);
+    SingleConnectionDatabase secondDatabase(*stores[1]);
+    MatchRules second(secondDatabase, options);
     MatchRules* rules[2] = {&first, &second};
     ASSERT_TRUE(first.registerPlayer("ann", "Ann"));
     ASSERT_TRUE(first.registerPlayer("bob", "Bob"));

@@ -1,0 +1,28 @@
+// The database of one connection (the embedded service, tests): reads and writes take turns on it.
+#pragma once
+
+#include "matchservice/MatchDatabase.h"
+
+namespace kit {
+
+class SingleConnectionDatabase : public MatchDatabase {
+public:
+    explicit SingleConnectionDatabase(MatchStore& store, Signal signal = {})
+        : MatchDatabase(std::move(signal))
+        , store_(store) {}
+
+    Expected<void> read(const Read& read) override { return read(store_); }
+
+protected:
+    Expected<void> runInTransaction(const Work& work) override {
+        return store_.transaction([&]() -> Expected<void> {
+            WriteScope scope(store_, this);
+            return work(scope);
+        });
+    }
+
+private:
+    MatchStore& store_;
+};
+
+} // namespace kit
