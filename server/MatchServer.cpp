@@ -12,6 +12,7 @@
 #include "server/EventHub.h"
 #include "server/EventRoutes.h"
 #include "server/GameReferee.h"
+#include "server/HashingThreads.h"
 #include "server/MatchDesk.h"
 #include "server/MatchRoutes.h"
 #include "server/PhotoRoutes.h"
@@ -111,7 +112,8 @@ kit::Expected<std::unique_ptr<MatchServer>> MatchServer::open(MatchServerSetup s
     const auto& options = parts->setup.options;
     parts->desk = std::make_unique<MatchDesk>(std::move(parts->stores.matches),
                                               rulesOptions(options, parts->setup.now, *referee), parts->hub);
-    AccountLimits limits{parts->setup.signInLimits, options.signUpsPerAddress, 3600.0};
+    AccountLimits limits{parts->setup.signInLimits, options.signUpsPerAddress, 3600.0,
+                         HashingThreads::forMachine(options.hashingThreads)};
     parts->accounts = std::make_unique<Accounts>(*parts->stores.accounts, *parts->desk, options.tokenLifetime,
                                                  parts->setup.now, limits);
     parts->replays = std::make_unique<ReplayShelf>(replayFolder(options));
