@@ -9,6 +9,7 @@
 #include "kit/gamekit/MatchStore.h"
 #include "server/ConnectionLanes.h"
 #include "server/GroupCommit.h"
+#include "server/ParallelGroupCommit.h"
 
 #include <algorithm>
 #include <functional>
@@ -24,12 +25,17 @@ public:
     using Savepoint = std::function<kit::Expected<void>(Store&, const GroupCommit::Work&)>;
 
     // With no readers, reads borrow from the writers. With `savepoint`, transactions that arrive
-    // together share one commit (GroupCommit) on the one writer.
+    // together share one commit: on the one writer (GroupCommit), or with `commitLanes` above one on
+    // that many writers at once (ParallelGroupCommit).
     MatchStorePool(std::vector<std::unique_ptr<Store>> writers, std::vector<std::unique_ptr<Store>> readers,
-                   Savepoint savepoint = {})
+                   Savepoint savepoint = {}, std::size_t commitLanes = 1)
         : writers_(std::move(writers))
         , readers_(std::move(readers)) {
-        if (savepoint)
+        if (savepoint && commitLanes > 1)
+            parallelCommit_ = std::make_unique<ParallelGroupCommit>(
+                commitLanes, inOneTransaction(), inSavepoint(savepoint),
+                [this](const GroupCommit::Work& work) { return inOwnTransaction(work); });
+        else if (savepoint)
             groupCommit_ = std::make_unique<GroupCommit>(inOneTransaction(), inSavepoint(savepoint));
     }
 
@@ -56,9 +62,8 @@ public:
     kit::Expected<void> transaction(const std::function<kit::Expected<void>()>& work) override {
         if (Store* own = ownTransaction()) return own->transaction(work);
         if (groupCommit_) return groupCommit_->run(work);
-        auto lease = writers_.borrow();
-        Binding binding(this, lease.store());
-        return lease.store().transaction(work);
+        if (parallelCommit_) return parallelCommit_->run(work);
+        return inOwnTransaction(work);
     }
 
     kit::Expected<std::optional<kit::StoredMatch>> match(const std::string& matchID) override {
@@ -151,6 +156,11 @@ private:
         std::pair<const void*, Store*> entry_;
     };
 
+    kit::Expected<void> inOwnTransaction(const GroupCommit::Work& work) {
+        auto lease = writers_.borrow();
+        Binding binding(this, lease.store());
+        return lease.store().transaction(work);
+    }
     GroupCommit::InTransaction inOneTransaction() {
         return [this](const std::function<void()>& runAll) {
             auto lease = writers_.borrow();
@@ -169,6 +179,7 @@ private:
     ConnectionLanes<Store> writers_;
     ConnectionLanes<Store> readers_;
     std::unique_ptr<GroupCommit> groupCommit_;
+    std::unique_ptr<ParallelGroupCommit> parallelCommit_;
     // Which connection each pool lent to this thread's running transaction.
     static inline thread_local std::vector<std::pair<const void*, Store*>> bound_;
 };

@@ -3,6 +3,7 @@
 #include "kit/gamekit/MatchServiceError.h"
 #include "kit/gamekit/SqliteMatchStore.h"
 #include "kit/gamekit/SqlitePhotoStore.h"
+#include "kit/gamekit/SqliteStatement.h"
 #include "server/PostgresAccountStore.h"
 #include "server/PostgresPhotoStore.h"
 #include "server/SqliteAccountStore.h"
@@ -15,6 +16,9 @@ namespace velmora::matchd {
 
 namespace {
 
+// Half the connections commit, the other half keep reading meanwhile.
+constexpr std::size_t kConnectionsPerCommitLane = 2;
+
 template <class Store, class Open>
 kit::Expected<std::vector<std::unique_ptr<Store>>> openSeveral(std::size_t count, const Open& open) {
     std::vector<std::unique_ptr<Store>> stores;
@@ -26,17 +30,49 @@ kit::Expected<std::vector<std::unique_ptr<Store>>> openSeveral(std::size_t count
     return stores;
 }
 
+// Connections that commit shared transactions at once; the others keep reading meanwhile.
+std::size_t commitLanes(std::size_t connectionCount) {
+    return std::max<std::size_t>(connectionCount / kConnectionsPerCommitLane, 1);
+}
+
+// One request's writes inside a connection's shared transaction. A conflict dooms that whole
+// transaction: it is left failed, so the store runs it again with every request in it.
+kit::Expected<void> inPostgresSavepoint(::matchd::PostgresMatchStore& store, const GroupCommit::Work& work) {
+    if (auto begun = store.executeScript("SAVEPOINT request"); !begun) return begun;
+    kit::Expected<void> result = kit::Error{};
+    try {
+        result = work();
+    } catch (const std::exception& error) {
+        result = kit::matchServiceError(kit::MatchServiceErrorCode::Storage,
+                                        std::string("Damaged match record: ") + error.what());
+    }
+    if (result) {
+        auto released = store.executeScript("RELEASE SAVEPOINT request");
+        if (released) return result;
+        result = released.error();
+    }
+    if (store.conflictedInTransaction()) return result;
+    (void)store.executeScript("ROLLBACK TO SAVEPOINT request; RELEASE SAVEPOINT request");
+    return result;
+}
+
 kit::Expected<ServerStores> openPostgres(const std::string& database, std::size_t connectionCount) {
     using Store = ::matchd::PostgresMatchStore;
     auto connections = openSeveral<Store>(connectionCount, [&] { return Store::open(database); });
     if (!connections) return connections.error();
     auto pool = std::make_unique<PostgresAccountStore::Pool>(std::move(*connections),
-                                                             std::vector<std::unique_ptr<Store>>());
+                                                             std::vector<std::unique_ptr<Store>>(),
+                                                             inPostgresSavepoint, commitLanes(connectionCount));
     auto accounts = PostgresAccountStore::open(*pool);
     if (!accounts) return accounts.error();
     auto photos = PostgresPhotoStore::open(database);
     if (!photos) return photos.error();
     return ServerStores{std::move(pool), std::move(*accounts), std::move(*photos)};
+}
+
+// One statement of the connection's kept ones; true when it ran.
+bool runKept(kit::SqliteMatchStore& store, const char* sql) {
+    return kit::SqliteStatement(store.statements(), sql).run();
 }
 
 // One request's writes inside the writer's shared transaction.
@@ -48,9 +84,7 @@ kit::Expected<void> inSqliteSavepoint(kit::SqliteMatchStore& store, const GroupC
     };
     // An error that ended the shared transaction (SQLite rolls back on some) lets no later work
     // run on its own, outside it.
-    if (sqlite3_get_autocommit(db) ||
-        sqlite3_exec(db, "SAVEPOINT request", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return failed();
+    if (sqlite3_get_autocommit(db) || !runKept(store, "SAVEPOINT request")) return failed();
     kit::Expected<void> result = kit::Error{};
     try {
         result = work();
@@ -58,10 +92,10 @@ kit::Expected<void> inSqliteSavepoint(kit::SqliteMatchStore& store, const GroupC
         result = kit::matchServiceError(kit::MatchServiceErrorCode::Storage,
                                         std::string("Damaged match record: ") + error.what());
     }
-    if (result && sqlite3_exec(db, "RELEASE request", nullptr, nullptr, nullptr) == SQLITE_OK) return result;
+    if (result && runKept(store, "RELEASE request")) return result;
     if (result) result = failed();
-    sqlite3_exec(db, "ROLLBACK TO request", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "RELEASE request", nullptr, nullptr, nullptr);
+    runKept(store, "ROLLBACK TO request");
+    runKept(store, "RELEASE request");
     return result;
 }
 

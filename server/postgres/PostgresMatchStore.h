@@ -63,6 +63,10 @@ public:
         return runScript(sql);
     }
 
+    // A statement of the running transaction was given up for a conflict: the transaction runs
+    // again, all of it, once its work returns.
+    bool conflictedInTransaction() const { return conflicted_; }
+
     // How often a transaction given up for a conflict runs again before its error is answered.
     static constexpr int kMaximumAttempts = 12;
 
