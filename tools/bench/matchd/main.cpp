@@ -170,6 +170,7 @@ int main(int argc, char** argv) {
     FaultInjector faults(server, counters, options.faults, totalProgress, options.seed);
     if (options.faults > 0) faults.start();
 
+    const auto signUpStart = Clock::now();
     Clock::time_point playStart;
     // Sign-ups (password hashing) are not play: the clock starts once every account exists.
     std::barrier signedUp(options.clients, [&]() noexcept { playStart = Clock::now(); });
@@ -187,6 +188,7 @@ int main(int argc, char** argv) {
     for (auto& thread : threads)
         thread.join();
     const double playSeconds = std::chrono::duration<double>(Clock::now() - playStart).count();
+    const double signUpSeconds = std::chrono::duration<double>(playStart - signUpStart).count();
     faults.finish();
     explainRefusals(counters);
 
@@ -208,10 +210,10 @@ int main(int argc, char** argv) {
                          player->turnMilliseconds().end());
     std::sort(latencies.begin(), latencies.end());
     std::printf("matchd: database=%s kills=%d retries=%ld acknowledged=%ld corrupted=%d failures=%ld "
-                "play_seconds=%.2f p50_ms=%.1f\n",
+                "sign_up_seconds=%.2f play_seconds=%.2f p50_ms=%.1f\n",
                 options.database == BenchDatabase::Sqlite ? "sqlite" : "postgresql", faults.kills(),
                 counters.retries.load(), counters.turnsAccepted.load(), verdict.corruptedMatches,
-                counters.failures.load(), playSeconds, percentile(latencies, 0.5));
+                counters.failures.load(), signUpSeconds, playSeconds, percentile(latencies, 0.5));
     std::printf("matchd: clients=%d turns=%ld turns_per_second=%.1f p99_ms=%.1f lost=%ld refused_stale=%ld\n",
                 options.clients, verdict.storedTurns,
                 playSeconds > 0 ? static_cast<double>(verdict.storedTurns) / playSeconds : 0.0,
