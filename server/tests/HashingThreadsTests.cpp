@@ -1,5 +1,5 @@
 // Password hashing sized to the machine: a thread a processor, within a quarter of the memory.
-#include "server/HashingThreads.h"
+#include "server/accounts/HashingThreads.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Shared commits on several lanes: never more transactions at once than lanes, each work keeps its
 // own outcome, and a commit that fails or throws answers every work of its batch.
 #include "kit/gamekit/MatchServiceError.h"
-#include "server/ParallelGroupCommit.h"
+#include "server/store/ParallelGroupCommit.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
