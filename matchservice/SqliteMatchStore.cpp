@@ -58,7 +58,7 @@ Expected<std::unique_ptr<SqliteMatchStore>> SqliteMatchStore::open(const std::fi
 
 Expected<void> SqliteMatchStore::makeTables() {
     if (auto made = execute(kSchema); !made) return made;
-    Statement indexed(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'match_seats'");
+    Statement indexed(*statements_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'match_seats'");
     const int step = indexed.step();
     if (step == SQLITE_ROW) return {};
     if (step != SQLITE_DONE) return failure("Reading the schema");
@@ -75,12 +75,12 @@ Expected<void> SqliteMatchStore::index(const StoredMatch& stored) {
     if (auto dropped = dropFromIndex(stored.match.matchID); !dropped) return dropped;
     for (const auto& participant : stored.match.participants) {
         if (!participant.playerID) continue;
-        Statement seat(db_, "INSERT OR IGNORE INTO match_seats (player_id, match_id) VALUES (?, ?)");
+        Statement seat(*statements_, "INSERT OR IGNORE INTO match_seats (player_id, match_id) VALUES (?, ?)");
         seat.bind(*participant.playerID).bind(stored.match.matchID);
         if (!seat.run()) return failure("Indexing a match");
     }
     if (stored.match.status != MatchStatus::Matching) return {};
-    Statement waiting(db_, "INSERT INTO waiting_matches (match_id, player_group, creation_date) VALUES (?, ?, ?)");
+    Statement waiting(*statements_, "INSERT INTO waiting_matches (match_id, player_group, creation_date) VALUES (?, ?, ?)");
     waiting.bind(stored.match.matchID).bind(static_cast<std::int64_t>(stored.playerGroup)).bind(stored.match.creationDate);
     if (!waiting.run()) return failure("Indexing a match");
     return {};
@@ -88,7 +88,7 @@ Expected<void> SqliteMatchStore::index(const StoredMatch& stored) {
 
 Expected<void> SqliteMatchStore::dropFromIndex(const std::string& matchID) {
     for (const char* sql : {"DELETE FROM match_seats WHERE match_id = ?", "DELETE FROM waiting_matches WHERE match_id = ?"}) {
-        Statement statement(db_, sql);
+        Statement statement(*statements_, sql);
         statement.bind(matchID);
         if (!statement.run()) return failure("Indexing a match");
     }
@@ -96,9 +96,12 @@ Expected<void> SqliteMatchStore::dropFromIndex(const std::string& matchID) {
 }
 
 SqliteMatchStore::SqliteMatchStore(sqlite3* db)
-    : db_(db) {}
+    : db_(db)
+    , statements_(std::make_unique<SqliteStatementCache>(db)) {}
 
 SqliteMatchStore::~SqliteMatchStore() {
+    // A connection with statements left open would not close.
+    statements_.reset();
     sqlite3_close(db_);
 }
 
@@ -111,15 +114,21 @@ Expected<void> SqliteMatchStore::execute(const char* sql) {
     return {};
 }
 
+Expected<void> SqliteMatchStore::executeOne(const char* sql) {
+    Statement statement(*statements_, sql);
+    if (!statement.run()) return failure("Match database");
+    return {};
+}
+
 Expected<std::int64_t> SqliteMatchStore::dataVersion() {
-    Statement statement(db_, "PRAGMA data_version");
+    Statement statement(*statements_, "PRAGMA data_version");
     if (statement.step() != SQLITE_ROW) return failure("Reading the data version");
     return statement.integer(0);
 }
 
 Expected<void> SqliteMatchStore::transaction(const std::function<Expected<void>()>& work) {
     if (transactionDepth_ > 0) return work();
-    if (auto begun = execute("BEGIN IMMEDIATE"); !begun) return begun;
+    if (auto begun = executeOne("BEGIN IMMEDIATE"); !begun) return begun;
     ++transactionDepth_;
     Expected<void> result = Error{};
     try {
@@ -130,11 +139,11 @@ Expected<void> SqliteMatchStore::transaction(const std::function<Expected<void>(
     }
     --transactionDepth_;
     if (!result) {
-        (void)execute("ROLLBACK");
+        (void)executeOne("ROLLBACK");
         return result;
     }
-    if (auto committed = execute("COMMIT"); !committed) {
-        (void)execute("ROLLBACK");
+    if (auto committed = executeOne("COMMIT"); !committed) {
+        (void)executeOne("ROLLBACK");
         return committed;
     }
     return {};
@@ -165,7 +174,7 @@ Expected<std::vector<StoredMatch>> SqliteMatchStore::matchesIn(Statement& rows, 
 }
 
 Expected<std::optional<StoredMatch>> SqliteMatchStore::match(const std::string& matchID) {
-    Statement statement(db_, "SELECT id, version, record, data FROM matches WHERE id = ?");
+    Statement statement(*statements_, "SELECT id, version, record, data FROM matches WHERE id = ?");
     statement.bind(matchID);
     const int step = statement.step();
     if (step == SQLITE_DONE) return std::optional<StoredMatch>();
@@ -176,12 +185,12 @@ Expected<std::optional<StoredMatch>> SqliteMatchStore::match(const std::string& 
 }
 
 Expected<std::vector<StoredMatch>> SqliteMatchStore::allMatches() {
-    Statement statement(db_, "SELECT id, version, record, data FROM matches ORDER BY rowid");
+    Statement statement(*statements_, "SELECT id, version, record, data FROM matches ORDER BY rowid");
     return matchesIn(statement, "Listing matches");
 }
 
 Expected<std::vector<StoredMatch>> SqliteMatchStore::matchesOfPlayer(const std::string& playerID) {
-    Statement statement(db_, "SELECT m.id, m.version, m.record, m.data FROM match_seats s "
+    Statement statement(*statements_, "SELECT m.id, m.version, m.record, m.data FROM match_seats s "
                              "JOIN matches m ON m.id = s.match_id WHERE s.player_id = ? ORDER BY m.rowid");
     statement.bind(playerID);
     return matchesIn(statement, "Listing a player's matches");
@@ -190,7 +199,7 @@ Expected<std::vector<StoredMatch>> SqliteMatchStore::matchesOfPlayer(const std::
 Expected<std::vector<std::string>> SqliteMatchStore::waitingMatchIDs(int playerGroup,
                                                                      const std::string& excludedPlayer,
                                                                      std::size_t limit) {
-    Statement statement(db_, "SELECT w.match_id FROM waiting_matches w WHERE w.player_group = ? AND NOT EXISTS "
+    Statement statement(*statements_, "SELECT w.match_id FROM waiting_matches w WHERE w.player_group = ? AND NOT EXISTS "
                              "(SELECT 1 FROM match_seats s WHERE s.player_id = ? AND s.match_id = w.match_id) "
                              "ORDER BY w.creation_date, w.match_id LIMIT ?");
     statement.bind(static_cast<std::int64_t>(playerGroup)).bind(excludedPlayer).bind(static_cast<std::int64_t>(limit));
@@ -203,7 +212,7 @@ Expected<std::vector<std::string>> SqliteMatchStore::waitingMatchIDs(int playerG
 }
 
 Expected<void> SqliteMatchStore::insertMatchWithIndex(const StoredMatch& stored) {
-    Statement statement(db_, "INSERT INTO matches (id, version, record, data) VALUES (?, ?, ?, ?)");
+    Statement statement(*statements_, "INSERT INTO matches (id, version, record, data) VALUES (?, ?, ?, ?)");
     statement.bind(stored.match.matchID)
         .bind(stored.match.version)
         .bind(recordOf(stored))
@@ -213,7 +222,7 @@ Expected<void> SqliteMatchStore::insertMatchWithIndex(const StoredMatch& stored)
 }
 
 Expected<bool> SqliteMatchStore::updateMatchWithIndex(const StoredMatch& stored, std::int64_t expectedVersion) {
-    Statement statement(db_,
+    Statement statement(*statements_,
                         "UPDATE matches SET version = ?, record = ?, data = ? WHERE id = ? AND version = ?");
     statement.bind(stored.match.version)
         .bind(recordOf(stored))
@@ -227,14 +236,14 @@ Expected<bool> SqliteMatchStore::updateMatchWithIndex(const StoredMatch& stored,
 }
 
 Expected<void> SqliteMatchStore::deleteMatchWithIndex(const std::string& matchID) {
-    Statement statement(db_, "DELETE FROM matches WHERE id = ?");
+    Statement statement(*statements_, "DELETE FROM matches WHERE id = ?");
     statement.bind(matchID);
     if (!statement.run()) return failure("Deleting a match");
     return dropFromIndex(matchID);
 }
 
 Expected<std::optional<GamePlayer>> SqliteMatchStore::player(const std::string& playerID) {
-    Statement statement(db_, "SELECT id, alias, display_name FROM players WHERE id = ?");
+    Statement statement(*statements_, "SELECT id, alias, display_name FROM players WHERE id = ?");
     statement.bind(playerID);
     const int step = statement.step();
     if (step == SQLITE_DONE) return std::optional<GamePlayer>();
@@ -244,7 +253,7 @@ Expected<std::optional<GamePlayer>> SqliteMatchStore::player(const std::string& 
 }
 
 Expected<std::optional<GamePlayer>> SqliteMatchStore::playerWithAlias(const std::string& alias) {
-    Statement statement(db_, "SELECT id, alias, display_name FROM players WHERE alias = ? COLLATE NOCASE");
+    Statement statement(*statements_, "SELECT id, alias, display_name FROM players WHERE alias = ? COLLATE NOCASE");
     statement.bind(alias);
     const int step = statement.step();
     if (step == SQLITE_DONE) return std::optional<GamePlayer>();
@@ -254,7 +263,7 @@ Expected<std::optional<GamePlayer>> SqliteMatchStore::playerWithAlias(const std:
 }
 
 Expected<void> SqliteMatchStore::insertPlayer(const GamePlayer& player) {
-    Statement statement(db_, "INSERT INTO players (id, alias, display_name) VALUES (?, ?, ?)");
+    Statement statement(*statements_, "INSERT INTO players (id, alias, display_name) VALUES (?, ?, ?)");
     statement.bind(player.playerID).bind(player.alias).bind(player.displayName);
     if (!statement.run()) return failure("Adding a player");
     return {};
@@ -262,7 +271,7 @@ Expected<void> SqliteMatchStore::insertPlayer(const GamePlayer& player) {
 
 Expected<std::optional<std::int64_t>> SqliteMatchStore::score(const std::string& leaderboardID,
                                                               const std::string& playerID) {
-    Statement statement(db_, "SELECT value FROM scores WHERE leaderboard = ? AND player_id = ?");
+    Statement statement(*statements_, "SELECT value FROM scores WHERE leaderboard = ? AND player_id = ?");
     statement.bind(leaderboardID).bind(playerID);
     const int step = statement.step();
     if (step == SQLITE_DONE) return std::optional<std::int64_t>();
@@ -272,7 +281,7 @@ Expected<std::optional<std::int64_t>> SqliteMatchStore::score(const std::string&
 
 Expected<void> SqliteMatchStore::setScore(const std::string& leaderboardID, const std::string& playerID,
                                           std::int64_t value) {
-    Statement statement(db_, "INSERT INTO scores (leaderboard, player_id, value) VALUES (?, ?, ?) "
+    Statement statement(*statements_, "INSERT INTO scores (leaderboard, player_id, value) VALUES (?, ?, ?) "
                              "ON CONFLICT (leaderboard, player_id) DO UPDATE SET value = excluded.value");
     statement.bind(leaderboardID).bind(playerID).bind(value);
     if (!statement.run()) return failure("Writing a score");
@@ -281,7 +290,7 @@ Expected<void> SqliteMatchStore::setScore(const std::string& leaderboardID, cons
 
 Expected<std::vector<LeaderboardScore>> SqliteMatchStore::scores(const std::string& leaderboardID) {
     Statement statement(
-        db_, "SELECT player_id, value FROM scores WHERE leaderboard = ? ORDER BY value DESC, player_id");
+        *statements_, "SELECT player_id, value FROM scores WHERE leaderboard = ? ORDER BY value DESC, player_id");
     statement.bind(leaderboardID);
     std::vector<LeaderboardScore> scores;
     int step;
@@ -292,7 +301,7 @@ Expected<std::vector<LeaderboardScore>> SqliteMatchStore::scores(const std::stri
 }
 
 Expected<std::vector<std::string>> SqliteMatchStore::friendsOf(const std::string& playerID) {
-    Statement statement(db_, "SELECT b FROM friends WHERE a = ? ORDER BY b");
+    Statement statement(*statements_, "SELECT b FROM friends WHERE a = ? ORDER BY b");
     statement.bind(playerID);
     std::vector<std::string> friends;
     int step;
@@ -304,7 +313,7 @@ Expected<std::vector<std::string>> SqliteMatchStore::friendsOf(const std::string
 
 Expected<void> SqliteMatchStore::addFriendship(const std::string& a, const std::string& b) {
     for (const auto& [from, to] : {std::pair{a, b}, std::pair{b, a}}) {
-        Statement statement(db_, "INSERT OR IGNORE INTO friends (a, b) VALUES (?, ?)");
+        Statement statement(*statements_, "INSERT OR IGNORE INTO friends (a, b) VALUES (?, ?)");
         statement.bind(from).bind(to);
         if (!statement.run()) return failure("Adding a friend");
     }
@@ -312,7 +321,7 @@ Expected<void> SqliteMatchStore::addFriendship(const std::string& a, const std::
 }
 
 Expected<void> SqliteMatchStore::addFriendRequest(const FriendRequest& request) {
-    Statement statement(db_,
+    Statement statement(*statements_,
                         "INSERT OR REPLACE INTO friend_requests (sender, sender_alias, recipient, message) "
                         "VALUES (?, ?, ?, ?)");
     statement.bind(request.senderID)
@@ -324,7 +333,7 @@ Expected<void> SqliteMatchStore::addFriendRequest(const FriendRequest& request) 
 }
 
 Expected<std::vector<FriendRequest>> SqliteMatchStore::friendRequestsFor(const std::string& recipientID) {
-    Statement statement(db_, "SELECT sender, sender_alias, message FROM friend_requests WHERE recipient = ? "
+    Statement statement(*statements_, "SELECT sender, sender_alias, message FROM friend_requests WHERE recipient = ? "
                              "ORDER BY rowid");
     statement.bind(recipientID);
     std::vector<FriendRequest> requests;
@@ -337,14 +346,14 @@ Expected<std::vector<FriendRequest>> SqliteMatchStore::friendRequestsFor(const s
 
 Expected<void> SqliteMatchStore::deleteFriendRequest(const std::string& senderID,
                                                      const std::string& recipientID) {
-    Statement statement(db_, "DELETE FROM friend_requests WHERE sender = ? AND recipient = ?");
+    Statement statement(*statements_, "DELETE FROM friend_requests WHERE sender = ? AND recipient = ?");
     statement.bind(senderID).bind(recipientID);
     if (!statement.run()) return failure("Removing a friend request");
     return {};
 }
 
 Expected<void> SqliteMatchStore::addEvent(const MatchEvent& event) {
-    Statement statement(db_,
+    Statement statement(*statements_,
                         "INSERT INTO events (recipient, kind, match_id, became_active) VALUES (?, ?, ?, ?)");
     statement.bind(event.recipientID)
         .bind(static_cast<std::int64_t>(event.kind))
@@ -355,7 +364,7 @@ Expected<void> SqliteMatchStore::addEvent(const MatchEvent& event) {
 }
 
 Expected<bool> SqliteMatchStore::hasEvents(const std::string& recipientID) {
-    Statement statement(db_, "SELECT 1 FROM events WHERE recipient = ? LIMIT 1");
+    Statement statement(*statements_, "SELECT 1 FROM events WHERE recipient = ? LIMIT 1");
     statement.bind(recipientID);
     const int step = statement.step();
     if (step != SQLITE_ROW && step != SQLITE_DONE) return failure("Reading events");
@@ -365,7 +374,7 @@ Expected<bool> SqliteMatchStore::hasEvents(const std::string& recipientID) {
 Expected<std::vector<MatchEvent>> SqliteMatchStore::takeEvents(const std::string& recipientID) {
     std::vector<MatchEvent> events;
     auto done = transaction([&]() -> Expected<void> {
-        Statement select(db_,
+        Statement select(*statements_,
                          "SELECT kind, match_id, became_active FROM events WHERE recipient = ? ORDER BY id");
         select.bind(recipientID);
         int step;
@@ -373,7 +382,7 @@ Expected<std::vector<MatchEvent>> SqliteMatchStore::takeEvents(const std::string
             events.push_back({recipientID, static_cast<MatchEventKind>(select.integer(0)), select.text(1),
                               select.integer(2) != 0});
         if (step != SQLITE_DONE) return failure("Reading events");
-        Statement remove(db_, "DELETE FROM events WHERE recipient = ?");
+        Statement remove(*statements_, "DELETE FROM events WHERE recipient = ?");
         remove.bind(recipientID);
         if (!remove.run()) return failure("Taking events");
         return {};

@@ -11,6 +11,7 @@ struct sqlite3;
 namespace kit {
 
 class SqliteStatement;
+class SqliteStatementCache;
 
 class SqliteMatchStore : public IndexedMatchStore {
 public:
@@ -20,6 +21,8 @@ public:
 
     // The open connection, for a server's own tables that must change in the same transactions.
     sqlite3* connection() const { return db_; }
+    // The connection's prepared statements, for those tables' statements too.
+    SqliteStatementCache& statements() const { return *statements_; }
 
     // Changes whenever another connection commits (SQLite's data version); cheap to poll.
     Expected<std::int64_t> dataVersion();
@@ -56,6 +59,8 @@ public:
 private:
     explicit SqliteMatchStore(sqlite3* db);
     Expected<void> execute(const char* sql);
+    // One statement without results, kept prepared.
+    Expected<void> executeOne(const char* sql);
     Expected<void> makeTables();
     Expected<void> insertMatchWithIndex(const StoredMatch& stored) override;
     Expected<bool> updateMatchWithIndex(const StoredMatch& stored, std::int64_t expectedVersion) override;
@@ -68,6 +73,7 @@ private:
     Error failure(const char* what) const;
 
     sqlite3* db_ = nullptr;
+    std::unique_ptr<SqliteStatementCache> statements_;
     int transactionDepth_ = 0;
 };
 

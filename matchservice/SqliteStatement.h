@@ -1,6 +1,8 @@
 // A prepared statement of the match service's SQLite stores.
 #pragma once
 
+#include "matchservice/SqliteStatementCache.h"
+
 #include <sqlite3.h>
 
 #include <cstdint>
@@ -9,15 +11,25 @@
 
 namespace kit {
 
-/// A prepared statement with its parameters bound in order; finalised on destruction. A failure to
-/// prepare or bind shows as an error from `step`.
+/// A prepared statement with its parameters bound in order; finalised on destruction, or handed back
+/// to the cache it came from. A failure to prepare or bind shows as an error from `step`.
 class SqliteStatement {
 public:
     SqliteStatement(sqlite3* db, const char* sql)
         : db_(db) {
         ok_ = sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) == SQLITE_OK;
     }
-    ~SqliteStatement() { sqlite3_finalize(statement_); }
+    SqliteStatement(SqliteStatementCache& cache, const char* sql)
+        : db_(cache.connection())
+        , cache_(&cache)
+        , statement_(cache.take(sql))
+        , ok_(statement_ != nullptr) {}
+    ~SqliteStatement() {
+        if (cache_)
+            cache_->giveBack(statement_);
+        else
+            sqlite3_finalize(statement_);
+    }
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;
 
@@ -60,6 +72,7 @@ public:
 
 private:
     sqlite3* db_;
+    SqliteStatementCache* cache_ = nullptr;
     sqlite3_stmt* statement_ = nullptr;
     int index_ = 0;
     bool ok_ = false;

@@ -7,6 +7,7 @@
 #include "kit/foundation/Log.h"
 #include "kit/gamekit/MatchServiceError.h"
 #include "server/accounts/Accounts.h"
+#include "server/accounts/HashingThreads.h"
 #include "server/http/CappedHttpServer.h"
 #include "server/matches/GameReferee.h"
 #include "server/matches/MatchDesk.h"
@@ -115,7 +116,8 @@ kit::Expected<std::unique_ptr<MatchServer>> MatchServer::open(MatchServerSetup s
     const auto& options = parts->setup.options;
     parts->desk = std::make_unique<MatchDesk>(std::move(parts->stores.matches),
                                               rulesOptions(options, parts->setup.now, *referee));
-    AccountLimits limits{parts->setup.signInLimits, options.signUpsPerAddress, 3600.0};
+    AccountLimits limits{parts->setup.signInLimits, options.signUpsPerAddress, 3600.0,
+                         HashingThreads::forMachine(options.hashingThreads)};
     parts->accounts = std::make_unique<Accounts>(*parts->stores.accounts, *parts->desk, options.tokenLifetime,
                                                  parts->setup.now, limits);
     parts->replays = std::make_unique<ReplayShelf>(

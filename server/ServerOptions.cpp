@@ -121,6 +121,13 @@ const std::map<std::string, Setter>& settersByOption() {
              o.connectionsPerAddress = *count;
              return {};
          }},
+        {"--hashing-threads",
+         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
+             auto count = parseCount("--hashing-threads", v);
+             if (!count) return count.error();
+             o.hashingThreads = *count;
+             return {};
+         }},
         {"--sqlite-readers",
          [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
              auto count = parseCount("--sqlite-readers", v, true);
@@ -265,6 +272,9 @@ Options:
   --connections-per-address N
                            connections one client address may hold open at once (default 64;
                            a reverse proxy on this machine is one address for all its players)
+  --hashing-threads N      passwords hashed at once, each with a processor and 64 MiB (default:
+                           one a processor the server may run on, within a quarter of the
+                           available memory)
   --sqlite-readers N       read-only connections beside the one writer of an SQLite database
                            (default 8; 0: reads wait for the writer)
   --postgresql-connections N

@@ -38,6 +38,9 @@ struct ServerOptions {
     // Connections one client address may hold open at once; past it a connection is refused (503).
     std::size_t connectionsPerAddress = 64;
     StorePoolSizes poolSizes;
+    // Passwords hashed at once (a processor and 64 MiB each); 0: as many as this machine's
+    // processors and memory allow (HashingThreads).
+    std::size_t hashingThreads = 0;
     // Per account: replays kept, and the bytes they take together.
     std::size_t replaysPerAccount = 1000;
     std::size_t replayBytesPerAccount = 64u << 20;

@@ -12,8 +12,6 @@ namespace {
 
 using Code = kit::MatchServiceErrorCode;
 
-// Two hashes at once: 128 MiB, and two cores at most.
-constexpr std::size_t kHashingThreads = 2;
 // A client that waited this long for its turn to hash has likely given up.
 constexpr auto kHashingPatience = std::chrono::seconds(20);
 
@@ -37,7 +35,7 @@ Accounts::Accounts(AccountStore& store, MatchDesk& desk, double tokenLifetime, s
     , now_(std::move(now))
     , limiter_(limits.signIn)
     , signUps_(signUpLimits(limits))
-    , hashing_(kHashingThreads) {}
+    , hashing_(limits.hashingThreads) {}
 
 kit::Expected<void> Accounts::hashFor(const Asker& asker, const std::function<void()>& work) {
     if (hashing_.run(work, asker.stillWaiting, kHashingPatience)) return {};

@@ -36,6 +36,8 @@ struct AccountLimits {
     // New accounts one address may make in the window.
     std::size_t signUpsPerAddress = 10;
     double signUpWindow = 3600.0;
+    // Passwords hashed at once.
+    std::size_t hashingThreads = 2;
 };
 
 // Who asks: the client's address, and whether it still waits for the answer.

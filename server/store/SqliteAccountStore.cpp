@@ -48,7 +48,7 @@ template <class... Parameters>
 kit::Expected<void> SqliteAccountStore::write(const char* what, const char* sql,
                                               const Parameters&... parameters) {
     return matches_.withWriter([&](kit::SqliteMatchStore& store) -> kit::Expected<void> {
-        kit::SqliteStatement statement(store.connection(), sql);
+        kit::SqliteStatement statement(store.statements(), sql);
         (statement.bind(parameters), ...);
         if (!statement.run()) return failure(store.connection(), what);
         return {};
@@ -60,7 +60,7 @@ kit::Expected<void> SqliteAccountStore::insertAccount(kit::WriteScope& scope, co
     if (!store) return kit::matchServiceError(Code::Storage, "An account is added only with its player");
     sqlite3* db = store->connection();
     kit::SqliteStatement insert(
-        db, "INSERT INTO accounts (name, password_hash, player_id, name_key) VALUES (?, ?, ?, ?)");
+        store->statements(), "INSERT INTO accounts (name, password_hash, player_id, name_key) VALUES (?, ?, ?, ?)");
     insert.bind(account.name).bind(account.passwordHash).bind(account.playerID).bind(account.nameKey);
     const int result = insert.step();
     if (result == SQLITE_CONSTRAINT)
@@ -71,7 +71,7 @@ kit::Expected<void> SqliteAccountStore::insertAccount(kit::WriteScope& scope, co
 
 kit::Expected<std::optional<Account>> SqliteAccountStore::account(const std::string& nameKey) {
     return matches_.withReader([&](kit::SqliteMatchStore& store) -> kit::Expected<std::optional<Account>> {
-        kit::SqliteStatement select(store.connection(),
+        kit::SqliteStatement select(store.statements(),
                                     "SELECT name, password_hash, player_id FROM accounts "
                                     "WHERE name_key = ?1 OR (name_key IS NULL AND name = ?1)");
         select.bind(nameKey);
@@ -92,7 +92,7 @@ kit::Expected<std::optional<std::string>> SqliteAccountStore::playerForToken(con
                                                                              double now) {
     return matches_.withReader(
         [&](kit::SqliteMatchStore& store) -> kit::Expected<std::optional<std::string>> {
-            kit::SqliteStatement select(store.connection(),
+            kit::SqliteStatement select(store.statements(),
                                         "SELECT player_id FROM tokens WHERE digest = ? AND expires_at > ?");
             select.bind(digest).bind(now);
             const int result = select.step();

@@ -3,6 +3,7 @@
 #include "kit/gamekit/MatchServiceError.h"
 #include "matchservice/SqliteMatchStore.h"
 #include "matchservice/SqlitePhotoStore.h"
+#include "matchservice/SqliteStatement.h"
 #include "server/store/PostgresAccountStore.h"
 #include "server/store/PostgresPhotoStore.h"
 #include "server/store/SqliteAccountStore.h"
@@ -41,6 +42,11 @@ kit::Expected<ServerStores> openPostgres(const std::string& database, std::size_
     return ServerStores{std::move(pool), std::move(*accounts), std::move(*photos)};
 }
 
+// One statement of the connection's kept ones; true when it ran.
+bool runKept(kit::SqliteMatchStore& store, const char* sql) {
+    return kit::SqliteStatement(store.statements(), sql).run();
+}
+
 // One request's writes inside the writer's shared transaction.
 kit::Expected<void> inSqliteSavepoint(kit::SqliteMatchStore& store, const GroupCommit::Work& work) {
     sqlite3* db = store.connection();
@@ -50,9 +56,7 @@ kit::Expected<void> inSqliteSavepoint(kit::SqliteMatchStore& store, const GroupC
     };
     // An error that ended the shared transaction (SQLite rolls back on some) lets no later work
     // run on its own, outside it.
-    if (sqlite3_get_autocommit(db) ||
-        sqlite3_exec(db, "SAVEPOINT request", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return failed();
+    if (sqlite3_get_autocommit(db) || !runKept(store, "SAVEPOINT request")) return failed();
     kit::Expected<void> result = kit::Error{};
     try {
         result = work();
@@ -63,10 +67,10 @@ kit::Expected<void> inSqliteSavepoint(kit::SqliteMatchStore& store, const GroupC
         // Anything else thrown is undone like a refusal, so the shared transaction goes on.
         result = kit::matchServiceError(kit::MatchServiceErrorCode::Storage, "The request failed in the store");
     }
-    if (result && sqlite3_exec(db, "RELEASE request", nullptr, nullptr, nullptr) == SQLITE_OK) return result;
+    if (result && runKept(store, "RELEASE request")) return result;
     if (result) result = failed();
-    sqlite3_exec(db, "ROLLBACK TO request", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "RELEASE request", nullptr, nullptr, nullptr);
+    runKept(store, "ROLLBACK TO request");
+    runKept(store, "RELEASE request");
     return result;
 }
 

@@ -21,13 +21,14 @@ TEST(ServerOptionsTest, DefaultsServeLoopbackOnTheProtocolPort) {
     EXPECT_EQ(options.matchDataLimit, 64u * 1024);
     EXPECT_EQ(options.poolSizes.sqliteReaders, 8u);
     EXPECT_EQ(options.poolSizes.postgresConnections, 16u);
+    EXPECT_EQ(options.hashingThreads, 0u);
 }
 
 TEST(ServerOptionsTest, EveryOptionIsRead) {
     auto options = parsed({"--listen", "::1", "--port=9000", "--database", "postgresql://matchd@db/velmora",
                            "--max-body-bytes", "1000", "--token-lifetime", "12h", "--sweep-interval", "90s",
                            "--match-data-limit", "2048", "--max-open-matches", "7", "--max-invitations=3",
-                           "--sqlite-readers", "0", "--postgresql-connections=40"});
+                           "--sqlite-readers", "0", "--postgresql-connections=40", "--hashing-threads", "5"});
     EXPECT_EQ(options.listenAddress, "::1");
     EXPECT_EQ(options.port, 9000);
     EXPECT_EQ(options.database, "postgresql://matchd@db/velmora");
@@ -39,6 +40,7 @@ TEST(ServerOptionsTest, EveryOptionIsRead) {
     EXPECT_EQ(options.maximumPendingInvitations, 3u);
     EXPECT_EQ(options.poolSizes.sqliteReaders, 0u);
     EXPECT_EQ(options.poolSizes.postgresConnections, 40u);
+    EXPECT_EQ(options.hashingThreads, 5u);
 }
 
 TEST(ServerOptionsTest, WrongCommandLinesAreRefused) {
@@ -54,6 +56,7 @@ TEST(ServerOptionsTest, WrongCommandLinesAreRefused) {
         {"--sweep-interval", "5w"},
         {"--postgresql-connections", "0"},
         {"--sqlite-readers", "-1"},
+        {"--hashing-threads", "0"},
         {"--listen", "0.0.0.0"},
         {"--listen", "192.0.2.7"},
     };
@@ -75,7 +78,7 @@ TEST(ServerOptionsTest, HelpNamesEveryOption) {
     for (const char* option :
          {"--listen", "--port", "--public", "--database", "--max-body-bytes", "--token-lifetime",
           "--sweep-interval", "--match-data-limit", "--max-open-matches", "--max-invitations", "--sqlite-readers",
-          "--postgresql-connections", "--help", "--version", "VELMORA_MATCH_SERVICE", "TLS"})
+          "--postgresql-connections", "--hashing-threads", "--help", "--version", "VELMORA_MATCH_SERVICE", "TLS"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     auto version = ServerOptionsParser::parse({"--version"});
     ASSERT_TRUE(version);

@@ -12,6 +12,8 @@ struct BenchCounters {
     std::atomic<long> refusedStale{0};
     // Requests sent again because no answer came.
     std::atomic<long> retries{0};
+    // Answers that were the server's per-address connection cap closing the connection.
+    std::atomic<long> refusedConnections{0};
     // Answers a sound server never gives; each ends its player.
     std::atomic<long> failures{0};
 };

@@ -2,12 +2,14 @@
 
 #include "kit/gamekit/remote/MatchJson.h"
 
+#include <cstdlib>
 #include <httplib.h>
 
 namespace velmora::bench {
 
-BenchHttp::BenchHttp(int port)
-    : port_(port) {}
+BenchHttp::BenchHttp(int port, std::atomic<long>* refusals)
+    : port_(port)
+    , refusals_(refusals) {}
 
 BenchHttp::~BenchHttp() = default;
 
@@ -23,17 +25,18 @@ httplib::Client& BenchHttp::client() {
     return *client_;
 }
 
-HttpAnswer BenchHttp::finish(bool answered, int status, const std::string& body) {
+HttpAnswer BenchHttp::finish(bool answered, int status, const std::string& body, const std::string& retryAfter) {
     if (!answered) {
         // The next request opens a fresh connection: this one may belong to a killed server.
         client_.reset();
         return {};
     }
-    HttpAnswer answer{status, {}, 0};
+    HttpAnswer answer{status, {}, 0, std::atof(retryAfter.c_str())};
     if (!body.empty()) {
         if (auto parsed = kit::MatchJson::parseObject(body)) answer.body = std::move(*parsed);
         if (auto error = kit::MatchJson::errorFromJson(answer.body)) answer.errorCode = error->code;
     }
+    if (refusals_ && answer.refusedConnection()) ++*refusals_;
     return answer;
 }
 
@@ -41,14 +44,16 @@ HttpAnswer BenchHttp::get(const std::string& path) {
     httplib::Headers headers;
     if (!token_.empty()) headers.emplace("Authorization", "Bearer " + token_);
     auto result = client().Get(path, headers);
-    return result ? finish(true, result->status, result->body) : finish(false, 0, {});
+    return result ? finish(true, result->status, result->body, result->get_header_value("Retry-After"))
+                  : finish(false, 0, {}, {});
 }
 
 HttpAnswer BenchHttp::post(const std::string& path, const kit::Value& body) {
     httplib::Headers headers;
     if (!token_.empty()) headers.emplace("Authorization", "Bearer " + token_);
     auto result = client().Post(path, headers, kit::MatchJson::write(body), "application/json");
-    return result ? finish(true, result->status, result->body) : finish(false, 0, {});
+    return result ? finish(true, result->status, result->body, result->get_header_value("Retry-After"))
+                  : finish(false, 0, {}, {});
 }
 
 } // namespace velmora::bench

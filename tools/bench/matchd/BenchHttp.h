@@ -4,6 +4,7 @@
 
 #include "kit/foundation/Value.h"
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,11 @@ struct HttpAnswer {
     kit::Value body;
     // The service error of a refusal; 0 when the body carries none.
     int errorCode = 0;
+    // The server's Retry-After, in seconds (0: none said).
+    double retryAfter = 0;
+
+    // The server's per-address connection cap closes a connection with a bare 503.
+    bool refusedConnection() const { return status == 503 && body.isNull(); }
 
     bool ok() const { return status >= 200 && status < 300; }
     bool unanswered() const { return status == 0 || status >= 500; }
@@ -27,7 +33,8 @@ struct HttpAnswer {
 
 class BenchHttp {
 public:
-    explicit BenchHttp(int port);
+    // `refusals`, when given, counts the connections the server's per-address cap closed.
+    explicit BenchHttp(int port, std::atomic<long>* refusals = nullptr);
     ~BenchHttp();
 
     void setToken(std::string token) { token_ = std::move(token); }
@@ -37,10 +44,11 @@ public:
 
 private:
     // The answer as read; `answered` is false when the connection failed.
-    HttpAnswer finish(bool answered, int status, const std::string& body);
+    HttpAnswer finish(bool answered, int status, const std::string& body, const std::string& retryAfter);
     httplib::Client& client();
 
     int port_;
+    std::atomic<long>* refusals_;
     std::string token_;
     std::unique_ptr<httplib::Client> client_;
 };

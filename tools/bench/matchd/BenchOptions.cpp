@@ -76,8 +76,8 @@ std::string BenchOptionsParser::helpText() {
            "  --faults K         kill the server (SIGKILL) K times at random instants and restart it\n"
            "  --seed S           seed of the kill instants (default 1)\n"
            "  --server PATH      the velmora-matchd program (default: the one built with this bench)\n"
-           "  --server-arg ARG   an argument for the server (repeat for several), e.g.\n"
-           "                     --server-arg --sign-ups-per-address=1000: all clients share loopback\n"
+           "  --server-arg ARG   an argument for the server (repeat for several); its per-address limits\n"
+           "                     are lifted to fit the clients, who all share loopback, unless given here\n"
            "The last line: matchd: clients=N turns=T turns_per_second=X p99_ms=Y lost=L refused_stale=K\n";
 }
 

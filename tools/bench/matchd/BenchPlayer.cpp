@@ -19,6 +19,9 @@ using kit::MatchJson;
 constexpr double kTurnTimeout = 24 * 3600.0;
 // About a minute of silence at most, e.g. a server that does not come back.
 constexpr int kMostSilentAnswers = 3000;
+// A sign-up told to come back later than this meets the server's per-address sign-up limit, not a
+// busy moment: waiting it out would stall the run for up to an hour.
+constexpr double kLongestSignUpWait = 60;
 
 bool is(const HttpAnswer& answer, Code code) {
     return answer.errorCode == static_cast<int>(code);
@@ -36,7 +39,7 @@ double millisecondsSince(std::chrono::steady_clock::time_point start) {
 
 BenchPlayer::BenchPlayer(int index, int port, BenchCounters& counters)
     : index_(index)
-    , http_(port)
+    , http_(port, &counters.refusedConnections)
     , counters_(counters) {}
 
 bool BenchPlayer::backOff() {
@@ -74,6 +77,11 @@ bool BenchPlayer::signUp() {
             return true;
         }
         if (answer.status == 429) {
+            if (answer.retryAfter > kLongestSignUpWait)
+                return fail("sign-up turned away for " + std::to_string(static_cast<long>(answer.retryAfter)) +
+                                " s by the server's sign-ups per address (raise them with --server-arg "
+                                "--sign-ups-per-address=N)",
+                            answer);
             std::this_thread::sleep_for(std::chrono::seconds(1));
             continue;
         }

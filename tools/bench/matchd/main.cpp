@@ -14,6 +14,7 @@
 #include <barrier>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -87,6 +88,25 @@ double percentile(const std::vector<double>& samples, double fraction) {
     return samples[std::max<std::size_t>(rank, 1) - 1];
 }
 
+// All clients come from loopback, one address to the server: its own server lets that address hold
+// them all. The caller's --server-arg flags come after these, so they win.
+std::vector<std::string> serverArguments(const BenchOptions& options) {
+    const auto room = std::to_string(2 * options.clients + 16);
+    std::vector<std::string> arguments{"--sign-ups-per-address=" + room, "--waits-per-address=" + room,
+                                       "--connections-per-address=" + room};
+    arguments.insert(arguments.end(), options.serverArguments.begin(), options.serverArguments.end());
+    return arguments;
+}
+
+// Why clients gave up, when the server's per-address cap turned their connections away.
+void explainRefusals(const BenchCounters& counters) {
+    if (counters.refusedConnections == 0) return;
+    std::fprintf(stderr,
+                 "matchd bench: the server closed %ld connections at once (503): its connections per "
+                 "address are fewer than the clients (--server-arg --connections-per-address=N)\n",
+                 counters.refusedConnections.load());
+}
+
 struct Database {
     std::unique_ptr<matchd::PostgresTestServer> postgres;
     std::string address;
@@ -113,6 +133,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const BenchOptions options = *parsed;
+    // A connection the server closed must fail its request, not end the bench without a word.
+    std::signal(SIGPIPE, SIG_IGN);
     // The start board of the games the clients play: the built bundle unless told otherwise.
     ::setenv("VELMORA_RESOURCES", VELMORA_BENCH_BUNDLE, 0);
     if (options.help) {
@@ -131,7 +153,7 @@ int main(int argc, char** argv) {
     }
     velmora::matchd::MatchdProcess server(options.server.empty() ? VELMORA_MATCHD_PROGRAM : options.server,
                                           database->address, folder / "velmora-matchd.log",
-                                          options.serverArguments);
+                                          serverArguments(options));
     if (auto started = server.start(); !started) {
         std::fprintf(stderr, "velmora_bench_matchd: %s\n", started.error().message.c_str());
         return 1;
@@ -148,6 +170,7 @@ int main(int argc, char** argv) {
     FaultInjector faults(server, counters, options.faults, totalProgress, options.seed);
     if (options.faults > 0) faults.start();
 
+    const auto signUpStart = Clock::now();
     Clock::time_point playStart;
     // Sign-ups (password hashing) are not play: the clock starts once every account exists.
     std::barrier signedUp(options.clients, [&]() noexcept { playStart = Clock::now(); });
@@ -165,7 +188,9 @@ int main(int argc, char** argv) {
     for (auto& thread : threads)
         thread.join();
     const double playSeconds = std::chrono::duration<double>(Clock::now() - playStart).count();
+    const double signUpSeconds = std::chrono::duration<double>(playStart - signUpStart).count();
     faults.finish();
+    explainRefusals(counters);
 
     // What is read back comes from the database, not from a running server's memory.
     if (options.faults > 0)
@@ -185,10 +210,10 @@ int main(int argc, char** argv) {
                          player->turnMilliseconds().end());
     std::sort(latencies.begin(), latencies.end());
     std::printf("matchd: database=%s kills=%d retries=%ld acknowledged=%ld corrupted=%d failures=%ld "
-                "play_seconds=%.2f p50_ms=%.1f\n",
+                "sign_up_seconds=%.2f play_seconds=%.2f p50_ms=%.1f\n",
                 options.database == BenchDatabase::Sqlite ? "sqlite" : "postgresql", faults.kills(),
                 counters.retries.load(), counters.turnsAccepted.load(), verdict.corruptedMatches,
-                counters.failures.load(), playSeconds, percentile(latencies, 0.5));
+                counters.failures.load(), signUpSeconds, playSeconds, percentile(latencies, 0.5));
     std::printf("matchd: clients=%d turns=%ld turns_per_second=%.1f p99_ms=%.1f lost=%ld refused_stale=%ld\n",
                 options.clients, verdict.storedTurns,
                 playSeconds > 0 ? static_cast<double>(verdict.storedTurns) / playSeconds : 0.0,

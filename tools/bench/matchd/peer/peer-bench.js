@@ -2,9 +2,10 @@
 // match through the peer's own client, against the peer's server started here on loopback.
 // Last line, in velmora_bench_matchd's format:
 //   peer: clients=N turns=T turns_per_second=X p99_ms=Y lost=L refused_stale=0
-// p99_ms is that of an end of turn, from sending it to the server's update that passes the turn
-// (velmora_bench_matchd: from sending the end-turn request to its answer). Sign-ups (creating and
-// joining the matches) are not counted, as there.
+// p99_ms is that of a turn, from sending its one message (the play, which ends the turn) to the
+// server's update that passes the turn (velmora_bench_matchd: from sending the end-turn request to
+// its answer). As there, the clock starts once every client is connected: creating and joining the
+// matches and connecting are not counted.
 const { spawn } = require('child_process');
 const net = require('net');
 const path = require('path');
@@ -63,6 +64,7 @@ class PeerPlayer {
     this.serverStateID = -1;
     this.endedTurn = 0;
     this.pending = null;
+    this.playing = false;
     this.client = Client({
       game: PeerGame,
       // Straight to a WebSocket, as its client ends up after the upgrade from polling.
@@ -74,9 +76,10 @@ class PeerPlayer {
     });
   }
 
-  start() {
+  // Resolves once the server has sent this player the match: it is connected.
+  connect() {
     return new Promise((resolve) => {
-      this.finished = resolve;
+      this.connected = resolve;
       this.client.start();
       // Runs after the client's own handler: its state is then the server's.
       const socket = this.client.transport.socket;
@@ -86,10 +89,21 @@ class PeerPlayer {
     });
   }
 
+  // Plays from the state heard so far; resolves with the plays of the match once it holds them all.
+  play() {
+    return new Promise((resolve) => {
+      this.finished = resolve;
+      this.playing = true;
+      this.heard(this.serverStateID);
+    });
+  }
+
   heard(stateID) {
     this.serverStateID = Math.max(this.serverStateID, stateID);
     const state = this.client.getState();
     if (!state || state._stateID !== this.serverStateID) return;
+    this.connected();
+    if (!this.playing) return;
     if (this.pending && this.serverStateID >= this.pending.endsAt) {
       this.onTurnEnded(performance.now() - this.pending.sentAt);
       this.pending = null;
@@ -97,11 +111,10 @@ class PeerPlayer {
     const played = state.G.plays.length;
     if (played >= this.totalTurns) return this.finished(played);
     if (this.pending || state.ctx.currentPlayer !== this.playerID) return;
-    // One play, then the end of the turn; both carry the state they follow on from.
+    // One message: the play, which ends the turn, carrying the state it follows on from.
     const turn = played + 1;
     this.client.moves.play(turn);
-    this.pending = { sentAt: performance.now(), endsAt: state._stateID + 2 };
-    this.client.events.endTurn();
+    this.pending = { sentAt: performance.now(), endsAt: state._stateID + 1 };
   }
 
   stop() {
@@ -138,8 +151,10 @@ async function main() {
     }
   }
 
+  // As velmora_bench_matchd's: the clock starts once every client is connected and has its match.
+  await Promise.all(players.map((player) => player.connect()));
   const start = performance.now();
-  const played = await Promise.all(players.map((player) => player.start()));
+  const played = await Promise.all(players.map((player) => player.play()));
   const seconds = (performance.now() - start) / 1000;
   players.forEach((player) => player.stop());
   serverProcess.kill('SIGTERM');
