@@ -21,6 +21,10 @@ public:
     // an InvalidState error when it does not (forged, damaged or out-of-turn plays).
     virtual Expected<void> checkPlays(const TurnBasedMatch& stored, std::size_t seat,
                                       const std::vector<std::uint8_t>& data) const = 0;
+    // Whether a turn may end with `data` as its record: a turn the game's rules cannot produce (one
+    // without plays) is refused, so a turn cannot be passed on untouched.
+    virtual Expected<void> checkTurnEnd(const TurnBasedMatch& stored, std::size_t seat,
+                                        const std::vector<std::uint8_t>& data) const = 0;
     // The seat whose win the record in `data` shows (a king taken, a wall closed); none without one.
     virtual std::optional<std::size_t> winnerShown(const TurnBasedMatch& stored,
                                                    const std::vector<std::uint8_t>& data) const = 0;

@@ -315,9 +315,10 @@ Expected<std::size_t> MatchRules::passTurn(StoredMatch& stored, const std::vecto
                 if (!match.participants[i].playerID) seat = i;
         }
         if (!seat || !isInPlay(match.participants[*seat]) || seat == match.currentParticipantIndex) continue;
+        const double timeout = std::max(turnTimeout, options_.minimumTurnTimeout);
         match.currentParticipantIndex = seat;
-        match.turnDeadline = now() + turnTimeout;
-        stored.turnTimeout = turnTimeout;
+        match.turnDeadline = now() + timeout;
+        stored.turnTimeout = timeout;
         const auto& participant = match.participants[*seat];
         if (participant.playerID) {
             auto kind = participant.status == ParticipantStatus::Invited ? MatchEventKind::Invitation
@@ -355,6 +356,8 @@ Expected<TurnBasedMatch> MatchRules::endTurn(const std::string& player, const Tu
             if (auto size = checkData(data); !size) return size;
             if (auto plays = checkPlays(stored, player, data, vetted); !plays) return plays;
             auto seat = stored.match.indexOfPlayer(player);
+            if (options_.referee)
+                if (auto ends = options_.referee->checkTurnEnd(stored.match, *seat, data); !ends) return ends;
             auto passed = passTurn(stored, nextParticipants, turnTimeout, events);
             if (!passed) return passed.error();
             stored.match.participants[*seat].lastTurnDate = now();
@@ -553,7 +556,6 @@ Expected<void> MatchRules::remove(const std::string& player, const std::string& 
 Expected<TurnBasedMatch> MatchRules::findMatch(const std::string& player, const MatchRequest& request) {
     if (request.minPlayers != 2 || request.maxPlayers != 2)
         return refused(Code::InvalidState, "Matches have two players");
-    if (auto allowed = checkRoomForMatch(player, request); !allowed) return allowed.error();
     if (!request.playersToInvite.empty()) return createMatch(player, request);
 
     // Join the oldest match of the group that waits for an opponent.
@@ -568,6 +570,7 @@ Expected<TurnBasedMatch> MatchRules::findMatch(const std::string& player, const 
                 found->value().playerGroup != request.playerGroup ||
                 found->value().match.indexOfPlayer(player))
                 return {};
+            if (auto allowed = checkRoomForMatch(player, request); !allowed) return allowed;
             StoredMatch stored = std::move(**found);
             for (auto& seat : stored.match.participants) {
                 if (seat.playerID) continue;
@@ -648,7 +651,10 @@ Expected<TurnBasedMatch> MatchRules::createMatch(const std::string& player, cons
         match.status = MatchStatus::Open;
         match.participants.push_back({invitee, ParticipantStatus::Invited, MatchOutcome::None, std::nullopt});
     }
-    auto inserted = store_.transaction([&] { return store_.insertMatch(stored); });
+    auto inserted = store_.transaction([&]() -> Expected<void> {
+        if (auto allowed = checkRoomForMatch(player, request); !allowed) return allowed;
+        return store_.insertMatch(stored);
+    });
     if (!inserted) return inserted.error();
     return match;
 }

@@ -29,6 +29,9 @@ struct MatchRulesOptions {
     // finding or inviting beyond them is refused (TooManyMatches).
     std::size_t maximumOpenMatches = 100;
     std::size_t maximumPendingInvitations = 20;
+    // A turn time-out shorter than this (seconds) is raised to it: the service, not the client, decides
+    // how soon a silent opponent loses the turn.
+    double minimumTurnTimeout = 0;
     std::string eloLeaderboardID = "velmora.elo";
     std::int64_t defaultRating = 1000;
     // Without a rule no score is accepted.
@@ -129,6 +132,7 @@ private:
     // Answers whether scores were posted.
     Expected<bool> checkAndPostScores(const StoredMatch& stored, const std::vector<LeaderboardScore>& scores);
     Expected<TurnBasedMatch> createMatch(const std::string& player, const MatchRequest& request);
+    // Inside the transaction that opens or joins the match, so requests at once cannot all pass it.
     Expected<void> checkRoomForMatch(const std::string& player, const MatchRequest& request);
     std::string newIdentifier() const;
     double now() const;

@@ -48,6 +48,12 @@ Expected<std::vector<std::uint8_t>> PlayerPhotos::normalSquare(const std::vector
 
 Expected<std::string> PlayerPhotos::setPhoto(const std::string& playerID,
                                              const std::vector<std::uint8_t>& pictureFile) {
+    auto squares = squaresOf(pictureFile);
+    if (!squares) return squares.error();
+    return storeSquares(playerID, *squares);
+}
+
+Expected<PhotoSquares> PlayerPhotos::squaresOf(const std::vector<std::uint8_t>& pictureFile) const {
     auto image = decode(pictureFile, limits_);
     if (!image) return image.error();
     PhotoSquares squares;
@@ -56,6 +62,10 @@ Expected<std::string> PlayerPhotos::setPhoto(const std::string& playerID,
         if (square) *png = square->pngData();
         if (png->empty()) return invalidPhoto("The picture could not be made into a photo");
     }
+    return squares;
+}
+
+Expected<std::string> PlayerPhotos::storeSquares(const std::string& playerID, const PhotoSquares& squares) {
     auto version = freshVersion();
     if (auto stored = store_.putPhoto(playerID, version, squares); !stored) return stored.error();
     return version;

@@ -30,6 +30,9 @@ public:
     // Decodes and stores the player's new photo; answers its version. A picture that is refused
     // leaves the stored photo as it was (error InvalidPhoto with the reason).
     Expected<std::string> setPhoto(const std::string& playerID, const std::vector<std::uint8_t>& pictureFile);
+    // The two halves of setPhoto, so a server decodes on threads of its own and stores on its workers.
+    Expected<PhotoSquares> squaresOf(const std::vector<std::uint8_t>& pictureFile) const;
+    Expected<std::string> storeSquares(const std::string& playerID, const PhotoSquares& squares);
     Expected<void> removePhoto(const std::string& playerID);
     // None when the player has no photo.
     Expected<std::optional<StoredPhoto>> photo(const std::string& playerID, PhotoSize size);

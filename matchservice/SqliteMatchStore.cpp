@@ -202,27 +202,6 @@ Expected<std::vector<std::string>> SqliteMatchStore::waitingMatchIDs(int playerG
     return ids;
 }
 
-// The match row and its index change together, also when called outside a transaction.
-Expected<void> SqliteMatchStore::insertMatch(const StoredMatch& stored) {
-    return transaction([&] { return insertMatchWithIndex(stored); });
-}
-
-Expected<bool> SqliteMatchStore::updateMatch(const StoredMatch& stored, std::int64_t expectedVersion) {
-    bool written = false;
-    auto done = transaction([&]() -> Expected<void> {
-        auto updated = updateMatchWithIndex(stored, expectedVersion);
-        if (!updated) return updated.error();
-        written = *updated;
-        return {};
-    });
-    if (!done) return done.error();
-    return written;
-}
-
-Expected<void> SqliteMatchStore::deleteMatch(const std::string& matchID) {
-    return transaction([&] { return deleteMatchWithIndex(matchID); });
-}
-
 Expected<void> SqliteMatchStore::insertMatchWithIndex(const StoredMatch& stored) {
     Statement statement(db_, "INSERT INTO matches (id, version, record, data) VALUES (?, ?, ?, ?)");
     statement.bind(stored.match.matchID)

@@ -1,7 +1,7 @@
 // The match store in one SQLite file (WAL, busy timeout), shareable by several processes.
 #pragma once
 
-#include "matchservice/MatchStore.h"
+#include "matchservice/IndexedMatchStore.h"
 
 #include <filesystem>
 #include <memory>
@@ -12,7 +12,7 @@ namespace kit {
 
 class SqliteStatement;
 
-class SqliteMatchStore : public MatchStore {
+class SqliteMatchStore : public IndexedMatchStore {
 public:
     // Opens (or makes) the database file and its tables.
     static Expected<std::unique_ptr<SqliteMatchStore>> open(const std::filesystem::path& path);
@@ -32,9 +32,6 @@ public:
     Expected<std::vector<StoredMatch>> matchesOfPlayer(const std::string& playerID) override;
     Expected<std::vector<std::string>> waitingMatchIDs(int playerGroup, const std::string& excludedPlayer,
                                                         std::size_t limit) override;
-    Expected<void> insertMatch(const StoredMatch& match) override;
-    Expected<bool> updateMatch(const StoredMatch& match, std::int64_t expectedVersion) override;
-    Expected<void> deleteMatch(const std::string& matchID) override;
 
     Expected<std::optional<GamePlayer>> player(const std::string& playerID) override;
     Expected<std::optional<GamePlayer>> playerWithAlias(const std::string& alias) override;
@@ -60,9 +57,9 @@ private:
     explicit SqliteMatchStore(sqlite3* db);
     Expected<void> execute(const char* sql);
     Expected<void> makeTables();
-    Expected<void> insertMatchWithIndex(const StoredMatch& stored);
-    Expected<bool> updateMatchWithIndex(const StoredMatch& stored, std::int64_t expectedVersion);
-    Expected<void> deleteMatchWithIndex(const std::string& matchID);
+    Expected<void> insertMatchWithIndex(const StoredMatch& stored) override;
+    Expected<bool> updateMatchWithIndex(const StoredMatch& stored, std::int64_t expectedVersion) override;
+    Expected<void> deleteMatchWithIndex(const std::string& matchID) override;
     // Seats and waiting state of a match, written afresh.
     Expected<void> index(const StoredMatch& stored);
     Expected<void> dropFromIndex(const std::string& matchID);

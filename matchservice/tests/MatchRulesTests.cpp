@@ -167,6 +167,21 @@ TEST_F(MatchRulesTest, ScoresMustFollowFromTheOutcomeAndArePostedOnce) {
     expectRefused(rules->endMatchInTurn("bob", *ended, {}, fair), Code::NotYourTurn);
 }
 
+// The end itself is taken (conceding is always the ender's to give): only the ratings stay, since
+// Bob never accepted the match.
+TEST_F(MatchRulesTest, ConcedingToAPlayerWhoNeverAcceptedMovesNoRating) {
+    auto match = *rules->findMatch("ann", {2, 2, 0, {"bob"}});
+    match.participants[0].matchOutcome = MatchOutcome::Lost;
+    match.participants[1].matchOutcome = MatchOutcome::Won;
+    const std::vector<LeaderboardScore> fair{{"velmora.elo", "bob", 1016}, {"velmora.elo", "ann", 984}};
+    auto ended = rules->endMatchInTurn("ann", match, {}, fair);
+    ASSERT_TRUE(ended) << ended.error().message;
+    EXPECT_EQ(ended->status, MatchStatus::Ended);
+    EXPECT_FALSE(stored(match.matchID).scoresPosted);
+    EXPECT_FALSE(*store->score("velmora.elo", "bob"));
+    EXPECT_FALSE(*store->score("velmora.elo", "ann"));
+}
+
 TEST_F(MatchRulesTest, OutcomesAlreadyGivenCannotBeRewritten) {
     auto match = matchOnBobsTurn();
     auto quit = rules->participantQuitOutOfTurn("ann", match, MatchOutcome::Quit);

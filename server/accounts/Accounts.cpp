@@ -23,7 +23,8 @@ kit::Error wrongSignIn() {
 }
 
 SignInLimits signUpLimits(const AccountLimits& limits) {
-    return {std::numeric_limits<std::size_t>::max(), limits.signUpsPerAddress, limits.signUpWindow};
+    const auto unlimited = std::numeric_limits<std::size_t>::max();
+    return {unlimited, limits.signUpsPerAddress, limits.signUpWindow, unlimited, limits.signUpWindow};
 }
 
 } // namespace

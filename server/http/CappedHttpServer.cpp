@@ -11,16 +11,45 @@ namespace velmora::matchd {
 
 namespace {
 
-// How often an idle keep-alive connection looks whether the server is stopping.
-constexpr std::chrono::milliseconds kIdleLook{100};
+// The library's own threads only take accepted connections to the gate.
+constexpr std::size_t kAcceptingThreads = 4;
 
 } // namespace
 
-CappedHttpServer::CappedHttpServer(std::size_t connectionsPerAddress)
-    : cap_(connectionsPerAddress) {}
+CappedHttpServer::CappedHttpServer(std::size_t connectionsPerAddress, std::size_t workers,
+                                   RequestGateLimits gateLimits)
+    : cap_(connectionsPerAddress)
+    , workers_(workers)
+    , gate_(gateLimits, [this](std::unique_ptr<RequestGate::Connection> connection) {
+        auto box = std::make_shared<std::unique_ptr<RequestGate::Connection>>(std::move(connection));
+        workers_.enqueue([this, box] { serve(std::move(*box)); });
+    }) {
+    new_task_queue = [] { return new httplib::ThreadPool(kAcceptingThreads); };
+}
+
+CappedHttpServer::~CappedHttpServer() {
+    stopWorkers();
+}
+
+void CappedHttpServer::stopWorkers() {
+    gate_.stop();
+    std::call_once(workersStopped_, [&] { workers_.shutdown(); });
+}
+
+bool CappedHttpServer::serve() {
+    const bool served = listen_after_bind();
+    // The handlers use what their owner destroys after this returns.
+    stopWorkers();
+    return served;
+}
 
 void CappedHttpServer::lengthenListenQueue() {
     if (svr_sock_ != INVALID_SOCKET) ::listen(svr_sock_, SOMAXCONN);
+}
+
+void CappedHttpServer::stop() {
+    gate_.stop();
+    httplib::Server::stop();
 }
 
 void CappedHttpServer::refuse(socket_t sock) {
@@ -30,32 +59,32 @@ void CappedHttpServer::refuse(socket_t sock) {
 }
 
 bool CappedHttpServer::process_and_close_socket(socket_t sock) {
-    auto ticket = cap_.enter(SocketStream::peerAddress(sock));
-    bool served = false;
-    if (!ticket) {
+    auto connection = std::make_unique<RequestGate::Connection>();
+    connection->socket = sock;
+    connection->ticket = cap_.enter(SocketStream::peerAddress(sock));
+    if (!connection->ticket) {
         refuse(sock);
-    } else {
-        const int on = 1;
-        ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        using std::chrono::microseconds;
-        using std::chrono::seconds;
-        SocketStream stream(sock, seconds(read_timeout_sec_) + microseconds(read_timeout_usec_),
-                            seconds(write_timeout_sec_) + microseconds(write_timeout_usec_));
-        for (std::size_t left = keep_alive_max_count_; left > 0; --left) {
-            // Between requests a connection waits at most the keep-alive time-out.
-            const auto deadline = std::chrono::steady_clock::now() + seconds(keep_alive_timeout_sec_);
-            bool ready = false;
-            while (svr_sock_ != INVALID_SOCKET && !ready && std::chrono::steady_clock::now() < deadline)
-                ready = stream.waitForData(kIdleLook);
-            if (!ready) break;
-            bool closed = false;
-            served = process_request(stream, left == 1, closed, nullptr);
-            if (!served || closed) break;
-        }
+        return false;
     }
-    ::shutdown(sock, SHUT_RDWR);
-    ::close(sock);
-    return served;
+    const int on = 1;
+    ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    connection->requestsLeft = keep_alive_max_count_;
+    gate_.hold(std::move(connection));
+    return true;
+}
+
+void CappedHttpServer::serve(std::unique_ptr<RequestGate::Connection> connection) {
+    using std::chrono::microseconds;
+    using std::chrono::seconds;
+    SocketStream stream(connection->socket, seconds(read_timeout_sec_) + microseconds(read_timeout_usec_),
+                        seconds(write_timeout_sec_) + microseconds(write_timeout_usec_));
+    stream.startRequest(std::move(connection->buffered), connection->requestDeadline);
+    const bool last = connection->requestsLeft <= 1 || svr_sock_ == INVALID_SOCKET;
+    bool closed = false;
+    if (!process_request(stream, last, closed, nullptr) || closed || last) return;
+    --connection->requestsLeft;
+    connection->buffered = stream.takeBuffered();
+    gate_.hold(std::move(connection));
 }
 
 } // namespace velmora::matchd

@@ -42,29 +42,44 @@ SocketStream::SocketStream(socket_t socket, std::chrono::microseconds readTimeou
     , writeTimeout_(writeTimeout) {}
 
 bool SocketStream::is_readable() const {
-    return hasBuffered() || waitFor(socket_, POLLIN, roundedUp(readTimeout_));
+    if (hasBuffered()) return true;
+    const auto left = deadline_ - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) return false;
+    return waitFor(socket_, POLLIN,
+                   std::min(roundedUp(readTimeout_),
+                            std::chrono::ceil<std::chrono::milliseconds>(left)));
 }
 
 bool SocketStream::is_writable() const {
     return waitFor(socket_, POLLOUT, roundedUp(writeTimeout_));
 }
 
-bool SocketStream::waitForData(std::chrono::milliseconds timeout) const {
-    return hasBuffered() || waitFor(socket_, POLLIN, timeout);
+void SocketStream::startRequest(std::string buffered, std::chrono::steady_clock::time_point deadline) {
+    buffer_ = std::move(buffered);
+    next_ = 0;
+    deadline_ = deadline;
+}
+
+std::string SocketStream::takeBuffered() {
+    auto rest = buffer_.substr(next_);
+    buffer_.clear();
+    next_ = 0;
+    return rest;
 }
 
 ssize_t SocketStream::read(char* ptr, size_t size) {
     if (!hasBuffered()) {
         if (!is_readable()) return -1;
+        char chunk[4096];
         ssize_t received;
         do {
-            received = ::recv(socket_, buffer_.data(), buffer_.size(), 0);
+            received = ::recv(socket_, chunk, sizeof chunk, 0);
         } while (received < 0 && errno == EINTR);
         if (received <= 0) return received;
+        buffer_.assign(chunk, static_cast<std::size_t>(received));
         next_ = 0;
-        end_ = static_cast<std::size_t>(received);
     }
-    const auto taken = std::min(size, end_ - next_);
+    const auto taken = std::min(size, buffer_.size() - next_);
     std::memcpy(ptr, buffer_.data() + next_, taken);
     next_ += taken;
     return static_cast<ssize_t>(taken);

@@ -1,11 +1,11 @@
 // An accepted connection as the HTTP library's stream: reads buffered, each read and write waiting
-// at most its time-out.
+// at most its time-out, and every read of a request done by its deadline.
 #pragma once
 
 #include <httplib.h>
 
-#include <array>
 #include <chrono>
+#include <string>
 
 namespace velmora::matchd {
 
@@ -21,20 +21,22 @@ public:
     void get_local_ip_and_port(std::string& ip, int& port) const override;
     socket_t socket() const override { return socket_; }
 
-    // Waits up to `timeout` for the next request's first bytes; true when some are there.
-    bool waitForData(std::chrono::milliseconds timeout) const;
+    // The request read so far (by the gate), and when the rest must have been read.
+    void startRequest(std::string buffered, std::chrono::steady_clock::time_point deadline);
+    // What was read past the request served: the start of the next one.
+    std::string takeBuffered();
     // The peer's numeric address, empty when it cannot be told.
     static std::string peerAddress(socket_t socket);
 
 private:
-    bool hasBuffered() const { return next_ < end_; }
+    bool hasBuffered() const { return next_ < buffer_.size(); }
 
     socket_t socket_;
     std::chrono::microseconds readTimeout_;
     std::chrono::microseconds writeTimeout_;
-    std::array<char, 4096> buffer_{};
+    std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
+    std::string buffer_;
     std::size_t next_ = 0;
-    std::size_t end_ = 0;
 };
 
 } // namespace velmora::matchd

@@ -1,5 +1,6 @@
-// Counts failed sign-ins per account name and per client address over a sliding window, so a
-// password cannot be guessed at speed. Safe to call from several threads.
+// Counts failed sign-ins per account name from each client address, per client address, and per
+// account name from everywhere (a slower limit over a longer window), so a password cannot be guessed
+// at speed while a guesser elsewhere does not lock the owner out. Safe to call from several threads.
 #pragma once
 
 #include <cstddef>
@@ -12,9 +13,13 @@
 namespace velmora::matchd {
 
 struct SignInLimits {
-    std::size_t failuresPerAccount = 5;
+    // Within `window`: one account name from one address, and one address for every name.
+    std::size_t failuresPerAccountAndAddress = 5;
     std::size_t failuresPerAddress = 20;
     double window = 300.0;
+    // Within `accountWindow`: one account name from every address together.
+    std::size_t failuresPerAccount = 30;
+    double accountWindow = 3600.0;
 };
 
 class SignInLimiter {
@@ -37,17 +42,19 @@ public:
 private:
     using Failures = std::map<std::string, std::deque<double>>;
     static constexpr std::size_t kKeysBeforeForgetting = 10000;
-    void forgetOld(Failures& failures, double now);
+    void forgetOld(Failures& failures, double window, double now);
     std::optional<double> retryAfterIn(Failures& failures, const std::string& key, std::size_t limit,
-                                       double now);
+                                       double window, double now);
+    static std::string fromAddress(const std::string& account, const std::string& address);
     std::optional<double> retryAfterLocked(const std::string& account, const std::string& address, double now);
     static void removeOne(Failures& failures, const std::string& key, double reservedAt);
     void addFailureLocked(const std::string& account, const std::string& address, double now);
 
     SignInLimits limits_;
     std::mutex mutex_;
-    Failures byAccount_;
+    Failures byAccountAndAddress_;
     Failures byAddress_;
+    Failures byAccount_;
 };
 
 } // namespace velmora::matchd

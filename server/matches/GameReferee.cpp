@@ -153,6 +153,12 @@ kit::Expected<void> GameReferee::checkPlays(const kit::TurnBasedMatch& stored, s
     return {};
 }
 
+kit::Expected<void> GameReferee::checkTurnEnd(const kit::TurnBasedMatch&, std::size_t,
+                                              const std::vector<std::uint8_t>& data) const {
+    if (data.empty()) return refused("A turn ends with the board its plays left");
+    return {};
+}
+
 std::optional<std::size_t> GameReferee::winnerShown(const kit::TurnBasedMatch&,
                                                     const std::vector<std::uint8_t>& data) const {
     auto record = MatchDataRecord::decode(data);

@@ -24,6 +24,9 @@ public:
 
     kit::Expected<void> checkPlays(const kit::TurnBasedMatch& stored, std::size_t seat,
                                    const std::vector<std::uint8_t>& data) const override;
+    // A turn of the game always has plays, so its end always carries a record: empty data is refused.
+    kit::Expected<void> checkTurnEnd(const kit::TurnBasedMatch& stored, std::size_t seat,
+                                     const std::vector<std::uint8_t>& data) const override;
     std::optional<std::size_t> winnerShown(const kit::TurnBasedMatch& stored,
                                            const std::vector<std::uint8_t>& data) const override;
 

@@ -14,8 +14,9 @@ namespace {
 constexpr const char* kCreatorID = "creator_id";
 constexpr const char* kGameboardState = "gameboard_state";
 constexpr const char* kBenchTurn = "bench_turn";
+constexpr const char* kExportIdentifier = "export_identifier";
 
-constexpr std::array kReadKeys{kCreatorID, kGameboardState, kBenchTurn};
+constexpr std::array kReadKeys{kCreatorID, kGameboardState, kBenchTurn, kExportIdentifier};
 // The archive's root as the game writes it; only the entries the server reads are kept.
 using MatchDataTable = MatchDataArchive::Table<kReadKeys>;
 
@@ -45,6 +46,8 @@ kit::Expected<MatchDataRecord> MatchDataRecord::decode(const std::vector<std::ui
     }
     if (auto found = entries.find(kBenchTurn); found != entries.end() && found->second.isInteger())
         record.benchTurn = found->second.asInt();
+    if (auto found = entries.find(kExportIdentifier); found != entries.end() && found->second.isString())
+        record.replayIdentifier = found->second.asString();
     return record;
 }
 
@@ -54,6 +57,7 @@ std::vector<std::uint8_t> MatchDataRecord::encode() const {
     if (board)
         table.entries[kGameboardState] = kit::Value(kit::archivedData(GameboardStateContainer(*board)));
     if (benchTurn) table.entries[kBenchTurn] = kit::Value(*benchTurn);
+    if (replayIdentifier) table.entries[kExportIdentifier] = kit::Value(*replayIdentifier);
     return kit::archivedData(table);
 }
 

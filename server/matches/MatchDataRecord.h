@@ -19,6 +19,8 @@ struct MatchDataRecord {
     std::optional<GameboardState> board;
     // A counter of the bench's own turns; real games carry none.
     std::optional<std::int64_t> benchTurn;
+    // The identifier of the game's replay document: the replay belongs to this match.
+    std::optional<std::string> replayIdentifier;
 
     static kit::Expected<MatchDataRecord> decode(const std::vector<std::uint8_t>& data);
     // The same archive the game writes, with only these entries: for tests and the bench.

@@ -1,6 +1,7 @@
 #include "server/routes/PhotoRoutes.h"
 
 #include "kit/gamekit/MatchServiceError.h"
+#include "server/http/PeerConnection.h"
 
 #include <httplib.h>
 
@@ -9,6 +10,9 @@ namespace velmora::matchd {
 namespace {
 
 using Code = kit::MatchServiceErrorCode;
+
+// How long an upload waits for a decoding thread before it is told to come back.
+constexpr auto kDecodingPatience = std::chrono::seconds(20);
 
 // An ETag is a quoted version.
 std::string entityTag(const std::string& version) { return "\"" + version + "\""; }
@@ -36,7 +40,12 @@ PhotoRoutes::PhotoRoutes(kit::PlayerPhotos& photos)
 
 kit::Expected<Reply> PhotoRoutes::upload(const std::string& playerID, const httplib::Request& request) {
     const std::vector<std::uint8_t> file(request.body.begin(), request.body.end());
-    auto version = photos_.setPhoto(playerID, file);
+    kit::Expected<kit::PhotoSquares> squares = kit::PhotoSquares{};
+    const bool decoded = decoding_.run([&] { squares = photos_.squaresOf(file); },
+                                       [&request] { return !PeerConnection::hasHungUp(request); }, kDecodingPatience);
+    if (!decoded) return kit::matchServiceError(Code::NotAvailable, "The server is busy; try again shortly");
+    if (!squares) return squares.error();
+    auto version = photos_.storeSquares(playerID, *squares);
     if (!version) return version.error();
     return HttpAnswers::json({{"photoVersion", *version}});
 }

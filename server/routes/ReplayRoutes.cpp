@@ -3,6 +3,7 @@
 #include "kit/foundation/FileIO.h"
 #include "kit/gamekit/MatchServiceError.h"
 #include "kit/gamekit/remote/MatchJson.h"
+#include "server/matches/MatchDataRecord.h"
 
 #include <httplib.h>
 #include <map>
@@ -38,12 +39,19 @@ ReplayRoutes::ReplayRoutes(MatchDesk& desk, ReplayShelf& shelf, std::filesystem:
     , shelf_(shelf)
     , page_(std::move(page)) {}
 
-kit::Expected<bool> ReplayRoutes::mayChange(const std::string& player, const std::string& owner) {
+kit::Expected<bool> ReplayRoutes::mayChange(const std::string& player, const std::string& owner,
+                                            const std::string& identifier) {
     if (player == owner) return true;
+    // The replay of a game is named in its match data; its side seen by the second player too.
+    std::string named = identifier;
+    if (!named.empty() && named.back() == 'r') named.pop_back();
     auto matches = desk_.run([&](kit::MatchRules& rules) { return rules.matchesForPlayer(player); });
     if (!matches) return matches.error();
-    for (const auto& match : *matches)
-        if (match.indexOfPlayer(owner)) return true;
+    for (const auto& match : *matches) {
+        if (!match.indexOfPlayer(owner)) continue;
+        auto record = MatchDataRecord::decode(match.matchData);
+        if (record && record->replayIdentifier == named) return true;
+    }
     return false;
 }
 
@@ -54,12 +62,12 @@ kit::Expected<Reply> ReplayRoutes::upload(const std::string& playerID, const htt
     if (auto body = HttpAnswers::bodyOf(request); !body) return body.error();
     auto owner = shelf_.claim(identifier, playerID);
     if (!owner) return owner.error();
-    auto allowed = mayChange(playerID, *owner);
+    auto allowed = mayChange(playerID, *owner, identifier);
     if (!allowed) return allowed.error();
     if (!*allowed)
         return kit::matchServiceError(Code::NotParticipant, "Only the players of its match change a replay");
     const bool createOnly = request.get_header_value("If-None-Match") == "*";
-    auto stored = shelf_.store(identifier, request.body, createOnly);
+    auto stored = shelf_.store(identifier, *owner, request.body, createOnly);
     if (!stored) return stored.error();
     if (!*stored)
         return Reply{412, kit::MatchJson::toJson(kit::matchServiceError(

@@ -19,8 +19,10 @@ public:
 private:
     kit::Expected<Reply> upload(const std::string& playerID, const httplib::Request& request);
     kit::Expected<Reply> download(const std::string& identifier);
-    // Whether `player` may change what `owner` first stored: the same player, or one of a match with them.
-    kit::Expected<bool> mayChange(const std::string& player, const std::string& owner);
+    // Whether `player` may change what `owner` first stored: the same player, or the other player of
+    // the one match whose data names the replay.
+    kit::Expected<bool> mayChange(const std::string& player, const std::string& owner,
+                                  const std::string& identifier);
     void installPage(httplib::Server& server);
 
     MatchDesk& desk_;

@@ -1,7 +1,8 @@
 // Write transactions that arrive together share one commit, so they share its flush to disk. The
 // first waiting thread leads: it runs the queued works one after another on the writer, each in its
 // own savepoint (a refused work undoes only itself), commits once, and then every caller gets its
-// answer. Nothing is answered before the commit is durable.
+// answer. Nothing is answered before the commit is durable, and nothing as stored when it failed; a
+// leader that fails by any exception still answers its batch and hands the lead on.
 #pragma once
 
 #include "kit/foundation/Expected.h"
@@ -34,7 +35,7 @@ private:
         bool done = false;
         std::condition_variable wake;
     };
-    void lead(std::deque<Entry*> batch);
+    void lead(const std::deque<Entry*>& batch);
 
     InTransaction inTransaction_;
     InSavepoint inSavepoint_;

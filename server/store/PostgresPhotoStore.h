@@ -1,21 +1,20 @@
-// Players' photos in their own table of the server's PostgreSQL database.
+// Players' photos in their own table of the server's PostgreSQL database, on the connections of the
+// match store's pool.
 #pragma once
 
 #include "matchservice/PhotoStore.h"
+#include "server/store/MatchStorePool.h"
+#include "server/store/postgres/PostgresMatchStore.h"
 
 #include <memory>
-#include <mutex>
-
-namespace matchd {
-class PostgresConnection;
-} // namespace matchd
 
 namespace velmora::matchd {
 
 class PostgresPhotoStore : public kit::PhotoStore {
 public:
-    static kit::Expected<std::unique_ptr<PostgresPhotoStore>> open(const std::string& url);
-    ~PostgresPhotoStore() override;
+    using Pool = MatchStorePool<::matchd::PostgresMatchStore>;
+
+    static kit::Expected<std::unique_ptr<PostgresPhotoStore>> open(Pool& connections);
 
     kit::Expected<void> putPhoto(const std::string& playerID, const std::string& version,
                                  const kit::PhotoSquares& squares) override;
@@ -25,10 +24,9 @@ public:
     photoVersions(const std::vector<std::string>& playerIDs) override;
 
 private:
-    explicit PostgresPhotoStore(std::unique_ptr<::matchd::PostgresConnection> connection);
+    explicit PostgresPhotoStore(Pool& connections);
 
-    std::unique_ptr<::matchd::PostgresConnection> connection_;
-    std::mutex mutex_;
+    Pool& connections_;
 };
 
 } // namespace velmora::matchd

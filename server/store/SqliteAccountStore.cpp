@@ -2,6 +2,7 @@
 
 #include "kit/gamekit/MatchServiceError.h"
 #include "matchservice/SqliteMatchStore.h"
+#include "matchservice/SqliteStatement.h"
 
 #include <sqlite3.h>
 
@@ -19,39 +20,6 @@ CREATE INDEX IF NOT EXISTS tokens_by_expiry ON tokens (expires_at);
 using Code = kit::MatchServiceErrorCode;
 
 } // namespace
-
-// One statement, its text and real parameters bound in the order given.
-class SqliteAccountStore::Statement {
-public:
-    template <class... Parameters> Statement(sqlite3* db, const char* sql, const Parameters&... parameters) {
-        ok_ = sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) == SQLITE_OK;
-        (bindOne(parameters), ...);
-    }
-    ~Statement() { sqlite3_finalize(statement_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    int step() { return ok_ ? sqlite3_step(statement_) : SQLITE_ERROR; }
-    std::string text(int column) const {
-        auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
-        return bytes ? std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)))
-                     : std::string();
-    }
-
-private:
-    void bindOne(const std::string& text) {
-        if (ok_)
-            ok_ = sqlite3_bind_text(statement_, ++index_, text.data(), static_cast<int>(text.size()),
-                                    SQLITE_TRANSIENT) == SQLITE_OK;
-    }
-    void bindOne(double value) {
-        if (ok_) ok_ = sqlite3_bind_double(statement_, ++index_, value) == SQLITE_OK;
-    }
-
-    sqlite3_stmt* statement_ = nullptr;
-    int index_ = 0;
-    bool ok_ = false;
-};
 
 kit::Expected<std::unique_ptr<SqliteAccountStore>> SqliteAccountStore::open(Pool& matches) {
     auto made = matches.withWriter([](kit::SqliteMatchStore& store) -> kit::Expected<void> {
@@ -80,8 +48,9 @@ template <class... Parameters>
 kit::Expected<void> SqliteAccountStore::write(const char* what, const char* sql,
                                               const Parameters&... parameters) {
     return matches_.withWriter([&](kit::SqliteMatchStore& store) -> kit::Expected<void> {
-        Statement statement(store.connection(), sql, parameters...);
-        if (statement.step() != SQLITE_DONE) return failure(store.connection(), what);
+        kit::SqliteStatement statement(store.connection(), sql);
+        (statement.bind(parameters), ...);
+        if (!statement.run()) return failure(store.connection(), what);
         return {};
     });
 }
@@ -90,9 +59,9 @@ kit::Expected<void> SqliteAccountStore::insertAccount(const Account& account) {
     auto* store = matches_.ownTransaction();
     if (!store) return kit::matchServiceError(Code::Storage, "An account is added only with its player");
     sqlite3* db = store->connection();
-    Statement insert(db,
-                     "INSERT INTO accounts (name, password_hash, player_id, name_key) VALUES (?, ?, ?, ?)",
-                     account.name, account.passwordHash, account.playerID, account.nameKey);
+    kit::SqliteStatement insert(
+        db, "INSERT INTO accounts (name, password_hash, player_id, name_key) VALUES (?, ?, ?, ?)");
+    insert.bind(account.name).bind(account.passwordHash).bind(account.playerID).bind(account.nameKey);
     const int result = insert.step();
     if (result == SQLITE_CONSTRAINT)
         return kit::matchServiceError(Code::NameTaken, "The account name is taken");
@@ -102,10 +71,10 @@ kit::Expected<void> SqliteAccountStore::insertAccount(const Account& account) {
 
 kit::Expected<std::optional<Account>> SqliteAccountStore::account(const std::string& nameKey) {
     return matches_.withReader([&](kit::SqliteMatchStore& store) -> kit::Expected<std::optional<Account>> {
-        Statement select(store.connection(),
-                         "SELECT name, password_hash, player_id FROM accounts "
-                         "WHERE name_key = ?1 OR (name_key IS NULL AND name = ?1)",
-                         nameKey);
+        kit::SqliteStatement select(store.connection(),
+                                    "SELECT name, password_hash, player_id FROM accounts "
+                                    "WHERE name_key = ?1 OR (name_key IS NULL AND name = ?1)");
+        select.bind(nameKey);
         const int result = select.step();
         if (result == SQLITE_DONE) return std::optional<Account>();
         if (result != SQLITE_ROW) return failure(store.connection(), "Reading an account");
@@ -123,8 +92,9 @@ kit::Expected<std::optional<std::string>> SqliteAccountStore::playerForToken(con
                                                                              double now) {
     return matches_.withReader(
         [&](kit::SqliteMatchStore& store) -> kit::Expected<std::optional<std::string>> {
-            Statement select(store.connection(),
-                             "SELECT player_id FROM tokens WHERE digest = ? AND expires_at > ?", digest, now);
+            kit::SqliteStatement select(store.connection(),
+                                        "SELECT player_id FROM tokens WHERE digest = ? AND expires_at > ?");
+            select.bind(digest).bind(now);
             const int result = select.step();
             if (result == SQLITE_DONE) return std::optional<std::string>();
             if (result != SQLITE_ROW) return failure(store.connection(), "Reading a token");

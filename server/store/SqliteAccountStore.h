@@ -28,7 +28,6 @@ public:
     kit::Expected<void> deleteExpiredTokens(double now) override;
 
 private:
-    class Statement;
     explicit SqliteAccountStore(Pool& matches);
     static kit::Error failure(sqlite3* db, const char* what);
     // One statement that changes rows, on the writer.

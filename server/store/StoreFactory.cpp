@@ -34,7 +34,7 @@ kit::Expected<ServerStores> openPostgres(const std::string& database, std::size_
                                                              std::vector<std::unique_ptr<Store>>());
     auto accounts = PostgresAccountStore::open(*pool);
     if (!accounts) return accounts.error();
-    auto photos = PostgresPhotoStore::open(database);
+    auto photos = PostgresPhotoStore::open(*pool);
     if (!photos) return photos.error();
     return ServerStores{std::move(pool), std::move(*accounts), std::move(*photos)};
 }
@@ -57,6 +57,9 @@ kit::Expected<void> inSqliteSavepoint(kit::SqliteMatchStore& store, const GroupC
     } catch (const std::exception& error) {
         result = kit::matchServiceError(kit::MatchServiceErrorCode::Storage,
                                         std::string("Damaged match record: ") + error.what());
+    } catch (...) {
+        // Anything else thrown is undone like a refusal, so the shared transaction goes on.
+        result = kit::matchServiceError(kit::MatchServiceErrorCode::Storage, "The request failed in the store");
     }
     if (result && sqlite3_exec(db, "RELEASE request", nullptr, nullptr, nullptr) == SQLITE_OK) return result;
     if (result) result = failed();
@@ -84,7 +87,14 @@ kit::Expected<ServerStores> openSqlite(const std::string& database, std::size_t 
                                                            inSqliteSavepoint);
     auto accounts = SqliteAccountStore::open(*pool);
     if (!accounts) return accounts.error();
-    auto photos = kit::SqlitePhotoStore::open(database);
+    // Photos share the pool's connections: reads on its readers, writes on its writer.
+    auto lend = [raw = pool.get()](bool writing) -> kit::SqlitePhotoStore::Lender {
+        return [raw, writing](const std::function<kit::Expected<void>(sqlite3*)>& use) {
+            auto onConnection = [&](kit::SqliteMatchStore& store) { return use(store.connection()); };
+            return writing ? raw->withWriter(onConnection) : raw->withReader(onConnection);
+        };
+    };
+    auto photos = kit::SqlitePhotoStore::over(lend(false), lend(true));
     if (!photos) return photos.error();
     return ServerStores{std::move(pool), std::move(*accounts), std::move(*photos)};
 }

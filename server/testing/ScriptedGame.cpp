@@ -73,6 +73,7 @@ std::vector<std::uint8_t> ScriptedGame::data() const {
     record.creatorID = creatorID_;
     record.board = board_;
     record.benchTurn = turns_;
+    if (!replayIdentifier_.empty()) record.replayIdentifier = replayIdentifier_;
     return record.encode();
 }
 

@@ -24,7 +24,7 @@ kit::TurnBasedMatch matchOf(const std::vector<std::uint8_t>& stored) {
 }
 
 std::vector<std::uint8_t> withBoard(const std::string& creator, const GameboardState& board) {
-    return MatchDataRecord{creator, board, std::nullopt}.encode();
+    return MatchDataRecord{creator, board, std::nullopt, std::nullopt}.encode();
 }
 
 TEST(GameRefereeTest, OnlyLegalPlaysOfThePlayerInTurnFollowFromTheStoredBoard) {

@@ -225,27 +225,6 @@ Expected<std::vector<std::string>> PostgresMatchStore::waitingMatchIDs(int playe
     return ids;
 }
 
-// The match row and its index change together, also when called outside a transaction.
-Expected<void> PostgresMatchStore::insertMatch(const kit::StoredMatch& stored) {
-    return transaction([&] { return insertMatchWithIndex(stored); });
-}
-
-Expected<bool> PostgresMatchStore::updateMatch(const kit::StoredMatch& stored, std::int64_t expectedVersion) {
-    bool written = false;
-    auto done = transaction([&]() -> Expected<void> {
-        auto updated = updateMatchWithIndex(stored, expectedVersion);
-        if (!updated) return updated.error();
-        written = *updated;
-        return {};
-    });
-    if (!done) return done.error();
-    return written;
-}
-
-Expected<void> PostgresMatchStore::deleteMatch(const std::string& matchID) {
-    return transaction([&] { return deleteMatchWithIndex(matchID); });
-}
-
 Expected<void> PostgresMatchStore::insertMatchWithIndex(const kit::StoredMatch& stored) {
     auto done = run("INSERT INTO matches (id, version, record, data) VALUES ($1, $2, $3, $4)",
                     {P::text(stored.match.matchID), P::integer(stored.match.version),

@@ -3,7 +3,7 @@
 // of times) when the database gives them up for another's sake.
 #pragma once
 
-#include "matchservice/MatchStore.h"
+#include "matchservice/IndexedMatchStore.h"
 #include "server/store/postgres/PostgresConnection.h"
 
 #include <memory>
@@ -11,7 +11,7 @@
 
 namespace matchd {
 
-class PostgresMatchStore : public kit::MatchStore {
+class PostgresMatchStore : public kit::IndexedMatchStore {
 public:
     // Connects and makes the tables when they are missing.
     static kit::Expected<std::unique_ptr<PostgresMatchStore>> open(const std::string& url);
@@ -25,9 +25,6 @@ public:
     kit::Expected<std::vector<kit::StoredMatch>> matchesOfPlayer(const std::string& playerID) override;
     kit::Expected<std::vector<std::string>> waitingMatchIDs(int playerGroup, const std::string& excludedPlayer,
                                                         std::size_t limit) override;
-    kit::Expected<void> insertMatch(const kit::StoredMatch& match) override;
-    kit::Expected<bool> updateMatch(const kit::StoredMatch& match, std::int64_t expectedVersion) override;
-    kit::Expected<void> deleteMatch(const std::string& matchID) override;
 
     kit::Expected<std::optional<kit::GamePlayer>> player(const std::string& playerID) override;
     kit::Expected<std::optional<kit::GamePlayer>> playerWithAlias(const std::string& alias) override;
@@ -73,9 +70,9 @@ private:
     kit::Expected<void> attempt(const std::function<kit::Expected<void>()>& work);
     kit::Expected<void> runScript(const char* sql);
     kit::Expected<void> makeTables();
-    kit::Expected<void> insertMatchWithIndex(const kit::StoredMatch& stored);
-    kit::Expected<bool> updateMatchWithIndex(const kit::StoredMatch& stored, std::int64_t expectedVersion);
-    kit::Expected<void> deleteMatchWithIndex(const std::string& matchID);
+    kit::Expected<void> insertMatchWithIndex(const kit::StoredMatch& stored) override;
+    kit::Expected<bool> updateMatchWithIndex(const kit::StoredMatch& stored, std::int64_t expectedVersion) override;
+    kit::Expected<void> deleteMatchWithIndex(const std::string& matchID) override;
     // Seats and waiting state of a match, written afresh.
     kit::Expected<void> index(const kit::StoredMatch& stored);
     kit::Expected<void> dropFromIndex(const std::string& matchID);
