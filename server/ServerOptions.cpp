@@ -246,7 +246,21 @@ std::string ServerOptionsParser::versionText() {
 std::string ServerOptionsParser::helpText() {
     return R"(Usage: velmora-matchd [OPTION]...
 The match server of Velmora Online: accounts, matches, turns, leaderboard and friends over HTTP with
-JSON. Players reach it with VELMORA_MATCH_SERVICE=http://HOST:PORT.
+JSON. It speaks plain HTTP: players on its own computer reach it with
+VELMORA_MATCH_SERVICE=http://127.0.0.1:PORT; players elsewhere need https://, or the plain-HTTP
+permission below on a home network.
+
+Playing across two machines on a home network:
+  1. On one machine start the server for the network: velmora-matchd --listen 0.0.0.0 --public
+  2. On each player's machine: VELMORA_MATCH_SERVICE=http://SERVER:8460 \
+       VELMORA_MATCH_SERVICE_ALLOW_PLAIN_HTTP=true velmora
+     (passwords then cross the network unencrypted: only a network you trust)
+  3. New game, Online: each player creates an account; one invites the other by name.
+Playing over the internet:
+  1. On the server: velmora-matchd (it stays on 127.0.0.1:8460) behind a reverse proxy that
+     terminates TLS for a name such as matches.example.org and passes /v1/ and /replay/ to it
+  2. On each player's machine: VELMORA_MATCH_SERVICE=https://matches.example.org velmora
+  3. New game, Online: each player creates an account; one invites the other by name.
 
 Options:
   --listen ADDR            address to listen on (default 127.0.0.1)

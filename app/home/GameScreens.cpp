@@ -8,6 +8,7 @@
 #include "game_screen/gameover/GameOverAlertView.h"
 #include "game_screen/screens/GameViewController.h"
 #include "game_screen/screens/OnlineGameViewController.h"
+#include "online/dialogs/DamagedMatchAlertView.h"
 #include "online/dialogs/DeclinedAlertView.h"
 #include "online/dialogs/InviteAlertView.h"
 #include "online/game/OnlineGame.h"
@@ -52,6 +53,11 @@ void showGameOverAlert(const std::shared_ptr<Game>& listed,
     auto alert = GameOverAlertView::initWithGameFromGameList(game, true);
     alert->setGameOverDelegate(home);
     alert->show();
+}
+
+void showDamagedMatchAlert(const std::shared_ptr<OnlineGame>& game,
+                           std::function<void(const std::shared_ptr<OnlineGame>&)> opened) {
+    if (auto alert = DamagedMatchAlertView::make(game, std::move(opened))) alert->show();
 }
 
 void showDeclinedAlert(const std::shared_ptr<OnlineGame>& game) {

@@ -3,6 +3,7 @@
 #include "core/store/GameMode.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace kit {
@@ -29,6 +30,9 @@ void showGameOverAlert(const std::shared_ptr<Game>& game,
                        const std::shared_ptr<GamesMenuViewController>& home);
 /// Shows the popup of an online game whose opponent declined the invitation.
 void showDeclinedAlert(const std::shared_ptr<OnlineGame>& game);
+/// A match whose data cannot be read: reload, forfeit or remove; `opened` gets the game once read.
+void showDamagedMatchAlert(const std::shared_ptr<OnlineGame>& game,
+                           std::function<void(const std::shared_ptr<OnlineGame>&)> opened);
 /// Shows the popup of an invitation to the local player, whose acceptance the delegate hears of.
 void showInviteAlert(const std::shared_ptr<OnlineGame>& game,
                      std::weak_ptr<InviteAlertViewDelegate> delegate);

@@ -19,6 +19,7 @@
 #include "kit/views/NavigationController.h"
 #include "online/center/OnlineCenter.h"
 #include "online/game/OnlineGame.h"
+#include "online/game/OnlineGameExport.h"
 #include "online/replay/ReplayViewController.h"
 #include "ui/buttons/VLIconButton.h"
 #include "ui/images/Icons.h"
@@ -279,6 +280,11 @@ void GamesMenuViewController::pushNewGameFromCellReloadGameAnimated(
                      if (home->dataSource_->showAlertViewIfNeededIndexPath(updated, std::nullopt)) return;
                      // A later tap on another game wins: this update no longer opens anything.
                      if (!tapped || !home->dataSource_->isCurrentCell(*tapped)) return;
+                     auto online = std::dynamic_pointer_cast<OnlineGame>(updated);
+                     if (error && online && OnlineGameExport::isDamagedMatchData(*error))
+                         return GameScreens::showDamagedMatchAlert(online, [weak, animated](const auto& game) {
+                             if (auto home = weak.lock()) home->showGameAnimated(game, animated);
+                         });
                      if (error)
                          ErrorAlertView::show(error);
                      else

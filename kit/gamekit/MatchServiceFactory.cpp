@@ -26,14 +26,16 @@ std::shared_ptr<MatchService> refused(Error reason) {
 
 std::shared_ptr<MatchService> makeRemote(const std::string& setting, bool allowPlainHttp) {
     auto address = MatchServerAddress::parseForSignIn(setting, allowPlainHttp);
+    // The refusal keeps its address error, so the window says which rule the setting breaks.
     if (!address) {
         if (MatchServerAddress::problemOf(address.error()) ==
             MatchServerAddressProblem::PlainHttpAcrossNetwork)
-            return refused(matchServiceError(MatchServiceErrorCode::NotAvailable,
-                                             "Velmora Online will not send passwords unencrypted to " +
-                                                 setting + ": use an https:// address, or set " +
-                                                 MatchServiceFactory::kAllowPlainHttpVariable + "=true"));
-        return refused(matchServiceError(MatchServiceErrorCode::NotAvailable, address.error().message));
+            return refused(Error{kMatchServerAddressErrorDomain,
+                                 static_cast<int>(MatchServerAddressProblem::PlainHttpAcrossNetwork),
+                                 "Velmora Online will not send passwords unencrypted to " + setting +
+                                     ": use an https:// address, or set " +
+                                     MatchServiceFactory::kAllowPlainHttpVariable + "=true"});
+        return refused(address.error());
     }
     RemoteMatchServiceOptions options;
     options.address = address->text;

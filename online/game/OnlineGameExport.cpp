@@ -52,8 +52,10 @@ std::vector<kit::ArchiveClass> matchDataClasses() {
     return classes;
 }
 
+constexpr const char* kDamageDomain = "OnlineGameExport";
+
 kit::Error damaged(const std::string& why) {
-    return kit::Error{"OnlineGameExport", 1, "damaged match data: " + why};
+    return kit::Error{kDamageDomain, 1, "damaged match data: " + why};
 }
 
 template <class T>
@@ -115,6 +117,10 @@ kit::Data archived(const std::shared_ptr<kit::Archivable>& object) {
 }
 
 } // namespace
+
+bool isDamagedMatchData(const kit::Error& error) {
+    return error.domain == kDamageDomain;
+}
 
 bool isReplayIdentifier(const std::string& identifier) {
     std::string_view digits = identifier;

@@ -54,6 +54,10 @@ bool updateGameWithReadData(OnlineGame& game, ReadMatchData in);
 /// came inside. Damaged data is an error and leaves the game as it was.
 kit::Expected<bool> updateGameWithData(OnlineGame& game, const kit::Data& data);
 /// The identifier form the replay document makes: digits, optionally followed by the inverted "r".
+/// A read refused because the match data is damaged (not a service's refusal): the player may read it
+/// again, forfeit or remove the match.
+bool isDamagedMatchData(const kit::Error& error);
+
 bool isReplayIdentifier(const std::string& identifier);
 
 } // namespace OnlineGameExport

@@ -4,6 +4,7 @@
 #include "kit/foundation/Log.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "online/photos/PlayerPhotoCache.h"
+#include "ui/popups/ErrorAlertView.h"
 
 namespace velmora {
 
@@ -28,7 +29,12 @@ void OnlineGames::addGame(const kit::TurnBasedMatch& match, GameCallback complet
     auto game = OnlineGame::make(match, std::move(context));
     store_->addGame(game);
     auto kept = outboxFiles().read(match.matchID);
-    if (!kept) kit::logError("OnlineGames: the kept turn of a match cannot be read: " + kept.error().message);
+    if (!kept) {
+        // Set aside, so that the player hears of the lost turn once, not at every start.
+        kit::logError("OnlineGames: the kept turn of a match cannot be read: " + kept.error().message);
+        outboxFiles().setAside(match.matchID);
+        ErrorAlertView::show(kept.error());
+    }
     if (kept && *kept) game->turnSender().resume(std::move(**kept), match);
     // The answer opens the game screen, whose cards take the players' names as they are then.
     game->updateWithReadMatch(match, std::move(completion));

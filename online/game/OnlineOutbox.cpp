@@ -31,6 +31,12 @@ std::string hexOf(const std::string& text) {
     return hex;
 }
 
+int hexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
 } // namespace
 
 std::uint64_t OnlineOutboxEntry::digestOf(const kit::Data& data) {
@@ -69,7 +75,7 @@ kit::Expected<std::optional<OnlineOutboxEntry>> OnlineOutboxFiles::read(const st
     std::error_code error;
     if (!path || !fs::exists(*path, error)) return std::optional<OnlineOutboxEntry>{};
     auto bytes = kit::readFile(*path, kMaxOutboxFileBytes);
-    if (!bytes) return bytes.error();
+    if (!bytes) return outboxError("an outbox that cannot be read: " + bytes.error().message);
     auto root = kit::PropertyList::read(std::span<const std::uint8_t>(*bytes));
     if (!root) return outboxError("a damaged outbox: " + root.error().message);
     const kit::Value& file = *root;
@@ -93,6 +99,28 @@ void OnlineOutboxFiles::remove(const std::string& matchID) const {
     std::error_code error;
     if (path && fs::remove(*path, error); error)
         kit::logWarning("OnlineOutbox: could not remove " + path->string() + ": " + error.message());
+}
+
+void OnlineOutboxFiles::setAside(const std::string& matchID) const {
+    const auto path = pathForMatch(matchID);
+    if (!path) return;
+    std::error_code error;
+    fs::rename(*path, fs::path(path->string() + "." + kSetAsideExtension), error);
+    if (error) kit::logWarning("OnlineOutbox: could not set aside " + path->string() + ": " + error.message());
+}
+
+std::optional<std::string> OnlineOutboxFiles::matchIDOfFile(const fs::path& path) {
+    if (path.extension() != std::string(".") + kExtension) return std::nullopt;
+    const std::string hex = path.stem().string();
+    if (hex.empty() || hex.size() % 2 != 0) return std::nullopt;
+    std::string matchID;
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        const int high = hexDigitValue(hex[i]);
+        const int low = hexDigitValue(hex[i + 1]);
+        if (high < 0 || low < 0) return std::nullopt;
+        matchID.push_back(static_cast<char>(high * 16 + low));
+    }
+    return matchID;
 }
 
 } // namespace velmora

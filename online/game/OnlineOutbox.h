@@ -40,6 +40,11 @@ public:
     /// None when the match has no outbox file.
     kit::Expected<std::optional<OnlineOutboxEntry>> read(const std::string& matchID) const;
     void remove(const std::string& matchID) const;
+    /// Renames a file that cannot be read to "<name>.unreadable": kept for a look, never read again.
+    void setAside(const std::string& matchID) const;
+    /// The match of an outbox file's name; none for another name.
+    static std::optional<std::string> matchIDOfFile(const std::filesystem::path& path);
+    static constexpr const char* kSetAsideExtension = "unreadable";
     /// The file of a match; none for an identifier too long to name a file.
     std::optional<std::filesystem::path> pathForMatch(const std::string& matchID) const;
 

@@ -387,8 +387,8 @@ void ReplayViewController::showShareMessage(const std::string& message) {
 void ReplayViewController::openInBrowserTapped() {
     auto url = urlWithParams(false);
     if (!url) return;
-    if (kit::Application::shared().openURL(*url))
-        Services::analytics()->shareWithActivityType("open_in_browser");
+    if (!kit::Application::shared().openURL(*url)) return showShareMessage(localized("replay_no_browser"));
+    Services::analytics()->shareWithActivityType("open_in_browser");
 }
 
 void ReplayViewController::mailTapped() {

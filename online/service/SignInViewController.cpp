@@ -1,6 +1,7 @@
 #include "online/service/SignInViewController.h"
 
 #include "core/services/TextFormat.h"
+#include "kit/foundation/TextCase.h"
 #include "kit/gamekit/MatchService.h"
 #include "kit/gamekit/MatchServiceError.h"
 #include "kit/gamekit/remote/MatchServerAddress.h"
@@ -191,8 +192,9 @@ void SignInViewController::refreshEntries() {
     accountButton_->setSelected(editing_ == Entry::Account);
     passwordButton_->setSelected(editing_ == Entry::Password);
     if (serverButton_) {
-        serverButton_->setTitle(
-            TextFormat::fill(localized("online_server_field"), {shown(address_, "\u2026")}));
+        // The label in the buttons' capitals; the address as it is, since its case can matter.
+        serverButton_->setTitleKeepingCase(
+            TextFormat::fill(kit::uppercased(localized("online_server_field")), {shown(address_, "\u2026")}));
         serverButton_->setSelected(editing_ == Entry::Server);
     }
     const char* placeholder = editing_ == Entry::Account    ? "online_account_placeholder"

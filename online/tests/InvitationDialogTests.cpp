@@ -1,9 +1,13 @@
-// The invitation and declined popups against players of the embedded service.
+// The invitation, declined and damaged-match popups against players of the embedded service.
+#include "online/dialogs/DamagedMatchAlertView.h"
 #include "online/dialogs/DeclinedAlertView.h"
+#include "online/game/OnlineGameExport.h"
 #include "online/dialogs/InviteAlertView.h"
 #include "online/tests/OnlineGameScreenTestSupport.h"
 #include "ui/buttons/VLIconButton.h"
 #include "ui/popups/ErrorAlertView.h"
+#include "core/services/Localization.h"
+#include "kit/foundation/TextCase.h"
 
 namespace velmora::test {
 namespace {
@@ -173,6 +177,51 @@ TEST_F(InvitationDialogs, TheDeclinedPopupShowsTheOpponentAndRemovesTheMatch) {
     EXPECT_FALSE(find<DeclinedAlertView>());
     EXPECT_FALSE(ann.game(matchID));
     EXPECT_EQ(std::static_pointer_cast<FlakyService>(ann.service)->removals, 1);
+}
+
+// A match whose data cannot be read says so and offers what can be done: reading it again keeps the
+// popup while it stays damaged, and forfeiting takes the match out of the list.
+TEST_F(InvitationDialogs, ADamagedMatchOffersAReloadAndAForfeit) {
+    auto ann = signedIn("Ann");
+    auto bob = signedIn<FlakyService>("Bob");
+    auto bobGame = invitedGame(ann, bob);
+    ASSERT_TRUE(bobGame);
+    std::optional<kit::Error> accepted{kit::Error{"test", 0, "no answer"}};
+    bobGame->acceptInvite([&](std::optional<kit::Error> error) { accepted = error; });
+    settle();
+    ASSERT_FALSE(accepted);
+    // Bob's turn goes out as bytes no game can read.
+    bool saved = false;
+    bob.service->saveCurrentTurn(bobGame->match(), {1, 2, 3, 4}, [&](auto, auto) { saved = true; });
+    settle();
+    ASSERT_TRUE(saved);
+
+    const auto annGame = ann.game(bobGame->matchID());
+    std::optional<kit::Error> read;
+    annGame->updateWithCompletion([&](auto, std::optional<kit::Error> error) { read = error; });
+    settle();
+    ASSERT_TRUE(read);
+    ASSERT_TRUE(OnlineGameExport::isDamagedMatchData(*read)) << read->message;
+
+    std::shared_ptr<OnlineGame> opened;
+    auto popup = DamagedMatchAlertView::make(annGame, [&](const auto& game) { opened = game; });
+    popup->show();
+    advance(0.5);
+    using Choice = DamagedMatchAlertView::Choice;
+    ASSERT_EQ(popup->choices(), (std::vector<Choice>{Choice::Reload, Choice::Forfeit}));
+    EXPECT_EQ(popup->title(), kit::uppercased(Localization::sharedInstance().localizedString("online_match_damaged")));
+    picture("damaged-match");
+
+    tapButton(*popup, 0);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(find<DamagedMatchAlertView>(), popup) << "still damaged: the popup stays";
+    if (auto error = find<ErrorAlertView>()) error->dismiss();
+    advance(0.5);
+
+    tapButton(*popup, 1);
+    advance(0.5);
+    EXPECT_FALSE(find<DamagedMatchAlertView>());
+    EXPECT_FALSE(ann.game(bobGame->matchID())) << "the forfeited match leaves the list";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The online centre against the real embedded service: two profiles on one database file in a
 // temporary folder, on the virtual clock.
 #include "core/rating/ELOEngine.h"
+#include "core/services/Localization.h"
 #include "core/store/GameStore.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/NotificationCenter.h"
@@ -10,6 +11,7 @@
 #include "kit/gamekit/MatchServiceError.h"
 #include "kit/gamekit/MatchServiceFactory.h"
 #include "kit/views/ViewController.h"
+#include "ui/popups/ErrorText.h"
 #include "online/tests/MatchCatalog.h"
 #include "online/center/OnlineCenter.h"
 
@@ -218,7 +220,15 @@ TEST_F(OnlineCenterTest, APlainHttpAddressOfAnotherMachineIsRefusedAtSignIn) {
     center->setup();
     settle();
     EXPECT_EQ(center->onlineStatus(), OnlineStatusSignInFailed);
-    EXPECT_TRUE(kit::isMatchServiceError(*center->signInError(), kit::MatchServiceErrorCode::NotAvailable));
+    // The popup says why and how to allow it, not that the service cannot be reached; nor is it
+    // tried again as an outage would be.
+    ASSERT_TRUE(center->signInError());
+    EXPECT_EQ(ErrorText::keyForError(*center->signInError()), "online_error_setting_plain_http");
+    EXPECT_NE(Localization::sharedInstance().localizedString("online_error_setting_plain_http").find(
+                  kit::MatchServiceFactory::kAllowPlainHttpVariable),
+              std::string::npos);
+    kit::RunLoop::main().advance(10);
+    EXPECT_EQ(center->onlineStatus(), OnlineStatusSignInFailed);
 }
 
 // Holds the catalog's answers until released, to see when loading ends.

@@ -6,6 +6,10 @@
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/gamekit/MatchServiceError.h"
 #include "online/tests/OnlineGameTestSupport.h"
+#include "ui/popups/ErrorText.h"
+#include "kit/foundation/Log.h"
+
+#include <fstream>
 
 namespace velmora::test {
 namespace {
@@ -170,6 +174,38 @@ TEST_F(OnlineTurnOutbox, TheKeptTurnIsSentOnceAfterARestart) {
         annHasBobsTurn();
         TearDown();
     }
+}
+
+// A kept turn whose file cannot be read is set aside and the player told once (not at every start);
+// the match shows as the service holds it.
+TEST_F(OnlineTurnOutbox, AnUnreadableKeptTurnIsSetAsideAndToldOnce) {
+    std::vector<std::string> told;
+    kit::Log::setCaptureHook([&](kit::LogLevel, const std::string& line) {
+        if (line.rfind("[ErrorAlertView] OnlineOutbox", 0) == 0) told.push_back(line);
+    });
+    bobHasPlayedOnce();
+    unsteady(bob).down = true;
+    play(opened.bobGame, {{3, 0}});
+    settle();
+    ASSERT_TRUE(outboxKept());
+    const auto file = *bob.games->outboxFiles().pathForMatch(opened.matchID);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << "not a property list";
+
+    bobRestarts();
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_TRUE(std::filesystem::exists(file.string() + ".unreadable"));
+    EXPECT_EQ(told.size(), 1u);
+    auto game = bob.game(opened.matchID);
+    ASSERT_TRUE(game);
+    EXPECT_FALSE(game->isWaitingToSend());
+    EXPECT_EQ(stateAt(*game, 4, 1), TileStatePlayer2) << "the play the service took";
+    EXPECT_TRUE(game->isYourTurn());
+    EXPECT_EQ(Localization::sharedInstance().localizedString(ErrorText::keyForError(kit::Error{"OnlineOutbox", 1, ""})),
+              text("online_error_turn_lost"));
+
+    bobRestarts();
+    EXPECT_EQ(told.size(), 1u) << "told once";
+    kit::Log::setCaptureHook(nullptr);
 }
 
 // The service takes Bob's turn but its answer is lost, and the program goes on: the next try is

@@ -57,14 +57,17 @@ private:
     std::vector<std::function<void()>> held_;
 };
 
-/// Opens nothing: notes each link, answers "can open" for http, https and mailto.
+/// Opens nothing: notes each link, answers "can open" for http and https (with a browser) and mailto
+/// (with a mail program).
 class NotingLinkOpener : public kit::LinkOpener {
 public:
     bool canOpen(const std::string& url) const override {
         auto scheme = schemeOf(url);
-        return scheme && (*scheme == "http" || *scheme == "https" || (*scheme == "mailto" && hasMailProgram));
+        return scheme && (((*scheme == "http" || *scheme == "https") && hasBrowser) ||
+                          (*scheme == "mailto" && hasMailProgram));
     }
     bool hasMailProgram = true;
+    bool hasBrowser = true;
     bool open(const std::string& url) override {
         opened.push_back(url);
         return canOpen(url);

@@ -239,7 +239,7 @@ TEST_F(ReplayScreenTest, SharedLinksCarryNoQueryAndTheInGamePageCarriesTheTheme)
     EXPECT_NE(screen->sharingText().find(game->player2()->title()), std::string::npos);
 }
 
-TEST_F(ReplayScreenTest, CopyingConfirmsAndMailWithoutAMailProgramSaysSo) {
+TEST_F(ReplayScreenTest, CopyingConfirmsAndMailOrBrowserWithoutAProgramSaySo) {
     open(playedGame());
     tapView(screen->copyLinkButton());
     EXPECT_EQ(screen->shareBanner()->message(), "Link copied.");
@@ -250,6 +250,10 @@ TEST_F(ReplayScreenTest, CopyingConfirmsAndMailWithoutAMailProgramSaysSo) {
     EXPECT_EQ(screen->shareBanner()->message(),
               "No mail program is set up on this computer. Copy the link instead.");
     snapshotAs("no-mail-program");
+    links->hasBrowser = false;
+    tapView(screen->openInBrowserButton());
+    EXPECT_EQ(screen->shareBanner()->message(),
+              "No web browser could be opened on this computer. Copy the link instead.");
 }
 
 TEST_F(ReplayScreenTest, WithoutAReplayHostNoShareChoiceIsOffered) {

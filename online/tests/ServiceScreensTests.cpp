@@ -217,8 +217,11 @@ TEST_F(ServiceRemoteSignIn, TypedTextReachesTheChosenEntryAndReturnSignsIn) {
     auto screen = open(server.address());
     ASSERT_TRUE(screen && screen->serverButton());
     EXPECT_TRUE(host->takesText());
-    EXPECT_NE(screen->serverButton()->title().find(kit::uppercased(server.address())), std::string::npos)
-        << "filled with the address in use, in the buttons' capitals";
+    const std::string serverTitle = screen->serverButton()->title();
+    EXPECT_EQ(serverTitle.find(kit::uppercased(localized("online_server_field")).substr(0, 6)), 0u)
+        << "the label in the buttons' capitals";
+    EXPECT_NE(serverTitle.find(server.address()), std::string::npos) << "the address in use, as it is";
+    EXPECT_EQ(serverTitle.find("HTTP://"), std::string::npos);
 
     host->typeText("ann  lee!");
     EXPECT_EQ(screen->nameKeyboard()->text(), "Ann Lee") << "a name keeps its rules";

@@ -1,8 +1,10 @@
 // velmora_savecheck FOLDER: one line per file ("NAME: ok" or "NAME: damaged (why)") and a summary.
+// Saved games, and the online games' kept turns.
 #include "ai/player/AIPlayer.h"
 #include "core/store/GameStore.h"
 #include "core/store/GameSummary.h"
 #include "kit/foundation/Log.h"
+#include "online/game/OnlineOutbox.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -25,6 +27,22 @@ std::optional<velmora::GameMode> modeOfExtension(const fs::path& path) {
 // Nothing but the tool's own lines on the output: the store's log goes nowhere.
 void silenceLog() {
     kit::Log::setCaptureHook([](kit::LogLevel, const std::string&) {});
+}
+
+// Why the file cannot be read back, or none.
+std::optional<std::string> faultOf(const fs::path& file) {
+    if (auto matchID = velmora::OnlineOutboxFiles::matchIDOfFile(file)) {
+        auto kept = velmora::OnlineOutboxFiles(file.parent_path()).read(*matchID);
+        if (!kept) return "a kept online turn: " + kept.error().message;
+        return std::nullopt;
+    }
+    if (file.extension() == std::string(".") + velmora::OnlineOutboxFiles::kSetAsideExtension)
+        return "a kept online turn set aside as unreadable";
+    const auto mode = modeOfExtension(file);
+    if (!mode) return "not a saved game";
+    auto game = velmora::GameStore::readGameAtPath(file, *mode);
+    if (!game) return game.error().message;
+    return std::nullopt;
 }
 
 } // namespace
@@ -51,15 +69,11 @@ int main(int argc, char** argv) {
     size_t ok = 0;
     for (const auto& file : files) {
         const std::string name = file.filename().string();
-        const auto mode = modeOfExtension(file);
-        auto game = mode ? velmora::GameStore::readGameAtPath(file, *mode)
-                         : kit::Expected<std::shared_ptr<velmora::Game>>(
-                               kit::Error{"savecheck", 1, "not a saved game"});
-        if (game) {
+        if (auto fault = faultOf(file)) {
+            std::printf("%s: damaged (%s)\n", name.c_str(), fault->c_str());
+        } else {
             ++ok;
             std::printf("%s: ok\n", name.c_str());
-        } else {
-            std::printf("%s: damaged (%s)\n", name.c_str(), game.error().message.c_str());
         }
     }
     std::printf("savecheck: files=%zu ok=%zu damaged=%zu\n", files.size(), ok, files.size() - ok);

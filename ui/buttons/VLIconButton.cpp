@@ -98,7 +98,11 @@ double VLIconButton::heightWithTitleConstraintToWidthSize(const std::string& tit
 }
 
 void VLIconButton::setTitle(const std::string& title) {
-    title_ = kit::uppercased(title);
+    setTitleKeepingCase(kit::uppercased(title));
+}
+
+void VLIconButton::setTitleKeepingCase(const std::string& title) {
+    title_ = title;
     refreshAttributes();
 }
 

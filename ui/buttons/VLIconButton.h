@@ -34,6 +34,8 @@ public:
     const std::string& title() const { return title_; }
     /// Stored in upper case.
     void setTitle(const std::string& title);
+    /// The title as given: what the player typed (a server address) keeps its case.
+    void setTitleKeepingCase(const std::string& title);
     VLIconButtonSize size() const { return size_; }
     void setSize(VLIconButtonSize size);
     bool multiline() const { return multiline_; }

@@ -65,7 +65,11 @@ TEST(MatchServiceFactory, AddressesGiveTheRemoteServiceAndPlainHttpStaysOnThisCo
         refused->authenticate([&](auto, auto error) { answered = error; });
         RunLoop::main().runUntilIdle();
         ASSERT_TRUE(answered) << setting;
-        EXPECT_TRUE(isMatchServiceError(*answered, MatchServiceErrorCode::NotAvailable));
+        // The address's own error, which the window can put in words; not "cannot be reached".
+        EXPECT_EQ(answered->domain, kMatchServerAddressErrorDomain);
+        EXPECT_EQ(MatchServerAddress::problemOf(*answered),
+                  std::string(setting).find("https") == 0 ? MatchServerAddressProblem::NotJustHostAndPort
+                                                          : MatchServerAddressProblem::PlainHttpAcrossNetwork);
         EXPECT_NE(answered->message.find(std::string(setting).find("https") == 0 ? "address" : "https://"),
                   std::string::npos)
             << answered->message;
