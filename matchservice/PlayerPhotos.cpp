@@ -4,6 +4,7 @@
 #include "kit/gamekit/MatchServiceError.h"
 
 #include <cstdio>
+#include <set>
 
 namespace kit {
 
@@ -89,6 +90,23 @@ Expected<std::vector<GamePlayer>> PlayerPhotos::withPhotoVersions(std::vector<Ga
         player.photoVersion = found == versions->end() ? std::string() : found->second;
     }
     return players;
+}
+
+Expected<std::vector<TurnBasedMatch>> PlayerPhotos::withPhotoVersions(std::vector<TurnBasedMatch> matches) {
+    // The local player sits in every match: each player is looked up once.
+    std::set<std::string> seated;
+    for (const auto& match : matches)
+        for (const auto& participant : match.participants)
+            if (participant.playerID) seated.insert(*participant.playerID);
+    auto versions = store_.photoVersions({seated.begin(), seated.end()});
+    if (!versions) return versions.error();
+    for (auto& match : matches)
+        for (auto& participant : match.participants) {
+            if (!participant.playerID) continue;
+            auto found = versions->find(*participant.playerID);
+            participant.photoVersion = found == versions->end() ? std::string() : found->second;
+        }
+    return matches;
 }
 
 Expected<GamePlayer> PlayerPhotos::withPhotoVersion(GamePlayer player) {

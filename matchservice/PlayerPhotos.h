@@ -3,6 +3,7 @@
 #pragma once
 
 #include "kit/gamekit/GamePlayer.h"
+#include "kit/gamekit/TurnBasedMatch.h"
 #include "matchservice/PhotoStore.h"
 #include "kit/graphics/PictureFile.h"
 
@@ -39,6 +40,8 @@ public:
     // The players with their photo versions filled in.
     Expected<std::vector<GamePlayer>> withPhotoVersions(std::vector<GamePlayer> players);
     Expected<GamePlayer> withPhotoVersion(GamePlayer player);
+    // The matches with their seated players' photo versions filled in.
+    Expected<std::vector<TurnBasedMatch>> withPhotoVersions(std::vector<TurnBasedMatch> matches);
 
 private:
     static Expected<ImagePtr> decode(const std::vector<std::uint8_t>& pictureFile, const PhotoLimits& limits);

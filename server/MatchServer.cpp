@@ -164,7 +164,7 @@ void MatchServer::installRoutes() {
         return HttpAnswers::json({{"ok", true}});
     });
     parts.accountRoutes = std::make_unique<AccountRoutes>(*parts.accounts, *parts.desk, *parts.photos);
-    parts.matchRoutes = std::make_unique<MatchRoutes>(*parts.desk);
+    parts.matchRoutes = std::make_unique<MatchRoutes>(*parts.desk, *parts.photos);
     parts.socialRoutes = std::make_unique<SocialRoutes>(*parts.desk, *parts.photos);
     parts.eventRoutes = std::make_unique<EventRoutes>(
         *parts.desk, parts.hub, WaitLimits{kWaitsPerPlayer, parts.setup.options.waitsPerAddress, parts.setup.workerThreads * 3 / 4});

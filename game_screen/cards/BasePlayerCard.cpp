@@ -7,6 +7,7 @@
 #include "kit/foundation/TextCase.h"
 #include "kit/views/Label.h"
 #include "ui/animation/VLAnimation.h"
+#include "ui/players/PlayerPhotoSource.h"
 #include "ui/style/ScreenTraits.h"
 #include "ui/text/Fonts.h"
 #include "ui/text/TitleText.h"
@@ -86,6 +87,18 @@ void BasePlayerCard::layoutSubviews() {
         contentHeight = playsLeftView_->frame().maxY();
     }
     container_->setFrame({0, roundCardHalfAway((bounds().height() - contentHeight) / 2), width, contentHeight});
+}
+
+void BasePlayerCard::showPhotoOfPlayer(bool small) {
+    auto shown = player();
+    auto* source = dynamic_cast<PlayerPhotoSource*>(shown.get());
+    if (!source) return;
+    std::weak_ptr<kit::View> weak = weak_from_this();
+    // Whenever the answer comes; a card that is gone by then is left alone. None clears the photo.
+    source->retrievePictureCompletion(small, [weak](kit::ImagePtr picture) {
+        if (auto card = std::static_pointer_cast<BasePlayerCard>(weak.lock()))
+            card->playerImage()->setImage(std::move(picture));
+    });
 }
 
 void BasePlayerCard::setPlayer(const std::shared_ptr<Player>& player) {

@@ -39,6 +39,9 @@ public:
     std::shared_ptr<Player> player() const { return player_.lock(); }
     /// Shows the player and becomes its delegate.
     virtual void setPlayer(const std::shared_ptr<Player>& player);
+    /// Asks a player whose photo arrives later (an online one) for it, of the size given, and shows
+    /// what it answers, now and whenever the photo changes; others keep their initials.
+    void showPhotoOfPlayer(bool small);
     const std::optional<kit::Color>& color() const { return color_; }
     void setColor(std::optional<kit::Color> color);
     const std::string& title() const { return title_; }

@@ -1,7 +1,5 @@
 #include "game_screen/cards/OnlinePlayerCard.h"
 
-#include "core/game/Player.h"
-#include "ui/players/PlayerPhotoSource.h"
 
 namespace velmora {
 
@@ -11,15 +9,7 @@ void OnlinePlayerCard::setPlayer(const std::shared_ptr<Player>& player) {
 }
 
 void OnlinePlayerCard::refreshPicture() {
-    auto shown = player();
-    auto* source = dynamic_cast<PlayerPhotoSource*>(shown.get());
-    if (!source) return;
-    std::weak_ptr<kit::View> weak = weak_from_this();
-    // Whenever the answer comes; a card that is gone by then is left alone. None clears the photo.
-    source->retrievePictureCompletion(small_, [weak](kit::ImagePtr picture) {
-        if (auto card = std::static_pointer_cast<OnlinePlayerCard>(weak.lock()))
-            card->playerImage()->setImage(std::move(picture));
-    });
+    showPhotoOfPlayer(small_);
 }
 
 } // namespace velmora

@@ -16,6 +16,11 @@ GameOverPlayerCard::GameOverPlayerCard()
     container()->addSubview(eloLabel_);
 }
 
+void GameOverPlayerCard::setPlayer(const std::shared_ptr<Player>& player) {
+    BasePlayerCard::setPlayer(player);
+    showPhotoOfPlayer(false);
+}
+
 void GameOverPlayerCard::setScore(std::optional<ELOScore> score) {
     score_ = score;
     eloLabel_->setScore(std::move(score));

@@ -15,6 +15,8 @@ class ELOLabel;
 class GameOverPlayerCard : public BasePlayerCard {
 public:
     GameOverPlayerCard();
+    /// An online player shows its photo here too.
+    void setPlayer(const std::shared_ptr<Player>& player) override;
     void layoutSubviews() override;
     const std::optional<ELOScore>& score() const { return score_; }
     /// Only a rated (online) player has one; without it the card keeps the plain layout.

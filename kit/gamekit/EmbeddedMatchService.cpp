@@ -312,7 +312,11 @@ void EmbeddedMatchService::loadPlayerWithAlias(const std::string& alias, Players
 
 void EmbeddedMatchService::loadMatches(MatchesCompletion completion) {
     answerList<std::vector<TurnBasedMatch>>(*this, requireSignIn(), std::move(completion),
-                                            [&] { return rules_->matchesForPlayer(local_.player.playerID); });
+                                            [&] {
+                                                auto matches = rules_->matchesForPlayer(local_.player.playerID);
+                                                return matches ? photos_->withPhotoVersions(std::move(*matches))
+                                                               : matches;
+                                            });
 }
 
 void EmbeddedMatchService::loadMatch(const std::string& matchID, MatchCompletion completion) {

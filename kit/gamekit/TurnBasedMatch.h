@@ -29,6 +29,9 @@ struct Participant {
     MatchOutcome matchOutcome = MatchOutcome::None;
     // Seconds since 1970; empty before the participant's first turn.
     std::optional<double> lastTurnDate;
+    // Told in match listings only, so a list sees a new photo without reading the players again:
+    // empty when the player has none; none when not told.
+    std::optional<std::string> photoVersion = {};
 
     bool operator==(const Participant&) const = default;
 };

@@ -126,6 +126,12 @@ void OnlineGame::refreshParticipants(ErrorCallback completion) {
                                             std::move(completion));
 }
 
+void OnlineGame::takeListedPhotoVersions(const kit::TurnBasedMatch& listed) {
+    for (const auto& participant : listed.participants)
+        for (const auto& player : {onlinePlayer1(), onlinePlayer2()})
+            if (player) player->takeListedPhotoVersion(participant);
+}
+
 std::shared_ptr<kit::ViewController> OnlineGame::friendRequestComposer() const {
     auto center = context_.center.lock();
     auto other = opponent();

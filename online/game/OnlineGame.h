@@ -69,6 +69,8 @@ public:
     std::shared_ptr<kit::ViewController> friendRequestComposer() const override;
 
     void refreshParticipants(ErrorCallback completion);
+    /// The players' photos follow the versions a listing of the matches told.
+    void takeListedPhotoVersions(const kit::TurnBasedMatch& listed);
     /// Reads match data into the game; empty data keeps the document inside. A damaged archive is an
     /// error and changes nothing.
     std::optional<kit::Error> updateWithMatchData(const kit::Data& data);

@@ -23,7 +23,10 @@ std::shared_ptr<OnlineGame> OnlineGames::gameForMatchID(const std::string& match
 }
 
 void OnlineGames::addGame(const kit::TurnBasedMatch& match, GameCallback completion) {
-    if (auto known = gameForMatchID(match.matchID)) return known->updateWithCompletion(std::move(completion));
+    if (auto known = gameForMatchID(match.matchID)) {
+        known->takeListedPhotoVersions(match);
+        return known->updateWithCompletion(std::move(completion));
+    }
     auto context = context_;
     context.games = weak_from_this();
     auto game = OnlineGame::make(match, std::move(context));

@@ -44,6 +44,15 @@ void OnlinePlayer::setGkPlayer(kit::GamePlayer player) {
     if (!samePhoto && normalPictureBlock_) loadNormalPicture();
 }
 
+void OnlinePlayer::takeListedPhotoVersion(const kit::Participant& listed) {
+    if (!gkPlayer_ || !listed.photoVersion || listed.playerID != gkPlayer_->playerID ||
+        *listed.photoVersion == gkPlayer_->photoVersion)
+        return;
+    auto changed = *gkPlayer_;
+    changed.photoVersion = *listed.photoVersion;
+    setGkPlayer(std::move(changed));
+}
+
 void OnlinePlayer::dropPictures() {
     const bool shown = smallPicture_ || normalPicture_;
     smallPicture_ = nullptr;

@@ -38,6 +38,8 @@ public:
     const std::optional<kit::GamePlayer>& gkPlayer() const { return gkPlayer_; }
     /// Titles the player after the service's player.
     void setGkPlayer(kit::GamePlayer player);
+    /// A listing told this player's photo version: a changed one reloads the photo.
+    void takeListedPhotoVersion(const kit::Participant& listed);
     std::string alias() const { return gkPlayer_ ? gkPlayer_->alias : std::string(); }
     /// The initials of a display name of two words or more, else the alias's first letter.
     std::string shortTitleFromDisplayName() const;

@@ -1,10 +1,12 @@
 // The players' photos: how an online player loads them and who hears of them, the cache the games
 // list and the cards share, and the views that show them once they arrive, if they still exist.
 #include "game_screen/cards/OnlinePlayerCard.h"
+#include "game_screen/gameover/GameOverPlayerCard.h"
 #include "kit/views/Label.h"
 #include "online/game/OnlinePlayer.h"
 #include "online/photos/PlayerPhotoCache.h"
 #include "online/tests/HeldPhotoService.h"
+#include "online/tests/OnlineGameTestSupport.h"
 #include "ui/players/PlayerImage.h"
 #include "ui/popups/VLPlayerAlertView.h"
 #include "ui/tests/WidgetTestSupport.h"
@@ -107,16 +109,31 @@ TEST_F(PlayerPhotos, AFailedDownloadIsNotKeptSoTheNextAskerTriesAgain) {
     EXPECT_TRUE(again->smallPicture());
 }
 
-TEST_F(PlayerPhotos, ACardShowsThePhotoAndGoesBackToTheInitialsWhenItIsRemoved) {
-    auto shown = player();
-    auto card = std::make_shared<OnlinePlayerCard>();
-    card->setPlayer(shown);
-    service->answer(kit::PhotoSize::Normal, photoBytes(256));
-    ASSERT_TRUE(card->playerImage()->image());
-    EXPECT_EQ(card->playerImage()->image()->pixelWidth(), 256);
+// The game screen's cards and the game-over screen's alike: the photo, a changed one, then none.
+TEST_F(PlayerPhotos, ACardShowsThePhotoFollowsAChangeAndGoesBackToTheInitialsWhenItIsRemoved) {
+    const std::function<std::shared_ptr<BasePlayerCard>()> cards[] = {
+        [] { return std::make_shared<OnlinePlayerCard>(); },
+        [] { return std::make_shared<GameOverPlayerCard>(); },
+    };
+    for (const auto& makeCard : cards) {
+        service = std::make_shared<HeldPhotoService>();
+        photos = std::make_shared<PlayerPhotoCache>(service);
+        auto shown = player();
+        auto card = makeCard();
+        card->setPlayer(shown);
+        service->answer(kit::PhotoSize::Normal, photoBytes(256));
+        ASSERT_TRUE(card->playerImage()->image());
+        EXPECT_EQ(card->playerImage()->image()->pixelWidth(), 256);
 
-    shown->setGkPlayer(ann(""));
-    EXPECT_FALSE(card->playerImage()->image());
+        shown->setGkPlayer(ann("v2"));
+        service->answer(kit::PhotoSize::Small, photoBytes(96));
+        service->answer(kit::PhotoSize::Normal, photoBytes(200));
+        ASSERT_TRUE(card->playerImage()->image());
+        EXPECT_EQ(card->playerImage()->image()->pixelWidth(), 200);
+
+        shown->setGkPlayer(ann(""));
+        EXPECT_FALSE(card->playerImage()->image());
+    }
 }
 
 TEST_F(PlayerPhotos, ALateAnswerToAGoneViewChangesNothing) {
@@ -151,6 +168,51 @@ TEST_F(PlayerPhotos, AnAnswerForAnOlderPhotoIsDropped) {
     service->answer(kit::PhotoSize::Small, photoBytes(96));
     ASSERT_TRUE(shown->smallPicture());
     EXPECT_EQ(shown->smallPicture()->pixelWidth(), 96);
+}
+
+// Ann changes her photo while Bob's list shows their game: the next listing of his matches brings it.
+class ListedPhotos : public OnlineGameTest {};
+
+TEST_F(ListedPhotos, TheNextListingShowsTheOpponentsNewPhoto) {
+    auto ann = signedIn("Ann");
+    auto bob = signedIn("Bob");
+    const auto setAnnsPhoto = [&](int side) {
+        std::optional<kit::Error> answer{kit::Error{"test", 0, "no answer"}};
+        ann.service->setPhoto(photoBytes(side), [&](std::optional<kit::Error> error) { answer = error; });
+        settle();
+        ASSERT_FALSE(answer) << answer->message;
+    };
+    setAnnsPhoto(300);
+    const auto matchID = invitation(ann, bob);
+    bob.center->loadExistingGames(nullptr);
+    settle();
+    auto game = bob.game(matchID);
+    ASSERT_TRUE(game);
+    auto annOnBobsSide = game->opponent();
+    ASSERT_TRUE(annOnBobsSide);
+    kit::ImagePtr shown;
+    annOnBobsSide->retrieveSmallPicture([&](kit::ImagePtr picture) { shown = std::move(picture); });
+    settle();
+    ASSERT_TRUE(shown);
+    const auto firstVersion = annOnBobsSide->gkPlayer()->photoVersion;
+    const auto firstPhoto = shown;
+
+    setAnnsPhoto(400);
+    // The listing itself tells the new version.
+    std::vector<kit::TurnBasedMatch> listed;
+    bob.service->loadMatches([&](auto matches, auto) { listed = std::move(matches); });
+    settle();
+    ASSERT_EQ(listed.size(), 1u);
+    const auto* annListed = listed.front().participantForPlayer(ann.playerID());
+    ASSERT_TRUE(annListed);
+    EXPECT_EQ(annListed->photoVersion, ann.service->localPlayer().player.photoVersion);
+    EXPECT_NE(annListed->photoVersion, firstVersion);
+
+    bob.center->loadExistingGames(nullptr);
+    settle();
+    EXPECT_NE(annOnBobsSide->gkPlayer()->photoVersion, firstVersion);
+    EXPECT_TRUE(shown);
+    EXPECT_NE(shown, firstPhoto);
 }
 
 } // namespace

@@ -54,8 +54,9 @@ Reply matchReply(const TurnBasedMatch& match) {
 
 } // namespace
 
-MatchRoutes::MatchRoutes(MatchDesk& desk)
-    : desk_(desk) {}
+MatchRoutes::MatchRoutes(MatchDesk& desk, kit::PlayerPhotos& photos)
+    : desk_(desk)
+    , photos_(photos) {}
 
 void MatchRoutes::installWrite(RouteTable& routes, const std::string& action, Write write) {
     routes.post(
@@ -79,6 +80,7 @@ void MatchRoutes::install(RouteTable& routes) {
                [this](const std::string& playerID, const httplib::Request&) -> kit::Expected<Reply> {
                    auto matches =
                        desk_.run([&](kit::MatchRules& rules) { return rules.matchesForPlayer(playerID); });
+                   if (matches) matches = photos_.withPhotoVersions(std::move(*matches));
                    if (!matches) return matches.error();
                    return HttpAnswers::json({{"matches", MatchJson::listToJson(*matches)}});
                });

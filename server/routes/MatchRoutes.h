@@ -2,6 +2,7 @@
 // decodes its body, hands it to the match rules and encodes what they answer.
 #pragma once
 
+#include "matchservice/PlayerPhotos.h"
 #include "server/matches/MatchDesk.h"
 #include "server/routes/RouteTable.h"
 
@@ -9,7 +10,7 @@ namespace velmora::matchd {
 
 class MatchRoutes {
 public:
-    explicit MatchRoutes(MatchDesk& desk);
+    MatchRoutes(MatchDesk& desk, kit::PlayerPhotos& photos);
     void install(RouteTable& routes);
 
 private:
@@ -20,6 +21,7 @@ private:
     void installWrite(RouteTable& routes, const std::string& action, Write write);
 
     MatchDesk& desk_;
+    kit::PlayerPhotos& photos_;
 };
 
 } // namespace velmora::matchd

@@ -179,6 +179,7 @@ Value MatchJson::toJson(const Participant& participant) {
                       {"matchOutcome", static_cast<int>(participant.matchOutcome)}};
     setOptional(object, "playerID", participant.playerID);
     setOptional(object, "lastTurnDate", participant.lastTurnDate);
+    setOptional(object, "photoVersion", participant.photoVersion);
     return object;
 }
 
@@ -189,6 +190,8 @@ template <> Expected<Participant> MatchJson::fromJson(const Value& value) {
     participant.status = reader.enumeration<ParticipantStatus>("status", 0, 5);
     participant.matchOutcome = reader.enumeration<MatchOutcome>("matchOutcome", 0, 5);
     participant.lastTurnDate = reader.optionalNumber("lastTurnDate");
+    // Servers from before listed photo versions send none.
+    participant.photoVersion = reader.optionalString("photoVersion");
     return reader.result(std::move(participant));
 }
 
