@@ -34,7 +34,9 @@ double VersusAlertView::layoutVersusRow() {
     const double y = titleLabel()->frame().maxY() + margin().height;
     p1Image_->setFrame({pm, y, side, side});
     p2Image_->setFrame({width - side - pm, y, side, side});
-    vsLabel_->setFrame({p1Image_->frame().maxX(), y, width - 2 * side - 2 * pm, side});
+    // The word keeps clear of both avatars: in some languages it is long enough to reach them.
+    vsLabel_->setFrame(
+        {p1Image_->frame().maxX() + kVersusGap, y, width - 2 * side - 2 * pm - 2 * kVersusGap, side});
     fitVersusLabel(*vsLabel_);
     return p1Image_->frame().maxY();
 }

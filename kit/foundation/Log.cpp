@@ -24,6 +24,11 @@ Log::CaptureHook& captureHook() {
 
 LogLevel minimumLevel = LogLevel::Info;
 
+std::string& programName() {
+    static auto* name = new std::string("velmora");
+    return *name;
+}
+
 const char* const kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
                                    "July",    "August",   "September", "October", "November", "December"};
 const char* const kDayNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
@@ -97,12 +102,18 @@ void log(LogLevel level, std::string_view message) {
     }
     if (level < minimumLevel) return;
     std::string stamp = formatDate(std::time(nullptr), "yyyy-MM-dd HH:mm:ss");
-    std::fprintf(stderr, "%s velmora [%s] %s\n", stamp.c_str(), Log::levelName(level), line.c_str());
+    std::fprintf(stderr, "%s %s [%s] %s\n", stamp.c_str(), programName().c_str(), Log::levelName(level),
+                 line.c_str());
 }
 
 void Log::setCaptureHook(CaptureHook hook) {
     std::lock_guard lock(logMutex());
     captureHook() = std::move(hook);
+}
+
+void Log::setProgramName(std::string name) {
+    std::lock_guard lock(logMutex());
+    programName() = std::move(name);
 }
 
 void Log::setMinimumLevel(LogLevel level) {
