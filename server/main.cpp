@@ -11,7 +11,6 @@
 using namespace velmora::matchd;
 
 int main(int argc, char** argv) {
-    kit::Log::setProgramName("velmora-matchd");
     auto commandLine = ServerOptionsParser::parse(std::vector<std::string>(argv + 1, argv + argc));
     if (!commandLine) {
         std::fprintf(stderr, "velmora-matchd: %s\n", commandLine.error().message.c_str());

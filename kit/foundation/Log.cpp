@@ -3,6 +3,7 @@
 #include "kit/foundation/Value.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -24,9 +25,10 @@ Log::CaptureHook& captureHook() {
 
 LogLevel minimumLevel = LogLevel::Info;
 
-std::string& programName() {
-    static auto* name = new std::string("velmora");
-    return *name;
+// Each program labels its own lines (the game "velmora", the match server "velmora-matchd").
+const char* programName() {
+    return program_invocation_short_name && *program_invocation_short_name ? program_invocation_short_name
+                                                                           : "velmora";
 }
 
 const char* const kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
@@ -102,18 +104,13 @@ void log(LogLevel level, std::string_view message) {
     }
     if (level < minimumLevel) return;
     std::string stamp = formatDate(std::time(nullptr), "yyyy-MM-dd HH:mm:ss");
-    std::fprintf(stderr, "%s %s [%s] %s\n", stamp.c_str(), programName().c_str(), Log::levelName(level),
+    std::fprintf(stderr, "%s %s [%s] %s\n", stamp.c_str(), programName(), Log::levelName(level),
                  line.c_str());
 }
 
 void Log::setCaptureHook(CaptureHook hook) {
     std::lock_guard lock(logMutex());
     captureHook() = std::move(hook);
-}
-
-void Log::setProgramName(std::string name) {
-    std::lock_guard lock(logMutex());
-    programName() = std::move(name);
 }
 
 void Log::setMinimumLevel(LogLevel level) {

@@ -24,9 +24,6 @@ public:
     static void setCaptureHook(CaptureHook hook);
     // Messages below this level are not written to standard error (default: Info).
     static void setMinimumLevel(LogLevel level);
-    // The name each line on standard error begins with, after the time (default "velmora"): a program
-    // of its own (the match server) says its own name.
-    static void setProgramName(std::string name);
     static const char* levelName(LogLevel level);
 };
 
