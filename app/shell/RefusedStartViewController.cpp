@@ -58,8 +58,9 @@ void RefusedStartViewController::refreshColors() {
     VLViewController::refreshColors();
     if (logoImageView_) logoImageView_->setImage(Icons::tintedLogo());
     if (reasonLabel_)
-        reasonLabel_->setAttributedText(kit::AttributedString(
-            reason_, {Fonts::textFontWithSize(ScreenTraits::isTablet() ? 16 : 14), StyleSheet::shared()->textColor()}));
+        reasonLabel_->setAttributedText(
+            kit::AttributedString(reason_, {Fonts::textFontWithSize(ScreenTraits::isTablet() ? 16 : 14),
+                                            StyleSheet::shared()->textColor()}));
 }
 
 void RefusedStartViewController::viewDidLayoutSubviews() {

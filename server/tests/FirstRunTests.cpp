@@ -25,7 +25,8 @@ struct Run {
 
 Run runServerOn(const fs::path& database) {
     const std::string command = std::string("'") + VELMORA_MATCHD_PROGRAM + "' --port " +
-                                std::to_string(freeLoopbackPort()) + " --database '" + database.string() + "' 2>&1";
+                                std::to_string(freeLoopbackPort()) + " --database '" + database.string() +
+                                "' 2>&1";
     Run run;
     FILE* pipe = ::popen(command.c_str(), "r");
     std::array<char, 256> buffer{};
@@ -88,7 +89,8 @@ TEST(MatchdFirstRun, LogLinesCarryTheServersOwnName) {
     std::ifstream in(log);
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_NE(text.str().find(" velmora-matchd [info] velmora-matchd listening"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find(" velmora-matchd [info] velmora-matchd listening"), std::string::npos)
+        << text.str();
     EXPECT_EQ(text.str().find(" velmora [info]"), std::string::npos) << text.str();
 }
 

@@ -245,9 +245,11 @@ TEST_F(DialogTest, TheVersusWordIsNeverCut) {
             // Centred, and clear of both avatars.
             const double textWidth = layout.exactSize().width;
             const double middle = label.frame().midX();
-            EXPECT_GE(middle - textWidth / 2, dialog->p1Image()->frame().maxX() + VersusAlertView::kVersusGap - 0.5)
+            EXPECT_GE(middle - textWidth / 2,
+                      dialog->p1Image()->frame().maxX() + VersusAlertView::kVersusGap - 0.5)
                 << label.attributedText()->string();
-            EXPECT_LE(middle + textWidth / 2, dialog->p2Image()->frame().minX() - VersusAlertView::kVersusGap + 0.5)
+            EXPECT_LE(middle + textWidth / 2,
+                      dialog->p2Image()->frame().minX() - VersusAlertView::kVersusGap + 0.5)
                 << label.attributedText()->string();
             if (profile.name == "small-phone" && std::string(language) == "de") snapshot("dialog-new-game-small-phone-de");
         }

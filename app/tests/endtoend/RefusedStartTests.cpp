@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 namespace velmora::test {
@@ -50,7 +50,8 @@ protected:
         EXPECT_TRUE(kit::KeyboardInput::isReachable(*screen->closeButton()));
         // The text is drawn: the label's area is not all background.
         const auto picture_ = host->render();
-        const kit::Rect label = screen->reasonLabel()->convertRectTo(screen->reasonLabel()->bounds(), nullptr);
+        const kit::Rect label =
+            screen->reasonLabel()->convertRectTo(screen->reasonLabel()->bounds(), nullptr);
         const kit::Color background = picture_->colorAt({1, 1});
         bool inked = false;
         for (double y = label.minY(); y < label.maxY() && !inked; y += 1)
