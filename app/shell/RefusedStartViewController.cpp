@@ -42,6 +42,7 @@ void RefusedStartViewController::viewDidLoad() {
 
     reasonLabel_ = std::make_shared<kit::Label>();
     reasonLabel_->setNumberOfLines(0);
+    reasonLabel_->setTextAlignment(kit::TextAlignment::Center);
     content_->addSubview(reasonLabel_);
 
     closeButton_ = std::make_shared<VLIconButton>();

@@ -2,6 +2,7 @@
 #include "app/shell/RefusedStartDelegate.h"
 #include "app/shell/RefusedStartViewController.h"
 #include "app/tests/endtoend/EndToEndTest.h"
+#include "core/services/LanguagesHandler.h"
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/ProfileLock.h"
 #include "kit/views/KeyboardInput.h"
@@ -23,6 +24,10 @@ using kit::Key;
 // the program.
 class RefusedStart : public EndToEnd {
 protected:
+    void SetUp() override {
+        EndToEnd::SetUp();
+        Services::languagesHandler()->setLang(std::string("en"));
+    }
     void beginRun() {
         start = ProgramStart::begin([this] { ++closes; });
     }
