@@ -18,16 +18,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Run {
+struct ServerRun {
     std::string output;
     int status = -1;
 };
 
-Run runServerOn(const fs::path& database) {
+ServerRun runServerOn(const fs::path& database) {
     const std::string command = std::string("'") + VELMORA_MATCHD_PROGRAM + "' --port " +
                                 std::to_string(freeLoopbackPort()) + " --database '" + database.string() +
                                 "' 2>&1";
-    Run run;
+    ServerRun run;
     FILE* pipe = ::popen(command.c_str(), "r");
     std::array<char, 256> buffer{};
     while (std::fgets(buffer.data(), buffer.size(), pipe))
@@ -68,7 +68,7 @@ TEST(MatchdFirstRun, ADatabaseItCannotOpenIsNamedWithTheReasonAndTheWayToChooseA
             fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
             database = folder / "matches.sqlite";
         }
-        const Run run = runServerOn(database);
+        const ServerRun run = runServerOn(database);
         fs::permissions(folder, fs::perms::owner_all);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.output.rfind("velmora-matchd: ", 0), 0u) << run.output;
