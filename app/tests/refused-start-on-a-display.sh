@@ -13,12 +13,11 @@ mkdir -p "$scratch/home/data"
 log="$scratch/velmora.log"
 unset SDL_VIDEODRIVER
 export VELMORA_HOME="$scratch/home" SDL_AUDIODRIVER=dummy
-# The first copy: the profile's lock held by another process.
-flock "$VELMORA_HOME/data/velmora.lock" sleep 300 &
-holder=$!
-trap 'kill "$holder" 2>/dev/null' EXIT
-sleep 0.5
-"$velmora" --scale 1 >"$log" 2>&1 &
+# The first copy: this shell holds the profile's lock (on its own open of the file, as another process
+# would) until it ends; the game gets no copy of it.
+exec 9>"$VELMORA_HOME/data/velmora.lock"
+flock -n 9 || fail "could not take the profile's lock"
+"$velmora" --scale 1 >"$log" 2>&1 9>&- &
 pid=$!
 wid=""
 # Generous waits: the machine may be busy with a parallel build and test run.

@@ -116,7 +116,7 @@ TEST(TextLayout, JapaneseKeepsAKatakanaWordOnOneLine) {
         const char* firstLine;
     } cases[] = {
         {"テーマはダーク", "テーマはダー", "テーマは"},
-        {"2人のプレイヤーが", "2人のプ", "2人の"},
+        {"あなたとプレイヤー", "あなたとプ", "あなたと"},
         {"あなたのタイルは", "あなたのタ", "あなたの"},
     };
     for (const auto& c : cases) {
