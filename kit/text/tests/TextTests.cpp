@@ -116,7 +116,7 @@ TEST(TextLayout, JapaneseKeepsAKatakanaWordOnOneLine) {
         const char* firstLine;
     } cases[] = {
         {"テーマはダーク", "テーマはダー", "テーマは"},
-        {"あなたとプレイヤー", "あなたとプ", "あなたと"},
+        {"わたしたちのプレイヤー", "わたしたちのプ", "わたしたちの"},
         {"あなたのタイルは", "あなたのタ", "あなたの"},
     };
     for (const auto& c : cases) {
