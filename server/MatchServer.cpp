@@ -6,21 +6,21 @@
 #include "kit/foundation/DeploymentSettings.h"
 #include "kit/foundation/Log.h"
 #include "kit/gamekit/MatchServiceError.h"
-#include "server/AccountRoutes.h"
-#include "server/CappedHttpServer.h"
-#include "server/Accounts.h"
-#include "server/EventHub.h"
-#include "server/EventRoutes.h"
-#include "server/GameReferee.h"
-#include "server/MatchDesk.h"
-#include "server/MatchRoutes.h"
-#include "server/PhotoRoutes.h"
-#include "server/ReplayRoutes.h"
-#include "server/ReplayShelf.h"
-#include "server/SocialRoutes.h"
-#include "server/StoreFactory.h"
-#include "server/SweepTimer.h"
-#include "server/postgres/PostgresMatchStoreFactory.h"
+#include "server/accounts/Accounts.h"
+#include "server/http/CappedHttpServer.h"
+#include "server/matches/GameReferee.h"
+#include "server/matches/MatchDesk.h"
+#include "server/matches/ReplayShelf.h"
+#include "server/matches/SweepTimer.h"
+#include "server/routes/AccountRoutes.h"
+#include "server/routes/EventRoutes.h"
+#include "server/routes/MatchRoutes.h"
+#include "server/routes/PhotoRoutes.h"
+#include "server/routes/ReplayRoutes.h"
+#include "server/routes/SocialRoutes.h"
+#include "server/store/EventHub.h"
+#include "server/store/StoreFactory.h"
+#include "server/store/postgres/PostgresMatchStoreFactory.h"
 
 #include <httplib.h>
 
@@ -28,13 +28,14 @@ namespace velmora::matchd {
 
 namespace {
 
-// Long polls hold a worker each for up to half a minute, so the pool is far larger than the cores;
-// they may take at most three quarters of it, so the rest always answers.
-constexpr std::size_t kWorkerThreads = 512;
-constexpr std::size_t kMostWaits = kWorkerThreads * 3 / 4;
 constexpr std::size_t kWaitsPerPlayer = 2;
+// A connection waits this long for its next request before it is closed.
+constexpr std::chrono::seconds kIdleConnectionTime{5};
 // A client that sends nothing for this long while its request is read is dropped.
 constexpr int kReadTimeoutSeconds = 5;
+// The game uploads a 256-pixel square: four times that a side is plenty, and a decoding costs at
+// most 4 MiB of pixels (twice that while an Exif turn is applied), known from the header before.
+constexpr kit::PictureLimits kPhotoPictureLimits{1024, 1024 * 1024};
 
 // A body whose length is not said up front (chunked) could be any length: refused before it is read,
 // and the connection closed so its bytes are never taken for a request.
@@ -53,6 +54,7 @@ kit::MatchRulesOptions rulesOptions(const ServerOptions& options, std::function<
     rules.matchDataMaximumSize = options.matchDataLimit;
     rules.maximumOpenMatches = options.maximumOpenMatches;
     rules.maximumPendingInvitations = options.maximumPendingInvitations;
+    rules.minimumTurnTimeout = options.minimumTurnTimeout;
     rules.eloLeaderboardID =
         kit::DeploymentSettings::shared().string("eloLeaderboardId", rules.eloLeaderboardID);
     rules.defaultRating = ELOEngine::defaultRating();
@@ -114,10 +116,17 @@ kit::Expected<std::unique_ptr<MatchServer>> MatchServer::open(MatchServerSetup s
     AccountLimits limits{parts->setup.signInLimits, options.signUpsPerAddress, 3600.0};
     parts->accounts = std::make_unique<Accounts>(*parts->stores.accounts, *parts->desk, options.tokenLifetime,
                                                  parts->setup.now, limits);
-    parts->replays = std::make_unique<ReplayShelf>(replayFolder(options));
-    parts->http = std::make_unique<CappedHttpServer>(options.connectionsPerAddress);
+    parts->replays = std::make_unique<ReplayShelf>(
+        replayFolder(options), ReplayQuota{options.replaysPerAccount, options.replayBytesPerAccount});
+    RequestGateLimits gateLimits;
+    gateLimits.idle = kIdleConnectionTime;
+    gateLimits.request = std::chrono::milliseconds(static_cast<std::int64_t>(options.requestTimeout * 1000));
+    gateLimits.maximumBodyBytes = options.maximumBodyBytes;
+    parts->http =
+        std::make_unique<CappedHttpServer>(options.connectionsPerAddress, parts->setup.workerThreads, gateLimits);
     kit::PhotoLimits photoLimits;
     photoLimits.maximumFileBytes = options.photoLimit;
+    photoLimits.picture = kPhotoPictureLimits;
     parts->photos = std::make_unique<kit::PlayerPhotos>(*parts->stores.photos, photoLimits);
     std::unique_ptr<MatchServer> server(new MatchServer(std::move(parts)));
     server->installRoutes();
@@ -133,7 +142,6 @@ MatchServer::~MatchServer() {
 
 void MatchServer::installRoutes() {
     auto& http = *parts_->http;
-    http.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     http.set_payload_max_length(parts_->setup.options.maximumBodyBytes);
     http.set_pre_routing_handler(refuseUnsizedBodies);
     http.set_tcp_nodelay(true);
@@ -155,7 +163,7 @@ void MatchServer::installRoutes() {
     parts.matchRoutes = std::make_unique<MatchRoutes>(*parts.desk);
     parts.socialRoutes = std::make_unique<SocialRoutes>(*parts.desk, *parts.photos);
     parts.eventRoutes = std::make_unique<EventRoutes>(
-        *parts.desk, parts.hub, WaitLimits{kWaitsPerPlayer, parts.setup.options.waitsPerAddress, kMostWaits});
+        *parts.desk, parts.hub, WaitLimits{kWaitsPerPlayer, parts.setup.options.waitsPerAddress, parts.setup.workerThreads * 3 / 4});
     parts.accountRoutes->install(routes);
     parts.matchRoutes->install(routes);
     parts.socialRoutes->install(routes);
@@ -190,7 +198,7 @@ kit::Expected<int> MatchServer::bind() {
 }
 
 bool MatchServer::serve() {
-    return parts_->http->listen_after_bind();
+    return parts_->http->serve();
 }
 
 void MatchServer::stop() {

@@ -4,7 +4,7 @@
 
 #include "kit/foundation/Expected.h"
 #include "server/ServerOptions.h"
-#include "server/SignInLimiter.h"
+#include "server/limits/SignInLimiter.h"
 
 #include <functional>
 #include <memory>
@@ -16,6 +16,9 @@ struct MatchServerSetup {
     // Wall time in seconds since 1970 for tokens, turns and sign-in limits; the real clock when empty.
     std::function<double()> now;
     SignInLimits signInLimits;
+    // Long polls hold a worker each for up to half a minute, so the pool is far larger than the cores;
+    // they may take at most three quarters of it, so the rest always answers.
+    std::size_t workerThreads = 512;
 };
 
 class MatchServer {

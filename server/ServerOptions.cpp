@@ -86,6 +86,20 @@ const std::map<std::string, Setter>& settersByOption() {
              o.sweepInterval = *seconds;
              return {};
          }},
+        {"--request-timeout",
+         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
+             auto seconds = parseDuration("--request-timeout", v);
+             if (!seconds) return seconds.error();
+             o.requestTimeout = *seconds;
+             return {};
+         }},
+        {"--min-turn-timeout",
+         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
+             auto seconds = parseDuration("--min-turn-timeout", v);
+             if (!seconds) return seconds.error();
+             o.minimumTurnTimeout = *seconds;
+             return {};
+         }},
         {"--sign-ups-per-address",
          [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
              auto count = parseCount("--sign-ups-per-address", v);
@@ -147,6 +161,20 @@ const std::map<std::string, Setter>& settersByOption() {
              auto count = parseCount("--max-invitations", v);
              if (!count) return count.error();
              o.maximumPendingInvitations = *count;
+             return {};
+         }},
+        {"--replays-per-account",
+         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
+             auto count = parseCount("--replays-per-account", v);
+             if (!count) return count.error();
+             o.replaysPerAccount = *count;
+             return {};
+         }},
+        {"--replay-bytes-per-account",
+         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
+             auto bytes = parseCount("--replay-bytes-per-account", v);
+             if (!bytes) return bytes.error();
+             o.replayBytesPerAccount = *bytes;
              return {};
          }},
         {"--replays",
@@ -223,6 +251,10 @@ Options:
   --max-body-bytes N       largest request body taken, in bytes (default 262144)
   --token-lifetime T       how long a sign-in stays valid (default 30d)
   --sweep-interval T       how often timed-out turns and invitations are passed on (default 60s)
+  --request-timeout T      how long a client may take to send a whole request, head and body
+                           (default 10s); a connection waits 5s for its next request
+  --min-turn-timeout T     the shortest time a player has for a turn before it passes on; a
+                           client's shorter time-out is raised to it (default 4d)
   --match-data-limit N     largest match data, in bytes (default 65536)
   --photo-limit N          largest picture file a player uploads as a photo, in bytes (default
                            262144); a photo is at most --max-body-bytes too
@@ -241,6 +273,10 @@ Options:
   --replays DIR            where uploaded replays are kept (default: NAME-replays beside the SQLite
                            file NAME.sqlite; velmora-matchd-replays with PostgreSQL, a folder that
                            every server process must share); a replay is at most --max-body-bytes
+  --replays-per-account N  replays one account may keep (default 1000)
+  --replay-bytes-per-account N
+                           bytes one account's replays may take together (default 67108864); a
+                           replay counts once, at its present size, however often it is replaced
   --replay-page DIR        the replay page served at /replay/ (default: the one installed with
                            the game)
   --help                   show this text and stop

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "kit/foundation/Expected.h"
-#include "server/StorePoolSizes.h"
+#include "server/store/StorePoolSizes.h"
 
 #include <cstddef>
 #include <string>
@@ -21,6 +21,10 @@ struct ServerOptions {
     std::size_t maximumBodyBytes = 256 * 1024;
     double tokenLifetime = 30 * 86400.0;
     double sweepInterval = 60.0;
+    // From a request's first byte to its last; a client slower than that is answered 408 and closed.
+    double requestTimeout = 10.0;
+    // The shortest turn time-out; a client's shorter one is raised to it (the game's own is 4 days).
+    double minimumTurnTimeout = 4 * 86400.0;
     std::size_t matchDataLimit = 64 * 1024;
     // An uploaded photo's picture file; the body limit caps it too.
     std::size_t photoLimit = 256 * 1024;
@@ -34,6 +38,9 @@ struct ServerOptions {
     // Connections one client address may hold open at once; past it a connection is refused (503).
     std::size_t connectionsPerAddress = 64;
     StorePoolSizes poolSizes;
+    // Per account: replays kept, and the bytes they take together.
+    std::size_t replaysPerAccount = 1000;
+    std::size_t replayBytesPerAccount = 64u << 20;
     // Uploaded replay documents; empty: "<database name>-replays" beside an SQLite file, or
     // "velmora-matchd-replays" in the working folder for PostgreSQL.
     std::string replayFolder;

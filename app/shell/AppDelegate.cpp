@@ -19,6 +19,8 @@
 #include "tutorial/welcome/TutorialWelcomeViewController.h"
 #include "ui/navigation/VLNavigationViewController.h"
 
+#include <utility>
+
 namespace velmora {
 
 namespace {
@@ -158,6 +160,7 @@ void AppDelegate::transitionTerminated(const std::shared_ptr<kit::ViewController
     }
     VLViewControllerTransitionProtocol::sendDidTransitionForward(from.get(), false);
     VLViewControllerTransitionProtocol::sendDidTransitionForward(to.get(), true);
+    if (from == splashViewController_) releaseSplash();
     rootTransitionRunning_ = false;
     if (auto request = std::exchange(pendingGame_, std::nullopt)) showGameNow(*request);
 }
@@ -175,7 +178,16 @@ void AppDelegate::showGameNow(const GameRequest& request) {
     const auto& home = gamesMenuViewController();
     auto stack = VLNavigationViewController::initWithRootViewController(home);
     window_->setRootViewController(stack);
+    releaseSplash();
     home->pushNewGameFromCellReloadGameAnimated(request.game, nullptr, request.shouldUpdate, false);
+}
+
+// Nothing of a splash that is gone stays behind (its finishing call goes with it).
+void AppDelegate::releaseSplash() {
+    const auto splash = std::exchange(splashViewController_, nullptr);
+    if (!splash || !splash->parentViewController()) return;
+    splash->view()->removeFromSuperview();
+    splash->removeFromParentViewController();
 }
 
 } // namespace velmora

@@ -23,9 +23,9 @@ class TutorialWelcomeViewController;
 
 /// The program's start: the outside services in their fixed order, the black window with the splash
 /// screen in a plain container, then the 0.4 s hand-driven root transition to the home screen in its
-/// navigation stack; on the first run the welcome screen and the tutorial come between. Also opens a game the
-/// online service asks for, and renews the analytics session and the online matches on each return to the
-/// foreground. Main thread only.
+/// navigation stack; on the first run the welcome screen and the tutorial come between. The splash shows
+/// once: it is let go as soon as it is gone. Also opens a game the online service asks for, and renews the
+/// analytics session and the online matches on each return to the foreground. Main thread only.
 class AppDelegate : public kit::ApplicationDelegate,
                     public SplashViewControllerDelegate,
                     public TutorialWelcomeDelegate,
@@ -76,6 +76,7 @@ private:
     void transitionTerminated(const std::shared_ptr<kit::ViewController>& from,
                               const std::shared_ptr<kit::ViewController>& to);
     void showGameNow(const GameRequest& request);
+    void releaseSplash();
 
     bool shouldTransitionAfterSplash_ = false;
     bool rootTransitionRunning_ = false;

@@ -130,6 +130,12 @@ void SplashViewController::viewDidAppear(bool animated) {
     scheduleFinish();
 }
 
+void SplashViewController::viewDidDisappear(bool animated) {
+    kit::ViewController::viewDidDisappear(animated);
+    for (const auto& star : stars_)
+        star->stopShining();
+}
+
 void SplashViewController::showLogo() {
     auto fadeIn = kit::BasicAnimation::make("opacity", 0.0, 1.0, kit::Animation::kDefaultDuration);
     for (const auto& layer : {logoContainer_->layer(), titleLayer_}) {

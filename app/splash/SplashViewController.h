@@ -41,6 +41,8 @@ public:
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
     void viewDidAppear(bool animated) override;
+    /// Gone from the screen, the stars stop twinkling.
+    void viewDidDisappear(bool animated) override;
 
     void showLogo();
     void tintLogo();

@@ -27,4 +27,8 @@ void StarLayer::shine() {
     addAnimation(twinkle);
 }
 
+void StarLayer::stopShining() {
+    removeAllAnimations();
+}
+
 } // namespace velmora

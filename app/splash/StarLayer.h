@@ -14,6 +14,8 @@ public:
 
     /// Starts the endless twinkle at a phase of its own.
     void shine();
+    /// Stops the twinkle: the star stays at full brightness.
+    void stopShining();
 };
 
 } // namespace velmora

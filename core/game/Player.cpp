@@ -1,5 +1,6 @@
 #include "core/game/Player.h"
 
+#include "core/board/GameboardState.h"
 #include "core/game/BaseGame.h"
 #include "core/game/GameNotifications.h"
 #include "core/game/Gameboard.h"
@@ -91,10 +92,23 @@ void Player::updateWithPlayer(Player& other) {
     setTemporaryExtraPlays(other.temporaryExtraPlays());
     setExtraPlaysQueue(other.extraPlaysQueue());
     setLastNode(other.lastNode());
-    score_ = other.score();
-    tiles_ = other.tiles();
-    ramparts_ = other.ramparts();
-    capturedKings_ = other.capturedKings();
+}
+
+void Player::countPiecesOnBoard(const GameboardState& board) {
+    tiles_ = 0;
+    ramparts_ = 0;
+    bool ownKing = false;
+    bool opponentKing = false;
+    const int squares = std::min<int>(board.tileNumberBySide * board.tileNumberBySide, GameboardState::squareCount);
+    for (int i = 0; i < squares; ++i) {
+        const std::uint8_t square = board.states[i];
+        if (square == state()) ++(isRampart(board.subStates[i]) ? ramparts_ : tiles_);
+        ownKing = ownKing || square == kingState();
+        opponentKing = opponentKing || square == opponentKingForPlayerTurn(static_cast<unsigned>(playerTurn_));
+    }
+    // A board without kings (none placed) has taken none.
+    capturedKings_ = ownKing && !opponentKing ? 1 : 0;
+    updateScore();
 }
 
 void Player::startListeningToGame(const BaseGame& game) {

@@ -16,6 +16,7 @@ namespace velmora {
 
 class BaseGame;
 class Gameboard;
+struct GameboardState;
 
 /// One side of a game: its turn, names, plays left and extra plays, its current turn's plays, and the
 /// counts and score of its pieces on its game's board. Main thread only.
@@ -90,8 +91,12 @@ public:
 
     /// A new game: counts, plays, last node and queue back to zero.
     virtual void reset();
-    /// Takes over another player's counts, plays, queue and last node (match data read back).
+    /// Takes over another player's plays, queue and last node (match data read back); its counts
+    /// are the board's, taken with `countPiecesOnBoard`.
     void updateWithPlayer(Player& other);
+    /// Tiles, ramparts and the taken king as the board shows them; the score follows. A board set as a
+    /// whole (match data read back, a game loaded) is counted here rather than tile by tile.
+    void countPiecesOnBoard(const GameboardState& board);
 
     /// Called by the game once its parts are set: the player observes that game's objects only (the
     /// base player its board's tiles; the computer player also its ruler's turns and the game's

@@ -227,6 +227,9 @@ std::shared_ptr<Game> Game::initWithCoder(kit::KeyedUnarchiver& coder) {
     game->setGameboard(Gameboard::makeWithGameboard(std::move(container)));
     game->setRuler(std::move(ruler));
     game->initialize();
+    // Counts are the board's: a file saved with counts gone wrong loads with the right ones.
+    for (const auto& player : {game->player1(), game->player2()})
+        if (player) player->countPiecesOnBoard(*game->gameboard()->gameboardStateContainer()->gameboardState());
     return game;
 }
 

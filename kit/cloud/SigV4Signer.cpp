@@ -1,5 +1,6 @@
 #include "kit/cloud/SigV4Signer.h"
 
+#include "kit/foundation/HexEncoding.h"
 #include "kit/foundation/PercentEncoding.h"
 
 #include <array>
@@ -27,17 +28,6 @@ std::string_view asText(const Digest& digest) {
     return {reinterpret_cast<const char*>(digest.data()), digest.size()};
 }
 
-std::string hex(const unsigned char* bytes, size_t size) {
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    out.reserve(size * 2);
-    for (size_t i = 0; i < size; ++i) {
-        out += digits[bytes[i] >> 4];
-        out += digits[bytes[i] & 15];
-    }
-    return out;
-}
-
 std::string utcStamp(std::time_t when, const char* format) {
     std::tm tm{};
     gmtime_r(&when, &tm);
@@ -56,7 +46,7 @@ SigV4Signer::SigV4Signer(StorageCredentials credentials, std::string region, std
 std::string SigV4Signer::sha256Hex(std::string_view bytes) {
     unsigned char digest[SHA256_DIGEST_LENGTH];
     SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
-    return hex(digest, sizeof digest);
+    return hexEncoded(digest, sizeof digest);
 }
 
 std::string SigV4Signer::sha256HexOfFile(const std::string& path) {
@@ -72,7 +62,7 @@ std::string SigV4Signer::sha256HexOfFile(const std::string& path) {
     unsigned int length = 0;
     EVP_DigestFinal_ex(context, digest, &length);
     EVP_MD_CTX_free(context);
-    return in.bad() ? std::string() : hex(digest, length);
+    return in.bad() ? std::string() : hexEncoded(digest, length);
 }
 
 std::string SigV4Signer::uriEncode(std::string_view text, bool keepSlash) {
@@ -114,7 +104,7 @@ SigV4Signer::sign(std::string_view method, std::string_view host, std::string_vi
     out["x-amz-content-sha256"] = std::string(payloadSha256);
     out["Authorization"] = "AWS4-HMAC-SHA256 Credential=" + credentials_.accessKeyId + "/" + scope +
                            ", SignedHeaders=" + headerNames +
-                           ", Signature=" + hex(signature.data(), signature.size());
+                           ", Signature=" + hexEncoded(signature.data(), signature.size());
     return out;
 }
 

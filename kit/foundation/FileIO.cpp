@@ -4,8 +4,9 @@
 #include <utility>
 #include <cstring>
 #include <fcntl.h>
+#include <chrono>
+#include <map>
 #include <mutex>
-#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,36 +51,6 @@ bool writeAll(int fd, const uint8_t* bytes, size_t size) {
     return true;
 }
 
-// Temporary files being written by this process; any other file of their pattern was left by a
-// writer that died (one process per profile holds its folders).
-std::mutex& liveTemporariesMutex() {
-    static auto* mutex = new std::mutex;
-    return *mutex;
-}
-
-std::set<std::string>& liveTemporaries() {
-    static auto* names = new std::set<std::string>;
-    return *names;
-}
-
-class LiveTemporary {
-public:
-    explicit LiveTemporary(std::string path)
-        : path_(std::move(path)) {
-        std::lock_guard lock(liveTemporariesMutex());
-        liveTemporaries().insert(path_);
-    }
-    ~LiveTemporary() {
-        std::lock_guard lock(liveTemporariesMutex());
-        liveTemporaries().erase(path_);
-    }
-    LiveTemporary(const LiveTemporary&) = delete;
-    LiveTemporary& operator=(const LiveTemporary&) = delete;
-
-private:
-    std::string path_;
-};
-
 // ".NAME.tmp-XXXXXX", as mkstemp fills it in below.
 bool isTemporaryName(const std::string& name) {
     const size_t marker = name.rfind(".tmp-");
@@ -87,13 +58,32 @@ bool isTemporaryName(const std::string& name) {
            name.size() - marker == 5 + 6;
 }
 
+// A write takes seconds: a temporary this old was left by a writer that died. A younger one may be
+// another writer's, of this process or another, and is never touched.
+constexpr auto kStaleTemporaryAge = std::chrono::minutes(10);
+// A folder is swept at its first write in this process, then at most this often: a write does not
+// cost a look at every file of its folder.
+constexpr auto kSweepInterval = std::chrono::minutes(10);
+
+bool isSweepDue(const fs::path& folder) {
+    static auto* mutex = new std::mutex;
+    static auto* lastSweeps = new std::map<std::string, std::chrono::steady_clock::time_point>;
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard lock(*mutex);
+    auto [last, first] = lastSweeps->try_emplace(folder.string(), now);
+    if (first) return true;
+    if (now - last->second < kSweepInterval) return false;
+    last->second = now;
+    return true;
+}
+
 void removeStaleTemporaries(const fs::path& folder) {
+    const auto cutoff = fs::file_time_type::clock::now() - kStaleTemporaryAge;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().string();
-        if (!isTemporaryName(name) || !entry.is_regular_file(error)) continue;
-        std::lock_guard lock(liveTemporariesMutex());
-        if (!liveTemporaries().contains(entry.path().string())) ::unlink(entry.path().c_str());
+        if (!isTemporaryName(entry.path().filename().string()) || !entry.is_regular_file(error)) continue;
+        const auto written = entry.last_write_time(error);
+        if (!error && written < cutoff) ::unlink(entry.path().c_str());
     }
 }
 
@@ -116,7 +106,6 @@ Expected<void> writeFileAtomically(const fs::path& path, std::span<const uint8_t
     std::string tempName = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
     FileDescriptor fd(::mkstemp(tempName.data()));
     if (fd.get() < 0) return systemError("Cannot create a temporary file in", folder);
-    LiveTemporary live(tempName);
     ::fcntl(fd.get(), F_SETFD, FD_CLOEXEC);
 
     auto fail = [&](const std::string& what) {
@@ -129,7 +118,7 @@ Expected<void> writeFileAtomically(const fs::path& path, std::span<const uint8_t
     if (::close(fd.release()) != 0) return fail("Cannot close");
     if (::rename(tempName.c_str(), path.c_str()) != 0) return fail("Cannot replace");
     syncFolder(folder);
-    removeStaleTemporaries(folder);
+    if (isSweepDue(folder)) removeStaleTemporaries(folder);
     return {};
 }
 

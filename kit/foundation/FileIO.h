@@ -13,8 +13,10 @@
 namespace kit {
 
 // Writes `bytes` to a temporary file beside `path`, flushes it to disk and renames it over `path`,
-// so readers see the old contents or the new, never a mix. Creates missing parent folders. Temporary
-// files of this pattern left in the folder by a writer that was killed are removed.
+// so readers see the old contents or the new, never a mix. Creates missing parent folders. Several
+// writers, threads or processes, may write into one folder at once. Temporary files of this pattern
+// left by a writer that was killed are removed once they are old (ten minutes), at the first write
+// into their folder in a process and now and then after it.
 Expected<void> writeFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 Expected<void> writeFileAtomically(const std::filesystem::path& path, std::string_view text);
 

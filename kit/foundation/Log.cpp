@@ -1,5 +1,6 @@
 #include "kit/foundation/Log.h"
 
+#include "kit/foundation/HexEncoding.h"
 #include "kit/foundation/Value.h"
 
 #include <algorithm>
@@ -73,7 +74,6 @@ std::string field(char letter, size_t count, const std::tm& tm, double fraction)
 }
 
 std::string escapedControlCharacters(std::string_view message) {
-    static constexpr char kHex[] = "0123456789abcdef";
     std::string out;
     out.reserve(message.size());
     for (char c : message) {
@@ -85,7 +85,7 @@ std::string escapedControlCharacters(std::string_view message) {
         else if (c == '\t')
             out += "\\t";
         else if (byte < 0x20 || byte == 0x7F)
-            out += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 15];
+            out += "\\x" + hexEncoded(&byte, 1);
         else
             out += c;
     }

@@ -7,8 +7,8 @@
 #include "kit/foundation/Random.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/gamekit/MatchServiceError.h"
-#include "kit/gamekit/SqliteMatchStore.h"
-#include "kit/gamekit/SqlitePhotoStore.h"
+#include "matchservice/SqliteMatchStore.h"
+#include "matchservice/SqlitePhotoStore.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>

@@ -3,9 +3,9 @@
 // the players the profile signed out of.
 #pragma once
 
-#include "kit/gamekit/MatchRules.h"
+#include "matchservice/MatchRules.h"
 #include "kit/gamekit/MatchService.h"
-#include "kit/gamekit/PlayerPhotos.h"
+#include "matchservice/PlayerPhotos.h"
 
 #include <filesystem>
 #include <memory>

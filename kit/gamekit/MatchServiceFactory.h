@@ -1,7 +1,7 @@
 // Chooses the match service backend from the setting VELMORA_MATCH_SERVICE.
 #pragma once
 
-#include "kit/gamekit/MatchRules.h"
+#include "matchservice/MatchRules.h"
 #include "kit/gamekit/MatchService.h"
 
 #include <memory>

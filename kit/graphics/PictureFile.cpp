@@ -118,9 +118,9 @@ struct JpegErrors {
 }
 
 void jpegMessage(j_common_ptr info, int level) {
-    // Level -1 is a warning about the data; running out of it is a cut file, not a picture with a
-    // grey bottom.
-    if (level == -1 && info->err->msg_code == JWRN_JPEG_EOF) {
+    // Level -1 is a warning about the data; running out of it, or meeting a marker where the scan
+    // data should go on (none at all), is a cut file, not a picture with a grey bottom.
+    if (level == -1 && (info->err->msg_code == JWRN_JPEG_EOF || info->err->msg_code == JWRN_HIT_MARKER)) {
         reinterpret_cast<JpegErrors*>(info->err)->truncated = true;
         std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->exit, 1);
     }

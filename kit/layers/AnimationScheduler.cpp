@@ -23,12 +23,31 @@ void AnimationScheduler::watch(const std::shared_ptr<Layer>& layer) {
     watched_.push_back(layer);
 }
 
+void AnimationScheduler::setShownRoot(const std::shared_ptr<Layer>& root) {
+    shownRoot_ = root;
+}
+
 bool AnimationScheduler::anyAnimatingAt(double mediaTime) {
     std::erase_if(watched_, [mediaTime](const std::weak_ptr<Layer>& w) {
         auto layer = w.lock();
         return !layer || !layer->isAnimatingAt(mediaTime);
     });
-    return !watched_.empty();
+    return std::any_of(watched_.begin(), watched_.end(), [this](const std::weak_ptr<Layer>& w) {
+        auto layer = w.lock();
+        return layer && isShown(*layer);
+    });
+}
+
+bool AnimationScheduler::isShown(const Layer& layer) const {
+    const auto root = shownRoot_.lock();
+    if (!root) return false;
+    std::shared_ptr<Layer> parent;
+    for (const Layer* l = &layer; l; l = parent.get()) {
+        if (l->isHidden()) return false;
+        if (l == root.get()) return true;
+        parent = l->superlayer();
+    }
+    return false;
 }
 
 void AnimationScheduler::scheduleCommit(const std::shared_ptr<Layer>& layer) {

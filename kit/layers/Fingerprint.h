@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/foundation/Fnv1a.h"
 #include "kit/graphics/AffineTransform.h"
 #include "kit/graphics/Color.h"
 #include "kit/graphics/Rect.h"
@@ -15,11 +16,7 @@ namespace kit {
 class Fingerprint {
 public:
     Fingerprint& add(const void* data, std::size_t size) {
-        auto bytes = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < size; ++i) {
-            value_ ^= bytes[i];
-            value_ *= kPrime;
-        }
+        hash_.add(data, size);
         return *this;
     }
     Fingerprint& add(double v) { return add(&v, sizeof v); }
@@ -34,13 +31,10 @@ public:
     Fingerprint& add(const AffineTransform& t) {
         return add(t.a).add(t.b).add(t.c).add(t.d).add(t.tx).add(t.ty);
     }
-    uint64_t value() const { return value_; }
+    uint64_t value() const { return hash_.value(); }
 
 private:
-    static constexpr uint64_t kOffsetBasis = 1469598103934665603ull;
-    static constexpr uint64_t kPrime = 1099511628211ull;
-
-    uint64_t value_ = kOffsetBasis;
+    Fnv1a hash_;
 };
 
 } // namespace kit

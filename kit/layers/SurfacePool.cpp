@@ -1,5 +1,6 @@
 #include "kit/layers/SurfacePool.h"
 
+#include "kit/foundation/DispatchQueue.h"
 #include "kit/layers/FrameImage.h"
 
 #include <algorithm>
@@ -17,8 +18,12 @@ constexpr uint64_t kSurfaceFramesKeptUnused = 300;
 
 } // namespace
 
+SurfacePool::SurfacePool() : warming_(std::make_shared<Warming>()) {}
+
+// A worker still making buffers hands them to a warming no one reads: they go with it.
+SurfacePool::~SurfacePool() = default;
+
 ImagePtr SurfacePool::makeBuffer() const {
-    // Touched now rather than in the middle of an animation.
     return FrameImage::make(width_, height_);
 }
 
@@ -26,8 +31,33 @@ void SurfacePool::setFrameSize(int width, int height) {
     if (width == width_ && height == height_) return;
     width_ = std::max(0, width);
     height_ = std::max(0, height);
-    // Made when first asked for: filling them up front delayed the first frame.
     entries_.clear();
+    warmInBackground();
+}
+
+// Off the main thread: made here, on the main thread, they delayed the first frame; made when first
+// asked for, they cost the first frame of the first slide tens of milliseconds.
+void SurfacePool::warmInBackground() {
+    warming_ = std::make_shared<Warming>();
+    if (width_ <= 0 || height_ <= 0) return;
+    DispatchQueue::global().async([warming = warming_, width = width_, height = height_] {
+        for (std::size_t i = 0; i < kWarmBuffers; ++i) {
+            ImagePtr image = FrameImage::make(width, height);
+            if (!image) return;
+            std::lock_guard lock(warming->mutex);
+            warming->made.push_back(std::move(image));
+        }
+    });
+}
+
+void SurfacePool::takeWarmed() {
+    std::vector<ImagePtr> made;
+    {
+        std::lock_guard lock(warming_->mutex);
+        made.swap(warming_->made);
+    }
+    for (auto& image : made)
+        if (entries_.size() < kMaxBuffers) entries_.push_back({std::move(image), frame_});
 }
 
 SurfacePool::Entry* SurfacePool::freeEntry() {
@@ -38,6 +68,7 @@ SurfacePool::Entry* SurfacePool::freeEntry() {
 ImagePtr SurfacePool::acquire(int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
     if (width > width_ || height > height_) return Image::createPixels(width, height);
+    takeWarmed();
     if (Entry* entry = freeEntry()) {
         entry->lastUsedFrame = frame_;
         return entry->image;

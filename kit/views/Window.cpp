@@ -1,6 +1,7 @@
 #include "kit/views/Window.h"
 
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/layers/AnimationScheduler.h"
 #include "kit/views/Screen.h"
 #include "kit/views/ScrollView.h"
 #include "kit/views/TextInputView.h"
@@ -24,6 +25,7 @@ Window::~Window() = default;
 void Window::makeKeyAndVisible() {
     keyWindowSlot() = std::static_pointer_cast<Window>(shared_from_this());
     setHidden(false);
+    AnimationScheduler::shared().setShownRoot(layer());
 }
 
 bool Window::isKeyWindow() const { return keyWindowSlot().lock().get() == this; }

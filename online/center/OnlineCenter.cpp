@@ -16,12 +16,16 @@
 #include "online/replay/ReplayStore.h"
 #include "online/service/OnlineServiceScreens.h"
 #include "ui/popups/ErrorAlertView.h"
+#include "ui/popups/ErrorText.h"
 
+#include <algorithm>
 #include <set>
 
 namespace velmora {
 
 namespace {
+
+constexpr const char* kSignInRetryKey = "signInRetry";
 
 const kit::Participant* opponentOf(const kit::TurnBasedMatch& match, const std::string& localID) {
     for (const auto& participant : match.participants)
@@ -62,7 +66,7 @@ OnlineCenter::OnlineCenter(std::shared_ptr<kit::MatchService> service,
         [this](const kit::Notification&) { authenticationChanged(); });
 }
 
-OnlineCenter::~OnlineCenter() = default;
+OnlineCenter::~OnlineCenter() { kit::cancelAllPerforms(this); }
 
 void OnlineCenter::setOnlineStatus(OnlineStatus status) {
     if (status == onlineStatus_) return;
@@ -114,15 +118,40 @@ void OnlineCenter::authenticationAnswered(std::optional<kit::SignInRequest> requ
     signInError_ = error;
     authenticationScreen_.reset();
     setOnlineStatus(OnlineStatusSignInFailed);
-    showSignInError();
+    if (!ErrorText::isUnreachable(*error)) return showSignInError();
+    // Told once, not at each try; again when the player asks to sign in.
+    if (!toldUnreachable_) ErrorAlertView::show(signInError_);
+    toldUnreachable_ = true;
+    retrySignInLater();
 }
 
 void OnlineCenter::showSignInError() {
     if (signInError_ && presentingViewController_.lock()) ErrorAlertView::show(signInError_);
 }
 
+// Kept turns wait for a sign-in: once the service answers, the sign-in lists the games, and each game
+// sends its outbox.
+void OnlineCenter::retrySignInLater() {
+    const double delay = signInRetryDelay_;
+    signInRetryDelay_ = std::min(signInRetryDelay_ * 2, kLongestSignInRetryDelay);
+    kit::cancelPerforms(this, kSignInRetryKey);
+    std::weak_ptr<OnlineCenter> weak = weak_from_this();
+    kit::performAfter(this, kSignInRetryKey, delay, [weak] {
+        auto self = weak.lock();
+        if (!self || self->isAuthenticated() || self->onlineStatus_ != OnlineStatusSignInFailed) return;
+        self->startAuthentication();
+    });
+}
+
+void OnlineCenter::stopRetryingSignIn() {
+    kit::cancelPerforms(this, kSignInRetryKey);
+    signInRetryDelay_ = kFirstSignInRetryDelay;
+    toldUnreachable_ = false;
+}
+
 void OnlineCenter::authenticationChanged() {
     if (!isAuthenticated()) return signedOut();
+    stopRetryingSignIn();
     signInError_.reset();
     setOnlineStatus(OnlineStatusAuthenticated);
     authenticationScreen_.reset();
@@ -155,6 +184,7 @@ void OnlineCenter::authenticateLocalPlayerFromController(
     presentingViewController_ = controller;
     if (onlineStatus_ == OnlineStatusSignInFailed || onlineStatus_ == OnlineStatusCancelled) {
         authenticationAlreadyShown_ = false;
+        toldUnreachable_ = false;
         setOnlineStatus(OnlineStatusSettingUp);
         startAuthentication();
         return;

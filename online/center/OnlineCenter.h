@@ -33,6 +33,9 @@ public:
     static constexpr const char* kLoadingDidChangeNotification = "OnlineCenterLoadingDidChangeNotification";
     static constexpr double kDefaultTurnTimeout = 345600;
     static constexpr double kInviteTimeout = 432000;
+    // Signing in again while the service cannot be reached: the event poll's back-off.
+    static constexpr double kFirstSignInRetryDelay = 1;
+    static constexpr double kLongestSignInRetryDelay = 4;
 
     using GameCallback = std::function<void(std::optional<kit::TurnBasedMatch>, std::optional<kit::Error>)>;
     using ScoresCallback = std::function<void(std::vector<kit::LeaderboardScore>, std::optional<kit::Error>)>;
@@ -110,6 +113,9 @@ private:
     void authenticationChanged();
     void signedOut();
     void showSignInError();
+    // While the service cannot be reached the sign-in is tried again by itself, and the player told once.
+    void retrySignInLater();
+    void stopRetryingSignIn();
     // Handles one loaded match; false when it was dropped as a stale invitation.
     bool dropStaleInvitation(const kit::TurnBasedMatch& match);
     void quitAndRemove(const kit::TurnBasedMatch& match);
@@ -125,6 +131,8 @@ private:
     std::shared_ptr<kit::ViewController> authenticationScreen_;
     std::weak_ptr<kit::ViewController> presentingViewController_;
     std::optional<kit::Error> signInError_;
+    double signInRetryDelay_ = kFirstSignInRetryDelay;
+    bool toldUnreachable_ = false;
     ScreenFactory signInScreenFactory_;
     ComposerFactory composerFactory_;
     ShowGame showGame_;

@@ -79,11 +79,10 @@ bool isBoardInRange(const GameboardState& state, unsigned side) {
     return true;
 }
 
+// Its tiles, ramparts and taken king are not checked: they are counted on the board once it is read.
 std::optional<kit::Error> checkPlayer(const Player& player, std::uint64_t side) {
     if (player.playerTurn() != side) return damaged("a player on the wrong side");
-    if (player.playsLeft() > player.maxPlayCountByTurn() || player.tiles() > GameboardState::squareCount ||
-        player.ramparts() > GameboardState::squareCount || player.capturedKings() > 1)
-        return damaged("player counts out of range");
+    if (player.playsLeft() > player.maxPlayCountByTurn()) return damaged("player counts out of range");
     return std::nullopt;
 }
 
@@ -229,6 +228,11 @@ bool updateGameWithReadData(OnlineGame& game, ReadMatchData in) {
         if (in.scores[side]) players[side]->setEloScore(in.scores[side]);
     }
     if (in.board && game.gameboard()) game.gameboard()->setGameboardStateContainerAnimated(in.board, true);
+    // The board's tiles have told the players of their changes on top of the counts read: the board's
+    // own counts replace both.
+    if (game.gameboard())
+        for (const auto& player : players)
+            if (player) player->countPiecesOnBoard(*game.gameboard()->gameboardStateContainer()->gameboardState());
     if (in.openedAt) game.setOpenedAt(*in.openedAt);
     if (in.lastPlayDate) game.setLastPlayDate(*in.lastPlayDate);
     if (in.exportIdentifier) game.setExportIdentifier(*in.exportIdentifier);

@@ -1,6 +1,6 @@
 // Each player of a finished match is rated from its own rating against its opponent's, on both
 // sides of the match, with ratings far enough apart that mixing the two up shows.
-#include "kit/gamekit/SqliteMatchStore.h"
+#include "matchservice/SqliteMatchStore.h"
 #include "online/tests/OnlineGameTestSupport.h"
 
 namespace velmora::test {

@@ -126,6 +126,112 @@ TEST_F(OnlineGameTurns, TheDocumentLeavesTheMatchDataOnceItNoLongerFitsAndStaysO
     EXPECT_FALSE(bobGame->isUploaded());
 }
 
+// A player's tiles, ramparts and taken kings as its own board shows them.
+struct BoardCounts {
+    std::uint64_t tiles = 0, ramparts = 0, kings = 0;
+    bool operator==(const BoardCounts&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const BoardCounts& c) {
+    return out << c.tiles << " tiles, " << c.ramparts << " ramparts, " << c.kings << " kings";
+}
+BoardCounts countsOf(const Player& player) {
+    return {player.tiles(), player.ramparts(), player.capturedKings()};
+}
+BoardCounts countedOnBoard(const OnlineGame& game, unsigned side) {
+    const auto* board = game.gameboard()->gameboardStateContainer()->gameboardState();
+    BoardCounts counts;
+    bool opponentKing = false;
+    for (int i = 0; i < board->tileNumberBySide * board->tileNumberBySide; ++i) {
+        if (board->states[i] == ownTileForPlayerTurn(side)) ++(isRampart(board->subStates[i]) ? counts.ramparts : counts.tiles);
+        opponentKing = opponentKing || board->states[i] == opponentKingForPlayerTurn(side);
+    }
+    counts.kings = opponentKing ? 0 : 1;
+    return counts;
+}
+
+// Every read sets the whole board, whose tiles tell the players of each change: the counts read
+// with the data must not be counted again on top. Both sides keep the counts of the board they show.
+TEST_F(OnlineGameTurns, CountsStayThoseOfTheBoardAfterEveryRead) {
+    auto ann = signedIn("Ann");
+    auto bob = signedIn("Bob");
+    const auto matchID = invitation(ann, bob);
+    auto annGame = ann.game(matchID);
+    ASSERT_TRUE(annGame);
+    auto bobGame = accepted(bob, matchID);
+    ASSERT_TRUE(bobGame);
+    const std::vector<TilePosition> annPlays{{0, 3}, {1, 4}, {0, 2}, {2, 4}, {0, 1}, {3, 4}, {1, 3}, {2, 3}};
+    const std::vector<TilePosition> bobPlays{{4, 1}, {3, 0}, {4, 2}, {2, 0}, {4, 3}, {1, 0}, {3, 1}, {2, 1}};
+    const auto expectBoardsCounts = [&](const std::string& when) {
+        for (const auto& game : {annGame, bobGame})
+            for (unsigned side = 0; side < 2; ++side) {
+                const auto& player = side == 0 ? game->player1() : game->player2();
+                EXPECT_EQ(countsOf(*player), countedOnBoard(*game, side))
+                    << when << ": " << (game == annGame ? "Ann" : "Bob") << "'s game, side " << side;
+            }
+    };
+    for (std::size_t i = 0; i + 1 < annPlays.size(); i += 2) {
+        play(annGame, {annPlays[i], annPlays[i + 1]});
+        settle();
+        bobGame->update();
+        settle();
+        ASSERT_TRUE(bobGame->isYourTurn());
+        expectBoardsCounts("Ann's turn " + std::to_string(i / 2));
+        play(bobGame, {bobPlays[i], bobPlays[i + 1]});
+        settle();
+        annGame->update();
+        settle();
+        ASSERT_TRUE(annGame->isYourTurn());
+        expectBoardsCounts("Bob's turn " + std::to_string(i / 2));
+    }
+}
+
+// Counts are read from the board, never from the data: a match stored with inflated counts (as
+// reads used to leave them) plays on with the counts its board shows.
+TEST_F(OnlineGameTurns, AMatchStoredWithInflatedCountsPlaysOnWithTheBoardsCounts) {
+    auto ann = signedIn("Ann");
+    auto bob = signedIn("Bob");
+    const auto matchID = invitation(ann, bob);
+    auto annGame = ann.game(matchID);
+    ASSERT_TRUE(annGame);
+    auto bobGame = accepted(bob, matchID);
+    ASSERT_TRUE(bobGame);
+    play(annGame, {{0, 3}, {1, 4}});
+    settle();
+    bobGame->update();
+    settle();
+    play(bobGame, {{4, 1}, {3, 0}});
+    settle();
+    annGame->update();
+    settle();
+    ASSERT_TRUE(annGame->isYourTurn());
+
+    // Ann's turn goes out with the counts a long match used to reach.
+    annGame->player1()->setTiles(37);
+    annGame->player2()->setTiles(32);
+    annGame->player2()->setRamparts(30);
+    play(annGame, {{0, 2}, {2, 4}});
+    settle();
+    std::optional<kit::Error> readError;
+    bool answered = false;
+    bobGame->updateWithCompletion([&](auto, std::optional<kit::Error> error) {
+        readError = error;
+        answered = true;
+    });
+    settle();
+    ASSERT_TRUE(answered);
+    EXPECT_FALSE(readError) << readError->message;
+    ASSERT_TRUE(bobGame->isYourTurn());
+    EXPECT_EQ(stateAt(*bobGame, 2, 4), TileStatePlayer1);
+    for (unsigned side = 0; side < 2; ++side)
+        EXPECT_EQ(countsOf(side == 0 ? *bobGame->player1() : *bobGame->player2()), countedOnBoard(*bobGame, side));
+    play(bobGame, {{4, 2}, {2, 0}});
+    settle();
+    annGame->update();
+    settle();
+    EXPECT_TRUE(annGame->isYourTurn()) << "the match plays on";
+    EXPECT_EQ(stateAt(*annGame, 2, 0), TileStatePlayer2);
+}
+
 TEST_F(OnlineGameTurns, AFailedUploadSendsNothing) {
     dataLimit = 100;
     auto ann = signedIn("Ann");

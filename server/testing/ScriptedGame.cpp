@@ -2,7 +2,7 @@
 
 #include "core/game/Gameboard.h"
 #include "core/rules/Rules.h"
-#include "server/MatchDataRecord.h"
+#include "server/matches/MatchDataRecord.h"
 
 namespace velmora::matchd {
 
@@ -73,6 +73,7 @@ std::vector<std::uint8_t> ScriptedGame::data() const {
     record.creatorID = creatorID_;
     record.board = board_;
     record.benchTurn = turns_;
+    if (!replayIdentifier_.empty()) record.replayIdentifier = replayIdentifier_;
     return record.encode();
 }
 

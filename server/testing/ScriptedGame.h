@@ -23,6 +23,8 @@ public:
     // `seed` (fewer when the board has no such plays); counts as one turn.
     void playQuietTurn(unsigned playerTurn, int seed);
 
+    // The game's replay identifier, written into its data as the game does.
+    void setReplayIdentifier(std::string identifier) { replayIdentifier_ = std::move(identifier); }
     std::vector<std::uint8_t> data() const;
     const GameboardState& board() const { return board_; }
     GameboardState& board() { return board_; }
@@ -37,6 +39,7 @@ private:
     bool applyOne(unsigned playerTurn, const Play& play);
 
     std::string creatorID_;
+    std::string replayIdentifier_;
     GameboardState board_;
     int turns_ = 0;
 };

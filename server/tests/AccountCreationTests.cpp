@@ -1,10 +1,10 @@
 // A new account and its player are made together or not at all, on both stores: a server stopped
 // between the two writes leaves the name free, never taken by a player nobody can sign in as.
 #include "kit/gamekit/MatchServiceError.h"
-#include "server/Accounts.h"
-#include "server/EventHub.h"
-#include "server/MatchDesk.h"
-#include "server/StoreFactory.h"
+#include "server/accounts/Accounts.h"
+#include "server/matches/MatchDesk.h"
+#include "server/store/EventHub.h"
+#include "server/store/StoreFactory.h"
 #include "server/tests/MatchServerTestSupport.h"
 
 namespace velmora::matchd {

@@ -2,8 +2,8 @@
 // stored board, and a win only where the board shows one.
 #include "core/board/BoardValues.h"
 #include "kit/gamekit/MatchServiceError.h"
-#include "server/GameReferee.h"
-#include "server/MatchDataRecord.h"
+#include "server/matches/GameReferee.h"
+#include "server/matches/MatchDataRecord.h"
 #include "server/testing/ScriptedGame.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ kit::TurnBasedMatch matchOf(const std::vector<std::uint8_t>& stored) {
 }
 
 std::vector<std::uint8_t> withBoard(const std::string& creator, const GameboardState& board) {
-    return MatchDataRecord{creator, board, std::nullopt}.encode();
+    return MatchDataRecord{creator, board, std::nullopt, std::nullopt}.encode();
 }
 
 TEST(GameRefereeTest, OnlyLegalPlaysOfThePlayerInTurnFollowFromTheStoredBoard) {

@@ -1,3 +1,4 @@
+#include "server/EventHub.h"
 #include "server/tests/MatchServerTestSupport.h"
 
 #include <future>
@@ -47,12 +48,15 @@ TEST_P(MatchServerEventTest, ALongPollWithNothingAnswersEmptyWhenItsWaitRunsOut)
 }
 
 TEST_P(MatchServerEventTest, TheSweepPassesOnATurnLeftToRunOut) {
+    // A server whose shortest turn time-out is a minute, so the sweep has a turn to pass on before
+    // the sign-ins expire.
     stopServer();
+    minimumTurnTimeout_ = 60;
     start(0.1);
     const auto alice = createAccount("alice"), bob = createAccount("bob");
     const auto match = startedMatch(alice, bob);
     ASSERT_EQ(
-        post("/v1/matches/" + match.matchID + "/end-turn", alice.token, endTurnBody(match, bob.id, quietTurns(alice.id, 1), 60))
+        post("/v1/matches/" + match.matchID + "/end-turn", alice.token, endTurnBody(match, bob.id, quietTurns(alice.id, 1), 30))
             .status,
         200);
     events(alice, 0);
@@ -67,6 +71,23 @@ TEST_P(MatchServerEventTest, TheSweepPassesOnATurnLeftToRunOut) {
     const auto after = loadMatch(alice, match.matchID);
     EXPECT_EQ(after.currentParticipantIndex, std::optional<std::size_t>(0));
     EXPECT_EQ(after.participants[1].matchOutcome, kit::MatchOutcome::TimeExpired);
+}
+
+// Every player who ever got an event would otherwise stay in the hub: idle ones go, waiting ones stay
+// and still hear their signal.
+TEST(EventHub, DropsThePlayersNobodyWaitsForOnceIdle) {
+    EventHub hub(std::chrono::steady_clock::duration::zero());
+    const auto seen = hub.generation("waiting");
+    std::thread waiter([&] { hub.waitForSignal("waiting", seen, std::chrono::steady_clock::now() + std::chrono::seconds(20)); });
+    while (hub.size() == 0)
+        std::this_thread::yield();
+    for (int i = 0; i < 1000; ++i)
+        hub.signal("player" + std::to_string(i));
+    EXPECT_LE(hub.size(), 2u) << "idle players kept";
+    const auto asked = std::chrono::steady_clock::now();
+    hub.signal("waiting");
+    waiter.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5)) << "the waiting player was dropped";
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, MatchServerEventTest,

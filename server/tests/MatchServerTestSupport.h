@@ -4,7 +4,8 @@
 
 #include "kit/gamekit/remote/MatchJson.h"
 #include "server/MatchServer.h"
-#include "server/postgres/testing/PostgresTestServer.h"
+#include "server/matches/ReplayShelf.h"
+#include "server/store/postgres/testing/PostgresTestServer.h"
 #include "server/testing/ScriptedGame.h"
 
 #include <atomic>
@@ -78,6 +79,13 @@ protected:
         setup.options.photoLimit = photoLimit_;
         setup.options.sweepInterval = sweepInterval;
         setup.options.connectionsPerAddress = connectionsPerAddress_;
+        setup.options.maximumOpenMatches = maximumOpenMatches_;
+        setup.options.requestTimeout = requestTimeout_;
+        setup.options.minimumTurnTimeout = minimumTurnTimeout_;
+        setup.options.replayFolder = (folder_ / "replays").string();
+        setup.options.replaysPerAccount = replayQuota_.replays;
+        setup.options.replayBytesPerAccount = replayQuota_.bytes;
+        setup.workerThreads = workerThreads_;
         setup.now = [this] { return now_.load(); };
         setup.signInLimits = {3, 5, 300};
         auto opened = MatchServer::open(std::move(setup));
@@ -183,6 +191,11 @@ protected:
     std::size_t matchDataLimit_ = kMatchDataLimit;
     std::size_t maximumBodyBytes_ = kMaximumBodyBytes;
     std::size_t connectionsPerAddress_ = ServerOptions{}.connectionsPerAddress;
+    std::size_t maximumOpenMatches_ = ServerOptions{}.maximumOpenMatches;
+    double requestTimeout_ = ServerOptions{}.requestTimeout;
+    double minimumTurnTimeout_ = ServerOptions{}.minimumTurnTimeout;
+    ReplayQuota replayQuota_;
+    std::size_t workerThreads_ = MatchServerSetup{}.workerThreads;
     std::size_t photoLimit_ = kMaximumBodyBytes / 2;
     std::filesystem::path folder_;
     std::unique_ptr<MatchServer> server_;

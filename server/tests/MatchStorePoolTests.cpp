@@ -1,12 +1,17 @@
 // The server's SQLite store over several connections: writes that share a commit keep their own
 // outcome, and reads do not wait for the writer.
 #include "kit/gamekit/MatchServiceError.h"
-#include "server/StoreFactory.h"
+#include "matchservice/SqliteMatchStore.h"
+#include "server/store/GroupCommit.h"
+#include "server/store/MatchStorePool.h"
+#include "server/store/StoreFactory.h"
 
+#include <atomic>
 #include <filesystem>
 #include <future>
 #include <gtest/gtest.h>
 #include <latch>
+#include <sqlite3.h>
 #include <thread>
 #include <unistd.h>
 
@@ -81,6 +86,61 @@ TEST_F(MatchStorePoolTest, AReadIsAnsweredWhileAWriteHoldsTheWriter) {
     ASSERT_TRUE(read);
     EXPECT_TRUE(read->has_value());
     EXPECT_TRUE(writer.get());
+}
+
+// The shared commit itself fails, as on a full disk (the database refuses it here): every write of
+// its batch is answered as failed, also those whose own savepoint went well, and none is stored.
+TEST_F(MatchStorePoolTest, ACommitThatFailsAsAWholeFailsEveryWriteOfItsBatch) {
+    auto* pool = dynamic_cast<MatchStorePool<kit::SqliteMatchStore>*>(stores_.matches.get());
+    ASSERT_NE(pool, nullptr);
+    const auto refuseCommits = [&](bool refuse) {
+        int (*refusing)(void*) = [](void*) { return 1; };
+        sqlite3_commit_hook(pool->ownTransaction()->connection(), refuse ? refusing : nullptr, nullptr);
+    };
+    constexpr int kWriters = 12;
+    std::latch start(kWriters);
+    std::vector<std::future<bool>> answers;
+    for (int i = 0; i < kWriters; ++i)
+        answers.push_back(std::async(std::launch::async, [&, i] {
+            start.arrive_and_wait();
+            return bool(store().transaction([&]() -> kit::Expected<void> {
+                refuseCommits(true);
+                return store().insertPlayer(playerNumbered(i));
+            }));
+        }));
+    for (int i = 0; i < kWriters; ++i) {
+        EXPECT_FALSE(answers[i].get()) << i << " answered as stored";
+        auto found = store().player(playerNumbered(i).playerID);
+        ASSERT_TRUE(found);
+        EXPECT_FALSE(found->has_value()) << i;
+    }
+    // The writer goes on once the database takes commits again.
+    EXPECT_TRUE(store().transaction([&]() -> kit::Expected<void> {
+        refuseCommits(false);
+        return store().insertPlayer(playerNumbered(99));
+    }));
+    EXPECT_TRUE(store().player(playerNumbered(99).playerID)->has_value());
+}
+
+// A leader whose transaction fails by something other than a standard exception still answers its
+// batch, as failed, and the next write leads a batch of its own.
+TEST(GroupCommit, ALeaderFailingByAnyExceptionAnswersItsBatchAndHandsTheLeadOn) {
+    auto transactions = std::make_shared<std::atomic<int>>(0);
+    auto commit = std::make_shared<GroupCommit>(
+        [transactions](const std::function<void()>& runAll) -> kit::Expected<void> {
+            if (++*transactions == 1) throw 42;
+            runAll();
+            return {};
+        },
+        [](const GroupCommit::Work& work) { return work(); });
+    static const GroupCommit::Work write = [] { return kit::Expected<void>(); };
+    EXPECT_FALSE(commit->run(write)) << "a write answered as stored without a commit";
+    // On a thread of its own: with the lead left taken it would wait for ever.
+    auto answered = std::make_shared<std::promise<bool>>();
+    auto next = answered->get_future();
+    std::thread([commit, answered] { answered->set_value(bool(commit->run(write))); }).detach();
+    ASSERT_EQ(next.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "the lead stayed taken";
+    EXPECT_TRUE(next.get());
 }
 
 } // namespace

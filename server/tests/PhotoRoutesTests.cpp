@@ -4,7 +4,12 @@
 #include "kit/gamekit/MatchServiceError.h"
 #include "kit/graphics/Context.h"
 #include "kit/graphics/Image.h"
+#include "kit/graphics/PictureFile.h"
 #include "server/tests/MatchServerTestSupport.h"
+
+#include <fstream>
+#include <future>
+#include <iostream>
 
 namespace velmora::matchd {
 namespace {
@@ -21,6 +26,60 @@ std::string jpegFile() {
     auto bytes = kit::readFile(std::filesystem::path(VELMORA_TEST_DATA_DIR) / "three-bands.jpg");
     EXPECT_TRUE(bytes);
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+void putBigEndian16(std::string& bytes, std::size_t at, int value) {
+    bytes[at] = char(value >> 8);
+    bytes[at + 1] = char(value);
+}
+
+// The position of the first marker `code` after the start of a JPEG; npos when there is none.
+std::size_t markerAt(const std::string& jpeg, unsigned char code) {
+    for (std::size_t i = 2; i + 3 < jpeg.size(); ++i)
+        if (static_cast<unsigned char>(jpeg[i]) == 0xFF && static_cast<unsigned char>(jpeg[i + 1]) == code) return i;
+    ADD_FAILURE() << "no marker " << int(code);
+    return std::string::npos;
+}
+
+// `jpeg` with an Exif block turning it right (orientation 6) after its start marker.
+std::string turnedRight(std::string jpeg) {
+    static const unsigned char exif[] = {0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 0x2A, 0, 0,
+                                         0, 0x08, 0, 0x01, 0x01, 0x12, 0, 0x03, 0, 0, 0, 0x01, 0, 0x06, 0, 0,
+                                         0, 0, 0, 0};
+    return jpeg.insert(2, reinterpret_cast<const char*>(exif), sizeof exif);
+}
+
+// A small JPEG whose header claims 8192 × 2929 pixels, turned: a decoder would allocate them twice.
+std::string jpegClaimingAHugePicture() {
+    auto jpeg = turnedRight(jpegFile());
+    const auto frame = markerAt(jpeg, 0xC0);
+    putBigEndian16(jpeg, frame + 5, 2929);
+    putBigEndian16(jpeg, frame + 7, 8192);
+    return jpeg;
+}
+
+// A JPEG whose scan header is followed at once by its end marker.
+std::string jpegWithoutScanData() {
+    auto jpeg = jpegFile();
+    const auto scan = markerAt(jpeg, 0xDA);
+    const std::size_t length = std::size_t(static_cast<unsigned char>(jpeg[scan + 2])) << 8 |
+                               static_cast<unsigned char>(jpeg[scan + 3]);
+    return jpeg.substr(0, scan + 2 + length) + "ÿÙ";
+}
+
+// Peak memory of this process since the last reset, and the reset; none where Linux does not tell.
+std::optional<std::int64_t> statusKilobytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field + ":", 0) == 0) return std::stoll(line.substr(field.size() + 1));
+    return std::nullopt;
+}
+
+bool resetPeakMemory() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return bool(clear);
 }
 
 struct PhotoAnswer {
@@ -120,6 +179,8 @@ TEST_P(PhotoRoutesTest, RefusedUploadsSayWhyAndStoreNothing) {
         {"a cut PNG", ann_.token, cut, 400, "cut short"},
         {"over the photo limit", ann_.token, padded, 400, "larger than"},
         {"over the body limit", ann_.token, std::string(kMaximumBodyBytes + 1, 'x'), 413, ""},
+        {"a small JPEG claiming 8192 × 2929 pixels", ann_.token, jpegClaimingAHugePicture(), 400, "8192 × 2929"},
+        {"a JPEG with no scan data", ann_.token, jpegWithoutScanData(), 400, "cut short"},
     };
     for (const auto& c : cases) {
         auto answer = request("PUT", "/v1/photo", c.token, c.body);
@@ -149,6 +210,45 @@ TEST_P(PhotoRoutesTest, OnlyTheOwnerChangesAPhotoAndOnlySignedInPlayersReadIt) {
     EXPECT_EQ(photo(bob_, ann_.id, "huge").status, 400);
     EXPECT_EQ(versionSeenBy(bob_, ann_), version);
 }
+
+class PhotoMemoryTest : public PhotoRoutesTest {
+protected:
+    void SetUp() override {
+        maximumBodyBytes_ = photoLimit_ = 256 * 1024;
+        PhotoRoutesTest::SetUp();
+    }
+};
+
+// Thirty-two of the largest pictures the server takes, turned by Exif, uploaded at once: they wait for
+// the decoding threads, so the peak stays near what two decodings take (some 8 MiB each), not 32.
+TEST_P(PhotoMemoryTest, UploadsAtOnceDecodeWithinABoundedMemory) {
+    const auto image = kit::Image::render({1024, 1024}, 1, [](kit::Context& c) {
+        c.setFillColor(kit::Color::rgba(0.2, 0.5, 0.8, 1));
+        c.fillRect({0, 0, 1024, 1024});
+    });
+    const auto plain = kit::PictureFile::jpegData(*image, 80);
+    const auto picture = turnedRight({plain.begin(), plain.end()});
+    ASSERT_LT(picture.size(), photoLimit_);
+    if (!resetPeakMemory()) GTEST_SKIP() << "this kernel does not reset the peak memory";
+    const auto before = statusKilobytes("VmRSS");
+    ASSERT_TRUE(before);
+    std::vector<std::future<int>> uploads;
+    for (int i = 0; i < 32; ++i)
+        uploads.push_back(std::async(std::launch::async, [&] {
+            return request("PUT", "/v1/photo", ann_.token, picture, 60).status;
+        }));
+    for (auto& upload : uploads)
+        EXPECT_EQ(upload.get(), 200);
+    const auto peak = statusKilobytes("VmHWM");
+    ASSERT_TRUE(peak);
+    const std::int64_t bound = 64 * 1024;
+    std::cout << "32 photo uploads at once: peak " << (*peak - *before) / 1024 << " MiB over the "
+              << *before / 1024 << " MiB before\n";
+    EXPECT_LT(*peak - *before, bound) << "KiB over the memory before";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, PhotoMemoryTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
+                         storeKindName);
 
 INSTANTIATE_TEST_SUITE_P(Stores, PhotoRoutesTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
                          storeKindName);

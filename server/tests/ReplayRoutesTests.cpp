@@ -38,14 +38,42 @@ TEST_P(ReplayRoutesTest, PlayersOfTheMatchWriteAndAnyoneReads) {
     const auto ann = createAccount("ann");
     const auto bob = createAccount("bob");
     const auto eve = createAccount("eve");
-    startedMatch(ann, bob);
+    const auto carl = createAccount("carl");
+    const auto dan = createAccount("dan");
+    // Ann's game with Bob names its replay in its match data, as the game writes it.
+    const auto match = startedMatch(ann, bob);
+    ScriptedGame game(ann.id);
+    game.playQuietTurn(0, 1);
+    game.setReplayIdentifier(kIdentifier);
+    ASSERT_EQ(post("/v1/matches/" + match.matchID + "/end-turn", ann.token, endTurnBody(match, bob.id, game.data()))
+                  .status,
+              200);
+    // Eve plays a match of her own with Carl; Dan invited Ann, who declined.
+    startedMatch(eve, carl);
+    kit::MatchRequest inviteAnn;
+    inviteAnn.playersToInvite = {ann.id};
+    const auto invitation = matchOf(
+        post("/v1/matches/find", dan.token, kit::Dictionary{{"request", kit::MatchJson::toJson(inviteAnn)}}));
+    ASSERT_EQ(post("/v1/matches/" + invitation.matchID + "/decline", ann.token,
+                   kit::Dictionary{{"match", kit::MatchJson::toJson(invitation)}})
+                  .status,
+              200);
 
     EXPECT_EQ(put(kIdentifier, {}, kDocument), 401) << "no token";
     EXPECT_EQ(put(kIdentifier, ann.token, kDocument, true), 204);
     EXPECT_EQ(put(kIdentifier, ann.token, kDocument, true), 412) << "create-only over a stored one";
     const std::string later = R"({"gameboard_states":[{}],"timestamp":"202401020304"})";
     EXPECT_EQ(put(kIdentifier, bob.token, later), 204) << "the opponent goes on with the same replay";
-    EXPECT_EQ(put(kIdentifier, eve.token, kDocument), 403) << "a player of no match with them";
+    EXPECT_EQ(put(kIdentifier, eve.token, kDocument), 403) << "a player of another match";
+    EXPECT_EQ(put(kIdentifier, dan.token, kDocument), 403) << "a player who shares another match with Ann";
+    // Ann's other replay, of no match: hers alone.
+    const std::string other = "20240102030400001";
+    EXPECT_EQ(put(other, ann.token, kDocument), 204);
+    EXPECT_EQ(put(other, bob.token, later), 403) << "a replay of no match of theirs";
+    // The side seen by the second player belongs to the same match.
+    EXPECT_EQ(put(kIdentifier + std::string("r"), ann.token, kDocument), 204);
+    EXPECT_EQ(put(kIdentifier + std::string("r"), bob.token, later), 204);
+    EXPECT_EQ(put(kIdentifier + std::string("r"), dan.token, later), 403);
 
     auto [status, body] = get(std::string("/v1/replays/") + kIdentifier);
     EXPECT_EQ(status, 200);
@@ -125,7 +153,41 @@ TEST_P(ReplayRoutesTest, TheRemoteServicesStoreUploadsAndDownloads) {
     kit::RunLoop::main().useVirtualClock();
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, ReplayRoutesTest, ::testing::Values(StoreKind::Sqlite), storeKindName);
+class ReplayQuotaTest : public ReplayRoutesTest {
+protected:
+    void SetUp() override {
+        replayQuota_ = {3, 3000};
+        ReplayRoutesTest::SetUp();
+    }
+    // A replay document of `bytes` bytes.
+    static std::string documentOf(std::size_t bytes) {
+        std::string document = R"({"gameboard_states":[],"timestamp":")";
+        return document + std::string(bytes - document.size() - 2, '7') + "\"}";
+    }
+};
+
+// One account cannot fill the disk: its replays are counted, each once at its present size however
+// often it was replaced, and what would go over is refused with the reason and changes nothing.
+TEST_P(ReplayQuotaTest, AnAccountsReplaysStayWithinItsQuota) {
+    const auto ann = createAccount("ann");
+    const auto bob = createAccount("bob");
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(put("20240102030400001", ann.token, documentOf(1000)), 204) << "replaced " << i << " times";
+    ASSERT_EQ(put("20240102030400002", ann.token, documentOf(1000)), 204);
+    ASSERT_EQ(put("20240102030400003", ann.token, documentOf(900)), 204);
+    EXPECT_EQ(put("20240102030400004", ann.token, documentOf(100)), 403) << "a fourth replay";
+    EXPECT_EQ(put("20240102030400003", ann.token, documentOf(1100)), 403) << "over the bytes";
+    EXPECT_EQ(get("/replay/store/velmoragame/replays/20240102030400003.json").second, documentOf(900));
+    EXPECT_EQ(get("/v1/replays/20240102030400004").first, 404);
+    EXPECT_EQ(put("20240102030400003", ann.token, documentOf(1000)), 204) << "up to the bytes";
+    EXPECT_EQ(put("20240102030400005", bob.token, documentOf(1000)), 204) << "another account's quota";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ReplayQuotaTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
+                         storeKindName);
+
+INSTANTIATE_TEST_SUITE_P(Stores, ReplayRoutesTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
+                         storeKindName);
 
 } // namespace
 } // namespace velmora::matchd

@@ -1,19 +1,32 @@
-#include "server/SignInLimiter.h"
+#include "server/limits/SignInLimiter.h"
 
 #include <gtest/gtest.h>
 
 namespace velmora::matchd {
 namespace {
 
-TEST(SignInLimiterTest, AnAccountIsHeldBackAfterItsAttemptsUntilTheyLeaveTheWindow) {
+TEST(SignInLimiterTest, AnAccountIsHeldBackAtAnAddressAfterItsAttemptsUntilTheyLeaveTheWindow) {
     SignInLimiter limiter({3, 100, 300});
     for (double t : {0.0, 10.0, 20.0})
         EXPECT_FALSE(limiter.reserve("alice", "a", t));
-    auto wait = limiter.reserve("alice", "b", 30);
+    auto wait = limiter.reserve("alice", "a", 30);
     ASSERT_TRUE(wait);
     EXPECT_DOUBLE_EQ(*wait, 270); // the first attempt leaves the window at 300
-    EXPECT_FALSE(limiter.retryAfter("bob", "b", 30));
+    EXPECT_FALSE(limiter.retryAfter("bob", "a", 30));
+    // The owner elsewhere is not locked out by the guesses at "a".
+    EXPECT_FALSE(limiter.retryAfter("alice", "b", 30));
     EXPECT_FALSE(limiter.reserve("alice", "a", 300.5));
+}
+
+TEST(SignInLimiterTest, GuessesFromManyAddressesMeetTheSlowerLimitOfTheAccount) {
+    SignInLimiter limiter({3, 100, 300, 5, 3600});
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(limiter.reserve("alice", "address" + std::to_string(i), i));
+    auto wait = limiter.retryAfter("alice", "fresh", 10);
+    ASSERT_TRUE(wait);
+    EXPECT_DOUBLE_EQ(*wait, 3590);
+    EXPECT_FALSE(limiter.retryAfter("bob", "fresh", 10));
+    EXPECT_FALSE(limiter.retryAfter("alice", "fresh", 3600.5));
 }
 
 TEST(SignInLimiterTest, AttemptsCountFromTheirStartSoABurstIsHeldBackBeforeAnyResult) {

@@ -1,6 +1,6 @@
 // The pool sizes the server is told open that many database connections, on both stores.
-#include "server/StoreFactory.h"
-#include "server/postgres/PostgresConnection.h"
+#include "server/store/StoreFactory.h"
+#include "server/store/postgres/PostgresConnection.h"
 #include "server/tests/MatchServerTestSupport.h"
 
 #include <filesystem>

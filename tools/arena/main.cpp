@@ -185,8 +185,9 @@ int main(int argc, char** argv) {
     const auto mean = [](double total, double count) { return count > 0 ? total / count : 0.0; };
     std::printf("wins: a(%s)=%d b(%s)=%d\n", nameOf(options.a), wins[0], nameOf(options.b), wins[1]);
     std::printf("mean turns: %.1f\n", mean(turnsTotal, options.games));
-    std::printf("mean decision time: a=%.3fs b=%.3fs\n", mean(times.seconds[0], double(times.count[0])),
-                mean(times.seconds[1], double(times.count[1])));
+    // Searches on this board often take well under a millisecond: milliseconds, to the microsecond.
+    std::printf("mean decision time: a=%.3fms b=%.3fms\n", 1000 * mean(times.seconds[0], double(times.count[0])),
+                1000 * mean(times.seconds[1], double(times.count[1])));
     std::printf("summary: a=%s a_wins=%d b=%s b_wins=%d unfinished=%d games=%d\n", nameOf(options.a), wins[0],
                 nameOf(options.b), wins[1], unfinished, options.games);
     return 0;

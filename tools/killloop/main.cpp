@@ -10,6 +10,7 @@
 #include "core/store/GameStore.h"
 #include "kit/formats/KeyedArchiver.h"
 #include "kit/foundation/FileIO.h"
+#include "kit/foundation/Fnv1a.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/RunLoop.h"
 
@@ -33,10 +34,7 @@ namespace {
 
 // FNV-1a: enough to tell two saves of one game apart.
 std::string digest(const kit::Data& bytes) {
-    uint64_t hash = 1469598103934665603ull;
-    for (uint8_t byte : bytes)
-        hash = (hash ^ byte) * 1099511628211ull;
-    return std::to_string(hash);
+    return std::to_string(kit::Fnv1a().add(bytes.data(), bytes.size()).value());
 }
 
 void appendLine(int fd, const std::string& line) {

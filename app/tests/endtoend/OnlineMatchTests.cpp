@@ -16,10 +16,12 @@
 #include "online/service/SignInViewController.h"
 #include "online/service/VLMatchmakerViewController.h"
 #include "ui/banner/NotificationView.h"
+#include "ui/popups/ErrorAlertView.h"
+#include "online/center/OnlineCenter.h"
 #include "kit/views/Label.h"
 #include "core/game/Gameboard.h"
 #include "core/services/Localization.h"
-#include "server/postgres/testing/PostgresTestServer.h"
+#include "server/store/postgres/testing/PostgresTestServer.h"
 #include "server/testing/MatchdProcess.h"
 
 #include <chrono>
@@ -91,10 +93,12 @@ struct ShownResult {
 /// runs at the same time.
 class OnlineMatchSide {
 public:
-    OnlineMatchSide(EndToEnd& test, OnlineBackend backend)
+    /// A launch `again` keeps the profile's sign-in from the launch before.
+    OnlineMatchSide(EndToEnd& test, OnlineBackend backend, bool again = false)
         : test_(test)
         , backend_(backend)
         , start_(std::chrono::steady_clock::now()) {
+        if (again) return;
         // A profile of its own, never signed in before.
         std::filesystem::remove(kit::Paths::data() / kit::MatchServiceFactory::kProfileFileName);
         std::filesystem::remove(kit::Paths::data() / kit::MatchServiceFactory::kAccountFileName);
@@ -200,6 +204,10 @@ public:
             const bool myTurn = game && game->isYourTurn() && !screen->isGameboardFrozen() &&
                                 !std::dynamic_pointer_cast<GameRuler>(game->ruler())->isGameFinished();
             if (myTurn && !wasMyTurn && ++turns == 2) picture(side + "-game-mid-match");
+            // Each turn starts from a read of the opponent's: the counts must be the board's.
+            if (myTurn && !wasMyTurn) {
+                EXPECT_EQ(countsShown(*game), countsOnBoard(*game)) << side << ", turn " << turns;
+            }
             wasMyTurn = myTurn;
             if (myTurn)
                 if (auto square = squareTowardsTheOpponentsKing(*game)) test_.tapSquare(*screen, *square);
@@ -270,6 +278,29 @@ public:
         if (first) r.old1 = first->oldValue(), r.new1 = first->currentValue();
         if (second) r.old2 = second->oldValue(), r.new2 = second->currentValue();
         return r;
+    }
+
+    /// Both players' tiles, ramparts and taken kings as their counts say, and as the board shows them.
+    static std::string countsShown(const OnlineGame& game) {
+        std::string text;
+        for (const auto& player : {game.player1(), game.player2()})
+            text += std::to_string(player->tiles()) + "/" + std::to_string(player->ramparts()) + "/" +
+                    std::to_string(player->capturedKings()) + " ";
+        return text;
+    }
+    static std::string countsOnBoard(const OnlineGame& game) {
+        const auto* board = game.gameboard()->gameboardStateContainer()->gameboardState();
+        std::string text;
+        for (unsigned side = 0; side < 2; ++side) {
+            int tiles = 0, ramparts = 0;
+            bool opponentKing = false;
+            for (int i = 0; i < board->tileNumberBySide * board->tileNumberBySide; ++i) {
+                if (board->states[i] == ownTileForPlayerTurn(side)) ++(isRampart(board->subStates[i]) ? ramparts : tiles);
+                opponentKing = opponentKing || board->states[i] == opponentKingForPlayerTurn(side);
+            }
+            text += std::to_string(tiles) + "/" + std::to_string(ramparts) + "/" + (opponentKing ? "0" : "1") + " ";
+        }
+        return text;
     }
 
 private:
@@ -449,6 +480,13 @@ public:
         waitpid(pid_, nullptr, 0);
     }
     bool started() const { return pid_ > 0; }
+    /// Ends the process at once, as a crash or a power cut would: nothing of it is tidied up.
+    void killOutright() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
     /// Once the process has ended: whether its side of the journey passed.
     std::optional<bool> passed() {
         int status = 0;
@@ -665,6 +703,139 @@ TEST_F(EndToEnd, OnlineTurnSurvivesAServerOutage) {
     std::optional<bool> passed;
     ASSERT_TRUE(ann.waitFor([&] { return (passed = bob.passed()).has_value(); }));
     EXPECT_TRUE(*passed) << "Bob's side of the journey failed";
+}
+
+constexpr const char* kYourTurnNote = "opponent-has-the-turn";
+constexpr const char* kTurnWaitsNote = "opponent-turn-waits";
+constexpr const char* kKilledNote = "opponent-killed";
+constexpr const char* kRelaunchedNote = "opponent-relaunched";
+constexpr const char* kKeptGamesFolder = "opponent-games";
+
+/// Bob's first launch: he accepts Ann's invitation and plays his turn while the server is down; the
+/// turn waits, and the process is killed.
+void playTheTurnThatWaits(OnlineMatchSide& bob, const std::filesystem::path& notes) {
+    bob.launchToHome();
+    auto matchmaker = bob.signInFromNewGameDialog("bob");
+    ASSERT_TRUE(matchmaker);
+    bob.tap(*matchmaker->backButton());
+    bob.advance(1.0);
+    writeNote(noteIn(notes, kSignedInNote), "bob");
+    const auto home = bob.home();
+    const auto& sections = home->dataSource()->sections();
+    ASSERT_TRUE(bob.waitFor([&] { return !sections[GamesMenuSectionTypeInvitations].games().empty(); }));
+    bob.advance(1.0);
+    auto cell = std::dynamic_pointer_cast<LocalGameCell>(
+        home->collectionView()->cellForItemAtIndexPath({GamesMenuSectionTypeInvitations, 0}));
+    ASSERT_TRUE(cell);
+    bob.tap(*cell);
+    bob.advance(0.6);
+    auto invitation = bob.popupOnScreen<InviteAlertView>();
+    ASSERT_TRUE(invitation);
+    bob.tap(*invitation->buttons()[InviteAlertView::kAcceptIndex]);
+    ASSERT_TRUE(bob.waitFor([&] { return bob.onTop<OnlineGameViewController>() != nullptr; }));
+    auto [screen, game] = bob.onlineGame();
+    ASSERT_TRUE(game);
+    ASSERT_TRUE(bob.waitFor([&] { return game->isYourTurn() && squaresOf(*game, TileStatePlayer1) == 2; }));
+    // One play goes; the server dies; the second play ends the turn.
+    ASSERT_TRUE(bob.playOneSquare());
+    ASSERT_TRUE(bob.waitFor([&] { return !game->turnSender().hasSendsOut(); }));
+    writeNote(noteIn(notes, kYourTurnNote), "bob");
+    ASSERT_TRUE(bob.waitFor([&] { return std::filesystem::exists(noteIn(notes, kServerDownNote)); }));
+    ASSERT_TRUE(bob.playOneSquare());
+    ASSERT_TRUE(bob.waitFor([&] { return game->isWaitingToSend(); }));
+    bob.picture("outage-turn-kept-before-the-kill");
+    // Where the kept turn lies: each launch of a test starts with an empty games folder, so Ann's
+    // process keeps it for the next launch.
+    writeNote(noteIn(notes, kTurnWaitsNote), (kit::Paths::data() / "Games").string());
+    // Killed here by Ann's process.
+    bob.waitFor([] { return false; });
+}
+
+/// Bob's second launch, while the server is still down: the program says once that Velmora Online
+/// cannot be reached, and signs in by itself once it can; his kept turn goes with no tap.
+void relaunchDuringTheOutage(OnlineMatchSide& bob, const std::filesystem::path& notes) {
+    std::filesystem::copy(notes / kKeptGamesFolder, kit::Paths::data() / "Games",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    bob.launchToHome();
+    std::shared_ptr<ErrorAlertView> told;
+    ASSERT_TRUE(bob.waitFor([&] { return (told = bob.popupOnScreen<ErrorAlertView>()) != nullptr; }))
+        << "the player is never told the service cannot be reached";
+    EXPECT_EQ(told->message(), localized("online_error_not_available"));
+    bob.picture("outage-relaunch-told");
+    writeNote(noteIn(notes, kRelaunchedNote), "bob");
+    // Nothing is tapped from here on: the popup stays, and the game signs in and sends behind it.
+    ASSERT_TRUE(bob.waitFor([&] { return OnlineCenter::shared()->isAuthenticated(); })) << "never signed in again";
+    const auto sent = [] {
+        const auto games = Services::gameStore()->onlineGames();
+        const auto game = games.empty() ? nullptr : std::dynamic_pointer_cast<OnlineGame>(games.front());
+        return game && game->isOpponentTurn() && !game->isWaitingToSend() &&
+               squaresOf(*game, TileStatePlayer2) == 2;
+    };
+    ASSERT_TRUE(bob.waitFor(sent)) << "the kept turn never went";
+    bob.advance(1.0);
+    bob.picture("outage-relaunch-turn-sent");
+    int popups = 0;
+    for (const auto& view : bob.stack()->view()->window()->subviews())
+        popups += std::dynamic_pointer_cast<ErrorAlertView>(view) != nullptr;
+    EXPECT_EQ(popups, 1) << "told once, not at each try";
+}
+
+// Bob ends his turn while velmora-matchd is down, his program is killed and started again while the
+// server is still down, then the server comes back: his turn reaches Ann within 10 s, with no tap.
+TEST_F(EndToEnd, AGameStartedDuringAnOutageSendsItsTurnWhenTheServiceReturns) {
+    if (const char* notes = std::getenv(kOpponentMarker)) {
+        const bool again = std::filesystem::exists(noteIn(notes, kKilledNote));
+        OnlineMatchSide bob(*this, OnlineBackend::MatchdOnSqlite, again);
+        return again ? relaunchDuringTheOutage(bob, notes) : playTheTurnThatWaits(bob, notes);
+    }
+    OnlineMatchSide side(*this, OnlineBackend::MatchdOnSqlite);
+    const auto shared = kit::Paths::temp() / "online-outage-relaunch";
+    const auto notes = shared / "notes";
+    std::filesystem::remove_all(shared);
+    std::filesystem::create_directories(notes);
+    auto service = JourneyService::start(OnlineBackend::MatchdOnSqlite, shared);
+    ASSERT_TRUE(service) << "the match service did not start: " << service.error().message;
+    auto bob = std::make_unique<InvitedProcess>(startInvitedSide(shared / "invited", notes));
+    ASSERT_TRUE(bob->started());
+
+    OnlineMatchSide& ann = side;
+    ann.launchToHome();
+    ASSERT_TRUE(ann.waitFor([&] { return std::filesystem::exists(noteIn(notes, kSignedInNote)); }));
+    auto matchmaker = ann.signInFromNewGameDialog("ann");
+    ASSERT_TRUE(matchmaker);
+    ann.typeName(*matchmaker->nameKeyboard(), "bob");
+    ann.tap(*matchmaker->inviteButton());
+    ASSERT_TRUE(ann.waitFor([&] { return ann.onTop<OnlineGameViewController>() != nullptr; }));
+    ASSERT_TRUE(ann.playOneSquare());
+    ASSERT_TRUE(ann.playOneSquare());
+    auto [screen, game] = ann.onlineGame();
+    ASSERT_TRUE(ann.waitFor([&] { return game->isOpponentTurn() && !game->turnSender().hasSendsOut(); }));
+    ASSERT_TRUE(ann.waitFor([&] { return std::filesystem::exists(noteIn(notes, kYourTurnNote)); }));
+
+    (*service)->server()->kill();
+    writeNote(noteIn(notes, kServerDownNote), "ann");
+    ASSERT_TRUE(ann.waitFor([&] { return std::filesystem::exists(noteIn(notes, kTurnWaitsNote)); }))
+        << "Bob's turn never waited";
+    bob->killOutright();
+    const auto bobsGames = readNote(noteIn(notes, kTurnWaitsNote));
+    ASSERT_TRUE(bobsGames);
+    std::filesystem::copy(*bobsGames, notes / kKeptGamesFolder, std::filesystem::copy_options::recursive);
+    writeNote(noteIn(notes, kKilledNote), "ann");
+    bob = std::make_unique<InvitedProcess>(startInvitedSide(shared / "invited", notes));
+    ASSERT_TRUE(bob->started());
+    ASSERT_TRUE(ann.waitFor([&] { return std::filesystem::exists(noteIn(notes, kRelaunchedNote)); }))
+        << "Bob's program did not start again";
+
+    ASSERT_TRUE((*service)->server()->restart()) << "the server did not start again";
+    const auto back = std::chrono::steady_clock::now();
+    ASSERT_TRUE(ann.waitFor([&] { return game->isYourTurn(); })) << "Bob's kept turn never arrived";
+    EXPECT_LT(std::chrono::steady_clock::now() - back, std::chrono::seconds(10));
+    ann.advance(1.0);
+    EXPECT_EQ(squaresOf(*game, TileStatePlayer2), 2) << "both plays of Bob's turn";
+    ann.picture("outage-relaunch-turn-arrived");
+    std::optional<bool> passed;
+    ASSERT_TRUE(ann.waitFor([&] { return (passed = bob->passed()).has_value(); }));
+    EXPECT_TRUE(*passed) << "Bob's second launch failed";
 }
 
 TEST_F(EndToEnd, OnlineMatchBetweenTwoProfiles) {

@@ -1,8 +1,10 @@
 #include "app/splash/SplashViewController.h"
+#include "app/splash/StarLayer.h"
 #include "app/tests/AppTestSupport.h"
 #include "core/replay/ReplayEnvironment.h"
 #include "core/services/Analytics.h"
 #include "game_screen/gameover/GameOverHelper.h"
+#include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/host/Application.h"
 #include "kit/telemetry/UsageTracker.h"
@@ -99,6 +101,27 @@ TEST_F(AppDelegateTest, GameOpenedDuringTheRootTransitionWaitsForItsEndAndStaysS
     EXPECT_TRUE(delegate->containerController()->childViewControllers().empty());
     advance(5);
     EXPECT_EQ(window()->rootViewController(), stack);
+}
+
+TEST_F(AppDelegateTest, TheSplashIsLetGoOnceGoneAndTheScreenAfterItLetsTheLoopIdle) {
+    // After the splash's root transition, and after a game opened while the splash showed.
+    const struct {
+        const char* way;
+        bool openGame;
+    } ways[] = {{"splash, then home", false}, {"game opened during the splash", true}};
+    for (const auto& way : ways) {
+        useDevice(kit::DeviceProfile::phone());
+        launch();
+        advance(1.0);
+        std::weak_ptr<SplashViewController> splash = delegate->splashViewController();
+        ASSERT_FALSE(splash.lock()->stars().empty());
+        const std::shared_ptr<StarLayer> star = splash.lock()->stars().front();
+        if (way.openGame) delegate->showGameShouldUpdate(addGame(GameModeLocal, false, 0, 10), false);
+        advance(3.0);
+        EXPECT_TRUE(splash.expired()) << way.way;
+        EXPECT_FALSE(star->hasAnimations()) << way.way << ": a star twinkles on";
+        EXPECT_TRUE(kit::RunLoop::main().runUntilIdle(30)) << way.way << ": the loop never idles";
+    }
 }
 
 TEST_F(AppDelegateTest, ReplayDocumentsNameTheThemeThePlayerChose) {

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace kit {
 namespace {
@@ -77,22 +79,54 @@ TEST(FileIO, FifosAndDevicesAreRefusedWithoutWaiting) {
     EXPECT_TRUE(rescued);
 }
 
-TEST(FileIO, TemporariesLeftByAKilledWriterGoAtTheNextWrite) {
+TEST(FileIO, OldTemporariesLeftByAKilledWriterGoAtTheFirstWriteAndYoungOnesStay) {
     TempFolder temp;
     const char* leftovers[] = {".game.local_game.tmp-a1B2c3", ".settings.plist.tmp-ZZZZZZ"};
-    const char* kept[] = {".hidden", "notes.tmp-abcdef", ".short.tmp-abc", "game.local_game"};
-    for (const char* name : leftovers)
-        ASSERT_TRUE(writeFileAtomically(temp / name, "partial").ok());
-    for (const char* name : kept)
-        ASSERT_TRUE(writeFileAtomically(temp / name, "mine").ok());
-    // The writes above swept each other's names too; leave the leftovers the way a kill would.
-    for (const char* name : leftovers)
+    const char* kept[] = {".hidden", "notes.tmp-abcdef", ".short.tmp-abc", "game.local_game",
+                          ".other.plist.tmp-Q1w2E3"};
+    for (const char* name : leftovers) {
         std::ofstream(temp / name) << "partial";
+        fs::last_write_time(temp / name, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    }
+    // The last one is another writer's, still being written: young, whatever its name.
+    for (const char* name : kept)
+        std::ofstream(temp / name) << "mine";
     ASSERT_TRUE(writeFileAtomically(temp / "game.local_game", "saved").ok());
     for (const char* name : leftovers)
         EXPECT_FALSE(fs::exists(temp / name)) << name;
     for (const char* name : kept)
         EXPECT_TRUE(fs::exists(temp / name)) << name;
+}
+
+// Two processes, each with four threads, write their own files into one folder at once: no write
+// loses its temporary to another writer's sweep.
+TEST(FileIO, WritersInTwoProcessesShareOneFolder) {
+    TempFolder temp;
+    constexpr int kThreads = 4, kWrites = 40;
+    auto writeAll = [&](const std::string& side) {
+        std::atomic<int> failed{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                for (int i = 0; i < kWrites; ++i)
+                    if (!writeFileAtomically(temp / (side + std::to_string(t) + "-" + std::to_string(i % 4)),
+                                             side + std::to_string(i)))
+                        ++failed;
+            });
+        for (auto& thread : threads)
+            thread.join();
+        return failed.load();
+    };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(std::min(writeAll("child"), 100));
+    const int parentFailures = writeAll("parent");
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(parentFailures, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "writes that failed in the other process";
+    EXPECT_EQ(entriesIn(temp.path()), 2u * kThreads * 4) << "a temporary was left, or a file lost";
 }
 
 } // namespace

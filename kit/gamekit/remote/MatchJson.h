@@ -10,7 +10,7 @@
 #include "kit/gamekit/LeaderboardScore.h"
 #include "kit/gamekit/MatchRequest.h"
 #include "kit/gamekit/MatchServiceListener.h"
-#include "kit/gamekit/MatchStore.h"
+#include "matchservice/MatchStore.h"
 #include "kit/gamekit/TurnBasedMatch.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 // thread within about a second without waiting for it.
 #pragma once
 
-#include "kit/gamekit/MatchStore.h"
+#include "matchservice/MatchStore.h"
 #include "kit/gamekit/TurnBasedMatch.h"
 
 #include <atomic>

@@ -7,7 +7,7 @@
 #include "kit/foundation/PercentEncoding.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/gamekit/MatchServiceError.h"
-#include "kit/gamekit/PlayerPhotos.h"
+#include "matchservice/PlayerPhotos.h"
 #include "kit/gamekit/remote/MatchJson.h"
 #include "kit/gamekit/remote/MatchServerAddress.h"
 #include "kit/gamekit/remote/MatchServerObjectStore.h"

@@ -5,7 +5,7 @@
 
 #include "kit/foundation/Value.h"
 #include "kit/gamekit/MatchService.h"
-#include "kit/gamekit/MatchStore.h"
+#include "matchservice/MatchStore.h"
 
 #include <atomic>
 #include <filesystem>

@@ -41,6 +41,19 @@ std::vector<std::uint8_t> jpegClaiming(std::uint16_t width, std::uint16_t height
     return bytes;
 }
 
+// A JPEG whose scan header is followed at once by its end: a header and no pixels.
+std::vector<std::uint8_t> jpegWithoutScanData() {
+    auto bytes = fixture("three-bands.jpg");
+    for (std::size_t i = 2; i + 3 < bytes.size(); ++i)
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xDA) {
+            bytes.resize(i + 2 + (std::size_t(bytes[i + 2]) << 8 | bytes[i + 3]));
+            bytes.insert(bytes.end(), {0xFF, 0xD9});
+            return bytes;
+        }
+    ADD_FAILURE() << "no scan header";
+    return bytes;
+}
+
 std::vector<std::uint8_t> firstBytes(std::vector<std::uint8_t> bytes, double share) {
     bytes.resize(static_cast<std::size_t>(bytes.size() * share));
     return bytes;
@@ -84,6 +97,7 @@ TEST(PictureFile, RefusesWhatItCannotOrMustNotReadWithAClearMessage) {
         {"PNG signature only", firstBytes(fixture("three-bands.png"), 0.1), Code::Truncated, "cut short"},
         {"half a PNG", firstBytes(fixture("three-bands.png"), 0.5), Code::Truncated, "cut short"},
         {"half a JPEG", firstBytes(fixture("three-bands.jpg"), 0.6), Code::Truncated, "cut short"},
+        {"a JPEG with no scan data", jpegWithoutScanData(), Code::Truncated, "cut short"},
         {"PNG 100000 wide", pngClaiming(100000, 10), Code::TooLarge, "100000 × 10 pixels"},
         {"PNG 2^31 high", pngClaiming(10, 0x80000000u), Code::TooLarge, "pixels a side"},
         {"PNG 8000 × 8000", pngClaiming(8000, 8000), Code::TooLarge, "8000 × 8000"},

@@ -1,11 +1,14 @@
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/layers/AnimationGroup.h"
+#include "kit/layers/AnimationScheduler.h"
 #include "kit/layers/BasicAnimation.h"
 #include "kit/layers/Layer.h"
 #include "kit/layers/Transaction.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -95,6 +98,42 @@ TEST_F(LayerAnimations, DestroyedLayerStopsItsAnimationsUnfinished) {
     layer.reset();
     advance(2);
     EXPECT_EQ(log_, (std::vector<std::string>{"a:cut"}));
+}
+
+TEST_F(LayerAnimations, OnlyAnimationsOnShowKeepTheLoopAwake) {
+    // An endless twinkle deep in a screen: the loop idles whenever the screen is gone or hidden.
+    auto& scheduler = AnimationScheduler::shared();
+    auto screen = Layer::make();
+    auto star = Layer::make();
+    screen->addSublayer(star);
+    root_->addSublayer(screen);
+    auto twinkle = BasicAnimation::make("opacity", 1.0, 0.4, 0.25);
+    twinkle->setAutoreverses(true);
+    twinkle->setRepeatCount(std::numeric_limits<float>::max());
+    star->addAnimation(twinkle);
+    const auto busy = [&] { return scheduler.anyAnimatingAt(Clock::mediaTime()); };
+    scheduler.setShownRoot(nullptr);
+    EXPECT_FALSE(busy()) << "no tree is on show";
+    scheduler.setShownRoot(root_);
+    EXPECT_TRUE(busy());
+    const struct {
+        const char* change;
+        std::function<void()> make, undo;
+    } offShow[] = {
+        {"screen hidden", [&] { screen->setHidden(true); }, [&] { screen->setHidden(false); }},
+        {"star hidden", [&] { star->setHidden(true); }, [&] { star->setHidden(false); }},
+        {"screen removed", [&] { screen->removeFromSuperlayer(); }, [&] { root_->addSublayer(screen); }},
+        {"another tree shown", [&] { scheduler.setShownRoot(Layer::make()); },
+         [&] { scheduler.setShownRoot(root_); }},
+    };
+    for (const auto& c : offShow) {
+        c.make();
+        EXPECT_FALSE(busy()) << c.change;
+        EXPECT_TRUE(RunLoop::main().runUntilIdle(5)) << c.change;
+        c.undo();
+        EXPECT_TRUE(busy()) << c.change << ", undone: the twinkle goes on";
+    }
+    scheduler.setShownRoot(nullptr);
 }
 
 TEST_F(LayerAnimations, BeginTimeInMediaTimeDelaysTheAnimation) {

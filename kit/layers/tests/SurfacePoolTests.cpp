@@ -1,5 +1,7 @@
 #include "kit/layers/SurfacePool.h"
 
+#include "kit/foundation/DispatchQueue.h"
+
 #include <gtest/gtest.h>
 
 namespace kit {
@@ -8,10 +10,12 @@ namespace {
 TEST(SurfacePoolTest, HandsOutFrameSizedBuffersOnceWhileHeld) {
     SurfacePool pool;
     pool.setFrameSize(64, 32);
-    // Nothing is made before the first frame asks.
+    // The warm buffers are made on a worker, not in a frame, and handed over at the first request.
+    DispatchQueue::waitUntilAllIdle();
     EXPECT_EQ(pool.size(), 0u);
 
     ImagePtr a = pool.acquire(10, 10);
+    EXPECT_EQ(pool.size(), 3u);
     ImagePtr b = pool.acquire(64, 32);
     ASSERT_TRUE(a && b);
     EXPECT_NE(a, b);

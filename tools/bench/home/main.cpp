@@ -1,24 +1,30 @@
-// The home screen with many saved games, in the window host on SDL's dummy video driver.
+// The program as a player starts it, in the window host on SDL's dummy video driver (or any other
+// SDL_VIDEODRIVER given): the splash, then the home screen with N saved games, then the settings and a
+// local game waiting for its first play.
 //
 // A child process first makes N saved games against the computer of realistic length: a few games
 // are played to their end by the computer on both sides (seeded), then saved again and again under
-// other creation dates until there are N files. This process then opens the home screen with the
-// real window loop and measures, all in wall time from the start of the window:
-//   first_frame_ms  until the first picture is handed to the window;
-//   first_rows_ms   from the home screen's making until the list holds a screenful of rows;
-//   list_ms         from the home screen's making until the list holds all N games (list_cpu_ms:
-//                   the processor time of this process meanwhile, worker threads included);
+// other creation dates until there are N files. This process then runs the program's own start-up
+// (the tutorial counts as seen) and measures, all in wall time:
+//   first_frame_ms  from the start of the window until the first picture (the splash) is handed to it;
+//   first_rows_ms   from the end of the splash (when the home screen is made) until the list holds a
+//                   screenful of rows;
+//   list_ms         from the end of the splash until the list holds all N games (list_cpu_ms: the
+//                   processor time of this process meanwhile, worker threads included);
 //   peak_mib        this process's peak resident memory (compare with --games 0);
-//   idle_wakes_per_second  passes of the window loop while nothing moves, over --idle seconds
-//                   starting one second after the list is complete.
+//   wakes_per_second, cpu_percent  of each idle screen (home, settings, game): passes of the window
+//                   loop and this process's processor time (all threads, per cent of one core) over
+//                   --idle seconds, starting once the screen has settled.
 //
 // Usage: velmora_bench_home --games N [--seed S] [--idle SECONDS] [--profile DIR]
 // --profile keeps the profile (and its saved games) in DIR for the next run, which makes none.
-// Last line: home: games=N list_ms=X peak_mib=Y idle_wakes_per_second=Z first_frame_ms=W
+// Last line: home: games=N list_ms=X peak_mib=Y idle_wakes_per_second=Z first_frame_ms=W, with Z the
+// home screen's wakes.
 
 #include "ai/player/AIPlayer.h"
 #include "app/home/GamesMenuDataSource.h"
 #include "app/home/GamesMenuViewController.h"
+#include "app/shell/AppDelegate.h"
 #include "core/game/GameRuler.h"
 #include "core/game/Gameboard.h"
 #include "core/game/GameEventHandlerQueue.h"
@@ -29,12 +35,10 @@
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/Random.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/foundation/UserDefaults.h"
 #include "kit/host/Application.h"
-#include "kit/host/ApplicationDelegate.h"
 #include "kit/host/SdlHost.h"
-#include "kit/views/Screen.h"
-#include "kit/views/Window.h"
-#include "ui/navigation/VLNavigationViewController.h"
+#include "kit/views/NavigationController.h"
 
 #include <algorithm>
 #include <chrono>
@@ -43,6 +47,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -128,57 +133,102 @@ std::size_t rowsOf(const GamesMenuViewController& home) {
     return rows;
 }
 
-class BenchDelegate : public kit::ApplicationDelegate {
+// What one idle screen cost while nothing moved on it.
+struct IdleFigures {
+    std::string screen;
+    double wakesPerSecond = 0;
+    double cpuPercent = 0;
+};
+
+// Time for a screen's arrival and its own entrance animations before it counts as idle.
+constexpr double kSettleSeconds = 1.5;
+
+// The program's own delegate, watched: the splash, its root transition to the home screen, then the
+// settings and a new local game opened as the home screen's buttons open them.
+class BenchDelegate : public AppDelegate {
 public:
     BenchDelegate(const Options& options, kit::SdlHost& host, double startMs)
         : options_(options), host_(host), startMs_(startMs) {}
 
-    bool didFinishLaunching(kit::Application&) override {
-        AIPlayer::install();
-        window_ = std::make_shared<kit::Window>(kit::Screen::main().bounds());
-        homeMadeMs_ = nowMs();
-        homeMadeCpuMs_ = cpuMs();
-        home_ = GamesMenuViewController::make();
-        window_->setRootViewController(VLNavigationViewController::initWithRootViewController(home_));
-        home_->view(); // the list starts loading here
-        noteRows();
-        window_->makeKeyAndVisible();
+    bool didFinishLaunching(kit::Application& application) override {
+        if (!AppDelegate::didFinishLaunching(application)) return false;
         observation_ = kit::RunLoop::main().addFrameObserver([this](double) { return pass(); });
-        kit::dispatchAfter(120, [] { kit::SdlHost::requestQuit(); }); // a list that never completes
+        // A list that never completes ends the run all the same.
+        kit::dispatchAfter(120 + 3 * (kSettleSeconds + options_.idleSeconds), [] { kit::SdlHost::requestQuit(); });
         return true;
     }
 
+    // The end of the splash makes the home screen: the list's figures count from here.
+    void splashDidFinish() override {
+        homeMadeMs_ = nowMs();
+        homeMadeCpuMs_ = cpuMs();
+        AppDelegate::splashDidFinish();
+        home_ = gamesMenuViewController();
+        noteRows();
+    }
+
     void print() const {
-        const double wakes = idlePasses_ > 0 ? (idlePasses_ - 1) / options_.idleSeconds : 0;
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         std::printf("home: games=%d first_rows_ms=%.1f rows=%zu list_cpu_ms=%.1f\n", options_.games, firstRowsMs_,
                     rows_, listCpuMs_);
+        for (const auto& idle : idle_)
+            std::printf("idle: screen=%s wakes_per_second=%.2f cpu_percent=%.3f\n", idle.screen.c_str(),
+                        idle.wakesPerSecond, idle.cpuPercent);
+        const double homeWakes = idle_.empty() ? -1 : idle_.front().wakesPerSecond;
         std::printf("home: games=%d list_ms=%.1f peak_mib=%.1f idle_wakes_per_second=%.2f first_frame_ms=%.1f\n",
-                    options_.games, listMs_, usage.ru_maxrss / 1024.0, wakes, firstFrameMs_);
+                    options_.games, listMs_, usage.ru_maxrss / 1024.0, homeWakes, firstFrameMs_);
     }
 
 private:
     void noteRows() {
+        if (!home_) return;
         rows_ = rowsOf(*home_);
         const std::size_t screenful = std::min<std::size_t>(kScreenfulRows, std::size_t(options_.games));
         if (firstRowsMs_ < 0 && rows_ >= screenful) firstRowsMs_ = nowMs() - homeMadeMs_;
     }
 
     bool pass() {
-        if (counting_) ++idlePasses_;
+        ++passes_;
         if (firstFrameMs_ < 0 && host_.framesPresented() > 0) firstFrameMs_ = nowMs() - startMs_;
         noteRows();
-        if (listMs_ < 0 && rows_ >= std::size_t(options_.games)) {
+        if (home_ && listMs_ < 0 && rows_ >= std::size_t(options_.games) && !isRootTransitionRunning()) {
             listMs_ = nowMs() - homeMadeMs_;
             listCpuMs_ = cpuMs() - homeMadeCpuMs_;
-            kit::dispatchAfter(1.0, [this] { counting_ = true; });
-            kit::dispatchAfter(1.0 + options_.idleSeconds, [this] {
-                counting_ = false;
-                kit::SdlHost::requestQuit();
-            });
+            measureIdle("home", [this] { openSettings(); });
         }
         return false;
+    }
+
+    // Counts the loop's passes and this process's processor time over the idle seconds once the
+    // screen has settled, then goes on.
+    void measureIdle(std::string screen, std::function<void()> next) {
+        kit::dispatchAfter(kSettleSeconds, [this, screen = std::move(screen), next = std::move(next)] {
+            const long passes = passes_;
+            const double cpu = cpuMs();
+            const double wall = nowMs();
+            kit::dispatchAfter(options_.idleSeconds, [this, screen, next, passes, cpu, wall] {
+                const double seconds = (nowMs() - wall) / 1000;
+                // The pass that ends the count is the bench's own.
+                const double wakes = static_cast<double>(passes_ - passes - 1) / seconds;
+                idle_.push_back({screen, wakes, (cpuMs() - cpu) / 10 / seconds});
+                next();
+            });
+        });
+    }
+
+    void openSettings() {
+        home_->settingsButtonTapped();
+        measureIdle("settings", [this] { closeSettingsAndOpenGame(); });
+    }
+
+    void closeSettingsAndOpenGame() {
+        auto stack = home_->navigationController();
+        if (!stack) return kit::SdlHost::requestQuit();
+        stack->dismissViewControllerAnimated(true, [this] {
+            home_->newGameTappedModeAiFirstAiLevelAiDelay(nullptr, GameModeLocal, false, 0, 0.4);
+            measureIdle("game", [] { kit::SdlHost::requestQuit(); });
+        });
     }
 
     Options options_;
@@ -191,9 +241,8 @@ private:
     double homeMadeCpuMs_ = 0;
     double listCpuMs_ = 0;
     std::size_t rows_ = 0;
-    bool counting_ = false;
-    long idlePasses_ = 0;
-    std::shared_ptr<kit::Window> window_;
+    long passes_ = 0;
+    std::vector<IdleFigures> idle_;
     std::shared_ptr<GamesMenuViewController> home_;
     kit::Observation observation_;
 };
@@ -251,6 +300,8 @@ int main(int argc, char** argv) {
     }
 
     kit::Log::setMinimumLevel(kit::LogLevel::Warning);
+    // A player's second run: the splash leads straight to the home screen.
+    kit::UserDefaults::standard().setBool(AppDelegate::kTutorialAlreadyShownKey, true);
     kit::HostOptions hostOptions;
     kit::SdlHost host(hostOptions);
     auto delegate = std::make_shared<BenchDelegate>(options, host, nowMs());

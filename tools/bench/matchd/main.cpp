@@ -7,7 +7,7 @@
 #include "FaultInjector.h"
 #include "TurnLog.h"
 #include "kit/gamekit/remote/MatchJson.h"
-#include "server/postgres/testing/PostgresTestServer.h"
+#include "server/store/postgres/testing/PostgresTestServer.h"
 #include "server/testing/MatchdProcess.h"
 
 #include <algorithm>

@@ -1,0 +1,90 @@
+#include "server/http/CappedHttpServer.h"
+
+#include "server/http/SocketStream.h"
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace velmora::matchd {
+
+namespace {
+
+// The library's own threads only take accepted connections to the gate.
+constexpr std::size_t kAcceptingThreads = 4;
+
+} // namespace
+
+CappedHttpServer::CappedHttpServer(std::size_t connectionsPerAddress, std::size_t workers,
+                                   RequestGateLimits gateLimits)
+    : cap_(connectionsPerAddress)
+    , workers_(workers)
+    , gate_(gateLimits, [this](std::unique_ptr<RequestGate::Connection> connection) {
+        auto box = std::make_shared<std::unique_ptr<RequestGate::Connection>>(std::move(connection));
+        workers_.enqueue([this, box] { serve(std::move(*box)); });
+    }) {
+    new_task_queue = [] { return new httplib::ThreadPool(kAcceptingThreads); };
+}
+
+CappedHttpServer::~CappedHttpServer() {
+    stopWorkers();
+}
+
+void CappedHttpServer::stopWorkers() {
+    gate_.stop();
+    std::call_once(workersStopped_, [&] { workers_.shutdown(); });
+}
+
+bool CappedHttpServer::serve() {
+    const bool served = listen_after_bind();
+    // The handlers use what their owner destroys after this returns.
+    stopWorkers();
+    return served;
+}
+
+void CappedHttpServer::lengthenListenQueue() {
+    if (svr_sock_ != INVALID_SOCKET) ::listen(svr_sock_, SOMAXCONN);
+}
+
+void CappedHttpServer::stop() {
+    gate_.stop();
+    httplib::Server::stop();
+}
+
+void CappedHttpServer::refuse(socket_t sock) {
+    static constexpr char kAnswer[] = "HTTP/1.1 503 Service Unavailable\r\nRetry-After: 5\r\nContent-Length: 0\r\n"
+                                      "Connection: close\r\n\r\n";
+    (void)::send(sock, kAnswer, sizeof kAnswer - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+}
+
+bool CappedHttpServer::process_and_close_socket(socket_t sock) {
+    auto connection = std::make_unique<RequestGate::Connection>();
+    connection->socket = sock;
+    connection->ticket = cap_.enter(SocketStream::peerAddress(sock));
+    if (!connection->ticket) {
+        refuse(sock);
+        return false;
+    }
+    const int on = 1;
+    ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    connection->requestsLeft = keep_alive_max_count_;
+    gate_.hold(std::move(connection));
+    return true;
+}
+
+void CappedHttpServer::serve(std::unique_ptr<RequestGate::Connection> connection) {
+    using std::chrono::microseconds;
+    using std::chrono::seconds;
+    SocketStream stream(connection->socket, seconds(read_timeout_sec_) + microseconds(read_timeout_usec_),
+                        seconds(write_timeout_sec_) + microseconds(write_timeout_usec_));
+    stream.startRequest(std::move(connection->buffered), connection->requestDeadline);
+    const bool last = connection->requestsLeft <= 1 || svr_sock_ == INVALID_SOCKET;
+    bool closed = false;
+    if (!process_request(stream, last, closed, nullptr) || closed || last) return;
+    --connection->requestsLeft;
+    connection->buffered = stream.takeBuffered();
+    gate_.hold(std::move(connection));
+}
+
+} // namespace velmora::matchd

@@ -1,0 +1,118 @@
+#include "server/http/SocketStream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+namespace velmora::matchd {
+
+namespace {
+
+bool waitFor(socket_t socket, short events, std::chrono::milliseconds timeout) {
+    pollfd watched{socket, events, 0};
+    int ready;
+    do {
+        ready = ::poll(&watched, 1, static_cast<int>(timeout.count()));
+    } while (ready < 0 && errno == EINTR);
+    return ready > 0 && (watched.revents & (events | POLLHUP | POLLERR)) != 0;
+}
+
+std::chrono::milliseconds roundedUp(std::chrono::microseconds timeout) {
+    return std::chrono::ceil<std::chrono::milliseconds>(timeout);
+}
+
+void addressOf(const sockaddr_storage& address, socklen_t length, std::string& ip, int& port) {
+    char host[NI_MAXHOST];
+    char service[NI_MAXSERV];
+    if (::getnameinfo(reinterpret_cast<const sockaddr*>(&address), length, host, sizeof host, service,
+                      sizeof service, NI_NUMERICHOST | NI_NUMERICSERV) != 0)
+        return;
+    ip = host;
+    port = std::atoi(service);
+}
+
+} // namespace
+
+SocketStream::SocketStream(socket_t socket, std::chrono::microseconds readTimeout,
+                           std::chrono::microseconds writeTimeout)
+    : socket_(socket)
+    , readTimeout_(readTimeout)
+    , writeTimeout_(writeTimeout) {}
+
+bool SocketStream::is_readable() const {
+    if (hasBuffered()) return true;
+    const auto left = deadline_ - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) return false;
+    return waitFor(socket_, POLLIN,
+                   std::min(roundedUp(readTimeout_),
+                            std::chrono::ceil<std::chrono::milliseconds>(left)));
+}
+
+bool SocketStream::is_writable() const {
+    return waitFor(socket_, POLLOUT, roundedUp(writeTimeout_));
+}
+
+void SocketStream::startRequest(std::string buffered, std::chrono::steady_clock::time_point deadline) {
+    buffer_ = std::move(buffered);
+    next_ = 0;
+    deadline_ = deadline;
+}
+
+std::string SocketStream::takeBuffered() {
+    auto rest = buffer_.substr(next_);
+    buffer_.clear();
+    next_ = 0;
+    return rest;
+}
+
+ssize_t SocketStream::read(char* ptr, size_t size) {
+    if (!hasBuffered()) {
+        if (!is_readable()) return -1;
+        char chunk[4096];
+        ssize_t received;
+        do {
+            received = ::recv(socket_, chunk, sizeof chunk, 0);
+        } while (received < 0 && errno == EINTR);
+        if (received <= 0) return received;
+        buffer_.assign(chunk, static_cast<std::size_t>(received));
+        next_ = 0;
+    }
+    const auto taken = std::min(size, buffer_.size() - next_);
+    std::memcpy(ptr, buffer_.data() + next_, taken);
+    next_ += taken;
+    return static_cast<ssize_t>(taken);
+}
+
+ssize_t SocketStream::write(const char* ptr, size_t size) {
+    if (!is_writable()) return -1;
+    ssize_t sent;
+    do {
+        sent = ::send(socket_, ptr, size, MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    return sent;
+}
+
+void SocketStream::get_remote_ip_and_port(std::string& ip, int& port) const {
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (::getpeername(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        addressOf(address, length, ip, port);
+}
+
+void SocketStream::get_local_ip_and_port(std::string& ip, int& port) const {
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        addressOf(address, length, ip, port);
+}
+
+std::string SocketStream::peerAddress(socket_t socket) {
+    std::string ip;
+    int port = 0;
+    SocketStream(socket, {}, {}).get_remote_ip_and_port(ip, port);
+    return ip;
+}
+
+} // namespace velmora::matchd

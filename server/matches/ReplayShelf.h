@@ -1,0 +1,55 @@
+// The replay documents players upload, one file per replay identifier in a folder of the server's,
+// with the player who first stored it beside it, and each owner's replays listed in a folder of its
+// own, so one account cannot fill the disk. Several server processes may share the folder: claiming
+// an identifier and creating a document are single filesystem steps, and an owner's quota is checked
+// and used under a lock on the owner's folder.
+#pragma once
+
+#include "kit/foundation/Expected.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace velmora::matchd {
+
+// What one account's replays may take: a replay counts once, at its present size, however often it
+// was replaced.
+struct ReplayQuota {
+    std::size_t replays = 1000;
+    std::size_t bytes = 64u << 20;
+};
+
+class ReplayShelf {
+public:
+    ReplayShelf(std::filesystem::path folder, ReplayQuota quota = {});
+
+    // Seventeen digits, and an "r" for the replay seen from the second player's side.
+    static bool isValidIdentifier(const std::string& identifier);
+
+    // The player who first stored the identifier: `claimant` when nobody had (refused when the
+    // claimant keeps its quota's count of replays already), else the first one.
+    kit::Expected<std::string> claim(const std::string& identifier, const std::string& claimant);
+    bool contains(const std::string& identifier) const;
+    // Replaces what is stored, counted against `owner`'s quota (refused when it would go over);
+    // `createOnly` refuses (false) when a document is there already.
+    kit::Expected<bool> store(const std::string& identifier, const std::string& owner, const std::string& document,
+                              bool createOnly);
+    kit::Expected<std::optional<std::string>> document(const std::string& identifier) const;
+
+    const std::filesystem::path& folder() const { return folder_; }
+
+private:
+    std::filesystem::path documentPath(const std::string& identifier) const;
+    std::filesystem::path ownerPath(const std::string& identifier) const;
+    // One empty file per replay of the owner, named by its identifier.
+    std::filesystem::path ownedFolder(const std::string& owner) const;
+    kit::Expected<void> checkRoom(const std::string& owner, const std::string& identifier,
+                                  std::size_t documentBytes) const;
+
+    std::filesystem::path folder_;
+    ReplayQuota quota_;
+};
+
+} // namespace velmora::matchd

@@ -1,0 +1,66 @@
+#include "server/routes/EventRoutes.h"
+
+#include "kit/gamekit/remote/MatchJson.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <httplib.h>
+
+namespace velmora::matchd {
+
+namespace {
+
+kit::Expected<double> waitOf(const httplib::Request& request) {
+    if (!request.has_param("wait")) return EventRoutes::kDefaultWait;
+    const auto text = request.get_param_value("wait");
+    double seconds = 0;
+    auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (text.empty() || failure != std::errc() || end != text.data() + text.size() ||
+        !std::isfinite(seconds) || seconds < 0)
+        return HttpAnswers::badRequest("wait is a number of seconds");
+    return std::min(seconds, EventRoutes::kLongestWait);
+}
+
+} // namespace
+
+EventRoutes::EventRoutes(MatchDesk& desk, EventHub& hub, WaitLimits limits)
+    : desk_(desk)
+    , hub_(hub)
+    , waits_(limits) {}
+
+kit::Expected<std::vector<kit::MatchEvent>> EventRoutes::waitForEvents(const std::string& playerID,
+                                                                       double seconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    const auto recheck =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kRecheckInterval));
+    while (true) {
+        const auto seen = hub_.generation(playerID);
+        auto events = desk_.takeEvents(playerID);
+        if (!events || !events->empty() || Clock::now() >= deadline || hub_.isStopped()) return events;
+        hub_.waitForSignal(playerID, seen, std::min(deadline, Clock::now() + recheck));
+    }
+}
+
+void EventRoutes::install(RouteTable& routes) {
+    routes.getWithResponse(
+        "/v1/events", [this](const std::string& playerID, const httplib::Request& request, httplib::Response& response) {
+            auto seconds = waitOf(request);
+            if (!seconds) return HttpAnswers::sendError(response, seconds.error());
+            // Each wait holds a worker: a client past its share is told to come back.
+            std::unique_ptr<WaitLimiter::Ticket> ticket;
+            if (*seconds > 0) {
+                ticket = waits_.enter(playerID, HttpAnswers::clientAddress(request));
+                if (!ticket)
+                    return HttpAnswers::sendTooManyRequests(response, kRetryAfterFullWaits,
+                                                            "Too many waits at once; ask again later");
+            }
+            auto events = waitForEvents(playerID, *seconds);
+            if (!events) return HttpAnswers::sendError(response, events.error());
+            HttpAnswers::send(response, HttpAnswers::json({{"events", kit::MatchJson::listToJson(*events)}}));
+        });
+}
+
+} // namespace velmora::matchd

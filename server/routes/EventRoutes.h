@@ -1,0 +1,33 @@
+// The long poll of a player's events: answers at once with what is waiting (taken out), else
+// waits until an event for the player is added or the wait runs out.
+#pragma once
+
+#include "server/limits/WaitLimiter.h"
+#include "server/matches/MatchDesk.h"
+#include "server/routes/RouteTable.h"
+#include "server/store/EventHub.h"
+
+namespace velmora::matchd {
+
+class EventRoutes {
+public:
+    static constexpr double kDefaultWait = 25;
+    static constexpr double kLongestWait = 30;
+    // Another server process on the same database signals nobody here: look again this often.
+    static constexpr double kRecheckInterval = 2;
+
+    // Seconds a client turned away from waiting is told to wait before it asks again.
+    static constexpr double kRetryAfterFullWaits = 2;
+
+    EventRoutes(MatchDesk& desk, EventHub& hub, WaitLimits limits);
+    void install(RouteTable& routes);
+
+    kit::Expected<std::vector<kit::MatchEvent>> waitForEvents(const std::string& playerID, double seconds);
+
+private:
+    MatchDesk& desk_;
+    EventHub& hub_;
+    WaitLimiter waits_;
+};
+
+} // namespace velmora::matchd

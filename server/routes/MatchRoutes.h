@@ -1,0 +1,25 @@
+// The routes of matches: list, read, find, the turn's writes, accept, decline and remove. Each
+// decodes its body, hands it to the match rules and encodes what they answer.
+#pragma once
+
+#include "server/matches/MatchDesk.h"
+#include "server/routes/RouteTable.h"
+
+namespace velmora::matchd {
+
+class MatchRoutes {
+public:
+    explicit MatchRoutes(MatchDesk& desk);
+    void install(RouteTable& routes);
+
+private:
+    // A write that carries the match as read: `change` gets the body and the decoded match.
+    using Write = std::function<kit::Expected<kit::TurnBasedMatch>(
+        kit::MatchRules&, const std::string& playerID, const kit::Value& body,
+        const kit::TurnBasedMatch& read)>;
+    void installWrite(RouteTable& routes, const std::string& action, Write write);
+
+    MatchDesk& desk_;
+};
+
+} // namespace velmora::matchd

@@ -1,0 +1,122 @@
+#include "server/routes/ReplayRoutes.h"
+
+#include "kit/foundation/FileIO.h"
+#include "kit/gamekit/MatchServiceError.h"
+#include "kit/gamekit/remote/MatchJson.h"
+#include "server/matches/MatchDataRecord.h"
+
+#include <httplib.h>
+#include <map>
+
+namespace velmora::matchd {
+
+namespace {
+
+using Code = kit::MatchServiceErrorCode;
+
+constexpr const char* kReplayPath = "/v1/replays/([^/]+)";
+// The page reads documents below its own address, as it would from a bucket.
+constexpr const char* kPageDocumentPath = R"(/replay/store/velmoragame/replays/([0-9]{17}r?)\.json)";
+constexpr std::size_t kMaximumPageFileBytes = 1u << 20;
+
+const std::map<std::string, std::string>& pageFiles() {
+    static const std::map<std::string, std::string> files{
+        {"index.html", "text/html; charset=utf-8"},      {"config.js", "text/javascript; charset=utf-8"},
+        {"themes.js", "text/javascript; charset=utf-8"}, {"replay.js", "text/javascript; charset=utf-8"},
+        {"replay.css", "text/css; charset=utf-8"},       {"crown.svg", "image/svg+xml"},
+    };
+    return files;
+}
+
+kit::Error notAnIdentifier() {
+    return kit::matchServiceError(Code::NotFound, "No replay has that identifier");
+}
+
+} // namespace
+
+ReplayRoutes::ReplayRoutes(MatchDesk& desk, ReplayShelf& shelf, std::filesystem::path page)
+    : desk_(desk)
+    , shelf_(shelf)
+    , page_(std::move(page)) {}
+
+kit::Expected<bool> ReplayRoutes::mayChange(const std::string& player, const std::string& owner,
+                                            const std::string& identifier) {
+    if (player == owner) return true;
+    // The replay of a game is named in its match data; its side seen by the second player too.
+    std::string named = identifier;
+    if (!named.empty() && named.back() == 'r') named.pop_back();
+    auto matches = desk_.run([&](kit::MatchRules& rules) { return rules.matchesForPlayer(player); });
+    if (!matches) return matches.error();
+    for (const auto& match : *matches) {
+        if (!match.indexOfPlayer(owner)) continue;
+        auto record = MatchDataRecord::decode(match.matchData);
+        if (record && record->replayIdentifier == named) return true;
+    }
+    return false;
+}
+
+kit::Expected<Reply> ReplayRoutes::upload(const std::string& playerID, const httplib::Request& request) {
+    const std::string identifier = request.matches[1];
+    if (!ReplayShelf::isValidIdentifier(identifier))
+        return HttpAnswers::badRequest("A replay identifier is seventeen digits");
+    if (auto body = HttpAnswers::bodyOf(request); !body) return body.error();
+    auto owner = shelf_.claim(identifier, playerID);
+    if (!owner) return owner.error();
+    auto allowed = mayChange(playerID, *owner, identifier);
+    if (!allowed) return allowed.error();
+    if (!*allowed)
+        return kit::matchServiceError(Code::NotParticipant, "Only the players of its match change a replay");
+    const bool createOnly = request.get_header_value("If-None-Match") == "*";
+    auto stored = shelf_.store(identifier, *owner, request.body, createOnly);
+    if (!stored) return stored.error();
+    if (!*stored)
+        return Reply{412, kit::MatchJson::toJson(kit::matchServiceError(
+                              Code::InvalidState, "A replay is stored under this identifier already"))};
+    return HttpAnswers::noContent();
+}
+
+kit::Expected<Reply> ReplayRoutes::download(const std::string& identifier) {
+    if (!ReplayShelf::isValidIdentifier(identifier)) return notAnIdentifier();
+    auto document = shelf_.document(identifier);
+    if (!document) return document.error();
+    if (!*document) return notAnIdentifier();
+    auto parsed = kit::MatchJson::parseObject(**document);
+    if (!parsed) return kit::matchServiceError(Code::Storage, "A stored replay is not JSON: " + identifier);
+    return Reply{200, std::move(*parsed)};
+}
+
+void ReplayRoutes::install(RouteTable& routes) {
+    routes.put(kReplayPath, [this](const std::string& playerID, const httplib::Request& request) {
+        return upload(playerID, request);
+    });
+    routes.openGet(kReplayPath,
+                   [this](const httplib::Request& request) { return download(request.matches[1]); });
+    if (!page_.empty()) installPage(routes.server());
+}
+
+void ReplayRoutes::installPage(httplib::Server& server) {
+    server.Get(kPageDocumentPath, [this](const httplib::Request& request, httplib::Response& response) {
+        auto document = shelf_.document(request.matches[1]);
+        if (!document || !*document) return HttpAnswers::send(response, download(request.matches[1]));
+        response.set_header("Cache-Control", "no-cache");
+        response.set_content(**document, "application/json");
+    });
+    server.Get("/replay", [](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect("/replay/");
+    });
+    server.Get(
+        R"(/replay/([a-z]*\.?[a-z]*))", [this](const httplib::Request& request, httplib::Response& response) {
+            std::string name = request.matches[1];
+            if (name.empty()) name = "index.html";
+            auto file = pageFiles().find(name);
+            auto text = file == pageFiles().end() ? kit::Expected<std::string>(notAnIdentifier())
+                                                  : kit::readTextFile(page_ / name, kMaximumPageFileBytes);
+            if (!text) {
+                response.status = 404;
+                return HttpAnswers::fillEmptyError(response);
+            }
+            response.set_content(*text, file->second);
+        });
+}
+
+} // namespace velmora::matchd

@@ -1,0 +1,33 @@
+// The routes of replays: participants upload a match's replay document with their token, anyone with
+// its identifier reads it, and the replay page that shared links open is served beside them.
+#pragma once
+
+#include "server/matches/MatchDesk.h"
+#include "server/matches/ReplayShelf.h"
+#include "server/routes/RouteTable.h"
+
+#include <filesystem>
+
+namespace velmora::matchd {
+
+class ReplayRoutes {
+public:
+    // `page` holds the replay page's files; none served when it is empty.
+    ReplayRoutes(MatchDesk& desk, ReplayShelf& shelf, std::filesystem::path page);
+    void install(RouteTable& routes);
+
+private:
+    kit::Expected<Reply> upload(const std::string& playerID, const httplib::Request& request);
+    kit::Expected<Reply> download(const std::string& identifier);
+    // Whether `player` may change what `owner` first stored: the same player, or the other player of
+    // the one match whose data names the replay.
+    kit::Expected<bool> mayChange(const std::string& player, const std::string& owner,
+                                  const std::string& identifier);
+    void installPage(httplib::Server& server);
+
+    MatchDesk& desk_;
+    ReplayShelf& shelf_;
+    std::filesystem::path page_;
+};
+
+} // namespace velmora::matchd

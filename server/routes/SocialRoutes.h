@@ -1,0 +1,26 @@
+// The routes about other players: look players up, the leaderboard, friend requests.
+#pragma once
+
+#include "matchservice/PlayerPhotos.h"
+#include "server/matches/MatchDesk.h"
+#include "server/routes/RouteTable.h"
+
+namespace velmora::matchd {
+
+class SocialRoutes {
+public:
+    static constexpr std::size_t kMaximumPlayersPerLookUp = 100;
+
+    // Players are answered with their photo versions from `photos`.
+    SocialRoutes(MatchDesk& desk, kit::PlayerPhotos& photos);
+    void install(RouteTable& routes);
+
+private:
+    kit::Expected<Reply> players(const std::string& playerID, const httplib::Request& request);
+    kit::Expected<Reply> playersReply(kit::Expected<std::vector<kit::GamePlayer>> players);
+
+    MatchDesk& desk_;
+    kit::PlayerPhotos& photos_;
+};
+
+} // namespace velmora::matchd

@@ -1,0 +1,381 @@
+#include "server/store/postgres/PostgresMatchStore.h"
+
+#include "matchservice/MatchRecord.h"
+#include "kit/gamekit/MatchServiceError.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace matchd {
+
+using kit::Expected;
+using kit::MatchServiceErrorCode;
+using P = PostgresParameter;
+
+namespace {
+
+// Any fixed number, the same in every process: only one of them makes the tables at a time.
+constexpr const char* kSchemaLock = "SELECT pg_advisory_xact_lock(7305142)";
+
+// Order by "C" collation where SQLite compares bytes, so both stores list alike.
+const char* kSchema = R"(
+CREATE TABLE IF NOT EXISTS players (id TEXT PRIMARY KEY, alias TEXT NOT NULL, display_name TEXT NOT NULL);
+CREATE UNIQUE INDEX IF NOT EXISTS players_by_alias ON players (lower(alias));
+CREATE TABLE IF NOT EXISTS matches (id TEXT PRIMARY KEY, position BIGSERIAL, version BIGINT NOT NULL,
+                                    record TEXT NOT NULL, data BYTEA NOT NULL);
+CREATE TABLE IF NOT EXISTS scores (leaderboard TEXT NOT NULL, player_id TEXT NOT NULL, value BIGINT NOT NULL,
+                                   PRIMARY KEY (leaderboard, player_id));
+CREATE TABLE IF NOT EXISTS friends (a TEXT NOT NULL, b TEXT NOT NULL, PRIMARY KEY (a, b));
+CREATE TABLE IF NOT EXISTS friend_requests (position BIGSERIAL, sender TEXT NOT NULL, sender_alias TEXT NOT NULL,
+                                            recipient TEXT NOT NULL, message TEXT NOT NULL,
+                                            PRIMARY KEY (sender, recipient));
+CREATE TABLE IF NOT EXISTS events (id BIGSERIAL PRIMARY KEY, recipient TEXT NOT NULL, kind INTEGER NOT NULL,
+                                   match_id TEXT NOT NULL, became_active BOOLEAN NOT NULL);
+CREATE INDEX IF NOT EXISTS events_by_recipient ON events (recipient, id);
+)";
+
+// Who sits in which match, and which matches wait for an opponent: kept with every match write so
+// listing and matchmaking read only the rows they answer.
+const char* kIndexSchema = R"(
+CREATE TABLE match_seats (player_id TEXT NOT NULL, match_id TEXT NOT NULL, PRIMARY KEY (player_id, match_id));
+CREATE INDEX match_seats_by_match ON match_seats (match_id);
+CREATE TABLE waiting_matches (match_id TEXT PRIMARY KEY, player_group BIGINT NOT NULL,
+                              creation_date DOUBLE PRECISION NOT NULL);
+CREATE INDEX waiting_matches_by_group ON waiting_matches (player_group, creation_date);
+)";
+
+P real(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return P::text(text);
+}
+
+void waitBeforeAttempt(int attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(attempt));
+}
+
+Expected<kit::StoredMatch> matchInRow(const PostgresResult& rows, int row) {
+    const auto record = rows.text(row, 2);
+    if (record.size() > kit::MatchRecord::kMaximumRecordBytes)
+        return kit::matchServiceError(MatchServiceErrorCode::Storage, "A match record is too large");
+    try {
+        auto stored = kit::MatchRecord::matchFromRecord(rows.text(row, 0), rows.integer(row, 1), record);
+        stored.match.matchData = rows.bytes(row, 3);
+        return stored;
+    } catch (const std::exception&) {
+        return kit::matchServiceError(MatchServiceErrorCode::Storage, "A match record is damaged");
+    }
+}
+
+// Rows of (id, version, record, data).
+Expected<std::vector<kit::StoredMatch>> matchesIn(const Expected<PostgresResult>& rows) {
+    if (!rows) return rows.error();
+    std::vector<kit::StoredMatch> matches;
+    for (int row = 0; row < rows->rows(); ++row) {
+        // A damaged row is skipped; it stays unreadable for everyone rather than blocking every list.
+        if (auto stored = matchInRow(*rows, row)) matches.push_back(std::move(*stored));
+    }
+    return matches;
+}
+
+} // namespace
+
+Expected<std::unique_ptr<PostgresMatchStore>> PostgresMatchStore::open(const std::string& url) {
+    auto connection = PostgresConnection::open(url);
+    if (!connection) return connection.error();
+    std::unique_ptr<PostgresMatchStore> store(new PostgresMatchStore(std::move(*connection)));
+    auto schema = store->transaction([&]() -> Expected<void> {
+        if (auto locked = store->runScript(kSchemaLock); !locked) return locked;
+        return store->makeTables();
+    });
+    if (!schema) return schema.error();
+    return store;
+}
+
+Expected<void> PostgresMatchStore::makeTables() {
+    if (auto made = runScript(kSchema); !made) return made;
+    auto indexed = run("SELECT to_regclass('match_seats') IS NOT NULL");
+    if (!indexed) return indexed.error();
+    if (indexed->boolean(0, 0)) return {};
+    // A database from before the index: build it once from the matches it holds.
+    if (auto made = runScript(kIndexSchema); !made) return made;
+    auto all = allMatches();
+    if (!all) return all.error();
+    for (const auto& stored : *all)
+        if (auto added = index(stored); !added) return added;
+    return {};
+}
+
+Expected<void> PostgresMatchStore::index(const kit::StoredMatch& stored) {
+    if (auto dropped = dropFromIndex(stored.match.matchID); !dropped) return dropped;
+    for (const auto& participant : stored.match.participants) {
+        if (!participant.playerID) continue;
+        auto seat = run("INSERT INTO match_seats (player_id, match_id) VALUES ($1, $2) ON CONFLICT DO NOTHING",
+                        {P::text(*participant.playerID), P::text(stored.match.matchID)});
+        if (!seat) return seat.error();
+    }
+    if (stored.match.status != kit::MatchStatus::Matching) return {};
+    auto waiting = run("INSERT INTO waiting_matches (match_id, player_group, creation_date) VALUES ($1, $2, $3)",
+                       {P::text(stored.match.matchID), P::integer(stored.playerGroup),
+                        real(stored.match.creationDate)});
+    if (!waiting) return waiting.error();
+    return {};
+}
+
+Expected<void> PostgresMatchStore::dropFromIndex(const std::string& matchID) {
+    for (const char* sql : {"DELETE FROM match_seats WHERE match_id = $1", "DELETE FROM waiting_matches WHERE match_id = $1"})
+        if (auto dropped = run(sql, {P::text(matchID)}); !dropped) return dropped.error();
+    return {};
+}
+
+PostgresMatchStore::PostgresMatchStore(std::unique_ptr<PostgresConnection> connection)
+    : connection_(std::move(connection)) {}
+
+Expected<PostgresResult> PostgresMatchStore::run(const char* sql,
+                                                 const std::vector<PostgresParameter>& parameters) {
+    std::lock_guard lock(mutex_);
+    if (transactionDepth_ > 0) {
+        auto result = connection_->execute(sql, parameters);
+        if (!result && connection_->lastFailureWasConflict()) conflicted_ = true;
+        return result;
+    }
+    for (int attempt = 1;; ++attempt) {
+        connection_->reconnectIfLost();
+        auto result = connection_->execute(sql, parameters);
+        if (result || !connection_->lastFailureWasConflict() || attempt == kMaximumAttempts) return result;
+        waitBeforeAttempt(attempt);
+    }
+}
+
+Expected<void> PostgresMatchStore::runScript(const char* sql) {
+    auto done = connection_->executeScript(sql);
+    if (!done && connection_->lastFailureWasConflict()) conflicted_ = true;
+    return done;
+}
+
+Expected<void> PostgresMatchStore::transaction(const std::function<Expected<void>()>& work) {
+    std::lock_guard lock(mutex_);
+    if (transactionDepth_ > 0) return work();
+    for (int attempt = 1;; ++attempt) {
+        connection_->reconnectIfLost();
+        conflicted_ = false;
+        auto result = this->attempt(work);
+        if (result || !conflicted_ || attempt == kMaximumAttempts) return result;
+        waitBeforeAttempt(attempt);
+    }
+}
+
+Expected<void> PostgresMatchStore::attempt(const std::function<Expected<void>()>& work) {
+    if (auto begun = runScript("BEGIN ISOLATION LEVEL SERIALIZABLE"); !begun) return begun;
+    ++transactionDepth_;
+    Expected<void> result = kit::Error{};
+    try {
+        result = work();
+    } catch (const std::exception& error) {
+        result = kit::matchServiceError(MatchServiceErrorCode::Storage,
+                                        std::string("Damaged match record: ") + error.what());
+    }
+    --transactionDepth_;
+    // A statement that failed inside aborts the whole transaction even when the work carried on: its
+    // COMMIT would quietly roll back, so it must not count as done.
+    if (result && connection_->inFailedTransaction())
+        result = kit::matchServiceError(MatchServiceErrorCode::Storage, "A match database statement failed");
+    if (!result) {
+        (void)runScript("ROLLBACK");
+        return result;
+    }
+    if (auto committed = runScript("COMMIT"); !committed) {
+        (void)runScript("ROLLBACK");
+        return committed;
+    }
+    return {};
+}
+
+Expected<std::optional<kit::StoredMatch>> PostgresMatchStore::match(const std::string& matchID) {
+    auto rows = run("SELECT id, version, record, data FROM matches WHERE id = $1", {P::text(matchID)});
+    if (!rows) return rows.error();
+    if (rows->rows() == 0) return std::optional<kit::StoredMatch>();
+    auto stored = matchInRow(*rows, 0);
+    if (!stored) return stored.error();
+    return std::optional<kit::StoredMatch>(std::move(*stored));
+}
+
+Expected<std::vector<kit::StoredMatch>> PostgresMatchStore::allMatches() {
+    return matchesIn(run("SELECT id, version, record, data FROM matches ORDER BY position"));
+}
+
+Expected<std::vector<kit::StoredMatch>> PostgresMatchStore::matchesOfPlayer(const std::string& playerID) {
+    return matchesIn(run("SELECT m.id, m.version, m.record, m.data FROM match_seats s "
+                         "JOIN matches m ON m.id = s.match_id WHERE s.player_id = $1 ORDER BY m.position",
+                         {P::text(playerID)}));
+}
+
+Expected<std::vector<std::string>> PostgresMatchStore::waitingMatchIDs(int playerGroup,
+                                                                       const std::string& excludedPlayer,
+                                                                       std::size_t limit) {
+    auto rows = run("SELECT w.match_id FROM waiting_matches w WHERE w.player_group = $1 AND NOT EXISTS "
+                    "(SELECT 1 FROM match_seats s WHERE s.player_id = $2 AND s.match_id = w.match_id) "
+                    "ORDER BY w.creation_date, w.match_id COLLATE \"C\" LIMIT $3",
+                    {P::integer(playerGroup), P::text(excludedPlayer), P::integer(static_cast<std::int64_t>(limit))});
+    if (!rows) return rows.error();
+    std::vector<std::string> ids;
+    for (int row = 0; row < rows->rows(); ++row)
+        ids.push_back(rows->text(row, 0));
+    return ids;
+}
+
+Expected<void> PostgresMatchStore::insertMatchWithIndex(const kit::StoredMatch& stored) {
+    auto done = run("INSERT INTO matches (id, version, record, data) VALUES ($1, $2, $3, $4)",
+                    {P::text(stored.match.matchID), P::integer(stored.match.version),
+                     P::text(kit::MatchRecord::recordOf(stored)), P::bytes(stored.match.matchData)});
+    if (!done) return done.error();
+    return index(stored);
+}
+
+Expected<bool> PostgresMatchStore::updateMatchWithIndex(const kit::StoredMatch& stored, std::int64_t expectedVersion) {
+    auto done =
+        run("UPDATE matches SET version = $1, record = $2, data = $3 WHERE id = $4 AND version = $5",
+            {P::integer(stored.match.version), P::text(kit::MatchRecord::recordOf(stored)),
+             P::bytes(stored.match.matchData), P::text(stored.match.matchID), P::integer(expectedVersion)});
+    if (!done) return done.error();
+    if (done->affectedRows() != 1) return false;
+    if (auto indexed = index(stored); !indexed) return indexed.error();
+    return true;
+}
+
+Expected<void> PostgresMatchStore::deleteMatchWithIndex(const std::string& matchID) {
+    auto done = run("DELETE FROM matches WHERE id = $1", {P::text(matchID)});
+    if (!done) return done.error();
+    return dropFromIndex(matchID);
+}
+
+Expected<std::optional<kit::GamePlayer>> PostgresMatchStore::onePlayer(const char* sql,
+                                                                       const std::string& key) {
+    auto rows = run(sql, {P::text(key)});
+    if (!rows) return rows.error();
+    if (rows->rows() == 0) return std::optional<kit::GamePlayer>();
+    return std::optional<kit::GamePlayer>(
+        kit::GamePlayer{rows->text(0, 0), rows->text(0, 1), rows->text(0, 2), false});
+}
+
+Expected<std::optional<kit::GamePlayer>> PostgresMatchStore::player(const std::string& playerID) {
+    return onePlayer("SELECT id, alias, display_name FROM players WHERE id = $1", playerID);
+}
+
+Expected<std::optional<kit::GamePlayer>> PostgresMatchStore::playerWithAlias(const std::string& alias) {
+    return onePlayer("SELECT id, alias, display_name FROM players WHERE lower(alias) = lower($1)", alias);
+}
+
+Expected<void> PostgresMatchStore::insertPlayer(const kit::GamePlayer& player) {
+    auto done = run("INSERT INTO players (id, alias, display_name) VALUES ($1, $2, $3)",
+                    {P::text(player.playerID), P::text(player.alias), P::text(player.displayName)});
+    if (!done) return done.error();
+    return {};
+}
+
+Expected<std::optional<std::int64_t>> PostgresMatchStore::score(const std::string& leaderboardID,
+                                                                const std::string& playerID) {
+    auto rows = run("SELECT value FROM scores WHERE leaderboard = $1 AND player_id = $2",
+                    {P::text(leaderboardID), P::text(playerID)});
+    if (!rows) return rows.error();
+    if (rows->rows() == 0) return std::optional<std::int64_t>();
+    return std::optional<std::int64_t>(rows->integer(0, 0));
+}
+
+Expected<void> PostgresMatchStore::setScore(const std::string& leaderboardID, const std::string& playerID,
+                                            std::int64_t value) {
+    auto done = run("INSERT INTO scores (leaderboard, player_id, value) VALUES ($1, $2, $3) "
+                    "ON CONFLICT (leaderboard, player_id) DO UPDATE SET value = excluded.value",
+                    {P::text(leaderboardID), P::text(playerID), P::integer(value)});
+    if (!done) return done.error();
+    return {};
+}
+
+Expected<std::vector<kit::LeaderboardScore>> PostgresMatchStore::scores(const std::string& leaderboardID) {
+    auto rows = run("SELECT player_id, value FROM scores WHERE leaderboard = $1 "
+                    "ORDER BY value DESC, player_id COLLATE \"C\"",
+                    {P::text(leaderboardID)});
+    if (!rows) return rows.error();
+    std::vector<kit::LeaderboardScore> scores;
+    for (int row = 0; row < rows->rows(); ++row)
+        scores.push_back({leaderboardID, rows->text(row, 0), rows->integer(row, 1), scores.size() + 1});
+    return scores;
+}
+
+Expected<std::vector<std::string>> PostgresMatchStore::friendsOf(const std::string& playerID) {
+    auto rows = run("SELECT b FROM friends WHERE a = $1 ORDER BY b COLLATE \"C\"", {P::text(playerID)});
+    if (!rows) return rows.error();
+    std::vector<std::string> friends;
+    for (int row = 0; row < rows->rows(); ++row)
+        friends.push_back(rows->text(row, 0));
+    return friends;
+}
+
+Expected<void> PostgresMatchStore::addFriendship(const std::string& a, const std::string& b) {
+    auto done = run("INSERT INTO friends (a, b) VALUES ($1, $2), ($2, $1) ON CONFLICT DO NOTHING",
+                    {P::text(a), P::text(b)});
+    if (!done) return done.error();
+    return {};
+}
+
+Expected<void> PostgresMatchStore::addFriendRequest(const kit::FriendRequest& request) {
+    // A request sent again replaces the old one and moves to the end, as a new one would.
+    auto done = run("INSERT INTO friend_requests (sender, sender_alias, recipient, message) "
+                    "VALUES ($1, $2, $3, $4) ON CONFLICT (sender, recipient) DO UPDATE SET "
+                    "sender_alias = excluded.sender_alias, message = excluded.message, position = DEFAULT",
+                    {P::text(request.senderID), P::text(request.senderAlias), P::text(request.recipientID),
+                     P::text(request.message)});
+    if (!done) return done.error();
+    return {};
+}
+
+Expected<std::vector<kit::FriendRequest>>
+PostgresMatchStore::friendRequestsFor(const std::string& recipientID) {
+    auto rows = run("SELECT sender, sender_alias, message FROM friend_requests WHERE recipient = $1 "
+                    "ORDER BY position",
+                    {P::text(recipientID)});
+    if (!rows) return rows.error();
+    std::vector<kit::FriendRequest> requests;
+    for (int row = 0; row < rows->rows(); ++row)
+        requests.push_back({rows->text(row, 0), rows->text(row, 1), recipientID, rows->text(row, 2)});
+    return requests;
+}
+
+Expected<void> PostgresMatchStore::deleteFriendRequest(const std::string& senderID,
+                                                       const std::string& recipientID) {
+    auto done = run("DELETE FROM friend_requests WHERE sender = $1 AND recipient = $2",
+                    {P::text(senderID), P::text(recipientID)});
+    if (!done) return done.error();
+    return {};
+}
+
+Expected<void> PostgresMatchStore::addEvent(const kit::MatchEvent& event) {
+    auto done = run("INSERT INTO events (recipient, kind, match_id, became_active) VALUES ($1, $2, $3, $4)",
+                    {P::text(event.recipientID), P::integer(static_cast<std::int64_t>(event.kind)),
+                     P::text(event.matchID), P::boolean(event.becameActive)});
+    if (!done) return done.error();
+    return {};
+}
+
+Expected<bool> PostgresMatchStore::hasEvents(const std::string& recipientID) {
+    auto rows = run("SELECT 1 FROM events WHERE recipient = $1 LIMIT 1", {P::text(recipientID)});
+    if (!rows) return rows.error();
+    return rows->rows() > 0;
+}
+
+Expected<std::vector<kit::MatchEvent>> PostgresMatchStore::takeEvents(const std::string& recipientID) {
+    // One statement: two servers polling for one player never both get an event.
+    auto rows = run("WITH taken AS (DELETE FROM events WHERE recipient = $1 "
+                    "RETURNING id, kind, match_id, became_active) "
+                    "SELECT kind, match_id, became_active FROM taken ORDER BY id",
+                    {P::text(recipientID)});
+    if (!rows) return rows.error();
+    std::vector<kit::MatchEvent> events;
+    for (int row = 0; row < rows->rows(); ++row)
+        events.push_back({recipientID, static_cast<kit::MatchEventKind>(rows->integer(row, 0)),
+                          rows->text(row, 1), rows->boolean(row, 2)});
+    return events;
+}
+
+} // namespace matchd

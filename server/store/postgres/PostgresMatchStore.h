@@ -1,0 +1,88 @@
+// The match store in a PostgreSQL database, shareable by several server processes: one row per match,
+// its version checked in the UPDATE itself, serializable transactions that run again (a bounded number
+// of times) when the database gives them up for another's sake.
+#pragma once
+
+#include "matchservice/IndexedMatchStore.h"
+#include "server/store/postgres/PostgresConnection.h"
+
+#include <memory>
+#include <mutex>
+
+namespace matchd {
+
+class PostgresMatchStore : public kit::IndexedMatchStore {
+public:
+    // Connects and makes the tables when they are missing.
+    static kit::Expected<std::unique_ptr<PostgresMatchStore>> open(const std::string& url);
+
+    // Nested calls join the transaction around them. Threads take turns on the one connection. `work`
+    // may run more than once, so it only reads and writes the store and sets its results afresh.
+    kit::Expected<void> transaction(const std::function<kit::Expected<void>()>& work) override;
+
+    kit::Expected<std::optional<kit::StoredMatch>> match(const std::string& matchID) override;
+    kit::Expected<std::vector<kit::StoredMatch>> allMatches() override;
+    kit::Expected<std::vector<kit::StoredMatch>> matchesOfPlayer(const std::string& playerID) override;
+    kit::Expected<std::vector<std::string>> waitingMatchIDs(int playerGroup, const std::string& excludedPlayer,
+                                                        std::size_t limit) override;
+
+    kit::Expected<std::optional<kit::GamePlayer>> player(const std::string& playerID) override;
+    kit::Expected<std::optional<kit::GamePlayer>> playerWithAlias(const std::string& alias) override;
+    kit::Expected<void> insertPlayer(const kit::GamePlayer& player) override;
+
+    kit::Expected<std::optional<std::int64_t>> score(const std::string& leaderboardID,
+                                                     const std::string& playerID) override;
+    kit::Expected<void> setScore(const std::string& leaderboardID, const std::string& playerID,
+                                 std::int64_t value) override;
+    kit::Expected<std::vector<kit::LeaderboardScore>> scores(const std::string& leaderboardID) override;
+
+    kit::Expected<std::vector<std::string>> friendsOf(const std::string& playerID) override;
+    kit::Expected<void> addFriendship(const std::string& a, const std::string& b) override;
+    kit::Expected<void> addFriendRequest(const kit::FriendRequest& request) override;
+    kit::Expected<std::vector<kit::FriendRequest>> friendRequestsFor(const std::string& recipientID) override;
+    kit::Expected<void> deleteFriendRequest(const std::string& senderID,
+                                            const std::string& recipientID) override;
+
+    kit::Expected<void> addEvent(const kit::MatchEvent& event) override;
+    kit::Expected<bool> hasEvents(const std::string& recipientID) override;
+    kit::Expected<std::vector<kit::MatchEvent>> takeEvents(const std::string& recipientID) override;
+
+    // One statement on this store's connection, for a server's own tables: inside a transaction it
+    // joins it (a conflict runs the whole transaction again); outside, it runs on its own.
+    kit::Expected<PostgresResult> execute(const char* sql,
+                                          const std::vector<PostgresParameter>& parameters = {}) {
+        return run(sql, parameters);
+    }
+
+    // Fixed statements of the server's own, several at once, inside this store's transaction.
+    kit::Expected<void> executeScript(const char* sql) {
+        std::lock_guard lock(mutex_);
+        return runScript(sql);
+    }
+
+    // How often a transaction given up for a conflict runs again before its error is answered.
+    static constexpr int kMaximumAttempts = 12;
+
+private:
+    explicit PostgresMatchStore(std::unique_ptr<PostgresConnection> connection);
+    kit::Expected<PostgresResult> run(const char* sql, const std::vector<PostgresParameter>& parameters = {});
+    // One attempt: BEGIN, the work, COMMIT or ROLLBACK.
+    kit::Expected<void> attempt(const std::function<kit::Expected<void>()>& work);
+    kit::Expected<void> runScript(const char* sql);
+    kit::Expected<void> makeTables();
+    kit::Expected<void> insertMatchWithIndex(const kit::StoredMatch& stored) override;
+    kit::Expected<bool> updateMatchWithIndex(const kit::StoredMatch& stored, std::int64_t expectedVersion) override;
+    kit::Expected<void> deleteMatchWithIndex(const std::string& matchID) override;
+    // Seats and waiting state of a match, written afresh.
+    kit::Expected<void> index(const kit::StoredMatch& stored);
+    kit::Expected<void> dropFromIndex(const std::string& matchID);
+    kit::Expected<std::optional<kit::GamePlayer>> onePlayer(const char* sql, const std::string& key);
+
+    std::unique_ptr<PostgresConnection> connection_;
+    std::recursive_mutex mutex_;
+    int transactionDepth_ = 0;
+    // A statement of the running transaction was given up for a conflict.
+    bool conflicted_ = false;
+};
+
+} // namespace matchd

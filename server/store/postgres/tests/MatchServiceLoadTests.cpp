@@ -1,0 +1,125 @@
+// A crowded database must not slow a player who is not part of the crowd: lists and searches read the
+// player's own matches, not every match. Run on the SQLite store (the embedded service's and the
+// server's) and the PostgreSQL store.
+#include "matchservice/MatchRules.h"
+#include "server/store/postgres/tests/StoreFixtures.h"
+
+#include <algorithm>
+#include <chrono>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace kit;
+using namespace matchd::testing;
+
+// As many waiting matches as one account made in an attack, before the per-account cap.
+constexpr int kCrowd = 3619;
+constexpr int kReads = 21;
+
+StoredMatch waitingMatch(const std::string& id, const std::string& owner, double created) {
+    StoredMatch stored;
+    stored.match.matchID = id;
+    stored.match.version = 1;
+    stored.match.creationDate = created;
+    stored.match.status = MatchStatus::Matching;
+    stored.match.matchDataMaximumSize = 4096;
+    stored.match.currentParticipantIndex = 0;
+    stored.match.participants = {{owner, ParticipantStatus::Active, MatchOutcome::None, created},
+                                 {std::nullopt, ParticipantStatus::Matching, MatchOutcome::None, std::nullopt}};
+    return stored;
+}
+
+template <class Stores> class MatchServiceLoad : public ::testing::Test {
+protected:
+    // One database with only the other player, one with the crowd as well.
+    struct Side {
+        Stores stores;
+        std::unique_ptr<MatchStore> store;
+        std::unique_ptr<MatchRules> rules;
+    };
+
+    void SetUp() override {
+        for (auto* side : {&quiet, &crowded}) {
+            auto prepared = side->stores.prepare();
+            ASSERT_TRUE(prepared) << prepared.error().message;
+            auto opened = side->stores.open();
+            ASSERT_TRUE(opened) << opened.error().message;
+            side->store = std::move(*opened);
+            MatchRulesOptions options;
+            options.now = [] { return 2'000'000.0; };
+            side->rules = std::make_unique<MatchRules>(*side->store, options);
+            ASSERT_TRUE(side->rules->registerPlayer("eve", "Eve"));
+            ASSERT_TRUE(side->rules->registerPlayer("dan", "Dan"));
+            // Dan's own few matches.
+            for (int i = 0; i < 3; ++i)
+                ASSERT_TRUE(side->rules->findMatch("dan", {2, 2, 1, {}}));
+        }
+        auto filled = crowded.store->transaction([&]() -> Expected<void> {
+            for (int i = 0; i < kCrowd; ++i)
+                if (auto added = crowded.store->insertMatch(waitingMatch("eve" + std::to_string(i), "eve", i));
+                    !added)
+                    return added;
+            return {};
+        });
+        ASSERT_TRUE(filled) << filled.error().message;
+    }
+
+    // Best of several runs on each side, taken in turn, so a busy machine slows both alike.
+    template <class Work> std::pair<double, double> bestTimes(Work work) {
+        double best[2] = {1e9, 1e9};
+        for (int run = 0; run < kReads; ++run) {
+            int index = 0;
+            for (auto* side : {&quiet, &crowded}) {
+                const auto start = std::chrono::steady_clock::now();
+                work(*side);
+                const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+                best[index] = std::min(best[index], took.count());
+                ++index;
+            }
+        }
+        return {best[0], best[1]};
+    }
+
+    Side quiet;
+    Side crowded;
+};
+
+using LoadStoreKinds = ::testing::Types<SqliteStores, PostgresStores>;
+class LoadStoreKindNames {
+public:
+    template <class T> static std::string GetName(int) {
+        return std::is_same_v<T, SqliteStores> ? "Sqlite" : "Postgres";
+    }
+};
+TYPED_TEST_SUITE(MatchServiceLoad, LoadStoreKinds, LoadStoreKindNames);
+
+TYPED_TEST(MatchServiceLoad, OneAccountsManyMatchesDoNotSlowOthers) {
+    ASSERT_TRUE(this->crowded.store);
+    ASSERT_EQ(this->crowded.store->matchesOfPlayer("eve")->size(), static_cast<std::size_t>(kCrowd));
+
+    const auto [quietList, crowdedList] = this->bestTimes([](auto& side) {
+        auto list = side.rules->matchesForPlayer("dan");
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->size(), 3u);
+    });
+    EXPECT_LE(crowdedList, 2 * quietList) << "list: " << quietList * 1e3 << " ms alone, " << crowdedList * 1e3
+                                          << " ms beside the crowd";
+
+    // A search in a group where nobody waits opens a match on both sides alike.
+    const auto [quietFind, crowdedFind] = this->bestTimes([](auto& side) {
+        auto found = side.rules->findMatch("dan", {2, 2, 7, {}});
+        ASSERT_TRUE(found) << found.error().message;
+        EXPECT_EQ(found->status, MatchStatus::Matching);
+    });
+    EXPECT_LE(crowdedFind, 2 * quietFind) << "search: " << quietFind * 1e3 << " ms alone, " << crowdedFind * 1e3
+                                          << " ms beside the crowd";
+
+    // A search in the crowd's group joins its oldest match, not one of Dan's own.
+    auto joined = this->crowded.rules->findMatch("dan", {2, 2, 0, {}});
+    ASSERT_TRUE(joined);
+    EXPECT_EQ(joined->matchID, "eve0");
+    EXPECT_EQ(joined->status, MatchStatus::Open);
+}
+
+} // namespace

@@ -1,0 +1,102 @@
+// What only the PostgreSQL store has to get right: failed statements inside a transaction, several
+// processes opening one new database together, and connection errors that keep the password out.
+#include "kit/gamekit/MatchServiceError.h"
+#include "server/store/postgres/PostgresConnection.h"
+#include "server/store/postgres/tests/StoreFixtures.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+using namespace kit;
+using namespace matchd;
+using namespace matchd::testing;
+
+class PostgresMatchStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto& started = sharedPostgresServer();
+        ASSERT_TRUE(started) << started.error().message;
+        server = started->get();
+        auto made = server->createDatabase(uniqueName("pg_"));
+        ASSERT_TRUE(made) << made.error().message;
+        url = *made;
+    }
+
+    PostgresTestServer* server = nullptr;
+    std::string url;
+};
+
+// The database aborts a transaction at its first failed statement; work that carries on regardless
+// must not be told its writes landed.
+TEST_F(PostgresMatchStoreTest, AFailedStatementFailsItsWholeTransaction) {
+    auto store = std::move(makePostgresMatchStore(url).value());
+    ASSERT_TRUE(store->insertPlayer({"ann", "Ann", "Ann", false}));
+    auto done = store->transaction([&]() -> Expected<void> {
+        if (auto scored = store->setScore("elo", "ann", 1200); !scored) return scored;
+        (void)store->insertPlayer({"ann2", "ANN", "ANN", false}); // taken name: fails
+        return {};
+    });
+    ASSERT_FALSE(done);
+    EXPECT_TRUE(isMatchServiceError(done.error(), MatchServiceErrorCode::Storage));
+    EXPECT_FALSE(*store->score("elo", "ann"));
+    EXPECT_TRUE(store->setScore("elo", "ann", 1100));
+}
+
+// The database server dropped the connection (restarted, or an administrator ended it): the call that
+// finds out fails, and the store connects again for the next one.
+TEST_F(PostgresMatchStoreTest, AStoreConnectsAgainAfterLosingItsConnection) {
+    auto store = std::move(makePostgresMatchStore(url).value());
+    ASSERT_TRUE(store->insertPlayer({"ann", "Ann", "Ann", false}));
+    auto admin = std::move(PostgresConnection::open(server->socketUrl("postgres")).value());
+    const auto database = url.substr(url.rfind('/') + 1);
+    ASSERT_TRUE(admin->execute("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                               "WHERE datname = $1 AND pid <> pg_backend_pid()",
+                               {PostgresParameter::text(database)}));
+    (void)store->player("ann");
+    auto again = store->player("ann");
+    ASSERT_TRUE(again) << again.error().message;
+    EXPECT_EQ(again->value_or(GamePlayer{}).alias, "Ann");
+    EXPECT_TRUE(store->transaction([&] { return store->setScore("elo", "ann", 1000); }));
+}
+
+TEST_F(PostgresMatchStoreTest, ServersStartingTogetherOnANewDatabaseAllGetTheirTables) {
+    constexpr int kServers = 4;
+    std::vector<Error> errors(kServers);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kServers; ++i)
+        threads.emplace_back([&, i] { errors[i] = makePostgresMatchStore(url).error(); });
+    for (auto& thread : threads)
+        thread.join();
+    for (const auto& error : errors)
+        EXPECT_EQ(error.message, "");
+}
+
+TEST_F(PostgresMatchStoreTest, ConnectionErrorsNeverCarryThePassword) {
+    const std::string secret = "s3cret-Pa55";
+    const auto port = std::to_string(server->port());
+    struct Case {
+        const char* what;
+        std::string url;
+    } cases[] = {
+        {"wrong password", "postgresql://velmora:" + secret + "@127.0.0.1:" + port + "/postgres"},
+        {"unknown account", "postgresql://nobody:" + secret + "@127.0.0.1:" + port + "/postgres"},
+        {"nothing listening", "postgresql://velmora:" + secret + "@127.0.0.1:1/postgres"},
+        {"unreadable address",
+         "postgresql://velmora:" + secret + "@127.0.0.1:" + port + "/postgres?bad=" + secret},
+        {"unreadable port", "postgresql://velmora:" + secret + "@127.0.0.1:" + secret + "/postgres"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto store = makePostgresMatchStore(c.url);
+        ASSERT_FALSE(store);
+        EXPECT_TRUE(isMatchServiceError(store.error(), MatchServiceErrorCode::Storage));
+        EXPECT_EQ(store.error().message.find(secret), std::string::npos) << store.error().message;
+    }
+    EXPECT_TRUE(makePostgresMatchStore(url));
+    EXPECT_TRUE(isPostgresDatabaseUrl(url));
+    EXPECT_FALSE(isPostgresDatabaseUrl("/var/lib/velmora/matches.sqlite"));
+}
+
+} // namespace

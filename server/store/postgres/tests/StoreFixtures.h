@@ -1,0 +1,58 @@
+// Makers of fresh match stores for the tests that run alike on every store: each prepares an empty
+// database for one test and opens as many stores on it as the test asks for.
+#pragma once
+
+#include "kit/foundation/Paths.h"
+#include "matchservice/SqliteMatchStore.h"
+#include "server/store/postgres/PostgresMatchStoreFactory.h"
+#include "server/store/postgres/testing/PostgresTestServer.h"
+
+#include <atomic>
+#include <filesystem>
+#include <unistd.h>
+
+namespace matchd::testing {
+
+// One server for the whole test program, stopped when the program ends.
+inline kit::Expected<std::unique_ptr<PostgresTestServer>>& sharedPostgresServer() {
+    static auto server = PostgresTestServer::start();
+    return server;
+}
+
+inline std::string uniqueName(const char* prefix) {
+    static std::atomic<int> counter{0};
+    return std::string(prefix) + std::to_string(getpid()) + "_" + std::to_string(++counter);
+}
+
+struct SqliteStores {
+    kit::Expected<void> prepare() {
+        path_ = kit::Paths::temp() / "pgstore-tests" / (uniqueName("store_") + ".sqlite");
+        std::filesystem::remove(path_);
+        return {};
+    }
+    kit::Expected<std::unique_ptr<kit::MatchStore>> open() {
+        auto store = kit::SqliteMatchStore::open(path_);
+        if (!store) return store.error();
+        return std::unique_ptr<kit::MatchStore>(std::move(*store));
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+struct PostgresStores {
+    kit::Expected<void> prepare() {
+        auto& server = sharedPostgresServer();
+        if (!server) return server.error();
+        auto url = (*server)->createDatabase(uniqueName("store_"));
+        if (!url) return url.error();
+        url_ = *url;
+        return {};
+    }
+    kit::Expected<std::unique_ptr<kit::MatchStore>> open() { return makePostgresMatchStore(url_); }
+
+private:
+    std::string url_;
+};
+
+} // namespace matchd::testing
