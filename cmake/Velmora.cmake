@@ -54,6 +54,12 @@ endif()
 
 set(VELMORA_SERIAL_TEST_PROGRAMS kit_cloud_tests online_tests)
 
+# The test programs' own sources may be compiled at a lower optimisation than the code they test
+# (scripts/test asks for -Og): their long test bodies, full of GoogleTest's macros, take about twice
+# as long to compile at -O2, while the libraries under test keep the build's flags.
+set(VELMORA_TEST_OPTIMIZATION "" CACHE STRING
+  "Optimisation flag for the test programs' own sources only, e.g. -Og; empty keeps the build's")
+
 # Each test program parses GoogleTest's headers once instead of once per source. Off, also in
 # scripts/test: with GCC 12 the 115 MB precompiled header costs a source about as much to load as the
 # parse it saves, and it makes GCC 12 warn -Warray-bounds inside std::string where nothing is wrong.
@@ -75,7 +81,7 @@ function(velmora_tests target)
   endif()
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
-  target_compile_options(${target} PRIVATE ${VELMORA_WARNINGS})
+  target_compile_options(${target} PRIVATE ${VELMORA_WARNINGS} ${VELMORA_TEST_OPTIMIZATION})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${target} PRIVATE VELMORA_SNAPSHOT_DIR="${CMAKE_BINARY_DIR}/snapshots"
     VELMORA_TEST_TIME_SCALE=${VELMORA_TEST_TIME_SCALE})

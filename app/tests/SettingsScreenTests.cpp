@@ -6,6 +6,7 @@
 #include "app/settings/ThemeButtonSettingCell.h"
 #include "app/settings/ThemesViewController.h"
 #include "app/settings/ToggleSettingCell.h"
+#include "core/services/LanguageSetting.h"
 #include "core/services/LanguagesHandler.h"
 #include "core/services/Settings.h"
 #include "kit/text/TextLayout.h"
@@ -16,6 +17,7 @@
 #include "ui/buttons/VLThemeButton.h"
 #include "ui/style/Hexa.h"
 #include "ui/style/ThemeHandler.h"
+#include "ui/text/Fonts.h"
 
 #include <typeindex>
 
@@ -134,6 +136,29 @@ TEST_F(SettingsScreen, TranslatorCreditsShowOnlyForALanguageThatHasThem) {
     ASSERT_TRUE(credits) << "the list reloads with the language";
     EXPECT_EQ(credits->titleLabel()->text(), "Français : traduction de l’équipe Velmora");
     EXPECT_TRUE(credits->titleLabel()->attributedText()) << "read as the tutorial's markup";
+}
+
+// Credits are written in the hint texts' markup: the row shows a marked name in bold, without its
+// marks, and measures the text as shown.
+TEST_F(SettingsScreen, TranslatorCreditsShowTheirMarkupNotItsMarks) {
+    Services::languagesHandler()->setLanguages({std::make_shared<LanguageSetting>(kit::Dictionary{
+        {"lang", "fr"}, {"name", "Français"}, {"translator_credits", "%@ : traduction de [Ann Martin] et de (Bob)"}})});
+    Services::languagesHandler()->setLang(std::string("fr"));
+    openSettings();
+    auto credits = settingCell<TextSettingCell>(SettingTypeTranslatorCredits);
+    ASSERT_TRUE(credits);
+    const std::string shown = "Français : traduction de Ann Martin et de Bob";
+    EXPECT_EQ(credits->titleLabel()->text(), shown);
+    const auto& text = credits->titleLabel()->attributedText();
+    ASSERT_TRUE(text);
+    const auto bold = Fonts::boldTextFontWithSize(TextSettingCell::fontSize());
+    EXPECT_EQ(text->attributesAt(shown.find("Ann")).font, bold);
+    EXPECT_EQ(text->attributesAt(shown.find("Bob")).font, bold);
+    EXPECT_NE(text->attributesAt(0).font, bold);
+    for (double width = 60; width <= 400; width += 4)
+        EXPECT_EQ(SettingCell::heightForSettingTypeConstraintToWidth(SettingTypeTranslatorCredits, width),
+                  TextSettingCell::heightWithTitleConstraintsToWidth(shown, width))
+            << "the marks take no room, at " << width;
 }
 
 TEST_F(SettingsScreen, RowHeightsFollowTheirCellClass) {

@@ -78,7 +78,7 @@ TEST_F(PlayerTest, ResetClearsCountsAndTurnState) {
     EXPECT_EQ(player->extraPlaysQueue()->temporaryCount(), 0);
 }
 
-TEST_F(PlayerTest, UpdateWithPlayerTakesOverQueueAndNode) {
+TEST_F(PlayerTest, UpdateWithPlayerTakesOverQueueAndNodeButNotCounts) {
     auto mine = Player::make(0, 2, 4);
     auto read = Player::make(0, 2, 4);
     read->setPlaysLeft(1);
@@ -91,7 +91,8 @@ TEST_F(PlayerTest, UpdateWithPlayerTakesOverQueueAndNode) {
     mine->updateWithPlayer(*read);
     EXPECT_EQ(mine->extraPlaysQueue(), read->extraPlaysQueue());
     EXPECT_EQ(mine->lastNode(), read->lastNode());
-    EXPECT_EQ(mine->score(), 80u);
+    // Counts are the board's: the read player's stored ones are not taken over.
+    EXPECT_EQ(mine->tiles() + mine->ramparts() + mine->score(), 0u);
     // The taken-over queue now reports to its new owner.
     mine->extraPlaysQueue()->offsetTemporaryCount(1, 2, 0);
     EXPECT_EQ(card->totals.back(), 3u);

@@ -6,7 +6,9 @@
 #include "game_screen/cards/BasePlayerCard.h"
 #include "game_screen/screens/EndMatchAlertView.h"
 #include "online/tests/OnlineGameScreenTestSupport.h"
+#include "kit/foundation/NotificationCenter.h"
 #include "kit/views/Label.h"
+#include "ui/banner/NotificationView.h"
 #include "ui/buttons/VLIconButton.h"
 
 namespace velmora::test {
@@ -147,6 +149,33 @@ TEST_F(OnlineGameScreen, ClosingTheEndMatchPopupDoesNotTryAgain) {
     EXPECT_FALSE(screen->endMatchAlertView());
     EXPECT_FALSE(game->isMatchEnded());
     EXPECT_EQ(gameOverScreens(), 0);
+}
+
+// Ann has two matches with Bob and one of them open: what is heard of the other one, an update or a
+// send's trouble, leaves her screen alone, and the open match's own update still reaches it.
+TEST_F(OnlineGameScreen, AnotherMatchsNewsLeavesTheOpenScreenAlone) {
+    auto ann = signedIn("Ann");
+    auto bob = signedIn("Bob");
+    const auto shown = matchAtBobsFirstTurn(ann, bob);
+    const auto other = matchAtBobsFirstTurn(ann, bob);
+    ASSERT_TRUE(shown.annGame && other.annGame);
+    auto screen = open(shown.annGame);
+    // The shown match is over here, and nobody has told the screen yet.
+    std::dynamic_pointer_cast<GameRuler>(shown.annGame->ruler())->setGameFinished(true);
+    const auto tell = [](const std::shared_ptr<OnlineGame>& game, const char* name, kit::Dictionary info = {}) {
+        kit::NotificationCenter::defaultCenter().post(name, static_cast<const BaseGame*>(game.get()), std::move(info));
+    };
+
+    tell(other.annGame, OnlineMatchGame::kDidUpdateNotification);
+    tell(other.annGame, OnlineMatchGame::kSendNotification, {{OnlineMatchGame::kMessageKey, "the other match"}});
+    advance(1.5);
+    EXPECT_EQ(gameOverScreens(), 0);
+    ASSERT_TRUE(screen->notificationView());
+    EXPECT_TRUE(screen->notificationView()->message().empty());
+
+    tell(shown.annGame, OnlineMatchGame::kDidUpdateNotification);
+    advance(1.5);
+    EXPECT_EQ(gameOverScreens(), 1);
 }
 
 // Ann's automatic match waits for an opponent while her screen is open; Bob joins it, and her next

@@ -1,10 +1,10 @@
 // The players' photos: how an online player loads them and who hears of them, the cache the games
 // list and the cards share, and the views that show them once they arrive, if they still exist.
 #include "game_screen/cards/OnlinePlayerCard.h"
-#include "kit/graphics/Context.h"
 #include "kit/views/Label.h"
 #include "online/game/OnlinePlayer.h"
 #include "online/photos/PlayerPhotoCache.h"
+#include "online/tests/HeldPhotoService.h"
 #include "ui/players/PlayerImage.h"
 #include "ui/popups/VLPlayerAlertView.h"
 #include "ui/tests/WidgetTestSupport.h"
@@ -13,41 +13,6 @@
 
 namespace velmora::test {
 namespace {
-
-// Keeps every photo request until the test answers it.
-class PhotoService : public kit::MatchService {
-public:
-    struct Request {
-        std::string playerID;
-        kit::PhotoSize size;
-        DataCompletion completion;
-    };
-    void loadPhoto(const std::string& playerID, kit::PhotoSize size, DataCompletion completion) override {
-        requests.push_back({playerID, size, std::move(completion)});
-    }
-    std::size_t countOf(kit::PhotoSize size) const {
-        return std::count_if(requests.begin(), requests.end(), [size](const Request& r) { return r.size == size; });
-    }
-    /// Answers the oldest request still open of that size.
-    void answer(kit::PhotoSize size, std::vector<std::uint8_t> bytes, std::optional<kit::Error> error = {}) {
-        for (auto& request : requests)
-            if (request.size == size && request.completion) {
-                auto completion = std::move(request.completion);
-                request.completion = nullptr;
-                return completion(std::move(bytes), error);
-            }
-        FAIL() << "no open request";
-    }
-    std::vector<Request> requests;
-};
-
-std::vector<std::uint8_t> photoBytes(int side) {
-    auto image = kit::Image::render({double(side), double(side)}, 1, [](kit::Context& context) {
-        context.setFillColor(kit::Color::rgba(0.1, 0.55, 0.5));
-        context.fillRect({0, 0, 1000, 1000});
-    });
-    return image->pngData();
-}
 
 kit::GamePlayer ann(std::string photoVersion) {
     return {.playerID = "ann-id", .alias = "ann", .displayName = "Ann Lee", .photoVersion = std::move(photoVersion)};
@@ -62,7 +27,7 @@ protected:
         return made;
     }
 
-    std::shared_ptr<PhotoService> service = std::make_shared<PhotoService>();
+    std::shared_ptr<HeldPhotoService> service = std::make_shared<HeldPhotoService>();
     std::shared_ptr<PlayerPhotoCache> photos = std::make_shared<PlayerPhotoCache>(service);
 };
 

@@ -172,6 +172,27 @@ TEST_F(OnlineTurnOutbox, TheKeptTurnIsSentOnceAfterARestart) {
     }
 }
 
+// The service takes Bob's turn but its answer is lost, and the program goes on: the next try is
+// refused as stale, and finding the turn already in the match, the game counts it as sent.
+TEST_F(OnlineTurnOutbox, ATurnTheServiceTookWhoseAnswerWasLostCountsAsSentWithoutARestart) {
+    bobHasPlayedOnce();
+    ToldMessages told;
+    unsteady(bob).losesAnswers = true;
+    play(opened.bobGame, {{3, 0}});
+    settle();
+    ASSERT_TRUE(opened.bobGame->isWaitingToSend());
+    ASSERT_TRUE(outboxKept());
+
+    unsteady(bob).losesAnswers = false;
+    kit::RunLoop::main().advance(OnlineTurnSender::kLongestRetryDelay + 0.5);
+    EXPECT_FALSE(opened.bobGame->isWaitingToSend());
+    EXPECT_FALSE(outboxKept());
+    EXPECT_EQ(told.messages, std::vector<std::string>{text("online_error_not_available")}) << "only the outage";
+    EXPECT_TRUE(opened.bobGame->isOpponentTurn());
+    EXPECT_EQ(stateAt(*opened.bobGame, 3, 0), TileStatePlayer2);
+    annHasBobsTurn();
+}
+
 // Bob's turn waits while the match changes elsewhere (his account on another computer): the kept
 // turn is not sent over it, the match shows as the service holds it, and Bob is told.
 TEST_F(OnlineTurnOutbox, AStaleRefusalReloadsTheMatchAndTellsThePlayer) {

@@ -1,4 +1,5 @@
-#include "server/EventHub.h"
+#include "server/routes/EventRoutes.h"
+#include "server/store/EventHub.h"
 #include "server/tests/MatchServerTestSupport.h"
 
 #include <future>
@@ -17,16 +18,18 @@ TEST_P(MatchServerEventTest, ALongPollWakesWhenAnEventForItsPlayerIsAdded) {
     events(alice, 0); // the acceptance
 
     auto carolPoll = std::async(std::launch::async, [&] { return events(carol, 2); });
-    const auto started = Clock::now();
     auto bobPoll = std::async(std::launch::async, [&] { return events(bob, 20); });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_EQ(
         post("/v1/matches/" + match.matchID + "/end-turn", alice.token, endTurnBody(match, bob.id, quietTurns(alice.id, 1)))
             .status,
         200);
+    const auto posted = Clock::now();
 
     auto woken = bobPoll.get();
-    EXPECT_LT(Clock::now() - started, std::chrono::seconds(10));
+    // Woken by the turn's signal, not by the server's own recheck (a signal to the wrong player
+    // still answers, at the recheck: well over a second after the turn on a quick machine).
+    EXPECT_LT(Clock::now() - posted, std::chrono::duration<double>(EventRoutes::kRecheckInterval / 2));
     ASSERT_EQ(woken.size(), 1u);
     EXPECT_EQ(woken[0].kind, kit::MatchEventKind::Turn);
     EXPECT_EQ(woken[0].matchID, match.matchID);

@@ -12,8 +12,11 @@
 #include "kit/views/NavigationController.h"
 #include "online/dialogs/DeclinedAlertView.h"
 #include "online/dialogs/InviteAlertView.h"
+#include "online/game/OnlinePlayer.h"
+#include "online/photos/PlayerPhotoCache.h"
 #include "online/replay/ReplayViewController.h"
 #include "online/service/FriendRequestComposeViewController.h"
+#include "online/tests/HeldPhotoService.h"
 #include "ui/buttons/VLIconButton.h"
 #include "ui/players/PlayerImage.h"
 #include "ui/style/StyleSheet.h"
@@ -232,6 +235,49 @@ TEST_F(OnlineHomeTest, TheListsGameOverPopupStepsAsideForTheReplayAndComesBack) 
     advance(1.0);
     EXPECT_FALSE(stack.presentedViewController());
     EXPECT_FALSE(alert->isHidden());
+}
+
+// The games list's online rows with photos that arrive when the test says.
+class OnlineRowPhotos : public FreshThemeTest {
+protected:
+    /// A game of two online players, each of whose small photo the cache starts loading at once.
+    std::shared_ptr<Game> gameOf(const std::string& first, const std::string& second) {
+        auto game = Game::make(GameModeLocal);
+        game->setPlayer1(onlinePlayer(first, 0));
+        game->setPlayer2(onlinePlayer(second, 1));
+        return game;
+    }
+    std::shared_ptr<OnlinePlayer> onlinePlayer(const std::string& name, std::uint64_t turn) {
+        auto player = Player::make<OnlinePlayer>(turn);
+        player->setPhotoCache(photos);
+        player->setGkPlayer({.playerID = name + "-id", .alias = name, .displayName = name, .photoVersion = "v1"});
+        return player;
+    }
+    std::shared_ptr<HeldPhotoService> service = std::make_shared<HeldPhotoService>();
+    std::shared_ptr<PlayerPhotoCache> photos = std::make_shared<PlayerPhotoCache>(service);
+};
+
+// A row shows its players' small photos; a row reused for another game drops the first game's
+// photos at once, and one of them that arrives only then is not shown.
+TEST_F(OnlineRowPhotos, ARowShowsTheSmallPhotosOfItsOwnGameOnly) {
+    const auto annAndBob = gameOf("ann", "bob");
+    const auto cidAndDee = gameOf("cid", "dee");
+    auto row = std::make_shared<OnlineGameStateButton>();
+    row->updateWithGame(*annAndBob);
+    EXPECT_EQ(service->countOf(kit::PhotoSize::Normal), 0u) << "the list asks for the small photos only";
+    service->answer(kit::PhotoSize::Small, photoBytes(96)); // Ann's
+    ASSERT_TRUE(row->playerImage1()->image());
+    EXPECT_EQ(row->playerImage1()->image()->pixelWidth(), 96);
+
+    row->prepareForReuse();
+    EXPECT_FALSE(row->playerImage1()->image());
+    row->updateWithGame(*cidAndDee);
+    service->answer(kit::PhotoSize::Small, photoBytes(96)); // Bob's, late
+    EXPECT_FALSE(row->playerImage2()->image());
+    service->answer(kit::PhotoSize::Small, photoBytes(96)); // Cid's
+    EXPECT_TRUE(row->playerImage1()->image());
+    EXPECT_FALSE(row->playerImage2()->image());
+    EXPECT_EQ(service->countOf(kit::PhotoSize::Normal), 0u);
 }
 
 struct OnlineHomeDevice {

@@ -101,6 +101,7 @@ TEST(PictureFile, RefusesWhatItCannotOrMustNotReadWithAClearMessage) {
         {"PNG 100000 wide", pngClaiming(100000, 10), Code::TooLarge, "100000 × 10 pixels"},
         {"PNG 2^31 high", pngClaiming(10, 0x80000000u), Code::TooLarge, "pixels a side"},
         {"PNG 8000 × 8000", pngClaiming(8000, 8000), Code::TooLarge, "8000 × 8000"},
+        {"PNG 10 × 9000: few pixels, too high", pngClaiming(10, 9000), Code::TooLarge, "10 × 9000"},
         {"PNG of no pixels", pngClaiming(0, 10), Code::Damaged, "no pixels"},
         {"JPEG 65000 wide", jpegClaiming(65000, 10), Code::TooLarge, "65000 × 10 pixels"},
     };

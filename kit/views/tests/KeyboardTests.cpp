@@ -54,6 +54,22 @@ TEST_F(KeyboardTest, EscapePressesTheFrontmostWayBackThatATouchCouldReach) {
     EXPECT_EQ(pressed, std::vector<std::string>{"front"});
 }
 
+// Holding Escape goes back one screen, not one for each of the keyboard's repeats; typing or not.
+TEST_F(KeyboardTest, AHeldEscapeGoesBackOnlyOnce) {
+    button<BackButton>({0, 0, 52, 52}, "back");
+    auto field = addView<TypedText>({0, 100, 300, 40});
+    for (const bool typing : {false, true}) {
+        SCOPED_TRACE(typing ? "typing" : "not typing");
+        if (typing) field->becomeTextFocus();
+        pressed.clear();
+        EXPECT_TRUE(keyboard.pressKey(*window, {Key::Escape}));
+        for (int repeats = 0; repeats < 3; ++repeats)
+            EXPECT_FALSE(keyboard.pressKey(*window, {Key::Escape, false, false, true}));
+        EXPECT_EQ(pressed, std::vector<std::string>{"back"});
+    }
+    EXPECT_TRUE(field->log.empty());
+}
+
 TEST_F(KeyboardTest, TheTextFocusKeepsEveryKeyButEscapeWhichStillGoesBack) {
     button<BackButton>({0, 0, 52, 52}, "back");
     auto field = addView<TypedText>({0, 100, 300, 40});

@@ -209,8 +209,8 @@ private:
             const double wall = nowMs();
             kit::dispatchAfter(options_.idleSeconds, [this, screen, next, passes, cpu, wall] {
                 const double seconds = (nowMs() - wall) / 1000;
-                // The pass that ends the count is the bench's own.
-                const double wakes = static_cast<double>(passes_ - passes - 1) / seconds;
+                // The passes that start and end the count are the bench's own.
+                const double wakes = static_cast<double>(std::max(0L, passes_ - passes - 2)) / seconds;
                 idle_.push_back({screen, wakes, (cpuMs() - cpu) / 10 / seconds});
                 next();
             });
