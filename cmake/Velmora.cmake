@@ -76,6 +76,9 @@ endif()
 # A GoogleTest executable registered with CTest. Tests find the built bundle through VELMORA_RESOURCES
 # and keep their files under a private VELMORA_HOME. TIMEOUT bounds each of its tests.
 function(velmora_tests target)
+  if(VELMORA_GAME_ONLY)
+    return()
+  endif()
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${VELMORA_WARNINGS} ${VELMORA_TEST_OPTIMIZATION})

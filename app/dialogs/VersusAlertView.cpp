@@ -7,6 +7,9 @@
 #include "ui/players/PlayerImage.h"
 #include "ui/style/StyleSheet.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace velmora {
 
 std::shared_ptr<NewGameAlertViewDelegate> VersusAlertView::newGameDelegate() const {
@@ -29,12 +32,17 @@ void VersusAlertView::buildVersusRow(const std::string& opponentIconName) {
 
 double VersusAlertView::layoutVersusRow() {
     const double pm = playerImageMargin().width;
-    const double side = playerImageSize();
     const double width = popupView()->bounds().width();
+    // The avatars give up a little of their size so that a long word ("contre", "gegen") keeps clear
+    // of both at its own size.
+    const double side =
+        std::min(playerImageSize(), std::floor((width - 2 * pm - versusWordWidth() - 2 * kVersusGap) / 2));
     const double y = titleLabel()->frame().maxY() + margin().height;
     p1Image_->setFrame({pm, y, side, side});
     p2Image_->setFrame({width - side - pm, y, side, side});
-    vsLabel_->setFrame({p1Image_->frame().maxX(), y, width - 2 * side - 2 * pm, side});
+    // The word keeps clear of both avatars: in some languages it is long enough to reach them.
+    vsLabel_->setFrame(
+        {p1Image_->frame().maxX() + kVersusGap, y, width - 2 * side - 2 * pm - 2 * kVersusGap, side});
     fitVersusLabel(*vsLabel_);
     return p1Image_->frame().maxY();
 }

@@ -20,6 +20,8 @@ class VersusAlertView : public VLAlertView {
 public:
     /// The seconds between the computer's plays of a game started here.
     static constexpr double kAiDelay = 0.4;
+    /// The least room between the "vs" word and each avatar.
+    static constexpr double kVersusGap = 6;
 
     std::shared_ptr<NewGameAlertViewDelegate> newGameDelegate() const;
 

@@ -3,11 +3,14 @@
 #include "core/services/Localization.h"
 #include "core/services/Services.h"
 #include "kit/foundation/TextCase.h"
+#include "kit/text/TextLayout.h"
 #include "kit/views/Label.h"
 #include "ui/style/ScreenTraits.h"
 #include "ui/style/StyleSheet.h"
 #include "ui/text/Fonts.h"
 #include "ui/text/TitleText.h"
+
+#include <limits>
 
 namespace velmora {
 
@@ -32,6 +35,13 @@ void fitVersusLabel(kit::Label& label) {
     const std::string text = kit::uppercased(Localization::sharedInstance().localizedString("vs"));
     if (auto attributes = TitleText::subtitleAttributes(text, fontSize(), std::nullopt, width))
         label.setAttributedText(kit::AttributedString(text, *attributes));
+}
+
+double versusWordWidth() {
+    const std::string text = kit::uppercased(Localization::sharedInstance().localizedString("vs"));
+    const auto attributes =
+        TitleText::subtitleAttributes(text, fontSize(), std::nullopt, std::numeric_limits<double>::max());
+    return attributes ? kit::TextLayout(kit::AttributedString(text, *attributes)).exactSize().width : 0;
 }
 
 } // namespace velmora

@@ -1,11 +1,9 @@
-#include "app/ProfileGuard.h"
-#include "app/shell/AppDelegate.h"
 #include "app/shell/CommandLine.h"
+#include "app/shell/ProgramStart.h"
 #include "core/services/Services.h"
 #include "kit/foundation/Bundle.h"
 #include "kit/foundation/Log.h"
 #include "kit/host/SdlHost.h"
-#include "kit/host/StartupAlert.h"
 
 #include <cstdio>
 #include <memory>
@@ -32,15 +30,15 @@ int main(int argc, char** argv) {
     }
     // Quiet unless asked: what goes on is for developers, problems are for everyone.
     kit::Log::setMinimumLevel(line.value().verbose() ? kit::LogLevel::Debug : kit::LogLevel::Warning);
-    const auto profileLock = velmora::lockProfileForThisRun();
-    if (!profileLock) {
-        std::fprintf(stderr, "%s: %s\n", program.c_str(), profileLock.error().message.c_str());
-        kit::StartupAlert::show("Velmora", profileLock.error().message);
-        return 1;
-    }
     kit::SdlHost host(line.value().hostOptions(), "Velmora",
                       kit::Bundle::main().pathForResource("app-icon", "png").value_or(""));
-    const int status = host.run(std::make_shared<velmora::AppDelegate>());
+    const auto start = velmora::ProgramStart::begin([] { kit::SdlHost::requestQuit(); });
+    if (start.isRefused()) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), start.refusal().c_str());
+        // Started from the desktop's menu there is no terminal: the game's window tells why.
+        if (!kit::SdlHost::showsWindows()) return 1;
+    }
+    const int status = start.exitStatus(host.run(start.delegate()));
     // The shared objects (the sound players among them) go while the host's audio is still there,
     // not in the static teardown after it.
     velmora::Services::reset();

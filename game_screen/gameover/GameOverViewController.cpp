@@ -12,6 +12,7 @@
 #include "game_screen/screens/ScreenRounding.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/views/Button.h"
+#include "kit/views/EscapeHandlerView.h"
 #include "kit/views/NavigationController.h"
 #include "kit/views/Screen.h"
 #include "kit/views/TapGestureRecognizer.h"
@@ -86,11 +87,17 @@ GameOverPlayerCard* GameOverViewController::card(int number) const {
 
 void GameOverViewController::viewDidLoad() {
     VLPlayersViewController::viewDidLoad();
-    // Left only through its buttons.
+    // Left through its buttons, or with the back keys as "Back to menu" does.
     if (backButton()) backButton()->removeFromSuperview();
     setBackButton(nullptr);
 
-    buttonsContainer_ = std::make_shared<kit::View>();
+    auto container = std::make_shared<kit::EscapeHandlerView>();
+    std::weak_ptr<GameOverViewController> screen =
+        std::static_pointer_cast<GameOverViewController>(shared_from_this());
+    container->setEscapeHandler([screen] {
+        if (auto shown = screen.lock()) shown->dismiss();
+    });
+    buttonsContainer_ = container;
     setCenterView(buttonsContainer_);
     view()->addSubview(buttonsContainer_);
 

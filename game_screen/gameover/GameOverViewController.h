@@ -15,8 +15,8 @@ class GameViewController;
 class VLIconButton;
 
 /// The screen a finished game fades to from its game screen: the end title, the two cards (a rated
-/// player's shows the rating change, then the new rating) and a column of actions. Left only through
-/// its buttons.
+/// player's shows the rating change, then the new rating) and a column of actions. Left through its
+/// buttons or the back keys (as "Back to menu").
 class GameOverViewController : public VLPlayersViewController {
 public:
     static constexpr double kButtonSpacing = 16;

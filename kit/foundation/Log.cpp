@@ -4,6 +4,7 @@
 #include "kit/foundation/Value.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -24,6 +25,12 @@ Log::CaptureHook& captureHook() {
 }
 
 LogLevel minimumLevel = LogLevel::Info;
+
+// Each program labels its own lines (the game "velmora", the match server "velmora-matchd").
+const char* programName() {
+    return program_invocation_short_name && *program_invocation_short_name ? program_invocation_short_name
+                                                                           : "velmora";
+}
 
 const char* const kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
                                    "July",    "August",   "September", "October", "November", "December"};
@@ -97,7 +104,8 @@ void log(LogLevel level, std::string_view message) {
     }
     if (level < minimumLevel) return;
     std::string stamp = formatDate(std::time(nullptr), "yyyy-MM-dd HH:mm:ss");
-    std::fprintf(stderr, "%s velmora [%s] %s\n", stamp.c_str(), Log::levelName(level), line.c_str());
+    std::fprintf(stderr, "%s %s [%s] %s\n", stamp.c_str(), programName(), Log::levelName(level),
+                 line.c_str());
 }
 
 void Log::setCaptureHook(CaptureHook hook) {

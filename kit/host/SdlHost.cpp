@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 
 namespace kit {
 
@@ -444,6 +445,12 @@ int SdlHost::run(std::shared_ptr<ApplicationDelegate> delegate) {
     if (auto w = Window::keyWindow()) w->touchDispatcher().cancelAllTouches(Clock::mediaTime());
     app.reset();
     return 0;
+}
+
+bool SdlHost::showsWindows() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (std::string_view(driver) == "dummy" || std::string_view(driver) == "offscreen")) return false;
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
 void SdlHost::requestQuit() {

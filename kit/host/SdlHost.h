@@ -29,6 +29,9 @@ public:
 
     /// Ends a running host after the current pass, as closing its window does. Any thread.
     static void requestQuit();
+    /// Whether a window would be seen: false without a display, and under the dummy and offscreen video
+    /// drivers of tests and tools (where a window that waits for a click would wait forever).
+    static bool showsWindows();
 
     /// Frames shown so far (a frame is shown only when something on screen changed).
     long framesPresented() const { return framesPresented_; }

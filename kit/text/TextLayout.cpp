@@ -34,12 +34,12 @@ void keepKatakanaWordsWhole(PangoAttrList* list, const std::string& text) {
             p = g_utf8_next_char(p);
             continue;
         }
-        const char* second = g_utf8_next_char(p);
-        const char* runEnd = second;
+        const char* runEnd = g_utf8_next_char(p);
         while (runEnd < end && isKatakana(g_utf8_get_char(runEnd))) runEnd = g_utf8_next_char(runEnd);
-        if (runEnd > second)
-            insert(list, pango_attr_allow_breaks_new(FALSE), static_cast<size_t>(second - begin),
-                   static_cast<size_t>(runEnd - begin));
+        // Pango keeps the break at the range's start (before the word) and takes every one inside it,
+        // so the range begins at the word's first kana, not its second.
+        insert(list, pango_attr_allow_breaks_new(FALSE), static_cast<size_t>(p - begin),
+               static_cast<size_t>(runEnd - begin));
         p = runEnd;
     }
 }

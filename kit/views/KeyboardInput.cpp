@@ -92,6 +92,10 @@ bool KeyboardInput::pressKey(Window& window, const KeyPress& press) {
     // Typing has no use for Escape: it still leaves the screen, as a desktop player expects.
     if (auto text = window.textFocus(); text && press.key != Key::Escape) {
         if (auto key = editingKey(press)) text->pressEditingKey(*key);
+        if (press.key == Key::Tab) {
+            tabbedText_ = text;
+            placeRing(window);
+        }
         return true;
     }
     if (goesBack(press)) return !press.repeat && performEscape(window);
@@ -190,21 +194,35 @@ void KeyboardInput::moveTowards(Window& window, Key arrow) {
 
 void KeyboardInput::focus(Window& window, const std::shared_ptr<Control>& control) {
     focused_ = control;
+    tabbedText_.reset();
     placeRing(window);
+}
+
+std::shared_ptr<View> KeyboardInput::ringTarget(Window& window) const {
+    if (auto control = focusedControl()) return control;
+    auto text = tabbedText_.lock();
+    if (!text || text != window.textFocus()) return nullptr;
+    auto entry = text->focusRingView();
+    return entry && entry->window() == &window && isShown(*entry) ? entry : nullptr;
 }
 
 void KeyboardInput::placeRing(Window& window) {
     Transaction::begin();
     Transaction::setDisableActions(true);
-    auto control = focusedControl();
-    ring_->setHidden(!control);
-    if (control) {
+    auto target = ringTarget(window);
+    ring_->setHidden(!target);
+    if (target) {
         // Above everything the window shows, popups included.
         const auto& layers = window.layer()->sublayers();
         if (layers.empty() || layers.back() != ring_) window.layer()->addSublayer(ring_);
-        const Rect frame = frameInWindow(*control);
-        ring_->setFrame({frame.minX() - kRingOutset, frame.minY() - kRingOutset,
-                         frame.width() + 2 * kRingOutset, frame.height() + 2 * kRingOutset});
+        const Rect frame = frameInWindow(*target);
+        // A control at the window's edge keeps all of its ring in view: there the ring hugs the control.
+        const Rect shown = window.bounds();
+        const double left = std::max(frame.minX() - kRingOutset, shown.minX());
+        const double top = std::max(frame.minY() - kRingOutset, shown.minY());
+        const double right = std::min(frame.maxX() + kRingOutset, shown.maxX());
+        const double bottom = std::min(frame.maxY() + kRingOutset, shown.maxY());
+        ring_->setFrame({left, top, std::max(0.0, right - left), std::max(0.0, bottom - top)});
     }
     Transaction::commit();
 }

@@ -9,6 +9,7 @@ namespace kit {
 
 class Control;
 class Layer;
+class TextInputView;
 class View;
 class Window;
 
@@ -16,7 +17,9 @@ class Window;
 /// every key but Escape for itself (the editing keys edit). Escape always, and otherwise Backspace and
 /// Alt+Left go back (the frontmost `EscapeResponder` that takes it); Tab and the arrow keys move a
 /// focus between the controls a touch could reach now, a ring shows where it is, and Return or Space
-/// press the control under it. The window host owns one and hands it the key window's keys.
+/// press the control under it. Tab in a text focus moves between its entries, and the ring marks the
+/// one being edited. The ring stays inside the window. The window host owns one and hands it the key
+/// window's keys.
 class KeyboardInput {
 public:
     KeyboardInput();
@@ -44,7 +47,11 @@ private:
     bool pressFocused();
     void focus(Window& window, const std::shared_ptr<Control>& control);
 
+    /// The view the ring marks now: the focused control, else the text focus's entry after a Tab.
+    std::shared_ptr<View> ringTarget(Window& window) const;
+
     std::weak_ptr<Control> focused_;
+    std::weak_ptr<TextInputView> tabbedText_;
     std::shared_ptr<Layer> ring_;
 };
 

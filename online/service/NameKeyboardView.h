@@ -59,6 +59,9 @@ public:
     // The keyboard's Return and Tab keys.
     void setOnReturn(std::function<void()> onReturn) { onReturn_ = std::move(onReturn); }
     void setOnTab(std::function<void()> onTab) { onTab_ = std::move(onTab); }
+    // The form's entry this keyboard types into now, which the keyboard's ring marks after a Tab.
+    void setEditedEntry(std::weak_ptr<kit::View> entry) { editedEntry_ = std::move(entry); }
+    std::shared_ptr<kit::View> focusRingView() const override { return editedEntry_.lock(); }
 
     // The computer's keyboard: what the entry's kind allows is kept, the rest left out.
     void insertText(const std::string& text) override;
@@ -97,6 +100,7 @@ private:
     std::function<void(const std::string&)> onChange_;
     std::function<void()> onReturn_;
     std::function<void()> onTab_;
+    std::weak_ptr<kit::View> editedEntry_;
     std::shared_ptr<kit::Label> field_;
     std::vector<std::pair<std::string, std::shared_ptr<VLButton>>> keys_;
     std::vector<std::shared_ptr<kit::Label>> keyLabels_;

@@ -201,6 +201,9 @@ void SignInViewController::refreshEntries() {
                               : editing_ == Entry::Password ? "online_password_placeholder"
                                                             : "online_server_placeholder";
     nameKeyboard_->setPlaceholder(localized(placeholder));
+    nameKeyboard_->setEditedEntry(editing_ == Entry::Account    ? accountButton_
+                                  : editing_ == Entry::Password ? passwordButton_
+                                                                : serverButton_);
 }
 
 void SignInViewController::editEntry(Entry entry) {

@@ -225,8 +225,14 @@ TEST_F(ServiceRemoteSignIn, TypedTextReachesTheChosenEntryAndReturnSignsIn) {
 
     host->typeText("ann  lee!");
     EXPECT_EQ(screen->nameKeyboard()->text(), "Ann Lee") << "a name keeps its rules";
-    host->pressKey(kit::EditingKey::Tab);
+    // Tab as the window host hands it: the ring marks the entry being edited, inside the window.
+    EXPECT_TRUE(host->pressKey(kit::KeyPress{kit::Key::Tab}));
     EXPECT_EQ(screen->editedEntry(), SignInViewController::Entry::Password);
+    const auto& ring = *host->keyboard().ring();
+    ASSERT_FALSE(ring.isHidden()) << "Tab shows where it went";
+    const kit::Rect entry = screen->passwordButton()->convertRectTo(screen->passwordButton()->bounds(), nullptr);
+    EXPECT_TRUE(ring.frame().contains(entry));
+    EXPECT_TRUE(screen->view()->window()->bounds().contains(ring.frame()));
     const std::string password = "pä$$ w0rD!";
     host->typeText(password + "x");
     host->pressKey(kit::EditingKey::Backspace);

@@ -78,7 +78,12 @@ kit::Expected<ServerStores> openSqlite(const std::string& database, std::size_t 
                                       kit::MatchDatabase::Signal signal) {
     using Store = kit::SqliteMatchStore;
     auto writer = openSeveral<Store>(1, [&] { return Store::open(database); });
-    if (!writer) return writer.error();
+    if (!writer) {
+        // The first run of an operator: the default place may not be theirs to write.
+        auto error = writer.error();
+        error.message += "; choose another file with --database FILE";
+        return error;
+    }
     auto readers = openSeveral<Store>(readerCount, [&]() -> kit::Expected<std::unique_ptr<Store>> {
         auto reader = Store::open(database);
         if (!reader) return reader.error();

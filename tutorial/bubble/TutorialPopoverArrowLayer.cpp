@@ -3,7 +3,7 @@
 #include "core/services/Services.h"
 #include "kit/graphics/AffineTransform.h"
 #include "kit/layers/BasicAnimation.h"
-#include "ui/style/StyleSheet.h"
+#include "tutorial/bubble/TutorialPopoverView.h"
 
 #include <cmath>
 #include <numbers>
@@ -17,9 +17,7 @@ constexpr double tipRadius = 2;
 } // namespace
 
 TutorialPopoverArrowLayer::TutorialPopoverArrowLayer() {
-    auto styleSheet = StyleSheet::shared();
-    setFillColor(styleSheet && styleSheet->backgroundColor() ? *styleSheet->backgroundColor()
-                                                             : kit::Color::white());
+    setFillColor(TutorialPopoverView::panelColor());
     setBackgroundColor(kit::Color::clear());
     setAnchorPoint({0.5, 1});
 }

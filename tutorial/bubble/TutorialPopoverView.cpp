@@ -8,6 +8,7 @@
 #include "kit/views/TapGestureRecognizer.h"
 #include "ui/style/ScreenTraits.h"
 #include "ui/style/StyleSheet.h"
+#include "ui/style/ThemeHandler.h"
 #include "ui/text/Fonts.h"
 #include "ui/text/LayerShadow.h"
 
@@ -43,11 +44,18 @@ std::shared_ptr<TutorialPopoverView> TutorialPopoverView::make() {
     return view;
 }
 
+kit::Color TutorialPopoverView::panelColor() {
+    auto styleSheet = StyleSheet::shared();
+    const auto color = ThemeHandler::shared()->isDark() ? styleSheet->gameCellBackgroundColor()
+                                                         : styleSheet->backgroundColor();
+    return color.value_or(kit::Color::white());
+}
+
 void TutorialPopoverView::build() {
     auto styleSheet = StyleSheet::shared();
     const bool tablet = ScreenTraits::isTablet();
     backgroundView_ = std::make_shared<kit::View>();
-    if (auto color = styleSheet->backgroundColor()) backgroundView_->setBackgroundColor(*color);
+    backgroundView_->setBackgroundColor(panelColor());
     backgroundView_->layer()->setCornerRadius(tablet ? 6 : 4);
     LayerShadow::setupShadow(*backgroundView_->layer());
     backgroundView_->setAlpha(0);

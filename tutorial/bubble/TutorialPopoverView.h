@@ -18,6 +18,9 @@ namespace velmora {
 class TutorialPopoverView : public kit::View {
 public:
     static std::shared_ptr<TutorialPopoverView> make();
+    /// The panel's and its arrows' colour: the theme's background, or in a dark theme the lighter colour
+    /// of the list's cells, since a panel in the background's own colour would vanish into the screen.
+    static kit::Color panelColor();
 
     const std::shared_ptr<TutorialHint>& hint() const { return hint_; }
     void setHint(std::shared_ptr<TutorialHint> hint);

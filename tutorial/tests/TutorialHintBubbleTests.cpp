@@ -5,7 +5,11 @@
 #include "tutorial/bubble/TutorialPopoverView.h"
 #include "tutorial/script/TutorialHint.h"
 #include "core/services/LanguagesHandler.h"
+#include "ui/style/StyleSheet.h"
+#include "ui/style/ThemeHandler.h"
 #include "ui/tests/WidgetTestSupport.h"
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +100,33 @@ TEST_F(TutorialHintBubble, ATapLineMakesThePanelTallerOnlyWhileItTakesTaps) {
     advance(0.5);
     EXPECT_GT(panel().size.height, quiet + 5);
     EXPECT_EQ(panel().origin.y, 200) << "still hanging from its target";
+}
+
+// A light theme's panel is the screen's colour, set apart by its shadow; on a dark screen the shadow
+// does not show.
+TEST_F(TutorialHintBubble, ThePanelStandsOutFromADarkScreen) {
+    for (const char* theme : {"3-purple-amber-dark", "4-blue-green-dark"}) {
+        SCOPED_TRACE(theme);
+        ThemeHandler::shared()->setTheme(std::string(theme));
+        window->setBackgroundColor(StyleSheet::shared()->backgroundColor().value_or(kit::Color::white()));
+        bubble->removeFromSuperview();
+        bubble = TutorialPopoverView::make();
+        bubble->setDelegate(targets);
+        window->addSubview(bubble);
+        bubble->setFrame(window->bounds());
+        bubble->setPopupWidth(300);
+        targets->points = {{120, 200}};
+        bubble->setHintAnimatedDelay(hintAt("below"), false, 0);
+        advance(0.5);
+        const auto picture = host->render();
+        const kit::Rect frame = panel();
+        // Inside the panel's margin, beside the text, against the screen to its right.
+        const kit::Color inside = picture->colorAt({frame.minX() + 6, frame.midY()});
+        const kit::Color outside = picture->colorAt({frame.maxX() + 20, frame.midY()});
+        const double difference = std::abs(inside.red - outside.red) + std::abs(inside.green - outside.green) +
+                                  std::abs(inside.blue - outside.blue);
+        EXPECT_GT(difference, 0.05) << inside.hexString() << " on " << outside.hexString();
+    }
 }
 
 // The screen's side for a hint placed either way: the squares' top edges above, their bottom edges below.

@@ -239,8 +239,18 @@ TEST_F(DialogTest, TheVersusWordIsNeverCut) {
             ASSERT_TRUE(label.attributedText());
             kit::TextLayoutOptions options;
             options.width = label.bounds().size.width;
-            EXPECT_EQ(kit::TextLayout(*label.attributedText(), options).lineCount(), 1)
+            const kit::TextLayout layout(*label.attributedText(), options);
+            EXPECT_EQ(layout.lineCount(), 1)
                 << label.attributedText()->string() << " in " << label.bounds().size.width << " points";
+            // Centred, and clear of both avatars.
+            const double textWidth = layout.exactSize().width;
+            const double middle = label.frame().midX();
+            EXPECT_GE(middle - textWidth / 2,
+                      dialog->p1Image()->frame().maxX() + VersusAlertView::kVersusGap - 0.5)
+                << label.attributedText()->string();
+            EXPECT_LE(middle + textWidth / 2,
+                      dialog->p2Image()->frame().minX() - VersusAlertView::kVersusGap + 0.5)
+                << label.attributedText()->string();
             if (profile.name == "small-phone" && std::string(language) == "de") snapshot("dialog-new-game-small-phone-de");
         }
     }

@@ -102,5 +102,60 @@ TEST_F(EndToEnd, KeyboardAndMouseOnTheDesktop) {
     EXPECT_EQ(stack()->topViewController(), home());
 }
 
+// Every screen with a way back (a back or close button, or the game-over screen's "Back to menu")
+// leaves with Escape, and outside a text field with Backspace and Alt+Left too.
+TEST_F(EndToEnd, EveryScreenWithAWayBackAnswersTheBackKeys) {
+    addGame(GameModeLocal, false, 0, 10);
+    launchToHome();
+    const kit::KeyPress keys[] = {{Key::Escape}, {Key::Backspace}, {Key::Left, false, true}};
+
+    // The settings and the screens their rows open.
+    for (const SettingType row :
+         {SettingTypeThemes, SettingTypeLanguage, SettingTypeAbout, SettingTypeReplayTutorial}) {
+        SCOPED_TRACE(row);
+        tap(*home()->settingsButton());
+        advance(1);
+        auto screens = settingsScreens(*stack());
+        ASSERT_EQ(screens.size(), 1u);
+        auto settings = std::dynamic_pointer_cast<SettingsViewController>(screens.front());
+        ASSERT_TRUE(settings);
+        const auto& rows = settings->settings();
+        const auto at = std::find(rows.begin(), rows.end(), row) - rows.begin();
+        auto cell = std::dynamic_pointer_cast<ButtonSettingCell>(
+            settings->tableView()->cellForRowAtIndexPath({0, static_cast<std::size_t>(at)}));
+        ASSERT_TRUE(cell);
+        tap(*cell->button());
+        advance(1.5);
+        ASSERT_EQ(settingsScreens(*stack()).size(), 2u);
+        EXPECT_TRUE(host->pressKey(keys[row % 3]));
+        advance(1.5);
+        EXPECT_EQ(settingsScreens(*stack()).size(), 1u) << "back to the settings";
+        EXPECT_TRUE(host->pressKey({Key::Escape}));
+        advance(1);
+        EXPECT_TRUE(settingsScreens(*stack()).empty()) << "the settings closed";
+    }
+
+    // A game, and the game-over screen it fades to at its end: each back key goes home.
+    for (const auto& key : keys) {
+        SCOPED_TRACE(static_cast<int>(key.key));
+        auto cell = std::dynamic_pointer_cast<LocalGameCell>(
+            home()->collectionView()->cellForItemAtIndexPath({GamesMenuSectionTypeYourTurn, 0}));
+        ASSERT_TRUE(cell);
+        tap(*cell);
+        advance(1.5);
+        auto game = std::dynamic_pointer_cast<GameViewController>(stack()->topViewController());
+        ASSERT_TRUE(game);
+        game->showGameOverScreen();
+        advance(2);
+        ASSERT_TRUE(std::dynamic_pointer_cast<GameOverViewController>(stack()->topViewController()));
+        if (key.key == Key::Escape) snapshot("game-over-before-escape");
+        EXPECT_TRUE(host->pressKey(key));
+        advance(2);
+        EXPECT_EQ(stack()->topViewController(), home()) << "the game-over screen went back";
+    }
+    EXPECT_TRUE(host->pressKey({Key::Tab}));
+    snapshot("keyboard-focus-after-back-keys");
+}
+
 } // namespace
 } // namespace velmora::test

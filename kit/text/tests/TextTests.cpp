@@ -108,12 +108,25 @@ TEST(TextLayout, WrapsAtAWidthAndLimitsLines) {
 TEST(TextLayout, JapaneseKeepsAKatakanaWordOnOneLine) {
     Font text = font("HiraKakuProN-W3", 16);
     auto widthOf = [&](const char* s) { return TextLayout(AttributedString(s, {text})).exactSize().width; };
-    // Room for the sentence up to the middle of its last word ("dark"): the word moves down whole.
-    TextLayoutOptions options;
-    options.width = widthOf("テーマはダー") + 1;
-    TextLayout wrapped(AttributedString("テーマはダーク", {text}), options);
-    EXPECT_EQ(wrapped.lineCount(), 2);
-    EXPECT_LE(wrapped.exactSize().width, widthOf("テーマは") + 1);
+    // Room for the sentence up to inside its katakana word: the word moves down whole, also when the room
+    // ends right after its first kana ("player", "tile").
+    const struct {
+        const char* sentence;
+        const char* room;
+        const char* firstLine;
+    } cases[] = {
+        {"テーマはダーク", "テーマはダー", "テーマは"},
+        {"わたしたちのプレイヤー", "わたしたちのプ", "わたしたちの"},
+        {"あなたのタイルは", "あなたのタ", "あなたの"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sentence);
+        TextLayoutOptions options;
+        options.width = widthOf(c.room) + 1;
+        TextLayout wrapped(AttributedString(c.sentence, {text}), options);
+        EXPECT_EQ(wrapped.lineCount(), 2);
+        EXPECT_LE(wrapped.exactSize().width, widthOf(c.firstLine) + 1);
+    }
 }
 
 TEST(TextLayout, DrawsWithinTheMeasuredBoxAtEveryScale) {

@@ -84,6 +84,45 @@ TEST_F(KeyboardTest, TheTextFocusKeepsEveryKeyButEscapeWhichStillGoesBack) {
     EXPECT_EQ(field->log.size(), 3u);
 }
 
+TEST_F(KeyboardTest, TheRingStaysInsideTheWindow) {
+    // A control in the middle gets the ring all round it; one at the window's corner, all of its ring in
+    // view.
+    auto middle = button({100, 300, 100, 40}, "middle");
+    auto corner = button({375 - 60, 0, 60, 40}, "corner");
+    const Rect shown = window->bounds();
+    press(Key::Tab);
+    ASSERT_EQ(focused(), corner);
+    const Rect atCorner = keyboard.ring()->frame();
+    EXPECT_TRUE(shown.contains(atCorner)) << atCorner.minX() << "," << atCorner.minY() << " " << atCorner.maxX();
+    EXPECT_EQ(atCorner.maxX(), shown.maxX());
+    EXPECT_EQ(atCorner.minY(), 0);
+    EXPECT_EQ(atCorner.minX(), 375 - 60 - 3) << "still outside the control where there is room";
+    press(Key::Tab);
+    ASSERT_EQ(focused(), middle);
+    EXPECT_EQ(keyboard.ring()->frame(), (Rect{97, 297, 106, 46}));
+}
+
+TEST_F(KeyboardTest, TabInTypedTextMarksTheEntryItMovedTo) {
+    class Form : public TypedText {
+    public:
+        std::shared_ptr<View> focusRingView() const override { return entries[current]; }
+        void pressEditingKey(EditingKey key) override {
+            if (key == EditingKey::Tab) current = (current + 1) % entries.size();
+        }
+        std::vector<std::shared_ptr<View>> entries;
+        std::size_t current = 0;
+    };
+    auto form = addView<Form>({0, 300, 375, 200});
+    form->entries = {addView({20, 100, 200, 40}), addView({20, 160, 200, 40})};
+    form->becomeTextFocus();
+    EXPECT_TRUE(keyboard.ring()->isHidden()) << "no ring before the keyboard is used";
+    EXPECT_TRUE(press(Key::Tab));
+    ASSERT_FALSE(keyboard.ring()->isHidden());
+    EXPECT_EQ(keyboard.ring()->frame(), (Rect{17, 157, 206, 46}));
+    EXPECT_TRUE(press(Key::Tab));
+    EXPECT_EQ(keyboard.ring()->frame(), (Rect{17, 97, 206, 46}));
+}
+
 TEST_F(KeyboardTest, TabAndTheArrowsMoveTheFocusRingAndReturnOrSpacePress) {
     // Two rows of two, and one out of reach behind a cover.
     auto a = button({20, 100, 100, 40}, "a");

@@ -1,0 +1,25 @@
+#include "app/shell/RefusedStartDelegate.h"
+
+#include "app/shell/RefusedStartViewController.h"
+#include "kit/host/Application.h"
+#include "kit/views/Screen.h"
+#include "kit/views/Window.h"
+#include "ui/style/StyleSheet.h"
+
+namespace velmora {
+
+RefusedStartDelegate::RefusedStartDelegate(std::string reason, std::function<void()> close)
+    : reason_(std::move(reason))
+    , close_(std::move(close)) {}
+
+bool RefusedStartDelegate::didFinishLaunching(kit::Application& application) {
+    application.setStatusBarHidden(true);
+    window_ = std::make_shared<kit::Window>(kit::Screen::main().bounds());
+    window_->setBackgroundColor(StyleSheet::shared()->backgroundColor().value_or(kit::Color::black()));
+    screen_ = std::make_shared<RefusedStartViewController>(reason_, close_);
+    window_->setRootViewController(screen_);
+    window_->makeKeyAndVisible();
+    return true;
+}
+
+} // namespace velmora
