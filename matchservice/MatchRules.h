@@ -2,53 +2,33 @@
 // versions, the match data limit, time-outs, invitations and the scores a match's end may post.
 // Pure logic over a MatchDatabase; every operation answers an error and changes nothing when refused.
 // Each check that a write depends on is made inside the write's transaction, through its WriteScope.
+// The one entry of the service and the server; each concern's work is done by a part of its own.
 #pragma once
 
 #include "kit/foundation/Expected.h"
-#include "matchservice/MatchReferee.h"
+#include "matchservice/Invitations.h"
+#include "matchservice/MatchAccess.h"
 #include "matchservice/MatchDatabase.h"
+#include "matchservice/MatchRulesOptions.h"
+#include "matchservice/Matchmaking.h"
+#include "matchservice/RatingRules.h"
+#include "matchservice/SocialRules.h"
+#include "matchservice/TurnRules.h"
+#include "matchservice/TurnTimeouts.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace kit {
 
-// The new rating of a player from its rating and the opponent's (both before the match) and
-// whether it won: the game's own rating arithmetic, handed in so this layer knows no game code.
-using RatingRule = std::function<std::int64_t(std::int64_t rating, std::int64_t opponentRating, bool won)>;
-
-struct MatchRulesOptions {
-    std::size_t matchDataMaximumSize = 64 * 1024;
-    // An invitation nobody answered ends the match after this long (seconds).
-    double invitationExpiry = 30 * 86400.0;
-    // Unfinished matches a player may be in, and invitations it may have waiting for an answer;
-    // finding or inviting beyond them is refused (TooManyMatches).
-    std::size_t maximumOpenMatches = 100;
-    std::size_t maximumPendingInvitations = 20;
-    // A turn time-out shorter than this (seconds) is raised to it: the service, not the client, decides
-    // how soon a silent opponent loses the turn.
-    double minimumTurnTimeout = 0;
-    std::string eloLeaderboardID = "velmora.elo";
-    std::int64_t defaultRating = 1000;
-    // Without a rule no score is accepted.
-    RatingRule rating;
-    // Wall time in seconds since 1970.
-    std::function<double()> now;
-    // New match identifiers; random when not set.
-    std::function<std::string()> newIdentifier;
-    // Checks plays and wins in match data; without one any data within the size limit is taken and
-    // an end's outcomes are the ender's word.
-    std::shared_ptr<const MatchReferee> referee;
-};
-
 class MatchRules {
 public:
     MatchRules(MatchDatabase& database, MatchRulesOptions options);
+    // Its parts keep references to its options.
+    MatchRules(const MatchRules&) = delete;
+    MatchRules& operator=(const MatchRules&) = delete;
 
     const MatchRulesOptions& options() const { return options_; }
 
@@ -108,44 +88,14 @@ public:
     static constexpr std::size_t kWaitingMatchesTried = 16;
 
 private:
-    // Changes the match as stored, inside the write's transaction.
-    using Change = std::function<Expected<void>(StoredMatch&, std::vector<MatchEvent>&, WriteScope&)>;
-    // The version of a match whose new data the referee already found legal for the writer.
-    using Vetted = std::optional<std::int64_t>;
-
-    // With `vetted`, the referee looks at `data` before the write transaction, on the match as read,
-    // so the transaction (one writer at a time) holds no decoding; the look stands while the stored
-    // match is still that version.
-    Expected<TurnBasedMatch> write(const std::string& player, const TurnBasedMatch& read,
-                                   const Change& change, const std::vector<std::uint8_t>* data = nullptr,
-                                   Vetted* vetted = nullptr);
-    // Applies due time-outs to one match in its own transaction.
-    Expected<std::optional<StoredMatch>> refreshed(const std::string& matchID);
-    bool applyTimeouts(StoredMatch& stored, std::vector<MatchEvent>& events) const;
-    Expected<void> checkData(const std::vector<std::uint8_t>& data) const;
-    // Tells both new friends of each match they share (inside the caller's transaction).
-    Expected<void> addFriendshipEvents(WriteScope& scope, const std::string& a, const std::string& b);
-    Expected<void> checkInTurn(const StoredMatch& stored, const std::string& player) const;
-    // The referee's word on `data` as the next state of the player's match; nothing without a referee.
-    Expected<void> checkPlays(const StoredMatch& stored, const std::string& player,
-                              const std::vector<std::uint8_t>& data, const Vetted& vetted = {}) const;
-    Expected<void> checkEndOutcomes(const StoredMatch& stored, const std::string& player,
-                                    const TurnBasedMatch& read, const std::vector<std::uint8_t>& data) const;
-    Expected<std::size_t> passTurn(StoredMatch& stored, const std::vector<Participant>& next,
-                                   double turnTimeout, std::vector<MatchEvent>& events) const;
-    // Answers whether scores were posted.
-    Expected<bool> checkAndPostScores(ScoreTable& table, const StoredMatch& stored,
-                                      const std::vector<LeaderboardScore>& scores);
-    Expected<std::vector<GamePlayer>> playersFor(MatchStore& store, const std::string& asker,
-                                                 const std::vector<std::string>& playerIDs) const;
-    Expected<TurnBasedMatch> createMatch(const std::string& player, const MatchRequest& request);
-    // Inside the transaction that opens or joins the match, so requests at once cannot all pass it.
-    Expected<void> checkRoomForMatch(MatchTable& matches, const std::string& player, const MatchRequest& request);
-    std::string newIdentifier() const;
-    double now() const;
-
-    MatchDatabase& database_;
     MatchRulesOptions options_;
+    TurnTimeouts timeouts_;
+    MatchAccess access_;
+    RatingRules ratings_;
+    TurnRules turns_;
+    Invitations invitations_;
+    Matchmaking matchmaking_;
+    SocialRules social_;
 };
 
 } // namespace kit

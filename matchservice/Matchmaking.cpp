@@ -1,0 +1,132 @@
+#include "matchservice/Matchmaking.h"
+
+#include "kit/foundation/Random.h"
+#include "matchservice/MatchRules.h"
+#include "matchservice/MatchRulesSupport.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace kit {
+
+using namespace matchrules;
+
+std::string Matchmaking::newIdentifier() const {
+    if (options_.newIdentifier) return options_.newIdentifier();
+    char text[33];
+    std::snprintf(text, sizeof text, "%016llx%016llx",
+                  static_cast<unsigned long long>(Random::shared().next64()),
+                  static_cast<unsigned long long>(Random::shared().next64()));
+    return text;
+}
+
+Expected<TurnBasedMatch> Matchmaking::findMatch(const std::string& player, const MatchRequest& request) {
+    if (request.minPlayers != 2 || request.maxPlayers != 2)
+        return refused(Code::InvalidState, "Matches have two players");
+    if (!request.playersToInvite.empty()) return createMatch(player, request);
+
+    // Join the oldest match of the group that waits for an opponent.
+    auto waiting = database_.reading([&](MatchStore& store) {
+        return store.waitingMatchIDs(request.playerGroup, player, MatchRules::kWaitingMatchesTried);
+    });
+    if (!waiting) return waiting.error();
+    for (const auto& candidateID : *waiting) {
+        TurnBasedMatch joined;
+        auto done = database_.write([&](WriteScope& scope) -> Expected<void> {
+            auto found = scope.store().match(candidateID);
+            if (!found) return found.error();
+            if (!*found || found->value().match.status != MatchStatus::Matching ||
+                found->value().playerGroup != request.playerGroup ||
+                found->value().match.indexOfPlayer(player))
+                return {};
+            if (auto allowed = checkRoomForMatch(scope.store(), player, request); !allowed) return allowed;
+            StoredMatch stored = std::move(**found);
+            for (auto& seat : stored.match.participants) {
+                if (seat.playerID) continue;
+                seat.playerID = player;
+                seat.status = ParticipantStatus::Active;
+                break;
+            }
+            stored.match.status = MatchStatus::Open;
+            const auto version = stored.match.version;
+            stored.match.version = version + 1;
+            auto written = scope.store().updateMatch(stored, version);
+            if (!written) return written.error();
+            if (!*written) return {};
+            const auto* current = stored.match.currentParticipant();
+            for (const auto& other : stored.match.participants)
+                if (other.playerID && *other.playerID != player)
+                    if (auto added =
+                            scope.addEvent({*other.playerID, MatchEventKind::Turn, stored.match.matchID,
+                                             current && current->playerID == other.playerID});
+                        !added)
+                        return added.error();
+            joined = stored.match;
+            return {};
+        });
+        if (!done) return done.error();
+        if (!joined.matchID.empty()) return joined;
+    }
+    return createMatch(player, request);
+}
+
+Expected<void> Matchmaking::checkRoomForMatch(MatchTable& matches, const std::string& player,
+                                             const MatchRequest& request) {
+    auto own = matches.matchesOfPlayer(player);
+    if (!own) return own.error();
+    std::size_t open = 0;
+    std::size_t invitations = 0;
+    for (const auto& stored : *own) {
+        const auto& match = stored.match;
+        const auto seat = match.indexOfPlayer(player);
+        if (!seat || !isOpenForPlay(match.status) || !isInPlay(match.participants[*seat])) continue;
+        ++open;
+        const bool invitedOther =
+            std::any_of(match.participants.begin(), match.participants.end(),
+                        [](const auto& p) { return p.status == ParticipantStatus::Invited; });
+        if (invitedOther && match.participants[*seat].status != ParticipantStatus::Invited) ++invitations;
+    }
+    if (open >= options_.maximumOpenMatches)
+        return refused(Code::TooManyMatches,
+                       "This player already has " + std::to_string(open) +
+                           " unfinished matches; finish or quit one before starting another");
+    if (!request.playersToInvite.empty() && invitations >= options_.maximumPendingInvitations)
+        return refused(Code::TooManyMatches,
+                       "This player already has " + std::to_string(invitations) +
+                           " invitations waiting for an answer; wait for one or quit it first");
+    return {};
+}
+
+Expected<TurnBasedMatch> Matchmaking::createMatch(const std::string& player, const MatchRequest& request) {
+    StoredMatch stored;
+    stored.playerGroup = request.playerGroup;
+    auto& match = stored.match;
+    match.matchID = newIdentifier();
+    match.creationDate = now(options_);
+    match.matchDataMaximumSize = options_.matchDataMaximumSize;
+    match.version = 1;
+    match.currentParticipantIndex = 0;
+    match.participants.push_back({player, ParticipantStatus::Active, MatchOutcome::None, match.creationDate});
+    if (request.playersToInvite.empty()) {
+        match.status = MatchStatus::Matching;
+        match.participants.push_back(
+            {std::nullopt, ParticipantStatus::Matching, MatchOutcome::None, std::nullopt});
+    } else {
+        const auto& invitee = request.playersToInvite.front();
+        if (request.playersToInvite.size() != 1 || invitee == player)
+            return refused(Code::InvalidState, "A match invites one other player");
+        auto found = database_.reading([&](MatchStore& store) { return store.player(invitee); });
+        if (!found) return found.error();
+        if (!*found) return refused(Code::NotFound, "No such player");
+        match.status = MatchStatus::Open;
+        match.participants.push_back({invitee, ParticipantStatus::Invited, MatchOutcome::None, std::nullopt});
+    }
+    auto inserted = database_.write([&](WriteScope& scope) -> Expected<void> {
+        if (auto allowed = checkRoomForMatch(scope.store(), player, request); !allowed) return allowed;
+        return scope.store().insertMatch(stored);
+    });
+    if (!inserted) return inserted.error();
+    return match;
+}
+
+} // namespace kit

@@ -1,0 +1,31 @@
+// New matches: inviting a named player, joining a waiting match of the same group, or opening one,
+// within the open matches and pending invitations a player may have.
+#pragma once
+
+#include "kit/foundation/Expected.h"
+#include "matchservice/MatchDatabase.h"
+#include "matchservice/MatchRulesOptions.h"
+
+#include <string>
+
+namespace kit {
+
+class Matchmaking {
+public:
+    Matchmaking(MatchDatabase& database, const MatchRulesOptions& options)
+        : database_(database)
+        , options_(options) {}
+
+    Expected<TurnBasedMatch> findMatch(const std::string& player, const MatchRequest& request);
+
+private:
+    Expected<TurnBasedMatch> createMatch(const std::string& player, const MatchRequest& request);
+    // Inside the transaction that opens or joins the match, so requests at once cannot all pass it.
+    Expected<void> checkRoomForMatch(MatchTable& matches, const std::string& player, const MatchRequest& request);
+    std::string newIdentifier() const;
+
+    MatchDatabase& database_;
+    const MatchRulesOptions& options_;
+};
+
+} // namespace kit
