@@ -33,9 +33,12 @@ OnlineTurnSender::~OnlineTurnSender() {
 
 void OnlineTurnSender::save(bool endOfTurn, OnlineErrorCallback completion) {
     if (!waiting_) waiting_ = PendingSave{};
+    const bool turnEndsNow = endOfTurn && !waiting_->endOfTurn;
     waiting_->endOfTurn = waiting_->endOfTurn || endOfTurn;
     if (completion) waiting_->completions.push_back(std::move(completion));
     keepOutbox(waiting_->endOfTurn);
+    // Lists file a game by whose turn it is: one ended while waiting for the service moves now.
+    if (turnEndsNow && waitingToSend_) game_.notifyUpdate();
     // A send waiting out its back-off takes this state with it when it goes.
     if (!inFlight_ && !retryScheduled_) sendNext();
 }

@@ -13,9 +13,10 @@ namespace velmora::test {
 
 /// The program's own profile of a player of `players`, not started yet: the program's launch signs it
 /// in when the player has signed in before.
-inline OnlineProfile programProfile(OnlinePlayers& players, const std::string& name) {
+template <class Service = kit::EmbeddedMatchService>
+OnlineProfile programProfile(OnlinePlayers& players, const std::string& name) {
     OnlineProfile p;
-    p.service = std::make_shared<kit::EmbeddedMatchService>(players.options(name));
+    p.service = std::make_shared<Service>(players.options(name));
     p.store = std::make_shared<GameStore>(players.folder / name / "Games");
     p.games = std::make_shared<OnlineGames>(p.store, OnlineGameContext{p.service, {}, players.replays, {}});
     p.center = std::make_shared<OnlineCenter>(p.service, p.games, "velmora.elo");
@@ -46,8 +47,8 @@ protected:
         Services::replace(profile.center);
     }
     /// The program as the player, on the home screen.
-    void launchAs(const std::string& name) {
-        me = programProfile(*this, name);
+    template <class Service = kit::EmbeddedMatchService> void launchAs(const std::string& name) {
+        me = programProfile<Service>(*this, name);
         useProfile(me);
         launchToHome();
     }

@@ -8,6 +8,7 @@
 #include "core/services/TextFormat.h"
 #include "game_screen/gameover/GameOverAlertView.h"
 #include "game_screen/screens/OnlineGameViewController.h"
+#include "kit/gamekit/MatchServiceError.h"
 #include "kit/views/Label.h"
 #include "kit/views/NavigationController.h"
 #include "online/dialogs/DeclinedAlertView.h"
@@ -107,6 +108,71 @@ TEST_F(OnlineHomeTest, ATurnWaitingToBeSentSaysSoInItsRow) {
     auto text = OnlineGameStateButton::attributedTitleWithGame(*game);
     ASSERT_TRUE(text);
     EXPECT_EQ(text->string(), filled("online_waiting_to_send"));
+}
+
+// A service that takes no turn while `down`, as one out of reach; every program's, so that a program
+// started again finds it down from its launch on.
+class TurnlessService : public kit::EmbeddedMatchService {
+public:
+    using EmbeddedMatchService::EmbeddedMatchService;
+    static inline bool down = false;
+
+    void saveCurrentTurn(const kit::TurnBasedMatch& match, const std::vector<std::uint8_t>& data,
+                         MatchCompletion completion) override {
+        if (!down) return EmbeddedMatchService::saveCurrentTurn(match, data, std::move(completion));
+        unreachable(std::move(completion));
+    }
+    void endTurn(const kit::TurnBasedMatch& match, const std::vector<kit::Participant>& next, double timeout,
+                 const std::vector<std::uint8_t>& data, MatchCompletion completion) override {
+        if (!down) return EmbeddedMatchService::endTurn(match, next, timeout, data, std::move(completion));
+        unreachable(std::move(completion));
+    }
+
+private:
+    static void unreachable(MatchCompletion completion) {
+        kit::dispatchMain([completion = std::move(completion)] {
+            completion(std::nullopt,
+                       kit::matchServiceError(kit::MatchServiceErrorCode::NotAvailable, "connection refused"));
+        });
+    }
+};
+
+// A turn ended while the service cannot take it is the opponent's to answer: its row leaves "Your
+// turn" at once, before the service has it and again after a restart.
+TEST_F(OnlineHomeTest, ATurnWaitingToBeSentIsFiledUnderTheOpponentsTurn) {
+    const auto matchID = invitation(ann, bob);
+    launchAs<TurnlessService>("Ann");
+    const auto sectionOfRow = [&] {
+        auto cell = cellOfMatch(matchID);
+        EXPECT_TRUE(cell);
+        const auto path = cell ? home()->collectionView()->indexPathForCell(cell.get()) : std::nullopt;
+        return path ? std::optional(path->section) : std::nullopt;
+    };
+    ASSERT_EQ(sectionOfRow(), std::optional<std::size_t>(GamesMenuSectionTypeYourTurn));
+
+    struct ServiceBackAtTheEnd {
+        ~ServiceBackAtTheEnd() { TurnlessService::down = false; }
+    } back;
+    TurnlessService::down = true;
+    // The first play waits for the service while the turn is still Ann's; the second ends it.
+    play(me.game(matchID), {{0, 3}});
+    advance(0.5);
+    ASSERT_TRUE(me.game(matchID)->isWaitingToSend());
+    EXPECT_EQ(sectionOfRow(), std::optional<std::size_t>(GamesMenuSectionTypeYourTurn));
+    play(me.game(matchID), {{1, 4}});
+    advance(0.5);
+    ASSERT_TRUE(me.game(matchID)->isWaitingToSend());
+    EXPECT_EQ(sectionOfRow(), std::optional<std::size_t>(GamesMenuSectionTypeWaitingForOpponent));
+
+    // Started again while the service still cannot take the turn: the kept turn is shown, and filed.
+    me = OnlineProfile{};
+    delegate.reset();
+    advance(0.1);
+    launchAs<TurnlessService>("Ann");
+    advance(0.5);
+    ASSERT_TRUE(me.game(matchID));
+    EXPECT_TRUE(me.game(matchID)->isWaitingToSend());
+    EXPECT_EQ(sectionOfRow(), std::optional<std::size_t>(GamesMenuSectionTypeWaitingForOpponent));
 }
 
 TEST_F(OnlineHomeTest, TappingAnOnlineGameUpdatesItThenOpensTheOnlineGameScreen) {
