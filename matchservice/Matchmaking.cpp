@@ -15,8 +15,8 @@ std::string Matchmaking::newIdentifier() const {
     if (options_.newIdentifier) return options_.newIdentifier();
     char text[33];
     std::snprintf(text, sizeof text, "%016llx%016llx",
-                  static_cast<unsigned long long>(Random::shared().next64()),
-                  static_cast<unsigned long long>(Random::shared().next64()));
+                  static_cast<unsigned long long>(Random::sharedInstance().next64()),
+                  static_cast<unsigned long long>(Random::sharedInstance().next64()));
     return text;
 }
 

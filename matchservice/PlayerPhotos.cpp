@@ -14,7 +14,7 @@ namespace {
 // shows an old picture for a new one.
 std::string freshVersion() {
     char text[24];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(Random::shared().next64()));
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(Random::sharedInstance().next64()));
     return text;
 }
 

@@ -57,7 +57,7 @@ kit::MatchRulesOptions rulesOptions(const ServerOptions& options, std::function<
     rules.maximumPendingInvitations = options.maximumPendingInvitations;
     rules.minimumTurnTimeout = options.minimumTurnTimeout;
     rules.eloLeaderboardID =
-        kit::DeploymentSettings::shared().string("eloLeaderboardId", rules.eloLeaderboardID);
+        kit::DeploymentSettings::sharedInstance().string("eloLeaderboardId", rules.eloLeaderboardID);
     rules.defaultRating = ELOEngine::defaultRating();
     rules.rating = ELOEngine::ratingFromCurrentRatingOpponentCurrentRatingWon;
     rules.now = std::move(now);
@@ -74,7 +74,7 @@ std::filesystem::path replayFolder(const ServerOptions& options) {
 
 std::filesystem::path replayPage(const ServerOptions& options) {
     if (!options.replayPage.empty()) return options.replayPage;
-    auto bundled = kit::Bundle::main().root() / "replay-page";
+    auto bundled = kit::Bundle::sharedInstance().root() / "replay-page";
     std::error_code ec;
     return std::filesystem::is_directory(bundled, ec) ? bundled : std::filesystem::path();
 }

@@ -82,7 +82,7 @@ void AIPlayer::reset() {
 }
 
 void AIPlayer::resetOpeningStrategy() {
-    auto loader = StrategyLoader::shared();
+    auto loader = StrategyLoader::sharedInstance();
     openingStrategy_ = loader ? loader->pickOpeningStragegyForLevel(level_) : nullptr;
     if (openingStrategy_) openingStrategy_->setPlayerTurn(static_cast<unsigned>(playerTurn()));
 }
@@ -117,7 +117,7 @@ double AIPlayer::maxThinkDelay() const {
 }
 
 void AIPlayer::pickLevelsForPlayer1Player2(AILevel& player1, AILevel& player2) {
-    auto& random = kit::Random::shared();
+    auto& random = kit::Random::sharedInstance();
     player1 = static_cast<AILevel>(random.below(3));
     do {
         player2 = static_cast<AILevel>(random.below(3));
@@ -133,7 +133,7 @@ bool AIPlayer::mayPlay(const Game& game) const {
 
 void AIPlayer::startListeningToGame(const BaseGame& game) {
     Player::startListeningToGame(game);
-    auto& center = kit::NotificationCenter::defaultCenter();
+    auto& center = kit::NotificationCenter::sharedInstance();
     const std::weak_ptr<AIPlayer> self = std::static_pointer_cast<AIPlayer>(shared_from_this());
     const BaseGameRuler* ruler = game.ruler().get();
     turnObservation_ = ruler ? center.addObserver(GameNotifications::playerTurnDidChange, ruler,

@@ -27,7 +27,7 @@ public:
 
     static std::shared_ptr<AIEngine> engine();
     // Tie draws come from the given source (the shared one by default), so a seeded search repeats.
-    explicit AIEngine(kit::Random& random = kit::Random::shared());
+    explicit AIEngine(kit::Random& random = kit::Random::sharedInstance());
 
     // Finds the turn of count plays and calls node once with it, on the calling thread; nothing is
     // called for a count of 0 or without a callback. While no piece stands on the main diagonal the

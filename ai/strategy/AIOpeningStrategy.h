@@ -21,11 +21,11 @@ public:
     // Builds a turn of count plays for the strategy's player and calls node exactly once. The chosen
     // plays are applied to the given board, so callers pass a copy. Draws come from random.
     void nodeWithGameboardStateCountNode(GameboardState& gameboardState, unsigned count, const NodeCallback& node,
-                                         kit::Random& random = kit::Random::shared()) const;
+                                         kit::Random& random = kit::Random::sharedInstance()) const;
     // The same, adding count plays to a turn in progress.
     void nodeWithNodeGameboardStateCountNode(Node turn, GameboardState& gameboardState, unsigned count,
                                              const NodeCallback& node,
-                                             kit::Random& random = kit::Random::shared()) const;
+                                             kit::Random& random = kit::Random::sharedInstance()) const;
 
     // A play seen from player 1's side: player 2's plays are mirrored on the main diagonal.
     static Play mirroredPlay(const Play& play, unsigned playerTurn);

@@ -4,11 +4,11 @@
 
 namespace velmora {
 
-std::shared_ptr<StrategyLoader> StrategyLoader::shared() {
+std::shared_ptr<StrategyLoader> StrategyLoader::sharedInstance() {
     return Services::shared<StrategyLoader>([] { return std::make_shared<StrategyLoader>(); });
 }
 
-StrategyLoader::StrategyLoader() : StrategyLoader(kit::Bundle::main(), kit::Random::shared()) {}
+StrategyLoader::StrategyLoader() : StrategyLoader(kit::Bundle::sharedInstance(), kit::Random::sharedInstance()) {}
 
 StrategyLoader::StrategyLoader(const kit::Bundle& bundle, kit::Random& random)
     : bundle_(bundle), random_(random), reader_(bundle) {}

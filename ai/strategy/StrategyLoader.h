@@ -17,7 +17,7 @@ namespace velmora {
 class StrategyLoader {
 public:
     /// The program's shared instance, made on first use (tests swap it with Services::replace).
-    static std::shared_ptr<StrategyLoader> shared();
+    static std::shared_ptr<StrategyLoader> sharedInstance();
 
     StrategyLoader();
     // Reads from another bundle and draws from another source (tests); both must outlive the loader.

@@ -44,14 +44,14 @@ public:
 class AIPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        kit::RunLoop::main().useVirtualClock();
+        kit::RunLoop::sharedInstance().useVirtualClock();
         Services::gameEventHandlerQueue()->reset();
-        kit::Random::shared().seed(7);
+        kit::Random::sharedInstance().seed(7);
         AIPlayer::install();
     }
     void TearDown() override {
         for (const auto& game : games) game->setActive(false);
-        kit::RunLoop::main().runUntilIdle();
+        kit::RunLoop::sharedInstance().runUntilIdle();
         Services::gameEventHandlerQueue()->reset();
     }
 
@@ -65,7 +65,7 @@ protected:
     static GameRuler& ruler(const Game& game) { return static_cast<GameRuler&>(*game.ruler()); }
     static AIPlayer& computer(const Game& game) { return static_cast<AIPlayer&>(*game.player2()); }
     static std::uint64_t plays(const Game& game) { return ruler(game).totalPlayCount(); }
-    static void advance(double seconds) { kit::RunLoop::main().advance(seconds); }
+    static void advance(double seconds) { kit::RunLoop::sharedInstance().advance(seconds); }
 
     // A search that gives no answer of its own but keeps a turn, as one cut by the time limit does.
     static AIPlayer::Search keepsTurnWithoutAnswering(std::shared_ptr<std::atomic<int>> calls = nullptr) {
@@ -189,7 +189,7 @@ TEST_F(AIPlayerTest, ASearchWithoutAnyTurnStillPlaysALegalTurn) {
         game->setActive(true);
         advance(computer(*game).maxThinkDelay() + 1);
         EXPECT_EQ(plays(*game), 2u);
-        kit::RunLoop::main().runUntilIdle(5);
+        kit::RunLoop::sharedInstance().runUntilIdle(5);
         EXPECT_EQ(game->ruler()->playerTurn(), 0u); // the turn passed to the person
         game->setActive(false);
     }

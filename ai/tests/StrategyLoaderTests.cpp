@@ -123,9 +123,9 @@ TEST(AIStrategyArchive, KeepsItsFieldsAndRefusesABadPlayerTurn) {
 
 TEST(StrategyLoaderService, IsOneSharedLoaderOfTheBundle) {
     Services::replace<StrategyLoader>(nullptr);
-    const auto loader = StrategyLoader::shared();
+    const auto loader = StrategyLoader::sharedInstance();
     ASSERT_NE(loader, nullptr);
-    EXPECT_EQ(StrategyLoader::shared(), loader);
+    EXPECT_EQ(StrategyLoader::sharedInstance(), loader);
     EXPECT_FALSE(loader->strategyNames().empty());
     Services::replace<StrategyLoader>(nullptr);
 }

@@ -47,7 +47,7 @@ std::shared_ptr<kit::ImageView> pictureView(kit::ImagePtr image) {
 } // namespace
 
 AboutViewController::AboutViewController()
-    : links_(AboutLinks::fromSettings(kit::DeploymentSettings::shared())) {
+    : links_(AboutLinks::fromSettings(kit::DeploymentSettings::sharedInstance())) {
     setTitleKey("about");
 }
 
@@ -57,7 +57,7 @@ std::shared_ptr<kit::Label> AboutViewController::makeLabel(const std::string& ke
     label->setNumberOfLines(0);
     label->setTextAlignment(kit::TextAlignment::Center);
     if (auto font = Fonts::textFontWithSize(fontSize)) label->setFont(*font);
-    auto sheet = StyleSheet::shared();
+    auto sheet = StyleSheet::sharedInstance();
     label->setTextColor(
         (secondary ? sheet->secondaryTextColor() : sheet->textColor()).value_or(kit::Color::black()));
     label->setText(localized(key));
@@ -75,7 +75,7 @@ std::shared_ptr<VLIconButton> AboutViewController::makeButton(const std::string&
 
 void AboutViewController::viewDidLoad() {
     VLScrollViewController::viewDidLoad();
-    auto themes = ThemeHandler::shared();
+    auto themes = ThemeHandler::sharedInstance();
 
     logoImageView_ = pictureView(Icons::tintedLogo());
     versionLabel_ = makeLabel("version", 14, true);
@@ -160,14 +160,14 @@ void AboutViewController::viewWillDisappear(bool animated) {
 }
 
 void AboutViewController::openAppLinkOrWebPage(const std::string& appLink, const std::string& webPage) {
-    auto& application = kit::Application::shared();
+    auto& application = kit::Application::sharedInstance();
     application.openURL(application.canOpenURL(appLink) ? appLink : webPage);
 }
 
 void AboutViewController::rateTheGame() {
     openAppLinkOrWebPage(links_.storeApp, links_.storeWeb);
     // Unlocked whether or not the player rates: the tap is the thanks.
-    kit::UserDefaults::standard().setBool(ThemeHandler::kUnlockSecretThemeKey, true);
+    kit::UserDefaults::sharedInstance().setBool(ThemeHandler::kUnlockSecretThemeKey, true);
     refreshRateButtonState();
 }
 
@@ -198,15 +198,15 @@ void AboutViewController::mailComposeControllerDidFinishWithResultError(kit::Mai
 }
 
 void AboutViewController::visitTamberloWebsite() {
-    kit::Application::shared().openURL(links_.soundDesignerWebsite);
+    kit::Application::sharedInstance().openURL(links_.soundDesignerWebsite);
 }
 
 void AboutViewController::refreshRateButtonState() {
     if (!rateButton_) return;
-    const bool unlocked = kit::UserDefaults::standard().boolForKey(ThemeHandler::kUnlockSecretThemeKey);
-    auto themes = ThemeHandler::shared();
+    const bool unlocked = kit::UserDefaults::sharedInstance().boolForKey(ThemeHandler::kUnlockSecretThemeKey);
+    auto themes = ThemeHandler::sharedInstance();
     if (unlocked)
-        rateButton_->setIconImage(tinted("selected-icon", StyleSheet::shared()->lightTextColor()));
+        rateButton_->setIconImage(tinted("selected-icon", StyleSheet::sharedInstance()->lightTextColor()));
     else
         rateButton_->setIconImage(tinted("rate-icon", themes->player1OrDefaultColor()));
     rateButton_->setSelected(unlocked);

@@ -28,7 +28,7 @@ AIAlertView::AIAlertView() = default;
 
 void AIAlertView::build() {
     auto& localization = Localization::sharedInstance();
-    auto style = StyleSheet::shared();
+    auto style = StyleSheet::sharedInstance();
     setTitle(localization.localizedString("starting_player"));
     setInteractiveDismissAllowed(true);
     level_ = kStartLevel;

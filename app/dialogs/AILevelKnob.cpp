@@ -11,7 +11,7 @@ namespace velmora {
 
 AILevelKnob::AILevelKnob() {
     setUserInteractionEnabled(false);
-    auto style = StyleSheet::shared();
+    auto style = StyleSheet::sharedInstance();
     const kit::Color text = style->textColor().value_or(kit::Color::black());
     layer()->setShadowOffset({0, 0});
     layer()->setShadowRadius(1);

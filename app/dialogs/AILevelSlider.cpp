@@ -127,7 +127,7 @@ void AILevelSlider::settleKnobOn(std::uint64_t level, double duration) {
 
 void AILevelSlider::drawRect(kit::Context& context, const kit::Rect&) {
     const kit::Size size = bounds().size;
-    const kit::Color text = StyleSheet::shared()->textColor().value_or(kit::Color::black());
+    const kit::Color text = StyleSheet::sharedInstance()->textColor().value_or(kit::Color::black());
     context.setFillColor(text.withAlpha(0.5));
     const double track = size.width - 2 * sliderMargin();
     for (int i = 0; i <= 2; ++i) {
@@ -144,7 +144,7 @@ void AILevelSlider::refreshLabel(kit::Label& label, const char* key, double maxW
     const double fontSize = ScreenTraits::isTablet() ? 12 : 10;
     if (auto attributes = TitleText::subtitleAttributes(text, fontSize, std::nullopt, maxWidth))
         label.setAttributedText(kit::AttributedString(text, *attributes));
-    if (auto color = StyleSheet::shared()->textColor()) label.setTextColor(*color);
+    if (auto color = StyleSheet::sharedInstance()->textColor()) label.setTextColor(*color);
 }
 
 void AILevelSlider::layoutSubviews() {

@@ -30,10 +30,10 @@ void NewGameAlertView::build() {
     aiButton_ = makeButton(Icons::tintedAIIcon(), "ai");
 
     std::weak_ptr<NewGameAlertView> weak = std::static_pointer_cast<NewGameAlertView>(shared_from_this());
-    auto center = OnlineCenter::shared();
-    onlineStatusObservation_ = kit::NotificationCenter::defaultCenter().addObserver(
+    auto center = OnlineCenter::sharedInstance();
+    onlineStatusObservation_ = kit::NotificationCenter::sharedInstance().addObserver(
         OnlineCenter::kStatusDidChangeNotification, center.get(), [weak](const kit::Notification&) {
-            if (auto self = weak.lock()) self->onlineStatusChanged(OnlineCenter::shared()->onlineStatus());
+            if (auto self = weak.lock()) self->onlineStatusChanged(OnlineCenter::sharedInstance()->onlineStatus());
         });
     onlineStatusChanged(center->onlineStatus());
 }

@@ -17,7 +17,7 @@ std::shared_ptr<NewGameAlertViewDelegate> VersusAlertView::newGameDelegate() con
 }
 
 void VersusAlertView::buildVersusRow(const std::string& opponentIconName) {
-    auto style = StyleSheet::shared();
+    auto style = StyleSheet::sharedInstance();
     p1Image_ = PlayerImage::make();
     p1Image_->setName(Localization::sharedInstance().localizedString("short_player_1"));
     p1Image_->setColor(style->player1Color());

@@ -22,7 +22,7 @@ double fontSize() { return ScreenTraits::isTablet() ? 16 : 12; }
 
 std::shared_ptr<kit::Label> makeVersusLabel() {
     auto label = std::make_shared<kit::Label>();
-    if (auto color = StyleSheet::shared()->textColor()) label->setTextColor(*color);
+    if (auto color = StyleSheet::sharedInstance()->textColor()) label->setTextColor(*color);
     label->setTextAlignment(kit::TextAlignment::Center);
     label->setAttributedText(TitleText::stringWithSubtitleAttributesColorFont(
         Localization::sharedInstance().localizedString("vs"), std::nullopt, Fonts::titleFontWithSize(fontSize())));

@@ -25,7 +25,7 @@ GamesMenuSectionType onlineSectionType(const Game& game) {
     if (online->opponentDeclinedInvite()) return GamesMenuSectionTypeGameOver;
     if (online->isPendingInvite()) return GamesMenuSectionTypeInvitations;
     const auto current = std::dynamic_pointer_cast<OnlinePlayer>(online->currentPlayer());
-    const bool yours = current && OnlineCenter::shared()->isLocalPlayer(current->playerID());
+    const bool yours = current && OnlineCenter::sharedInstance()->isLocalPlayer(current->playerID());
     return yours ? GamesMenuSectionTypeYourTurn : GamesMenuSectionTypeWaitingForOpponent;
 }
 

@@ -37,7 +37,7 @@ std::optional<std::string> GamesMenuSection::titleForSectionType(std::uint64_t s
 }
 
 std::optional<kit::Color> GamesMenuSection::colorForSectionType(std::uint64_t sectionType) {
-    auto style = StyleSheet::shared();
+    auto style = StyleSheet::sharedInstance();
     switch (sectionType) {
     case GamesMenuSectionTypeYourTurn:
         return style->player1Color();

@@ -103,7 +103,7 @@ void GamesMenuViewController::buildButtons() {
     gamecenterButton_ = std::make_shared<kit::Button>();
     gamecenterButton_->setExclusiveTouch(true);
     gamecenterButton_->setImage(Icons::bundleImageNamed("leaderboard-icon"));
-    gamecenterButton_->setHidden(!OnlineCenter::shared()->isAuthenticated());
+    gamecenterButton_->setHidden(!OnlineCenter::sharedInstance()->isAuthenticated());
     gamecenterButton_->addAction(kit::ControlEventTouchUpInside,
                                  [this](kit::Control&) { gamecenterButtonTapped(); });
     view()->addSubview(gamecenterButton_);
@@ -126,7 +126,7 @@ void GamesMenuViewController::buildList() {
 }
 
 void GamesMenuViewController::observeChanges() {
-    auto& center = kit::NotificationCenter::defaultCenter();
+    auto& center = kit::NotificationCenter::sharedInstance();
     std::weak_ptr<GamesMenuViewController> weak = self();
     const auto refresh = [weak](const kit::Notification&) {
         if (auto home = weak.lock()) home->refreshGames();
@@ -138,7 +138,7 @@ void GamesMenuViewController::observeChanges() {
                            [weak](const kit::Notification&) {
                                if (auto home = weak.lock()) home->forgetAlertView();
                            }));
-    auto online = OnlineCenter::shared();
+    auto online = OnlineCenter::sharedInstance();
     observations_.push_back(center.addObserver(OnlineCenter::kStatusDidChangeNotification, online.get(),
                                                [weak](const kit::Notification&) {
                                                    if (auto home = weak.lock()) home->onlineStatusChanged();
@@ -146,13 +146,13 @@ void GamesMenuViewController::observeChanges() {
     observations_.push_back(center.addObserver(
         OnlineCenter::kLoadingDidChangeNotification, online.get(), [weak](const kit::Notification&) {
             if (auto home = weak.lock())
-                home->loadingGamesChanged(OnlineCenter::shared()->isLoadingGames());
+                home->loadingGamesChanged(OnlineCenter::sharedInstance()->isLoadingGames());
         }));
     loadingGamesChanged(online->isLoadingGames());
 }
 
 void GamesMenuViewController::onlineStatusChanged() {
-    if (!OnlineCenter::shared()->isAuthenticated()) return;
+    if (!OnlineCenter::sharedInstance()->isAuthenticated()) return;
     // The leaderboard button shows from the first sign-in on and is not hidden again.
     if (gamecenterButton_) gamecenterButton_->setHidden(false);
     if (onlineCoordinator_) onlineCoordinator_->authenticationChanged();
@@ -165,7 +165,7 @@ void GamesMenuViewController::loadingGamesChanged(bool loading) {
 }
 
 bool GamesMenuViewController::shouldCenterButton() const {
-    return !dataSource_->hasGames() && !OnlineCenter::shared()->isLoadingGames();
+    return !dataSource_->hasGames() && !OnlineCenter::sharedInstance()->isLoadingGames();
 }
 
 void GamesMenuViewController::refreshGames() {
@@ -244,7 +244,7 @@ void GamesMenuViewController::refreshColors() {
     VLViewController::refreshColors();
     if (!isViewLoaded() || !button_) return;
     logoImageView_->setImage(Icons::tintedIconNamed("velmora-logo-small"));
-    settingsButton_->setImage(Icons::iconNamedTint("list-icon", StyleSheet::shared()->textColor()));
+    settingsButton_->setImage(Icons::iconNamedTint("list-icon", StyleSheet::sharedInstance()->textColor()));
     button_->setIconImage(Icons::tintedNewGameIcon());
     button_->refreshColors();
     dataSource_->refreshColors();

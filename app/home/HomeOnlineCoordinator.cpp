@@ -45,7 +45,7 @@ std::shared_ptr<kit::NavigationController> HomeOnlineCoordinator::navigation() c
 }
 
 void HomeOnlineCoordinator::openMatchmaker(VLIconButton* sender, ErrorCompletion completion) {
-    if (OnlineCenter::shared()->isAuthenticated()) {
+    if (OnlineCenter::sharedInstance()->isAuthenticated()) {
         presentMatchmaker(std::move(completion));
         return;
     }
@@ -53,12 +53,12 @@ void HomeOnlineCoordinator::openMatchmaker(VLIconButton* sender, ErrorCompletion
     shouldShowMatchmaker_ = true;
     if (sender) sender->setLoading(true);
     if (auto stack = navigation())
-        OnlineCenter::shared()->authenticateLocalPlayerFromController(
+        OnlineCenter::sharedInstance()->authenticateLocalPlayerFromController(
             std::static_pointer_cast<kit::ViewController>(stack));
 }
 
 void HomeOnlineCoordinator::authenticationChanged() {
-    if (!OnlineCenter::shared()->isAuthenticated() || !shouldShowMatchmaker_) return;
+    if (!OnlineCenter::sharedInstance()->isAuthenticated() || !shouldShowMatchmaker_) return;
     std::weak_ptr<HomeOnlineCoordinator> weak = shared_from_this();
     kit::cancelPerforms(this, kMatchmakerPerformKey);
     kit::performAfter(this, kMatchmakerPerformKey, kMatchmakerDelay, [weak] {
@@ -68,9 +68,9 @@ void HomeOnlineCoordinator::authenticationChanged() {
 
 void HomeOnlineCoordinator::presentMatchmaker(ErrorCompletion completion) {
     shouldShowMatchmaker_ = false;
-    const std::string localID = OnlineCenter::shared()->localPlayer().player.playerID;
+    const std::string localID = OnlineCenter::sharedInstance()->localPlayer().player.playerID;
     std::weak_ptr<HomeOnlineCoordinator> weak = shared_from_this();
-    OnlineCenter::shared()->scoresForPlayerIDs(
+    OnlineCenter::sharedInstance()->scoresForPlayerIDs(
         {localID}, [weak, localID, completion](std::vector<kit::LeaderboardScore> scores,
                                                std::optional<kit::Error> error) {
             if (error) {
@@ -86,7 +86,7 @@ void HomeOnlineCoordinator::presentMatchmakerWithScore(const std::optional<kit::
     auto stack = navigation();
     if (!stack) return;
     auto matchmaker =
-        std::make_shared<VLMatchmakerViewController>(OnlineCenter::shared()->service(), score);
+        std::make_shared<VLMatchmakerViewController>(OnlineCenter::sharedInstance()->service(), score);
     matchmaker->setMatchmakerDelegate(
         std::static_pointer_cast<VLMatchmakerViewControllerDelegate>(shared_from_this()));
     stack->presentViewController(matchmaker, true);
@@ -95,7 +95,7 @@ void HomeOnlineCoordinator::presentMatchmakerWithScore(const std::optional<kit::
 void HomeOnlineCoordinator::turnBasedMatchmakerViewControllerDidFindMatch(VLMatchmakerViewController& matchmaker,
                                                                           const kit::TurnBasedMatch& match) {
     matchmaker.dismissViewControllerAnimated(true);
-    auto games = std::dynamic_pointer_cast<OnlineGames>(OnlineCenter::shared()->catalog());
+    auto games = std::dynamic_pointer_cast<OnlineGames>(OnlineCenter::sharedInstance()->catalog());
     if (!games) return;
     std::weak_ptr<GamesMenuViewController> home = home_;
     games->addGame(match, [home](std::shared_ptr<OnlineGame> game, std::optional<kit::Error> error) {
@@ -118,7 +118,7 @@ void HomeOnlineCoordinator::matchmakerDidFail(VLMatchmakerViewController& matchm
 void HomeOnlineCoordinator::presentLeaderboard() {
     auto stack = navigation();
     if (!stack) return;
-    auto online = OnlineCenter::shared();
+    auto online = OnlineCenter::sharedInstance();
     // Signed out since (the button stays): the sign-in comes first.
     if (!online->isAuthenticated())
         return online->authenticateLocalPlayerFromController(
@@ -143,7 +143,7 @@ void HomeOnlineCoordinator::leaderboardDidAskToSignOut(LeaderboardViewController
         if (!flows) return;
         auto presenter =
             switchAccount ? std::static_pointer_cast<kit::ViewController>(flows->navigation()) : nullptr;
-        OnlineCenter::shared()->signOut(presenter, [](std::optional<kit::Error> error) {
+        OnlineCenter::sharedInstance()->signOut(presenter, [](std::optional<kit::Error> error) {
             if (error) ErrorAlertView::show(error);
         });
     });
@@ -154,7 +154,7 @@ void HomeOnlineCoordinator::sendFriendRequestForAlert(GameOverAlertView& alert) 
     auto stack = navigation();
     auto opponent = online ? online->opponent() : nullptr;
     auto composer =
-        opponent ? OnlineCenter::shared()->sendFriendRequestWithIdentifier(opponent->playerID()) : nullptr;
+        opponent ? OnlineCenter::sharedInstance()->sendFriendRequestWithIdentifier(opponent->playerID()) : nullptr;
     auto friendRequest = std::dynamic_pointer_cast<FriendRequestComposeViewController>(composer);
     if (!friendRequest || !stack) {
         alert.dismiss();

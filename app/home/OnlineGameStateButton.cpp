@@ -35,7 +35,7 @@ std::optional<kit::AttributedString> OnlineGameStateButton::attributedTitleWithG
         text = localization.localizedString("looking_for_opponent");
     else
         return std::nullopt;
-    return stateTextColoringNames(text, {{name, StyleSheet::shared()->player2Color()}});
+    return stateTextColoringNames(text, {{name, StyleSheet::sharedInstance()->player2Color()}});
 }
 
 void OnlineGameStateButton::updateWithGame(const Game& game) {

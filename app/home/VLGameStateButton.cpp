@@ -76,7 +76,7 @@ std::optional<kit::AttributedString> VLGameStateButton::attributedTitleWithGame(
     } else {
         text = TextFormat::fill(localization.localizedString("player_won"), {current->title()});
     }
-    auto themes = ThemeHandler::shared();
+    auto themes = ThemeHandler::sharedInstance();
     return stateTextColoringNames(
         text, {{current->title(), themes->playerColor(static_cast<unsigned>(current->playerTurn()))},
                {other->title(), themes->playerColor(static_cast<unsigned>(other->playerTurn()))}});
@@ -86,7 +86,7 @@ kit::AttributedString VLGameStateButton::stateTextColoringNames(
     const std::string& text, const std::vector<std::pair<std::string, std::optional<kit::Color>>>& names) {
     kit::TextAttributes attributes;
     attributes.font = Fonts::textFontWithSize(stateTextSize());
-    attributes.color = StyleSheet::shared()->textColor();
+    attributes.color = StyleSheet::sharedInstance()->textColor();
     kit::AttributedString title(text, attributes);
     for (const auto& [name, color] : names)
         colorFirstOccurrence(title, name, color);
@@ -101,7 +101,7 @@ void VLGameStateButton::updateWithGameInvert(const Game& game, bool invert) {
     if (const auto& board = game.gameboard(); board && board->gameboardStateContainer())
         gameboardImageView()->setImage(GameStateImage::imageWithGameboardStateSideInvert(
             *board->gameboardStateContainer(), gameboardImageView()->bounds().width(), invert));
-    auto style = StyleSheet::shared();
+    auto style = StyleSheet::sharedInstance();
     const auto first = invert ? style->player2Color() : style->player1Color();
     const auto second = invert ? style->player1Color() : style->player2Color();
     const auto show = [](PlayerImage& avatar, const std::shared_ptr<Player>& player,
@@ -169,7 +169,7 @@ void VLGameStateButton::setHighlighted(bool highlighted) {
     VLButton::setHighlighted(highlighted);
     if (!highlighted) return;
     const auto& text = label()->attributedText();
-    kit::CrashReporter::shared().setValue(kCrashValueKey, text ? text->string() : std::string());
+    kit::CrashReporter::sharedInstance().setValue(kCrashValueKey, text ? text->string() : std::string());
 }
 
 std::shared_ptr<PlayerImage> VLGameStateButton::makePlayerImage() {
@@ -213,7 +213,7 @@ const std::shared_ptr<kit::Label>& VLGameStateButton::label() {
 const std::shared_ptr<kit::ActivityIndicatorView>& VLGameStateButton::activityIndicator() {
     if (!activityIndicator_) {
         activityIndicator_ = std::make_shared<kit::ActivityIndicatorView>(kit::ActivityIndicatorStyle::Gray);
-        if (auto color = StyleSheet::shared()->textColor()) activityIndicator_->setColor(*color);
+        if (auto color = StyleSheet::sharedInstance()->textColor()) activityIndicator_->setColor(*color);
         activityIndicator_->setUserInteractionEnabled(false);
         addSubview(activityIndicator_);
     }

@@ -47,7 +47,7 @@ void TextSettingCell::prepareForReuse() {
 }
 
 void TextSettingCell::refreshText() {
-    titleLabel_->setTextColor(StyleSheet::shared()->secondaryTextColor().value_or(kit::Color::gray(0.4)));
+    titleLabel_->setTextColor(StyleSheet::sharedInstance()->secondaryTextColor().value_or(kit::Color::gray(0.4)));
     // The row's title is written in the tutorial's markup (a translator's name in bold, say).
     titleLabel_->setAttributedText(
         TutorialMarkup::attributedStringWithTutorialText(Setting::titleForType(settingType()).value_or(""), fontSize()));

@@ -22,7 +22,7 @@ void ThemeButtonSettingCell::prepareForReuse() {
 void ThemeButtonSettingCell::refreshThemeColors() {
     auto themeButton = std::dynamic_pointer_cast<VLThemeButton>(button());
     if (!themeButton) return;
-    auto sheet = StyleSheet::shared();
+    auto sheet = StyleSheet::sharedInstance();
     themeButton->setMainColor(sheet->player1Color().value_or(kit::Color::clear()));
     themeButton->setSecondaryColor(sheet->player2Color().value_or(kit::Color::clear()));
 }

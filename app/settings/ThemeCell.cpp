@@ -52,11 +52,11 @@ void ThemeCell::prepareForReuse() {
 }
 
 void ThemeCell::refreshSelection() {
-    button()->setSelected(theme_ == ThemeHandler::shared()->theme());
+    button()->setSelected(theme_ == ThemeHandler::sharedInstance()->theme());
 }
 
 void ThemeCell::buttonTapped() {
-    auto handler = ThemeHandler::shared();
+    auto handler = ThemeHandler::sharedInstance();
     handler->setTheme(theme_);
     Services::analytics()->setTheme(handler->themeExportString());
 }

@@ -11,11 +11,11 @@ namespace velmora {
 
 ThemesViewController::ThemesViewController() {
     setTitleKey("themes");
-    auto handler = ThemeHandler::shared();
+    auto handler = ThemeHandler::sharedInstance();
     themes_ = handler->themes();
     for (const auto& theme : themes_)
         themesProperties_.push_back(handler->propertiesForTheme(theme).value_or(kit::Dictionary{}));
-    themeObservation_ = kit::NotificationCenter::defaultCenter().addObserver(
+    themeObservation_ = kit::NotificationCenter::sharedInstance().addObserver(
         ThemeHandler::kThemeChangedNotification, nullptr,
         [this](const kit::Notification&) { refreshColors(); });
 }

@@ -22,7 +22,7 @@ constexpr double kMeasuredSwitchRoom = 96;
 constexpr double kVerticalAir = 12;
 
 kit::Color textColor() {
-    return StyleSheet::shared()->textColor().value_or(kit::Color::black());
+    return StyleSheet::sharedInstance()->textColor().value_or(kit::Color::black());
 }
 
 } // namespace
@@ -59,7 +59,7 @@ void ToggleSettingCell::prepareForReuse() {
     SettingCell::prepareForReuse();
     titleLabel_->setTextColor(textColor());
     // A new theme's accent for the switch as well.
-    if (auto accent = StyleSheet::shared()->player1Color()) toggle_->setOnTintColor(*accent);
+    if (auto accent = StyleSheet::sharedInstance()->player1Color()) toggle_->setOnTintColor(*accent);
 }
 
 void ToggleSettingCell::toggleValueChanged() {

@@ -34,12 +34,12 @@ AppDelegate::~AppDelegate() {
 
 bool AppDelegate::didFinishLaunching(kit::Application& application) {
     ProgramWiring::install();
-    auto& crashReporter = kit::CrashReporter::shared();
+    auto& crashReporter = kit::CrashReporter::sharedInstance();
     if (!crashReporter.isStarted())
-        crashReporter.start(kit::DeploymentSettings::shared().string(kCrashReporterKeySetting));
+        crashReporter.start(kit::DeploymentSettings::sharedInstance().string(kCrashReporterKeySetting));
     Services::analytics()->setup();
     Services::analytics()->updateSessionID();
-    auto onlineCenter = OnlineCenter::shared();
+    auto onlineCenter = OnlineCenter::sharedInstance();
     onlineCenter->setup();
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     onlineCenter->setShowGameHandler([weak](const std::string& matchID) {
@@ -50,7 +50,7 @@ bool AppDelegate::didFinishLaunching(kit::Application& application) {
     });
     application.setStatusBarHidden(true);
 
-    window_ = std::make_shared<kit::Window>(kit::Screen::main().bounds());
+    window_ = std::make_shared<kit::Window>(kit::Screen::sharedInstance().bounds());
     window_->setBackgroundColor(kit::Color::black());
     containerController_ = std::make_shared<kit::ViewController>();
     const auto& splash = splashViewController();
@@ -64,7 +64,7 @@ bool AppDelegate::didFinishLaunching(kit::Application& application) {
 
 void AppDelegate::willEnterForeground(kit::Application&) {
     Services::analytics()->updateSessionID();
-    OnlineCenter::shared()->loadExistingGames(nullptr);
+    OnlineCenter::sharedInstance()->loadExistingGames(nullptr);
 }
 
 const std::shared_ptr<SplashViewController>& AppDelegate::splashViewController() {
@@ -96,7 +96,7 @@ const std::shared_ptr<TutorialGameViewController>& AppDelegate::tutorialViewCont
 }
 
 bool AppDelegate::shouldShowTutorial() const {
-    return !kit::UserDefaults::standard().boolForKey(kTutorialAlreadyShownKey);
+    return !kit::UserDefaults::sharedInstance().boolForKey(kTutorialAlreadyShownKey);
 }
 
 void AppDelegate::splashDidFinish() {
@@ -113,12 +113,12 @@ void AppDelegate::showTutorial() {
 
 void AppDelegate::showMenu() {
     transitionFromTo(welcomeViewController(), gamesMenuViewController());
-    kit::UserDefaults::standard().setBool(kTutorialAlreadyShownKey, true);
+    kit::UserDefaults::sharedInstance().setBool(kTutorialAlreadyShownKey, true);
 }
 
 void AppDelegate::tutorialDidFinish() {
     transitionFromTo(tutorialViewController(), gamesMenuViewController());
-    kit::UserDefaults::standard().setBool(kTutorialAlreadyShownKey, true);
+    kit::UserDefaults::sharedInstance().setBool(kTutorialAlreadyShownKey, true);
 }
 
 void AppDelegate::transitionFromTo(const std::shared_ptr<kit::ViewController>& from,

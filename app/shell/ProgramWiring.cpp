@@ -16,8 +16,8 @@ void ProgramWiring::install() {
     // The game-over screen and popup open replays through the online layer.
     ReplayViewController::install();
     // Replay documents name the theme the player chose.
-    ReplayEnvironment::shared()->setThemeSource([]() -> std::optional<std::string> {
-        std::string name = ThemeHandler::shared()->themeExportString();
+    ReplayEnvironment::sharedInstance()->setThemeSource([]() -> std::optional<std::string> {
+        std::string name = ThemeHandler::sharedInstance()->themeExportString();
         if (name.empty()) return std::nullopt;
         return name;
     });

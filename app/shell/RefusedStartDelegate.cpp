@@ -14,8 +14,8 @@ RefusedStartDelegate::RefusedStartDelegate(std::string reason, std::function<voi
 
 bool RefusedStartDelegate::didFinishLaunching(kit::Application& application) {
     application.setStatusBarHidden(true);
-    window_ = std::make_shared<kit::Window>(kit::Screen::main().bounds());
-    window_->setBackgroundColor(StyleSheet::shared()->backgroundColor().value_or(kit::Color::black()));
+    window_ = std::make_shared<kit::Window>(kit::Screen::sharedInstance().bounds());
+    window_->setBackgroundColor(StyleSheet::sharedInstance()->backgroundColor().value_or(kit::Color::black()));
     screen_ = std::make_shared<RefusedStartViewController>(reason_, close_);
     window_->setRootViewController(screen_);
     window_->makeKeyAndVisible();

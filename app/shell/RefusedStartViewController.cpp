@@ -61,7 +61,7 @@ void RefusedStartViewController::refreshColors() {
     if (reasonLabel_)
         reasonLabel_->setAttributedText(
             kit::AttributedString(reason_, {Fonts::textFontWithSize(ScreenTraits::isTablet() ? 16 : 14),
-                                            StyleSheet::shared()->textColor()}));
+                                            StyleSheet::sharedInstance()->textColor()}));
 }
 
 void RefusedStartViewController::viewDidLayoutSubviews() {

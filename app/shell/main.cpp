@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     // Quiet unless asked: what goes on is for developers, problems are for everyone.
     kit::Log::setMinimumLevel(line.value().verbose() ? kit::LogLevel::Debug : kit::LogLevel::Warning);
     kit::SdlHost host(line.value().hostOptions(), "Velmora",
-                      kit::Bundle::main().pathForResource("app-icon", "png").value_or(""));
+                      kit::Bundle::sharedInstance().pathForResource("app-icon", "png").value_or(""));
     const auto start = velmora::ProgramStart::begin([] { kit::SdlHost::requestQuit(); });
     if (start.isRefused()) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), start.refusal().c_str());

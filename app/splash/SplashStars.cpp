@@ -29,7 +29,7 @@ double scaled(double units, double logoSize) {
 
 std::vector<kit::Rect> starFramesForLogoSize(double logoSize) {
     std::vector<kit::Rect> frames;
-    const auto path = kit::Bundle::main().pathForResource("stars", "plist", "splash");
+    const auto path = kit::Bundle::sharedInstance().pathForResource("stars", "plist", "splash");
     if (!path) return frames;
     const auto list = kit::PropertyList::readFile(*path);
     if (!list) return frames;

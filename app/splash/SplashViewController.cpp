@@ -124,7 +124,7 @@ void SplashViewController::viewDidAppear(bool animated) {
     options.duration = kTintDuration;
     options.delay = kTintDelay;
     kit::View::animate(options, [this] {
-        if (auto background = StyleSheet::shared()->backgroundColor())
+        if (auto background = StyleSheet::sharedInstance()->backgroundColor())
             view()->setBackgroundColor(*background);
     });
     scheduleFinish();
@@ -152,7 +152,7 @@ void SplashViewController::tintLogo() {
 void SplashViewController::tintLayerImage(const std::shared_ptr<kit::Layer>& layer, const char* imageName) {
     auto tinted = kit::BasicAnimation::make("contents");
     tinted->setToValue(
-        ImageTint::tintWithColor(Icons::bundleImageNamed(imageName), StyleSheet::shared()->player1Color()));
+        ImageTint::tintWithColor(Icons::bundleImageNamed(imageName), StyleSheet::sharedInstance()->player1Color()));
     tinted->setBeginTime(kit::Clock::mediaTime() + kTintDelay);
     tinted->setDuration(kTintDuration);
     tinted->setFillMode(kit::FillMode::Forwards);
@@ -168,7 +168,7 @@ void SplashViewController::animateCrown() {
 void SplashViewController::scheduleFinish() {
     kit::performAfter(this, kFinishKey, kDuration, [] {
         auto delegate =
-            std::dynamic_pointer_cast<SplashViewControllerDelegate>(kit::Application::shared().delegate());
+            std::dynamic_pointer_cast<SplashViewControllerDelegate>(kit::Application::sharedInstance().delegate());
         if (delegate) delegate->splashDidFinish();
     });
 }

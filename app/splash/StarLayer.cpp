@@ -22,7 +22,7 @@ void StarLayer::shine() {
     auto twinkle = kit::BasicAnimation::make("opacity", 1.0, 0.4, kit::Animation::kDefaultDuration);
     twinkle->setAutoreverses(true);
     twinkle->setRepeatCount(std::numeric_limits<float>::max());
-    const auto phase = static_cast<double>(kit::Random::shared().below(100));
+    const auto phase = static_cast<double>(kit::Random::sharedInstance().below(100));
     twinkle->setBeginTime(kit::Clock::mediaTime() - phase / 100);
     addAnimation(twinkle);
 }

@@ -34,7 +34,7 @@ TEST_F(AboutScreen, TheRateButtonOpensTheStoreAndUnlocksTheHiddenThemeForGood) {
     tapView(about->rateButton());
     EXPECT_EQ(links->opened, std::vector<std::string>{"https://flathub.org/apps/io.moonfinch.Velmora"})
         << "no store program: the store's web page";
-    EXPECT_TRUE(kit::UserDefaults::standard().boolForKey("UnlockSecretThemeKey"));
+    EXPECT_TRUE(kit::UserDefaults::sharedInstance().boolForKey("UnlockSecretThemeKey"));
     EXPECT_TRUE(about->rateButton()->isSelected());
     EXPECT_FALSE(about->unlockedThemeLabel()->isHidden());
     EXPECT_EQ(about->followUsButton()->frame().origin.y, afterNote);

@@ -33,7 +33,7 @@ protected:
         Services::replace<SoundManager>(sounds);
         ProgramWiring::install();
         // A later run unless a test asks for the first one.
-        kit::UserDefaults::standard().setBool(AppDelegate::kTutorialAlreadyShownKey, true);
+        kit::UserDefaults::sharedInstance().setBool(AppDelegate::kTutorialAlreadyShownKey, true);
         useDevice(kit::DeviceProfile::phone());
     }
     void TearDown() override {

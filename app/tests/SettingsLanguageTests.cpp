@@ -44,7 +44,7 @@ TEST_F(SettingsLanguage, ATapSwitchesTheLanguageAndEveryScreenOfTheStackFollows)
 
     tapView(german->button());
     EXPECT_EQ(Services::languagesHandler()->lang(), "de");
-    EXPECT_EQ(kit::UserDefaults::standard().stringForKey("Language"), "de");
+    EXPECT_EQ(kit::UserDefaults::sharedInstance().stringForKey("Language"), "de");
     EXPECT_EQ(languages->titleLabel()->string(), "SPRACHE");
     EXPECT_EQ(settings->titleLabel()->string(), "EINSTELLUNGEN");
     EXPECT_EQ(about->titleLabel()->string(), "ÜBER");
@@ -71,7 +71,7 @@ TEST_F(SettingsLanguage, RowsAreMediumButtonsAndTheCurrentOneIsBroughtToTheMiddl
 }
 
 TEST_F(SettingsLanguage, AnUnknownStoredCodeShowsEnglishAndStaysStored) {
-    kit::UserDefaults::standard().setString("Language", "xx");
+    kit::UserDefaults::sharedInstance().setString("Language", "xx");
     auto languages = openLanguages();
     EXPECT_EQ(settings->titleLabel()->string(), "SETTINGS");
     EXPECT_EQ(Services::languagesHandler()->lang(), "xx");
@@ -79,7 +79,7 @@ TEST_F(SettingsLanguage, AnUnknownStoredCodeShowsEnglishAndStaysStored) {
     EXPECT_EQ(languages->tableView()->contentOffset(), (kit::Point{0, 0})) << "scrolls nowhere";
     for (size_t row = 0; row < languages->languages().size(); ++row)
         EXPECT_FALSE(cellAt<LanguageCell>(*languages->tableView(), row)->button()->isSelected()) << row;
-    EXPECT_EQ(kit::UserDefaults::standard().stringForKey("Language"), "xx") << "reading never rewrites it";
+    EXPECT_EQ(kit::UserDefaults::sharedInstance().stringForKey("Language"), "xx") << "reading never rewrites it";
 }
 
 } // namespace

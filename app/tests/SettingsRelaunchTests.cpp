@@ -35,7 +35,7 @@ protected:
         setenv("LANGUAGE", "en", 1);
         Services::replace<SoundManager>(sounds);
         useDevice(kit::DeviceProfile::phone());
-        kit::Application::shared().setLinkOpener(links);
+        kit::Application::sharedInstance().setLinkOpener(links);
         openSettings();
     }
     void TearDown() override {
@@ -50,7 +50,7 @@ protected:
         window.reset();
         host.reset();
         Services::replace<SoundManager>(nullptr);
-        kit::Application::shared().setLinkOpener(nullptr);
+        kit::Application::sharedInstance().setLinkOpener(nullptr);
     }
     template <class Cell, class Screen, class Match>
     std::shared_ptr<Cell> rowWhere(const Screen& screen, Match match) {
@@ -90,7 +90,7 @@ TEST_F(SettingsLaunch, ThenFindsThemAsTheyWereLeft) {
     EXPECT_EQ(settings->titleLabel()->string(), "AJUSTES");
     EXPECT_EQ(Localization::sharedInstance().localizedString("about"), "Acerca de");
 
-    EXPECT_EQ(ThemeHandler::shared()->theme(), std::optional<std::string>("2-blue-red-light"));
+    EXPECT_EQ(ThemeHandler::sharedInstance()->theme(), std::optional<std::string>("2-blue-red-light"));
     EXPECT_TRUE(test::colorNear(settings->view()->backgroundColor(), *Hexa::colorWithHexaString("#F4F6FA")));
 
     auto about = std::make_shared<AboutViewController>();

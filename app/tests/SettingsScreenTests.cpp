@@ -94,7 +94,7 @@ TEST_F(SettingsScreen, TheSoundSwitchStoresAtOnceAndNoOtherRowTouchesIt) {
     tapView(sound->toggle());
     EXPECT_FALSE(sound->toggle()->isOn());
     EXPECT_FALSE(Services::settings()->isSoundEnabled());
-    EXPECT_EQ(kit::UserDefaults::standard().object("Sound"), kit::Value(false));
+    EXPECT_EQ(kit::UserDefaults::sharedInstance().object("Sound"), kit::Value(false));
 
     settings->toggleValueChangedSettingType(true, SettingTypeThemes);
     settings->buttonTapped(SettingTypeSound);
@@ -110,11 +110,11 @@ TEST_F(SettingsScreen, TheThemesRowShowsTheCurrentPlayerColoursAndFollowsATheme)
     ASSERT_TRUE(row);
     auto button = std::dynamic_pointer_cast<VLThemeButton>(row->button());
     ASSERT_TRUE(button);
-    auto sheet = StyleSheet::shared();
+    auto sheet = StyleSheet::sharedInstance();
     EXPECT_EQ(button->mainColor(), *sheet->player1Color());
     EXPECT_EQ(button->secondaryColor(), *sheet->player2Color());
 
-    ThemeHandler::shared()->setTheme(std::string("3-purple-amber-dark"));
+    ThemeHandler::sharedInstance()->setTheme(std::string("3-purple-amber-dark"));
     settings->refreshColors();
     EXPECT_TRUE(test::colorNear(button->mainColor(), *Hexa::colorWithHexaString("#7E5EE0")));
     EXPECT_TRUE(test::colorNear(button->secondaryColor(), *sheet->player2Color()));

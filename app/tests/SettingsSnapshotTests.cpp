@@ -20,7 +20,7 @@ protected:
         if (screen == "about") push(std::make_shared<AboutViewController>());
     }
     void background() {
-        if (auto color = StyleSheet::shared()->backgroundColor()) window->setBackgroundColor(*color);
+        if (auto color = StyleSheet::sharedInstance()->backgroundColor()) window->setBackgroundColor(*color);
     }
 };
 
@@ -38,9 +38,9 @@ TEST_F(SettingsPictures, EachScreenOnPhoneAndTablet) {
 }
 
 TEST_F(SettingsPictures, EachTheme) {
-    kit::UserDefaults::standard().setBool(ThemeHandler::kUnlockSecretThemeKey, true);
-    for (const auto& theme : ThemeHandler::shared()->themes()) {
-        ThemeHandler::shared()->setTheme(theme);
+    kit::UserDefaults::sharedInstance().setBool(ThemeHandler::kUnlockSecretThemeKey, true);
+    for (const auto& theme : ThemeHandler::sharedInstance()->themes()) {
+        ThemeHandler::sharedInstance()->setTheme(theme);
         useDevice(kit::DeviceProfile::phone());
         background();
         openSettings();

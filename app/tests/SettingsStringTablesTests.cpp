@@ -39,13 +39,13 @@ std::vector<std::string> placeholders(const std::string& text) {
 
 std::vector<std::filesystem::path> languageFolders() {
     std::vector<std::filesystem::path> folders;
-    for (const auto& entry : kit::Bundle::main().contentsOfFolder())
+    for (const auto& entry : kit::Bundle::sharedInstance().contentsOfFolder())
         if (entry.extension() == ".lproj" && entry.stem() != "en") folders.push_back(entry);
     return folders;
 }
 
 TEST(SettingsStringTables, EveryLanguageHasEveryEnglishKeyWithItsPlaceholders) {
-    const auto english = tableAt(kit::Bundle::main().root() / "en.lproj");
+    const auto english = tableAt(kit::Bundle::sharedInstance().root() / "en.lproj");
     ASSERT_FALSE(english.empty());
     const auto folders = languageFolders();
     ASSERT_GE(folders.size(), 4u) << "fr, de, es and ja";

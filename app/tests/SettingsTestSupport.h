@@ -42,18 +42,18 @@ protected:
         setenv("LANGUAGE", "en", 1);
         WidgetTest::SetUp();
         clearSettings();
-        kit::Application::shared().setLinkOpener(links);
+        kit::Application::sharedInstance().setLinkOpener(links);
     }
     void TearDown() override {
         stack.reset();
         settings.reset();
-        kit::Application::shared().setLinkOpener(nullptr);
+        kit::Application::sharedInstance().setLinkOpener(nullptr);
         clearSettings();
         WidgetTest::TearDown();
     }
 
     static void clearSettings() {
-        auto& defaults = kit::UserDefaults::standard();
+        auto& defaults = kit::UserDefaults::sharedInstance();
         for (const char* key : {"Sound", "Language", "theme", "UnlockSecretThemeKey"})
             defaults.removeObject(key);
     }

@@ -65,14 +65,14 @@ TEST_F(SettingsThemes, ATapAppliesTheThemeAtOnceAndMarksOnlyItsRow) {
     EXPECT_EQ(cell->button()->title(), "PURPLE AND AMBER, DARK");
     tapView(cell->button());
 
-    EXPECT_EQ(ThemeHandler::shared()->theme(), std::optional<std::string>("3-purple-amber-dark"));
-    EXPECT_EQ(kit::UserDefaults::standard().stringForKey("theme"), "3-purple-amber-dark");
-    EXPECT_TRUE(ThemeHandler::shared()->isDark());
+    EXPECT_EQ(ThemeHandler::sharedInstance()->theme(), std::optional<std::string>("3-purple-amber-dark"));
+    EXPECT_EQ(kit::UserDefaults::sharedInstance().stringForKey("theme"), "3-purple-amber-dark");
+    EXPECT_TRUE(ThemeHandler::sharedInstance()->isDark());
     std::vector<bool> expected(themes->themes().size(), false);
     expected[row] = true;
     EXPECT_EQ(selection(*themes), expected);
     EXPECT_TRUE(
-        test::colorNear(themes->view()->backgroundColor(), *StyleSheet::shared()->backgroundColor()))
+        test::colorNear(themes->view()->backgroundColor(), *StyleSheet::sharedInstance()->backgroundColor()))
         << "the list takes the new colours while it is on screen";
 
     tapView(cell->button());
@@ -87,7 +87,7 @@ TEST_F(SettingsThemes, RowsShowEachThemesPlayerColoursAndGrowWithTheirNames) {
     for (size_t row = 0; row < themes->themes().size(); ++row) {
         auto cell = cellAt<ThemeCell>(*themes->tableView(), row);
         auto button = std::dynamic_pointer_cast<VLThemeButton>(cell->button());
-        const auto properties = ThemeHandler::shared()->propertiesForTheme(themes->themes()[row]).value();
+        const auto properties = ThemeHandler::sharedInstance()->propertiesForTheme(themes->themes()[row]).value();
         EXPECT_EQ(button->mainColor(), Hexa::colorWithHexaString(properties.at("player_1_color").asString()));
         EXPECT_EQ(button->secondaryColor(),
                   Hexa::colorWithHexaString(properties.at("player_2_color").asString()));
@@ -106,7 +106,7 @@ TEST_F(SettingsThemes, TheHiddenThemeIsOfferedRightAfterTheTapOnRate) {
     auto about = std::make_shared<AboutViewController>();
     push(about);
     tapView(about->rateButton());
-    EXPECT_TRUE(kit::UserDefaults::standard().boolForKey("UnlockSecretThemeKey"));
+    EXPECT_TRUE(kit::UserDefaults::sharedInstance().boolForKey("UnlockSecretThemeKey"));
     stack->popViewControllerAnimated(false);
     advance(0.1);
 
@@ -116,7 +116,7 @@ TEST_F(SettingsThemes, TheHiddenThemeIsOfferedRightAfterTheTapOnRate) {
     const auto hidden = std::find(listed.begin(), listed.end(), ThemeHandler::kHiddenTheme);
     ASSERT_NE(hidden, listed.end());
     tapView(cellAt<ThemeCell>(*themes->tableView(), hidden - listed.begin())->button());
-    EXPECT_EQ(ThemeHandler::shared()->theme(), std::optional<std::string>(ThemeHandler::kHiddenTheme));
+    EXPECT_EQ(ThemeHandler::sharedInstance()->theme(), std::optional<std::string>(ThemeHandler::kHiddenTheme));
 }
 
 // Theme files: every colour pair the screens draw stays readable.
@@ -157,7 +157,7 @@ TEST(SettingsThemeFiles, TextAndPlayerColoursStandOutWhereTheyAreDrawn) {
         // The no-rampart mark on an empty square: quieter, as it also fills the plays-left squares not left.
         {"unfortifiable_tile_color", "standard_tile_color", 2},
     };
-    const auto files = kit::Bundle::main().contentsOfFolder("themes");
+    const auto files = kit::Bundle::sharedInstance().contentsOfFolder("themes");
     ASSERT_EQ(files.size(), 4u);
     for (const auto& file : files) {
         const std::string theme = file.stem().string();

@@ -33,7 +33,7 @@ TEST_F(VelmoraSmokeTest, StartsUnderXvfbTakesClicksReachesTheHomeScreenAndEndsOn
     std::filesystem::create_directories(shot.parent_path());
     std::filesystem::remove(shot);
     // A later run: the first one shows the welcome screen before the home screen.
-    auto& defaults = kit::UserDefaults::standard();
+    auto& defaults = kit::UserDefaults::sharedInstance();
     defaults.setBool("TutorialAlreadyShown", true);
     ASSERT_TRUE(defaults.synchronize().ok());
     const int scale = VELMORA_TEST_TIME_SCALE;
@@ -50,7 +50,7 @@ TEST_F(VelmoraSmokeTest, StartsUnderXvfbTakesClicksReachesTheHomeScreenAndEndsOn
     EXPECT_EQ(image->pixelHeight(), 667);
     // The home screen within 5 s: the theme's background, not the black window, and the settings icon
     // drawn in the top left corner, where the splash has nothing.
-    const auto background = velmora::StyleSheet::shared()->backgroundColor();
+    const auto background = velmora::StyleSheet::sharedInstance()->backgroundColor();
     ASSERT_TRUE(background);
     EXPECT_TRUE(velmora::test::colorNear(image->pixel(187, 150), *background));
     int darkPixels = 0;

@@ -22,7 +22,7 @@ std::uint8_t entryOrZero(const std::optional<std::vector<std::uint8_t>>& entries
 } // namespace
 
 MapReader::MapReader()
-    : bundle_(&kit::Bundle::main()) {}
+    : bundle_(&kit::Bundle::sharedInstance()) {}
 
 std::shared_ptr<GameboardStateContainer> MapReader::gameboardStateFromMap() const {
     return gameboardStateFromFilenameInDirectory("map", "maps");

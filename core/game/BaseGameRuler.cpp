@@ -25,7 +25,7 @@ constexpr std::uint64_t maxTotalForRepeatBonus = 3;
 BaseGameRuler::~BaseGameRuler() = default;
 
 void BaseGameRuler::setPlayerTurn(std::uint64_t playerTurn) {
-    auto& center = kit::NotificationCenter::defaultCenter();
+    auto& center = kit::NotificationCenter::sharedInstance();
     center.post(GameNotifications::playerTurnWillChange, this);
     playerTurn_ = playerTurn;
     didChangePlayerTurn(playerTurn);

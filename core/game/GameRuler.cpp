@@ -153,7 +153,7 @@ void GameRuler::reportSaveResult(bool saved) {
         return;
     }
     saveFailureReported_ = true;
-    kit::NotificationCenter::defaultCenter().post(
+    kit::NotificationCenter::sharedInstance().post(
         GameNotifications::gameNotification, nullptr,
         {{GameNotifications::messageKey, Localization::sharedInstance().localizedString("game_not_saved")}});
 }
@@ -247,7 +247,7 @@ void GameRuler::playerWon(const std::shared_ptr<Player>& winner) {
     auto analytics = Services::analytics();
     analytics->gameDuration(kit::Clock::mediaTime() - startingTime_);
     analytics->totalTurns(turnCount_ + 1);
-    kit::NotificationCenter::defaultCenter().post(GameNotifications::endOfGame, winner.get());
+    kit::NotificationCenter::sharedInstance().post(GameNotifications::endOfGame, winner.get());
 }
 
 } // namespace velmora

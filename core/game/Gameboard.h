@@ -27,7 +27,7 @@ public:
 
     /// The start board from the bundle; a missing or empty one is an error that says which file.
     static kit::Expected<std::shared_ptr<GameboardStateContainer>> loadStartBoard(
-        const kit::Bundle& bundle = kit::Bundle::main());
+        const kit::Bundle& bundle = kit::Bundle::sharedInstance());
 
     /// Empties every tile, then puts the start board in place (an empty board when it is missing, with
     /// the error logged).

@@ -119,7 +119,7 @@ void Player::startListeningToTiles(const std::shared_ptr<Gameboard>& gameboard) 
     stopListeningToTiles();
     listenedBoard_ = gameboard;
     if (!gameboard) return;
-    auto& center = kit::NotificationCenter::defaultCenter();
+    auto& center = kit::NotificationCenter::sharedInstance();
     const std::weak_ptr<Player> self = weak_from_this();
     const void* grid = gameboard->tileNotificationSender();
     stateObservation_ = center.addObserver(GameNotifications::tileStateChanged, grid,

@@ -60,7 +60,7 @@ void Tile::setSubStateAnimatedDelay(std::uint8_t subState, bool animated, double
 // The grid is the sender, so that a player or a board view hears the tiles of its own game only.
 void Tile::postChange(const char* name, const char* formerKey, std::uint8_t former) const {
     const TileModelDelegate* grid = modelDelegate().get();
-    auto& center = kit::NotificationCenter::defaultCenter();
+    auto& center = kit::NotificationCenter::sharedInstance();
     // A board being read (every game of the list) has no one listening yet: its details cost more.
     if (!center.hasObservers(name, grid)) return;
     center.post(name, grid,
@@ -103,7 +103,7 @@ void Tile::tileTapped() {
         }
         key = refusalKey(check);
     }
-    kit::NotificationCenter::defaultCenter().post(GameNotifications::gameNotification, nullptr,
+    kit::NotificationCenter::sharedInstance().post(GameNotifications::gameNotification, nullptr,
                                                   {{GameNotifications::messageKey, Localization::sharedInstance().localizedString(key)}});
     if (auto view = viewDelegate()) view->illegalTap();
 }

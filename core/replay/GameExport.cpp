@@ -173,7 +173,7 @@ void addStateAtIndex(BaseGame& game, std::uint64_t index) {
     kit::Dictionary& document = exporting->exportDictionary();
     setPlayersGameInvert(document, game, false);
     // An online document carries its creator's theme.
-    if (!game.isOnline() || ReplayEnvironment::shared()->isCreatedByLocalPlayer(game)) setTheme(document);
+    if (!game.isOnline() || ReplayEnvironment::sharedInstance()->isCreatedByLocalPlayer(game)) setTheme(document);
 
     kit::Value& states = document["gameboard_states"];
     if (!states.isArray()) states = kit::Array{};
@@ -220,7 +220,7 @@ void setPlayersGameInvert(kit::Dictionary& document, const BaseGame& game, bool 
 }
 
 kit::Dictionary exportPlayer(const Player& player) {
-    const auto environment = ReplayEnvironment::shared();
+    const auto environment = ReplayEnvironment::sharedInstance();
     kit::Dictionary record;
     const bool online = environment->isOnlinePlayer(player);
     SecureEntry::addSecureEntryValue(
@@ -231,7 +231,7 @@ kit::Dictionary exportPlayer(const Player& player) {
 }
 
 void setTheme(kit::Dictionary& document) {
-    SecureEntry::addSecureEntryValue(document, "theme", ReplayEnvironment::shared()->themeExportString());
+    SecureEntry::addSecureEntryValue(document, "theme", ReplayEnvironment::sharedInstance()->themeExportString());
 }
 
 kit::Array exportStates(Gameboard& gameboard) {
@@ -331,7 +331,7 @@ std::string exportIDFromGame(const BaseGame& game) {
     const auto* exporting = exportingGame(game);
     const std::string timestamp = exporting ? timestampOf(*exporting) : std::string();
     char digits[8];
-    std::snprintf(digits, sizeof digits, "%05u", unsigned(kit::Random::shared().below(100000)));
+    std::snprintf(digits, sizeof digits, "%05u", unsigned(kit::Random::sharedInstance().below(100000)));
     return timestamp + digits;
 }
 

@@ -9,12 +9,12 @@ namespace {
 constexpr const char* defaultThemeExportString = "green-orange-light";
 } // namespace
 
-std::shared_ptr<ReplayEnvironment> ReplayEnvironment::shared() {
+std::shared_ptr<ReplayEnvironment> ReplayEnvironment::sharedInstance() {
     return Services::shared<ReplayEnvironment>([] { return std::make_shared<ReplayEnvironment>(); });
 }
 
 void ReplayEnvironment::install(std::shared_ptr<ReplayEnvironment> environment) {
-    if (environment && !environment->themeSource_) environment->themeSource_ = shared()->themeSource_;
+    if (environment && !environment->themeSource_) environment->themeSource_ = sharedInstance()->themeSource_;
     Services::replace<ReplayEnvironment>(std::move(environment));
 }
 

@@ -19,7 +19,7 @@ public:
     virtual ~ReplayEnvironment() = default;
 
     // The one in the hub's slot, made with the defaults on first request.
-    static std::shared_ptr<ReplayEnvironment> shared();
+    static std::shared_ptr<ReplayEnvironment> sharedInstance();
     // Puts an environment in the hub's slot (null goes back to the defaults). A new environment
     // without a theme source takes over the one in place, so that installing the online answers
     // does not lose the theme.

@@ -11,7 +11,7 @@ namespace {
 constexpr const char* designCategory = "design_event";
 }
 
-Analytics::Analytics() : Analytics(kit::GameAnalyticsClient::shared(), kit::UsageAnalyticsClient::shared()) {}
+Analytics::Analytics() : Analytics(kit::GameAnalyticsClient::sharedInstance(), kit::UsageAnalyticsClient::sharedInstance()) {}
 
 Analytics::Analytics(kit::GameAnalyticsClient& gameClient, kit::UsageAnalyticsClient& usageClient)
     : gameClient_(gameClient), usageClient_(usageClient) {}
@@ -31,7 +31,7 @@ void Analytics::performBlockOrLogMethod(const std::function<void()>& work, const
 void Analytics::setup() {
     performBlockOrLogMethod(
         [this] {
-            const auto& settings = kit::DeploymentSettings::shared();
+            const auto& settings = kit::DeploymentSettings::sharedInstance();
             gameClient_.setVerboseLogging(true);
             gameClient_.initialize(settings.string(gameKeySetting), settings.string(secretKeySetting));
 

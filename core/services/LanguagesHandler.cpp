@@ -39,7 +39,7 @@ void LanguagesHandler::setLanguages(std::vector<std::shared_ptr<LanguageSetting>
 
 std::vector<std::string> LanguagesHandler::preferredLanguages() const {
     std::vector<std::string> preferred = SystemLanguages::preferred();
-    kit::Value forced = kit::UserDefaults::standard().object(languageKey);
+    kit::Value forced = kit::UserDefaults::sharedInstance().object(languageKey);
     if (forced.isString()) preferred.insert(preferred.begin(), forced.asString());
     return preferred;
 }
@@ -47,10 +47,10 @@ std::vector<std::string> LanguagesHandler::preferredLanguages() const {
 std::string LanguagesHandler::lang() const { return preferredLanguages().front(); }
 
 void LanguagesHandler::setLang(const std::optional<std::string>& lang) {
-    if (lang) kit::UserDefaults::standard().setString(languageKey, *lang);
-    else kit::UserDefaults::standard().removeObject(languageKey);
+    if (lang) kit::UserDefaults::sharedInstance().setString(languageKey, *lang);
+    else kit::UserDefaults::sharedInstance().removeObject(languageKey);
     langBundle_.reset();
-    kit::NotificationCenter::defaultCenter().post(languageChangedNotification);
+    kit::NotificationCenter::sharedInstance().post(languageChangedNotification);
 }
 
 std::shared_ptr<LanguageSetting> LanguagesHandler::languageSetting() {
@@ -76,11 +76,11 @@ std::shared_ptr<LanguageBundle> LanguagesHandler::langBundle() {
 
 std::shared_ptr<LanguageBundle> LanguagesHandler::bundleForLang(const std::string& lang) const {
     if (!isLanguageCode(lang)) return nullptr;
-    return LanguageBundle::atPath(kit::Bundle::main().root() / (lang + ".lproj"));
+    return LanguageBundle::atPath(kit::Bundle::sharedInstance().root() / (lang + ".lproj"));
 }
 
 kit::Array LanguagesHandler::languagesPlist() const {
-    auto path = kit::Bundle::main().pathForResource("localizations", "plist");
+    auto path = kit::Bundle::sharedInstance().pathForResource("localizations", "plist");
     if (!path) return {};
     auto bytes = kit::readFile(*path);
     if (!bytes) return {};

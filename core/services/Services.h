@@ -17,9 +17,9 @@ class LanguagesHandler;
 // object is handed out for the rest of the run. Main thread only.
 //
 // The accessors below are the game core's own objects. A class of a higher folder owns its shared
-// instance as `X::shared()`, defined beside X as one line over the slot store:
+// instance as `X::sharedInstance()`, defined beside X as one line over the slot store:
 //
-//     std::shared_ptr<X> X::shared() {
+//     std::shared_ptr<X> X::sharedInstance() {
 //         return Services::shared<X>([] { return std::make_shared<X>(); });
 //     }
 //

@@ -5,10 +5,10 @@
 namespace velmora {
 
 bool Settings::isSoundEnabled() const {
-    kit::Value stored = kit::UserDefaults::standard().object(soundKey);
+    kit::Value stored = kit::UserDefaults::sharedInstance().object(soundKey);
     return stored.isNull() ? true : stored.asBool();
 }
 
-void Settings::setSoundEnabled(bool enabled) { kit::UserDefaults::standard().setBool(soundKey, enabled); }
+void Settings::setSoundEnabled(bool enabled) { kit::UserDefaults::sharedInstance().setBool(soundKey, enabled); }
 
 } // namespace velmora

@@ -17,7 +17,7 @@ constexpr double fadeInterval = 0.1;
 constexpr float fadeStep = 0.1f;
 } // namespace
 
-SoundManager::SoundManager() { kit::AudioSession::shared().setCategory(kit::AudioSessionCategory::Ambient); }
+SoundManager::SoundManager() { kit::AudioSession::sharedInstance().setCategory(kit::AudioSessionCategory::Ambient); }
 
 SoundManager::~SoundManager() {
     for (auto& player : players_) player->stop();
@@ -42,7 +42,7 @@ void SoundManager::playAI() { playSoundNamed("ia"); }
 void SoundManager::playBack() { playSoundNamed("back"); }
 
 void SoundManager::playVariant(const char* prefix) {
-    playSoundNamed(prefix + std::to_string(1 + kit::Random::shared().below(3)));
+    playSoundNamed(prefix + std::to_string(1 + kit::Random::sharedInstance().below(3)));
 }
 
 void SoundManager::playConquerWithCount(uint64_t count) {
@@ -66,7 +66,7 @@ void SoundManager::playSoundNamed(const std::string& name) {
 }
 
 std::shared_ptr<kit::AudioPlayer> SoundManager::playerWithSoundNamed(const std::string& name) {
-    auto path = kit::Bundle::main().pathForResource(name, "caf", "sounds");
+    auto path = kit::Bundle::sharedInstance().pathForResource(name, "caf", "sounds");
     return path ? kit::AudioPlayer::withContentsOfFile(*path) : nullptr;
 }
 

@@ -117,7 +117,7 @@ kit::Date Game::openedAt() const {
 
 void Game::setActive(bool active) {
     active_ = active;
-    kit::NotificationCenter::defaultCenter().post(kActivenessChanged, static_cast<const BaseGame*>(this));
+    kit::NotificationCenter::sharedInstance().post(kActivenessChanged, static_cast<const BaseGame*>(this));
 }
 
 void Game::setPlayer1(std::shared_ptr<Player> player) {

@@ -285,6 +285,6 @@ bool GameStore::identifierIsTaken(const std::string& identifier, const Game& gam
     return fs::exists(gamesDirectoryPath() / (identifier + "." + extensionForMode(game.mode())), error);
 }
 
-void GameStore::postChange() { kit::NotificationCenter::defaultCenter().post(kValueChanged); }
+void GameStore::postChange() { kit::NotificationCenter::sharedInstance().post(kValueChanged); }
 
 } // namespace velmora

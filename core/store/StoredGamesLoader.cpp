@@ -23,7 +23,7 @@ void StoredGamesLoader::readSlice() {
     if (done_ || !announced_ || now - announcedAt_ >= kAnnounceSeconds) {
         announced_ = true;
         announcedAt_ = now;
-        kit::NotificationCenter::defaultCenter().post(GameStore::kValueChanged);
+        kit::NotificationCenter::sharedInstance().post(GameStore::kValueChanged);
     }
     if (done_) return;
     std::weak_ptr<StoredGamesLoader> weak = weak_from_this();

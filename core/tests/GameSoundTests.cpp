@@ -39,7 +39,7 @@ TEST_F(GameSoundTest, CapturesSoundAndFlipByTheirDepth) {
     ASSERT_TRUE(local.regular(1, 4));
     ASSERT_EQ(sounds->names.size(), 1u);
     EXPECT_EQ(sounds->names[0].rfind("capture_", 0), 0u);
-    kit::RunLoop::main().advance(1.0);
+    kit::RunLoop::sharedInstance().advance(1.0);
     EXPECT_EQ(std::count(sounds->names.begin(), sounds->names.end(), std::string("flip")), 1);
 }
 

@@ -103,12 +103,12 @@ TEST_F(GameStoreTest, SavedGamesComeBackInTheirOwnListOldestFirst) {
 TEST_F(GameStoreTest, ANewGameIsStampedOpenedOnFirstReadAndKeepsItsIdentifiersThroughASave) {
     auto store = freshStore();
     auto game = Game::make(GameModeLocal);
-    kit::RunLoop::main().advance(90);
+    kit::RunLoop::sharedInstance().advance(90);
     const kit::Date opened = game->openedAt();
     EXPECT_GE(opened.secondsSince1970,
               game->createdAt().secondsSince1970 + 90); // never the oldest of the list
     EXPECT_EQ(game->dateToSort(), opened);
-    kit::RunLoop::main().advance(30);
+    kit::RunLoop::sharedInstance().advance(30);
     EXPECT_EQ(game->openedAt(), opened); // stamped once
 
     // The replay identifier is the document's: its creation minute and five digits.

@@ -58,7 +58,7 @@ std::shared_ptr<GameboardStateContainer> kingsOnlyBoard() {
 }
 
 NotificationLog::NotificationLog() {
-    auto& center = kit::NotificationCenter::defaultCenter();
+    auto& center = kit::NotificationCenter::sharedInstance();
     for (const char* name : {"TileStateChanged", "TileSubStateChanged", "GameNotification",
                              "PlayerTurnWillChangeNotification", "PlayerTurnDidChangeNotification",
                              "EndOfGameNotification", "GameActivenessChanged", "kGameStoreValueChanged"}) {
@@ -106,12 +106,12 @@ std::uint8_t LocalGame::subStateAt(int x, int y) const {
 }
 
 void GameTest::SetUp() {
-    kit::RunLoop::main().useVirtualClock();
+    kit::RunLoop::sharedInstance().useVirtualClock();
     Services::gameEventHandlerQueue()->reset();
 }
 
 void GameTest::TearDown() {
-    kit::RunLoop::main().runUntilIdle();
+    kit::RunLoop::sharedInstance().runUntilIdle();
     Services::gameEventHandlerQueue()->reset();
 }
 

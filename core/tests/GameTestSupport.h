@@ -110,7 +110,7 @@ class GameTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
-    static void drain() { kit::RunLoop::main().runUntilIdle(); }
+    static void drain() { kit::RunLoop::sharedInstance().runUntilIdle(); }
 };
 
 } // namespace velmora::test

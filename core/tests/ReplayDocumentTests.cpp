@@ -211,7 +211,7 @@ TEST(ReplayIdentifier, BeginsWithTheCreationMinute) {
     created.tm_min = 7;
     created.tm_sec = 59;
     game.created = kit::Date{double(::timegm(&created))};
-    kit::Random::shared().seed(7);
+    kit::Random::sharedInstance().seed(7);
     const std::string first = GameExport::exportIDFromGame(game);
     const std::string second = GameExport::exportIDFromGame(game);
     for (const std::string& id : {first, second}) {
@@ -321,9 +321,9 @@ public:
 
 TEST_F(ReplayDocument, TheThemeComesFromItsSourceAlsoAfterAnotherEnvironmentIsInstalled) {
     std::optional<std::string> chosen = "purple-amber-dark";
-    ReplayEnvironment::shared()->setThemeSource([&chosen] { return chosen; });
+    ReplayEnvironment::sharedInstance()->setThemeSource([&chosen] { return chosen; });
     ReplayEnvironment::install(std::make_shared<AliasOnlyEnvironment>());
-    EXPECT_EQ(ReplayEnvironment::shared()->themeExportString(), chosen);
+    EXPECT_EQ(ReplayEnvironment::sharedInstance()->themeExportString(), chosen);
     auto recorded = RecordedGame::make();
     EXPECT_EQ(recorded.document()["theme"].asString(), "purple-amber-dark");
     chosen = std::nullopt;

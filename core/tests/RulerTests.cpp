@@ -124,7 +124,7 @@ TEST_F(RulerTest, QuietTurnChangePostsNothing) {
     EXPECT_TRUE(log.entries.empty());
 
     std::vector<std::uint64_t> turnsSeen;
-    auto watch = kit::NotificationCenter::defaultCenter().addObserver(
+    auto watch = kit::NotificationCenter::sharedInstance().addObserver(
         "PlayerTurnWillChangeNotification", local.ruler.get(),
         [&](const kit::Notification&) { turnsSeen.push_back(local.ruler->playerTurn()); });
     local.ruler->setPlayerTurnQuietly(0, false);

@@ -116,7 +116,7 @@ TEST_F(TurnFlowTest, KingTakenOnTheFirstPlayEndsTheGameOnTheNextPass) {
     EXPECT_EQ(local.ruler->playerTurn(), 0u);
     EXPECT_EQ(countOf(log, "EndOfGameNotification"), 0);
     log.clear();
-    kit::RunLoop::main().advance(0);
+    kit::RunLoop::sharedInstance().advance(0);
     ASSERT_EQ(log.names(), std::vector<std::string>{"EndOfGameNotification"});
     EXPECT_EQ(log.entries[0].sender, &local.player1());
 
@@ -130,10 +130,10 @@ TEST_F(TurnFlowTest, WallEndsTheGameAfterItsDelay) {
     auto local = LocalGame::make(boardFromPicture({". . . a> B", ". . . . a", ". . . . .", ". . . . .", "A . . . ."}));
     NotificationLog log;
     ASSERT_TRUE(local.special(4, 1, TileSubStateRampartUp));
-    kit::RunLoop::main().advance(0.59);
+    kit::RunLoop::sharedInstance().advance(0.59);
     EXPECT_EQ(countOf(log, "EndOfGameNotification"), 0);
     log.clear();
-    kit::RunLoop::main().advance(0.02);
+    kit::RunLoop::sharedInstance().advance(0.02);
     EXPECT_EQ(log.names(), std::vector<std::string>{"EndOfGameNotification"});
 }
 

@@ -142,7 +142,7 @@ double GameboardView::showExtraPlaysCountAtPoint(std::uint64_t count, kit::Point
         counter->setBounds({0, 0, side, side});
     });
     const auto colorTurn = static_cast<unsigned>(shouldInvertBoard_ ? (playerTurn == 0 ? 1 : 0) : playerTurn);
-    const auto color = ThemeHandler::shared()->playerColor(colorTurn);
+    const auto color = ThemeHandler::sharedInstance()->playerColor(colorTurn);
     const double flight =
         counter->showCountToPointWithShowDelayHideDelayColor(count, target, showDelay, hideDelay, color);
     // The next counter gets a layer of its own while this one finishes its flight.

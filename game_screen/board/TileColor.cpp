@@ -28,7 +28,7 @@ Owner ownerOfState(std::uint8_t state, bool invert) {
 } // namespace
 
 std::optional<kit::Color> tileColorForStateTypeInvert(std::uint8_t state, std::uint8_t, bool invert) {
-    auto style = StyleSheet::shared();
+    auto style = StyleSheet::sharedInstance();
     switch (ownerOfState(state, invert)) {
     case Owner::None:
         return style->standardTileColor();
@@ -43,7 +43,7 @@ std::optional<kit::Color> tileColorForStateTypeInvert(std::uint8_t state, std::u
 }
 
 std::optional<kit::Color> unfortifiableIconColorForStateInvert(std::uint8_t state, bool invert) {
-    auto style = StyleSheet::shared();
+    auto style = StyleSheet::sharedInstance();
     switch (ownerOfState(state, invert)) {
     case Owner::None:
         return style->unfortifiableTileColor();

@@ -125,7 +125,7 @@ std::uint8_t TileGestureController::rampartSideForOffset(kit::Point offset, bool
 void TileGestureController::postRefusal(const char* key) {
     const std::string text = Localization::sharedInstance().localizedString(key);
     if (text.empty()) return;
-    kit::NotificationCenter::defaultCenter().post(GameNotifications::gameNotification, nullptr,
+    kit::NotificationCenter::sharedInstance().post(GameNotifications::gameNotification, nullptr,
                                                   {{GameNotifications::messageKey, text}});
 }
 

@@ -311,7 +311,7 @@ kit::ImagePtr TileView::backgroundImageForState(std::uint8_t state) const {
     // A state from damaged outside data is drawn as an empty square.
     const kit::Color color =
         colorOrFallback(TileColor::tileColorForStateTypeInvert(state, type, shouldInvertColors_),
-                        StyleSheet::shared()->standardTileColor());
+                        StyleSheet::sharedInstance()->standardTileColor());
     return TileImage::tileBackgroundImage(bounds().size, margin(), cornerRadius(), color);
 }
 
@@ -321,14 +321,14 @@ kit::ImagePtr TileView::iconImageForState(std::uint8_t state) const {
     if (!model || model->type() != TileTypeUnfortifiable) return nullptr;
     const kit::Color color =
         colorOrFallback(TileColor::unfortifiableIconColorForStateInvert(state, shouldInvertColors_),
-                        StyleSheet::shared()->unfortifiableTileColor());
+                        StyleSheet::sharedInstance()->unfortifiableTileColor());
     return Icons::iconNamedTint(NameVariants::scaledImageName("unfortifiable-icon"), color);
 }
 
 kit::ImagePtr TileView::justPlayedImageForState(std::uint8_t state) const {
     const kit::Color color =
         colorOrFallback(TileColor::unfortifiableIconColorForStateInvert(state, shouldInvertColors_),
-                        StyleSheet::shared()->unfortifiableTileColor());
+                        StyleSheet::sharedInstance()->unfortifiableTileColor());
     return Icons::iconNamedTint(NameVariants::scaledImageName("just-played-icon"), color);
 }
 

@@ -36,7 +36,7 @@ ExtraCounterLayer::ExtraCounterLayer() {
     setShadowOffset({0, 0});
     setShadowOpacity(0);
 
-    auto lightText = StyleSheet::shared()->lightTextColor();
+    auto lightText = StyleSheet::sharedInstance()->lightTextColor();
     counterText_ = kit::TextLayer::make();
     counterText_->setAlignment(kit::TextAlignment::Center);
     counterText_->setContentsScale(ScreenTraits::scale());

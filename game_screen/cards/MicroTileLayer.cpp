@@ -47,7 +47,7 @@ void MicroTileLayer::setColor(Color color) {
 }
 
 void MicroTileLayer::refreshBackground() {
-    auto neutral = orClear(StyleSheet::shared()->unfortifiableTileColor());
+    auto neutral = orClear(StyleSheet::sharedInstance()->unfortifiableTileColor());
     if (!enable_) {
         setBackgroundColor(kit::Color::clear());
         setBorderColor(neutral);

@@ -77,21 +77,21 @@ std::shared_ptr<Player> GameOverAlertView::playerForGame(const Game& game) {
 std::optional<kit::Color> GameOverAlertView::playerColorForGame(const Game& game) {
     const bool showsPlayer2 =
         game.mode() == GameModeOnline || (game.mode() == GameModeAI && gameIsFinished(game));
-    if (showsPlayer2) return StyleSheet::shared()->player2Color();
+    if (showsPlayer2) return StyleSheet::sharedInstance()->player2Color();
     auto current = game.currentPlayer();
-    return ThemeHandler::shared()->playerColor(current ? static_cast<unsigned>(current->playerTurn()) : 0);
+    return ThemeHandler::sharedInstance()->playerColor(current ? static_cast<unsigned>(current->playerTurn()) : 0);
 }
 
 std::optional<kit::Color> GameOverAlertView::playerColor() const {
     if (auto color = VLPlayerAlertView::playerColor()) return color;
     auto shown = player();
-    return ThemeHandler::shared()->playerColor(shown ? static_cast<unsigned>(shown->playerTurn()) : 0);
+    return ThemeHandler::sharedInstance()->playerColor(shown ? static_cast<unsigned>(shown->playerTurn()) : 0);
 }
 
 kit::ImagePtr GameOverAlertView::iconForButtonAtIndex(std::size_t index) {
     auto type = typeAtIndex(index);
     if (!type) return nullptr;
-    std::optional<kit::Color> tint = StyleSheet::shared()->player1Color();
+    std::optional<kit::Color> tint = StyleSheet::sharedInstance()->player1Color();
     if (game_ && game_->mode() == GameModeLocal) tint = playerColor();
     return GameOverHelper::iconForButtonTypeColor(*type, tint);
 }

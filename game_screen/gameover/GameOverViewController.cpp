@@ -31,7 +31,7 @@ namespace {
 constexpr double kButtonPopScale = 0.96;
 
 bool isLandscape() {
-    const auto orientation = kit::Screen::main().orientation();
+    const auto orientation = kit::Screen::sharedInstance().orientation();
     return orientation == kit::Orientation::LandscapeLeft || orientation == kit::Orientation::LandscapeRight;
 }
 
@@ -105,7 +105,7 @@ void GameOverViewController::viewDidLoad() {
     // The actions are fixed now: a later change of what decides the list never changes a button's action.
     buttonTypes_ = finished ? GameOverHelper::typesForGameFromGameList(*finished, false)
                             : std::vector<GameOverButtonType>{};
-    auto style = StyleSheet::shared();
+    auto style = StyleSheet::sharedInstance();
     std::weak_ptr<GameOverViewController> weak =
         std::static_pointer_cast<GameOverViewController>(shared_from_this());
     for (std::size_t index = 0; index < buttonTypes_.size(); ++index) {
@@ -208,7 +208,7 @@ GameOverViewController::willTransitionForward(bool incoming, double duration,
 
 void GameOverViewController::didTransitionForward(bool incoming) {
     if (!incoming) return;
-    if (auto background = StyleSheet::shared()->backgroundColor()) view()->setBackgroundColor(*background);
+    if (auto background = StyleSheet::sharedInstance()->backgroundColor()) view()->setBackgroundColor(*background);
     animateButtons();
     for (int number : {1, 2})
         card(number)->showScoreAnimated(true);

@@ -23,13 +23,13 @@ void BaseGameViewController::viewDidLoad() {
 
 void BaseGameViewController::viewWillAppear(bool animated) {
     VLPlayersViewController::viewWillAppear(animated);
-    kit::Application::shared().setIdleTimerDisabled(true);
+    kit::Application::sharedInstance().setIdleTimerDisabled(true);
     observeTurns();
 }
 
 void BaseGameViewController::viewDidDisappear(bool animated) {
     VLPlayersViewController::viewDidDisappear(animated);
-    kit::Application::shared().setIdleTimerDisabled(false);
+    kit::Application::sharedInstance().setIdleTimerDisabled(false);
     turnWillChange_.reset();
     turnDidChange_.reset();
 }
@@ -43,7 +43,7 @@ void BaseGameViewController::observeTurns() {
     const void* sender = static_cast<const BaseGameRuler*>(rulerOfGame.get());
     std::weak_ptr<BaseGameViewController> weak =
         std::static_pointer_cast<BaseGameViewController>(shared_from_this());
-    auto& center = kit::NotificationCenter::defaultCenter();
+    auto& center = kit::NotificationCenter::sharedInstance();
     turnWillChange_ =
         center.addObserver(GameNotifications::playerTurnWillChange, sender, [weak](const auto&) {
             if (auto screen = weak.lock()) screen->playerTurnWillChanged();
@@ -198,7 +198,7 @@ BaseGameViewController::willShowAnimationWithDurationInfo(double duration,
 }
 
 void BaseGameViewController::didShowAnimation() {
-    auto background = StyleSheet::shared()->backgroundColor();
+    auto background = StyleSheet::sharedInstance()->backgroundColor();
     if (isViewLoaded() && background) view()->setBackgroundColor(*background);
     if (player1Card()) player1Card()->showInfoAnimated(true);
     if (player2Card()) player2Card()->showInfoAnimated(true);

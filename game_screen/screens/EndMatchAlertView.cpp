@@ -10,7 +10,7 @@ namespace velmora {
 std::shared_ptr<EndMatchAlertView> EndMatchAlertView::make(std::shared_ptr<Player> opponent, Retry retry) {
     auto alert = std::make_shared<EndMatchAlertView>(std::move(retry));
     alert->setPlayerAlertViewDelegate(alert);
-    alert->setPlayerColor(StyleSheet::shared()->player2Color());
+    alert->setPlayerColor(StyleSheet::sharedInstance()->player2Color());
     alert->setPlayer(std::move(opponent));
     return alert;
 }

@@ -97,7 +97,7 @@ void GameViewController::observeGame() {
     auto current = game();
     if (!current) return;
     std::weak_ptr<GameViewController> weak = self();
-    auto& center = kit::NotificationCenter::defaultCenter();
+    auto& center = kit::NotificationCenter::sharedInstance();
     // The winner posts the end of its game: listen to this game's two players only.
     auto observeEnd = [&](const std::shared_ptr<Player>& player) {
         if (!player) return kit::Observation{};

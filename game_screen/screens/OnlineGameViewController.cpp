@@ -30,7 +30,7 @@ namespace velmora {
 namespace {
 
 bool hasLandscapeListButton() {
-    const auto& profile = kit::Screen::main().profile();
+    const auto& profile = kit::Screen::sharedInstance().profile();
     if (profile.idiom == kit::Idiom::Tablet) return false;
     const kit::Size size = profile.portraitSize;
     return std::max(size.width, size.height) < OnlineGameViewController::kShortPhoneHeight;
@@ -63,7 +63,7 @@ bool OnlineGameViewController::isCurrentPlayerCreator() const {
 
 std::shared_ptr<kit::Button> OnlineGameViewController::makeListButton() {
     auto button = std::make_shared<kit::Button>();
-    button->setImage(Icons::iconNamedTint("list-icon", StyleSheet::shared()->textColor()));
+    button->setImage(Icons::iconNamedTint("list-icon", StyleSheet::sharedInstance()->textColor()));
     button->setAlpha(0);
     std::weak_ptr<OnlineGameViewController> weak = onlineSelf();
     button->addAction(kit::ControlEventTouchUpInside, [weak](kit::Control&) {
@@ -82,7 +82,7 @@ void OnlineGameViewController::viewDidLoad() {
     // Two lines: a long translation on a small phone is read whole rather than cut.
     waitingToSendLabel_->setNumberOfLines(2);
     if (auto font = Fonts::textFontWithSize(ScreenTraits::isTablet() ? 18 : 13)) waitingToSendLabel_->setFont(*font);
-    waitingToSendLabel_->setTextColor(StyleSheet::shared()->secondaryTextColor().value_or(kit::Color::gray(0.4)));
+    waitingToSendLabel_->setTextColor(StyleSheet::sharedInstance()->secondaryTextColor().value_or(kit::Color::gray(0.4)));
     view()->addSubview(waitingToSendLabel_);
     refreshWaitingToSend();
 }
@@ -109,10 +109,10 @@ void OnlineGameViewController::viewDidLayoutSubviews() {
 
 void OnlineGameViewController::refreshColors() {
     GameViewController::refreshColors();
-    auto icon = Icons::iconNamedTint("list-icon", StyleSheet::shared()->textColor());
+    auto icon = Icons::iconNamedTint("list-icon", StyleSheet::sharedInstance()->textColor());
     for (const auto& button : {gamecenterButton_, landscapeGamecenterButton_})
         if (button) button->setImage(icon);
-    if (waitingToSendLabel_) waitingToSendLabel_->setTextColor(StyleSheet::shared()->secondaryTextColor().value_or(kit::Color::gray(0.4)));
+    if (waitingToSendLabel_) waitingToSendLabel_->setTextColor(StyleSheet::sharedInstance()->secondaryTextColor().value_or(kit::Color::gray(0.4)));
 }
 
 void OnlineGameViewController::refreshGamecenterButtonsWithOrientationAnimated(kit::Orientation orientation,
@@ -134,7 +134,7 @@ void OnlineGameViewController::didTransitionForward(bool incoming) {
     GameViewController::didTransitionForward(incoming);
     if (!incoming) return;
     arrived_ = true;
-    refreshGamecenterButtonsWithOrientationAnimated(kit::Screen::main().orientation(), true);
+    refreshGamecenterButtonsWithOrientationAnimated(kit::Screen::sharedInstance().orientation(), true);
 }
 
 void OnlineGameViewController::willRotateToInterfaceOrientationDuration(kit::Orientation to,
@@ -177,11 +177,11 @@ void OnlineGameViewController::alertViewDidDismiss(VLAlertView& alert) {
 void OnlineGameViewController::viewWillAppear(bool animated) {
     GameViewController::viewWillAppear(animated);
     std::weak_ptr<OnlineGameViewController> weak = onlineSelf();
-    updateObservation_ = kit::NotificationCenter::defaultCenter().addObserver(
+    updateObservation_ = kit::NotificationCenter::sharedInstance().addObserver(
         OnlineMatchGame::kDidUpdateNotification, nullptr, [weak](const kit::Notification& notification) {
             if (auto screen = weak.lock()) screen->didUpdateGame(notification);
         });
-    sendObservation_ = kit::NotificationCenter::defaultCenter().addObserver(
+    sendObservation_ = kit::NotificationCenter::sharedInstance().addObserver(
         OnlineMatchGame::kSendNotification, nullptr, [weak](const kit::Notification& notification) {
             if (auto screen = weak.lock()) screen->didMeetSendTrouble(notification);
         });

@@ -18,7 +18,7 @@ namespace {
 constexpr double kTallPhoneSide = 568;
 
 bool playersScreenIsLandscape() {
-    const auto orientation = kit::Screen::main().orientation();
+    const auto orientation = kit::Screen::sharedInstance().orientation();
     return orientation == kit::Orientation::LandscapeLeft || orientation == kit::Orientation::LandscapeRight;
 }
 
@@ -62,7 +62,7 @@ void VLPlayersViewController::willRotateToInterfaceOrientationDuration(kit::Orie
 
 void VLPlayersViewController::refreshColors() {
     VLViewController::refreshColors();
-    auto style = StyleSheet::shared();
+    auto style = StyleSheet::sharedInstance();
     const bool invert = invertPlayerCardsPositions();
     if (player1Card_) player1Card_->setColor(invert ? style->player2Color() : style->player1Color());
     if (player2Card_) player2Card_->setColor(invert ? style->player1Color() : style->player2Color());

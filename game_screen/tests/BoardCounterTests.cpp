@@ -40,7 +40,7 @@ TEST_F(BoardCounterTest, TheCounterRisesOverItsSquareAndLandsOnTheTarget) {
                     std::hypot(squareShownAt(*shown[0]).x - target.x, squareShownAt(*shown[0]).y - target.y),
                 1e-6);
     advance(0.5 + flight - 0.01);
-    EXPECT_TRUE(colorNear(shown[0]->microTileLayer()->color(), *StyleSheet::shared()->player1Color()));
+    EXPECT_TRUE(colorNear(shown[0]->microTileLayer()->color(), *StyleSheet::sharedInstance()->player1Color()));
     advance(0.02);
     EXPECT_NEAR(squareShownAt(*shown[0]).x, target.x, 0.5);
     EXPECT_NEAR(squareShownAt(*shown[0]).y, target.y, 0.5);
@@ -54,7 +54,7 @@ TEST_F(BoardCounterTest, OnAnInvertedBoardTheCounterTakesTheColourShownForThePla
         show({0, 0}, turn);
         auto counter = counters().back();
         advance(0.6);
-        auto style = StyleSheet::shared();
+        auto style = StyleSheet::sharedInstance();
         EXPECT_TRUE(colorNear(counter->microTileLayer()->color(),
                               *(player1 ? style->player1Color() : style->player2Color())))
             << turn << (invert ? " inverted" : "");

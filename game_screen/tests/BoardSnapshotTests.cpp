@@ -20,7 +20,7 @@ class BoardPictures : public BoardViewTest, public ::testing::WithParamInterface
 protected:
     void SetUp() override {
         BoardViewTest::SetUp();
-        ThemeHandler::shared()->setTheme(GetParam().theme);
+        ThemeHandler::sharedInstance()->setTheme(GetParam().theme);
         useDevice(GetParam().profile);
     }
     std::string name(const std::string& what, bool invert) const {

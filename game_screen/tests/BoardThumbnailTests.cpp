@@ -56,8 +56,8 @@ TEST_F(BoardThumbnailTest, BoardCornerSquaresFollowTheBigRounding) {
         for (double y = 0.125; y < 4; y += 0.25)
             if (image->colorAt({x, y}).alpha < 0.5) clear += 0.0625;
     EXPECT_NEAR(clear, 16 * (1 - 3.14159265 / 4), 0.6);
-    EXPECT_TRUE(colorNear(image->colorAt({2.5, 2.5}), *StyleSheet::shared()->player1Color()));
-    EXPECT_TRUE(colorNear(image->colorAt({47, 47}), *StyleSheet::shared()->player2Color()));
+    EXPECT_TRUE(colorNear(image->colorAt({2.5, 2.5}), *StyleSheet::sharedInstance()->player1Color()));
+    EXPECT_TRUE(colorNear(image->colorAt({47, 47}), *StyleSheet::sharedInstance()->player2Color()));
 }
 
 TEST_F(BoardThumbnailTest, SizeIsAWholeNumberOfWholePointSquares) {
@@ -72,7 +72,7 @@ TEST_F(BoardThumbnailTest, SizeIsAWholeNumberOfWholePointSquares) {
 }
 
 TEST_F(BoardThumbnailTest, AnInvertedPictureIsTurnedWithTheColoursExchanged) {
-    auto style = StyleSheet::shared();
+    auto style = StyleSheet::sharedInstance();
     auto image = picture({". . . . B", ". . . . .", ". . . . .", ". . . . .", "A a . . ."}, true);
     EXPECT_TRUE(colorNear(image->colorAt({45, 5}), *style->player2Color())); // player 1's king, turned
     EXPECT_TRUE(colorNear(image->colorAt({35, 5}), *style->player2Color())); // its tile beside it
@@ -87,15 +87,15 @@ TEST_F(BoardThumbnailTest, PicturesOfAStoredGameInEachTheme) {
     const auto data = kit::KeyedArchiver::archivedData(*game);
     auto stored = kit::KeyedUnarchiver::unarchive<Game>(data, Game::archiveClasses());
     ASSERT_TRUE(stored);
-    auto themes = ThemeHandler::shared()->themes();
+    auto themes = ThemeHandler::sharedInstance()->themes();
     themes.push_back(ThemeHandler::kHiddenTheme);
     const double side = 72;
     auto sheet =
         kit::Image::render({side * 2 + 30, (side + 10) * themes.size() + 10}, 2, [&](kit::Context& context) {
             double y = 10;
             for (const auto& theme : themes) {
-                ThemeHandler::shared()->setTheme(theme);
-                context.setFillColor(*StyleSheet::shared()->backgroundColor());
+                ThemeHandler::sharedInstance()->setTheme(theme);
+                context.setFillColor(*StyleSheet::sharedInstance()->backgroundColor());
                 context.fillRect({0, y - 10, side * 2 + 30, side + 10});
                 const auto& container = *(*stored)->gameboard()->gameboardStateContainer();
                 for (bool invert : {false, true}) {

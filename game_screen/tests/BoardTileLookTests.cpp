@@ -49,7 +49,7 @@ TEST_F(BoardViewTest, TileViewAtPositionAnswersNoneOffTheGrid) {
 }
 
 TEST_F(BoardViewTest, TileColoursByStateFollowTheThemeAndSwapWhenInverted) {
-    auto style = StyleSheet::shared();
+    auto style = StyleSheet::sharedInstance();
     struct Case {
         std::uint8_t state;
         std::optional<kit::Color> background, background_inverted, mark, mark_inverted;
@@ -78,7 +78,7 @@ TEST_F(BoardViewTest, TileColoursByStateFollowTheThemeAndSwapWhenInverted) {
 }
 
 TEST_F(BoardViewTest, SquaresShowTheirOwnersColourAndIconsOnScreen) {
-    auto style = StyleSheet::shared();
+    auto style = StyleSheet::sharedInstance();
     for (bool invert : {false, true}) {
         SCOPED_TRACE(invert);
         showBoard(invert, {". . . . B", ". a . . .", ". . .! . .", ". . . b! .", "A . . . ."});
@@ -174,16 +174,16 @@ TEST_F(BoardViewTest, AStateOutsideTheRecordIsDrawnAsAnEmptySquare) {
     game->gameboard()->gameboardState()->setStateAtPosition(9, makeTilePosition(2, 2));
     tile(2, 2)->setState(9);
     advance(0.3);
-    EXPECT_TRUE(colorNear(pixelAt(plainPointOf(2, 2)), *StyleSheet::shared()->standardTileColor()));
+    EXPECT_TRUE(colorNear(pixelAt(plainPointOf(2, 2)), *StyleSheet::sharedInstance()->standardTileColor()));
 }
 
 TEST_F(BoardViewTest, RefreshColorsFollowsANewTheme) {
     showBoard();
-    ThemeHandler::shared()->setTheme("3-purple-amber-dark");
+    ThemeHandler::sharedInstance()->setTheme("3-purple-amber-dark");
     board->refreshColors();
     advance(0.1);
-    EXPECT_TRUE(colorNear(pixelAt(plainPointOf(1, 1)), *StyleSheet::shared()->standardTileColor()));
-    EXPECT_TRUE(colorNear(pixelAt(plainPointOf(0, 4)), *StyleSheet::shared()->player1Color()));
+    EXPECT_TRUE(colorNear(pixelAt(plainPointOf(1, 1)), *StyleSheet::sharedInstance()->standardTileColor()));
+    EXPECT_TRUE(colorNear(pixelAt(plainPointOf(0, 4)), *StyleSheet::sharedInstance()->player1Color()));
 }
 
 } // namespace

@@ -75,7 +75,7 @@ TEST_F(ExtraCounterTest, AnswersTheMoveTimeWithoutDelayOrPause) {
 }
 
 TEST_F(ExtraCounterTest, PopsThenFliesSoItsSquareLandsOnTheTarget) {
-    auto light = StyleSheet::shared()->lightTextColor();
+    auto light = StyleSheet::sharedInstance()->lightTextColor();
     // A wide text and an odd side: the square still lands on the target.
     for (double side : {60.0, 45.0}) {
         auto counter = counterOver({100, 100}, side);

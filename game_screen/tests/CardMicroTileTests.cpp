@@ -13,7 +13,7 @@ const kit::Color kMicroTilePlayerColor = kit::Color::rgba(0.2, 0.4, 0.9);
 using MicroTileTest = CardTest;
 
 TEST_F(MicroTileTest, LooksAsItsFlagsSay) {
-    auto neutral = *StyleSheet::shared()->unfortifiableTileColor();
+    auto neutral = *StyleSheet::sharedInstance()->unfortifiableTileColor();
     struct Case {
         bool enabled, highlighted;
         kit::Color fill, border;

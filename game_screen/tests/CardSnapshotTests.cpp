@@ -15,14 +15,14 @@ namespace {
 class CardSnapshotTest : public CardTest {
 protected:
     void useTheme(const std::string& theme, const kit::DeviceProfile& device) {
-        ThemeHandler::shared()->setTheme(theme);
+        ThemeHandler::sharedInstance()->setTheme(theme);
         useDevice(device);
     }
     std::shared_ptr<DefaultPlayerCard> cardFor(const std::shared_ptr<Player>& player,
                                                const kit::Rect& frame) {
         auto card = std::make_shared<DefaultPlayerCard>();
         card->setFrame(frame);
-        card->setColor(ThemeHandler::shared()->playerColor(static_cast<unsigned>(player->playerTurn())));
+        card->setColor(ThemeHandler::sharedInstance()->playerColor(static_cast<unsigned>(player->playerTurn())));
         card->setPlayer(player);
         window->addSubview(card);
         return card;

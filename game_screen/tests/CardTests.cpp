@@ -30,7 +30,7 @@ protected:
                                                const kit::Rect& frame) {
         auto card = std::make_shared<DefaultPlayerCard>();
         card->setFrame(frame);
-        card->setColor(ThemeHandler::shared()->playerColor(static_cast<unsigned>(player->playerTurn())));
+        card->setColor(ThemeHandler::sharedInstance()->playerColor(static_cast<unsigned>(player->playerTurn())));
         card->setPlayer(player);
         window->addSubview(card);
         card->layoutIfNeeded();
@@ -163,7 +163,7 @@ class ComputerCardTest : public PlayerCardTest {
 protected:
     void SetUp() override {
         PlayerCardTest::SetUp();
-        kit::Random::shared().seed(7);
+        kit::Random::sharedInstance().seed(7);
         AIPlayer::install();
         game = Game::make(GameModeAI, true, static_cast<std::uint64_t>(AILevel::Easy));
         static_cast<GameRuler&>(*game->ruler()).setAutoSaveGame(false);

@@ -126,7 +126,7 @@ TEST_F(GameOver, PopupButtonsKeepTheActionsTheyWereMadeWith) {
 }
 
 TEST_F(GameOver, APopupShowsTheComputerInPlayer2sColourWhoeverWon) {
-    auto style = StyleSheet::shared();
+    auto style = StyleSheet::sharedInstance();
     auto computer = Game::make(GameModeAI, false, 0);
     rulerOf(*computer).setAutoSaveGame(false);
     rulerOf(*computer).setGameFinished(true);
@@ -140,7 +140,7 @@ TEST_F(GameOver, APopupShowsTheComputerInPlayer2sColourWhoeverWon) {
     rulerOf(*local).setGameFinished(true);
     rulerOf(*local).setPlayerTurnQuietly(1, true);
     EXPECT_EQ(GameOverAlertView::playerForGame(*local), local->player2());
-    EXPECT_EQ(GameOverAlertView::playerColorForGame(*local), ThemeHandler::shared()->playerColor(1));
+    EXPECT_EQ(GameOverAlertView::playerColorForGame(*local), ThemeHandler::sharedInstance()->playerColor(1));
 }
 
 TEST_F(GameOver, UnratedPlayersKeepThePlainCard) {

@@ -38,7 +38,7 @@ protected:
     void SetUp() override {
         StackScreenTest::SetUp();
         AIPlayer::install();
-        kit::Random::shared().seed(7);
+        kit::Random::sharedInstance().seed(7);
         analytics = std::make_shared<Analytics>(designEvents, usage);
         analytics->setup();
         Services::replace<Analytics>(analytics);

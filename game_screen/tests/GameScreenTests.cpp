@@ -47,7 +47,7 @@ public:
 };
 
 void postTurnChange(const Game& game) {
-    kit::NotificationCenter::defaultCenter().post(GameNotifications::playerTurnDidChange,
+    kit::NotificationCenter::sharedInstance().post(GameNotifications::playerTurnDidChange,
                                                   static_cast<const BaseGameRuler*>(game.ruler().get()));
 }
 
@@ -81,7 +81,7 @@ TEST_F(GameScreen, AnotherGamesTurnsAndEndNeverMoveThisScreen) {
     rulerOf(*other).setAutoSaveGame(false);
     postTurnChange(*other);
     EXPECT_FALSE(screen->isGameboardFrozen());
-    auto& center = kit::NotificationCenter::defaultCenter();
+    auto& center = kit::NotificationCenter::sharedInstance();
     center.post(GameNotifications::endOfGame, other->player1().get());
     center.post(GameNotifications::endOfGame, other->player2().get());
     advance(1);

@@ -100,7 +100,7 @@ TEST_F(PlayersScreenLayout, CardsAndBoardOnEveryDeviceAndOrientation) {
             EXPECT_EQ(screen->player1Card()->frame(), exchanged ? c.card2 : c.card1);
             EXPECT_EQ(screen->player2Card()->frame(), exchanged ? c.card1 : c.card2);
             // The exchanged cards wear each other's colours, as the turned board's tiles do.
-            auto style = StyleSheet::shared();
+            auto style = StyleSheet::sharedInstance();
             EXPECT_EQ(screen->player1Card()->color(), exchanged ? style->player2Color() : style->player1Color());
             EXPECT_EQ(screen->player2Card()->color(), exchanged ? style->player1Color() : style->player2Color());
         }

@@ -58,7 +58,7 @@ kit::ImagePtr imageWithGameboardStateSideInvert(const GameboardStateContainer& b
     const int n = shownSide(board);
     const double tileSize = std::max(1.0f, std::round(static_cast<float>(side) / static_cast<float>(n)));
     const double size = n * tileSize;
-    auto style = StyleSheet::shared();
+    auto style = StyleSheet::sharedInstance();
     const auto neutral = style->gameCellBackgroundColor().value_or(kit::Color::clear());
     auto player1 = style->player1Color().value_or(kit::Color::black());
     auto player2 = style->player2Color().value_or(kit::Color::black());

@@ -26,7 +26,7 @@ std::unique_ptr<AudioSink> openSink() {
 
 } // namespace
 
-AudioOutput& AudioOutput::shared() {
+AudioOutput& AudioOutput::sharedInstance() {
     // Never destroyed: players owned by other program-wide objects stop their voices during exit.
     static AudioOutput* output = new AudioOutput;
     return *output;

@@ -13,7 +13,7 @@ namespace kit {
 // decoded clips, converted to the device's format, by file. Main thread only.
 class AudioOutput {
 public:
-    static AudioOutput& shared();
+    static AudioOutput& sharedInstance();
 
     // Silent when SDL_AUDIODRIVER is "dummy" or no device could be opened.
     bool isSilent();

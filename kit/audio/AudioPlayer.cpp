@@ -14,7 +14,7 @@ constexpr const char* finishKey = "finish";
 }
 
 std::shared_ptr<AudioPlayer> AudioPlayer::withContentsOfFile(const std::filesystem::path& path) {
-    auto clip = AudioOutput::shared().clipForFile(path);
+    auto clip = AudioOutput::sharedInstance().clipForFile(path);
     if (!clip || clip->frames() == 0) return nullptr;
     return std::shared_ptr<AudioPlayer>(new AudioPlayer(path, std::move(clip)));
 }
@@ -32,7 +32,7 @@ bool AudioPlayer::play() {
     playing_ = true;
     startTime_ = Clock::mediaTime();
     voice_ = std::make_shared<AudioVoice>(clip_, volume_, loops_ != 0);
-    AudioOutput::shared().sink().start(voice_);
+    AudioOutput::sharedInstance().sink().start(voice_);
     if (loops_ >= 0) {
         std::weak_ptr<AudioPlayer> weak = weak_from_this();
         performAfter(this, finishKey, duration() * (loops_ + 1), [weak] {
@@ -44,7 +44,7 @@ bool AudioPlayer::play() {
 
 void AudioPlayer::stop() {
     cancelFinish();
-    if (voice_) AudioOutput::shared().sink().stop(voice_);
+    if (voice_) AudioOutput::sharedInstance().sink().stop(voice_);
     voice_.reset();
     playing_ = false;
 }
@@ -66,7 +66,7 @@ void AudioPlayer::setNumberOfLoops(int loops) {
 
 void AudioPlayer::finish() {
     auto keepAlive = shared_from_this(); // the delegate may drop its last reference to us
-    if (voice_) AudioOutput::shared().sink().stop(voice_);
+    if (voice_) AudioOutput::sharedInstance().sink().stop(voice_);
     voice_.reset();
     playing_ = false;
     if (auto delegate = delegate_.lock()) delegate->audioPlayerDidFinishPlaying(*this, true);

@@ -2,7 +2,7 @@
 
 namespace kit {
 
-AudioSession& AudioSession::shared() {
+AudioSession& AudioSession::sharedInstance() {
     static AudioSession session;
     return session;
 }

@@ -8,7 +8,7 @@ enum class AudioSessionCategory { Ambient, SoloAmbient, Playback };
 // this desktop; the category is kept for callers that ask.
 class AudioSession {
 public:
-    static AudioSession& shared();
+    static AudioSession& sharedInstance();
 
     AudioSessionCategory category() const { return category_; }
     // Returns false when the category cannot be applied (never on this platform).

@@ -37,7 +37,7 @@ std::vector<fs::path> sorted(std::vector<fs::path> paths) {
 
 } // namespace
 
-Bundle& Bundle::main() {
+Bundle& Bundle::sharedInstance() {
     static auto* bundle = new Bundle(findRoot());
     return *bundle;
 }

@@ -13,7 +13,7 @@ class Bundle {
 public:
     // The folder named by VELMORA_RESOURCES, else a "bundle" folder beside the executable or one
     // level up (the build tree), else "../share/velmora" from the executable.
-    static Bundle& main();
+    static Bundle& sharedInstance();
 
     explicit Bundle(std::filesystem::path root);
     const std::filesystem::path& root() const { return root_; }

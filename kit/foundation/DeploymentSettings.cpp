@@ -21,9 +21,9 @@ std::string lowercase(std::string_view text) {
 
 } // namespace
 
-const DeploymentSettings& DeploymentSettings::shared() {
+const DeploymentSettings& DeploymentSettings::sharedInstance() {
     static const auto* settings = [] {
-        auto path = Bundle::main().pathForResource("deployment", "json");
+        auto path = Bundle::sharedInstance().pathForResource("deployment", "json");
         if (!path) return new DeploymentSettings;
         auto text = readTextFile(*path, 1u << 20);
         if (!text) {

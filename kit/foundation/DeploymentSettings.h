@@ -11,7 +11,7 @@ namespace kit {
 class DeploymentSettings {
 public:
     // Loaded once from "deployment.json" in the main bundle.
-    static const DeploymentSettings& shared();
+    static const DeploymentSettings& sharedInstance();
 
     // `json` is an object of string (or number or bool) values; a malformed text gives no settings.
     static DeploymentSettings fromJson(std::string_view json);

@@ -73,7 +73,7 @@ struct NotificationCenter::Registry {
     }
 };
 
-NotificationCenter& NotificationCenter::defaultCenter() {
+NotificationCenter& NotificationCenter::sharedInstance() {
     static auto* center = new NotificationCenter;
     return *center;
 }

@@ -20,7 +20,7 @@ class NotificationCenter {
 public:
     using Handler = std::function<void(const Notification&)>;
 
-    static NotificationCenter& defaultCenter();
+    static NotificationCenter& sharedInstance();
 
     NotificationCenter();
     ~NotificationCenter();

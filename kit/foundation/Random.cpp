@@ -17,7 +17,7 @@ uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 
 } // namespace
 
-Random& Random::shared() {
+Random& Random::sharedInstance() {
     static Random* instance = [] {
         std::random_device device;
         uint64_t seed = (static_cast<uint64_t>(device()) << 32) ^ device();

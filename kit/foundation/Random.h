@@ -9,7 +9,7 @@ namespace kit {
 class Random {
 public:
     // The instance the game draws from; seeded from the system at start, seeded by tests.
-    static Random& shared();
+    static Random& sharedInstance();
 
     explicit Random(uint64_t seed);
     void seed(uint64_t seed);

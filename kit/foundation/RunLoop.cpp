@@ -31,25 +31,25 @@ double nextFrameTick(double t) {
 
 } // namespace
 
-void dispatchMain(std::function<void()> fn) { RunLoop::main().dispatch(std::move(fn)); }
+void dispatchMain(std::function<void()> fn) { RunLoop::sharedInstance().dispatch(std::move(fn)); }
 
 void dispatchAfter(double seconds, std::function<void()> fn) {
-    RunLoop::main().dispatchAfter(seconds, std::move(fn));
+    RunLoop::sharedInstance().dispatchAfter(seconds, std::move(fn));
 }
 
 void performAfter(const void* owner, const std::string& key, double seconds, std::function<void()> fn) {
-    RunLoop::main().performAfter(owner, key, seconds, std::move(fn));
+    RunLoop::sharedInstance().performAfter(owner, key, seconds, std::move(fn));
 }
 
-void cancelPerforms(const void* owner, const std::string& key) { RunLoop::main().cancelPerforms(owner, key); }
+void cancelPerforms(const void* owner, const std::string& key) { RunLoop::sharedInstance().cancelPerforms(owner, key); }
 
-void cancelAllPerforms(const void* owner) { RunLoop::main().cancelAllPerforms(owner); }
+void cancelAllPerforms(const void* owner) { RunLoop::sharedInstance().cancelAllPerforms(owner); }
 
 bool isMainThread() { return std::this_thread::get_id() == mainThreadId; }
 
 RunLoop::RunLoop() = default;
 
-RunLoop& RunLoop::main() {
+RunLoop& RunLoop::sharedInstance() {
     static auto* loop = new RunLoop;
     return *loop;
 }

@@ -35,7 +35,7 @@ public:
     static constexpr double kFrameInterval = 1.0 / 60.0;
 
     // The main thread's loop; made on first use and never destroyed (workers may post at exit).
-    static RunLoop& main();
+    static RunLoop& sharedInstance();
 
     // --- Real clock (the window host) ---
 

@@ -9,7 +9,7 @@
 
 namespace kit {
 
-UserDefaults& UserDefaults::standard() {
+UserDefaults& UserDefaults::sharedInstance() {
     static auto* defaults = new UserDefaults(Paths::config() / "defaults.plist");
     return *defaults;
 }

@@ -14,7 +14,7 @@ namespace kit {
 class UserDefaults {
 public:
     // Backed by "defaults.plist" in the config folder; loaded on first use.
-    static UserDefaults& standard();
+    static UserDefaults& sharedInstance();
 
     // Loads `file` when it exists; an unreadable file is logged and starts empty (and is replaced
     // on the next write).

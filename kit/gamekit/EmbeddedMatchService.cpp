@@ -35,8 +35,8 @@ template <class T> std::optional<Error> errorOf(const Expected<T>& result) {
 std::string randomPlayerID() {
     char text[40];
     std::snprintf(text, sizeof text, "P:%016llx%016llx",
-                  static_cast<unsigned long long>(Random::shared().next64()),
-                  static_cast<unsigned long long>(Random::shared().next64()));
+                  static_cast<unsigned long long>(Random::sharedInstance().next64()),
+                  static_cast<unsigned long long>(Random::sharedInstance().next64()));
     return text;
 }
 
@@ -186,7 +186,7 @@ void EmbeddedMatchService::signOut(ErrorCompletion completion) {
     const bool wasSignedIn = local_.isAuthenticated;
     local_ = {};
     cancelPerforms(this, kPollKey);
-    if (wasSignedIn) NotificationCenter::defaultCenter().post(kAuthenticationDidChangeNotification, this);
+    if (wasSignedIn) NotificationCenter::sharedInstance().post(kAuthenticationDidChangeNotification, this);
     signInRequested_ = true;
     answerHandler(SignInRequest{SignInKind::ChoosePlayerName}, std::nullopt);
     answer(std::nullopt);
@@ -204,7 +204,7 @@ void EmbeddedMatchService::becomeSignedIn(GamePlayer player) {
     if (auto withPhoto = photos_->withPhotoVersion(player)) player = std::move(*withPhoto);
     local_ = {std::move(player), true};
     answerHandler(std::nullopt, std::nullopt);
-    NotificationCenter::defaultCenter().post(kAuthenticationDidChangeNotification, this);
+    NotificationCenter::sharedInstance().post(kAuthenticationDidChangeNotification, this);
     auto version = store_->dataVersion();
     lastDataVersion_ = version ? *version : -1;
     // Events that waited while the program was closed.

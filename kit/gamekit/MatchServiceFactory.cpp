@@ -59,7 +59,7 @@ std::shared_ptr<MatchService> MatchServiceFactory::make(const std::string& setti
 
 std::shared_ptr<MatchService> MatchServiceFactory::makeFromEnvironment(MatchRulesOptions rules) {
     const char* setting = std::getenv(kEnvironmentVariable);
-    const bool allowPlainHttp = DeploymentSettings::shared().string(kAllowPlainHttpKey, "false") == "true";
+    const bool allowPlainHttp = DeploymentSettings::sharedInstance().string(kAllowPlainHttpKey, "false") == "true";
     return make(setting ? setting : "", std::move(rules), allowPlainHttp);
 }
 

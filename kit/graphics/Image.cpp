@@ -139,7 +139,7 @@ std::shared_ptr<Image> Image::named(const std::string& name, double scale, const
         if (!deviceModifier.empty()) files.insert(files.begin(), name + deviceModifier + scaleSuffix);
         for (const std::string& file : files) {
             for (const char* folder : {"images", ""}) {
-                if (auto path = Bundle::main().pathForResource(file, "png", folder)) {
+                if (auto path = Bundle::sharedInstance().pathForResource(file, "png", folder)) {
                     if (auto image = readPNG(*path, s)) return image;
                 }
             }

@@ -7,7 +7,7 @@
 
 namespace kit {
 
-Application& Application::shared() {
+Application& Application::sharedInstance() {
     static Application application;
     return application;
 }
@@ -38,13 +38,13 @@ void Application::becomeActive() {
     state_ = ApplicationState::Active;
     auto delegate = delegate_;
     if (delegate) delegate->didBecomeActive(*this);
-    NotificationCenter::defaultCenter().post(kDidBecomeActiveNotification, this);
+    NotificationCenter::sharedInstance().post(kDidBecomeActiveNotification, this);
 }
 
 void Application::resignActive() {
     auto delegate = delegate_;
     if (delegate) delegate->willResignActive(*this);
-    NotificationCenter::defaultCenter().post(kWillResignActiveNotification, this);
+    NotificationCenter::sharedInstance().post(kWillResignActiveNotification, this);
     state_ = ApplicationState::Inactive;
 }
 
@@ -52,13 +52,13 @@ void Application::enterBackground() {
     state_ = ApplicationState::Background;
     auto delegate = delegate_;
     if (delegate) delegate->didEnterBackground(*this);
-    NotificationCenter::defaultCenter().post(kDidEnterBackgroundNotification, this);
+    NotificationCenter::sharedInstance().post(kDidEnterBackgroundNotification, this);
 }
 
 void Application::enterForeground() {
     auto delegate = delegate_;
     if (delegate) delegate->willEnterForeground(*this);
-    NotificationCenter::defaultCenter().post(kWillEnterForegroundNotification, this);
+    NotificationCenter::sharedInstance().post(kWillEnterForegroundNotification, this);
     state_ = ApplicationState::Inactive;
 }
 
@@ -82,7 +82,7 @@ void Application::setIdleTimerHandler(std::function<void(bool)> handler) {
 }
 
 void Application::dropFile(const std::filesystem::path& path) {
-    NotificationCenter::defaultCenter().post(kDidReceiveDroppedFileNotification, this,
+    NotificationCenter::sharedInstance().post(kDidReceiveDroppedFileNotification, this,
                                              {{kDroppedFilePathKey, path.string()}});
 }
 

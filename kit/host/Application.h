@@ -29,7 +29,7 @@ public:
     static constexpr const char* kDidReceiveDroppedFileNotification = "ApplicationDidReceiveDroppedFileNotification";
     static constexpr const char* kDroppedFilePathKey = "path";
 
-    static Application& shared();
+    static Application& sharedInstance();
 
     const std::shared_ptr<ApplicationDelegate>& delegate() const { return delegate_; }
     ApplicationState state() const { return state_; }

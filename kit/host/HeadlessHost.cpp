@@ -19,20 +19,20 @@ constexpr double kTapDuration = 0.05;
 HeadlessHost::HeadlessHost(HostOptions options)
     : options_(std::move(options))
     , compositor_(options_.profile.scale) {
-    RunLoop::main().useVirtualClock();
-    Application::shared().reset();
-    Screen::main().setProfile(options_.profile);
-    Screen::main().setOrientation(options_.orientation);
+    RunLoop::sharedInstance().useVirtualClock();
+    Application::sharedInstance().reset();
+    Screen::sharedInstance().setProfile(options_.profile);
+    Screen::sharedInstance().setOrientation(options_.orientation);
 }
 
 HeadlessHost::~HeadlessHost() {
     if (auto w = Window::keyWindow()) w->touchDispatcher().cancelAllTouches(Clock::mediaTime());
-    Application::shared().reset();
-    RunLoop::main().useVirtualClock(); // drops what the program left scheduled
+    Application::sharedInstance().reset();
+    RunLoop::sharedInstance().useVirtualClock(); // drops what the program left scheduled
 }
 
 bool HeadlessHost::launch(std::shared_ptr<ApplicationDelegate> delegate) {
-    const bool launched = Application::shared().launch(std::move(delegate));
+    const bool launched = Application::sharedInstance().launch(std::move(delegate));
     advance(0);
     return launched;
 }
@@ -48,11 +48,11 @@ std::shared_ptr<Window> HeadlessHost::window() {
 }
 
 void HeadlessHost::advance(double seconds) {
-    RunLoop::main().advance(seconds);
+    RunLoop::sharedInstance().advance(seconds);
 }
 
 void HeadlessHost::runUntilIdle() {
-    RunLoop::main().runUntilIdle();
+    RunLoop::sharedInstance().runUntilIdle();
 }
 
 void HeadlessHost::touchDown(Point point) {
@@ -129,7 +129,7 @@ bool HeadlessHost::takesText() {
 }
 
 void HeadlessHost::dropFile(const std::filesystem::path& path) {
-    Application::shared().dropFile(path);
+    Application::sharedInstance().dropFile(path);
     runUntilIdle();
 }
 
@@ -140,10 +140,10 @@ void HeadlessHost::rotate(Orientation orientation) {
 
 void HeadlessHost::setFocused(bool focused) {
     if (focused) {
-        Application::shared().gainFocus();
+        Application::sharedInstance().gainFocus();
     } else {
         window()->touchDispatcher().cancelAllTouches(Clock::mediaTime());
-        Application::shared().loseFocus();
+        Application::sharedInstance().loseFocus();
     }
     advance(0);
 }

@@ -6,7 +6,7 @@
 namespace kit {
 
 bool MailComposer::canSendMail() {
-    return Application::shared().canOpenURL("mailto:?");
+    return Application::sharedInstance().canOpenURL("mailto:?");
 }
 
 std::string MailComposer::mailtoLink() const {
@@ -23,7 +23,7 @@ std::string MailComposer::mailtoLink() const {
 }
 
 void MailComposer::present() {
-    const bool handedOver = Application::shared().openURL(mailtoLink());
+    const bool handedOver = Application::sharedInstance().openURL(mailtoLink());
     if (auto delegate = delegate_.lock())
         delegate->mailComposeControllerDidFinishWithResultError(
             *this, handedOver ? MailComposeResult::Sent : MailComposeResult::Failed,

@@ -50,7 +50,7 @@ void wakeLoop() {
 
 // Milliseconds until the loop has something to do; -1 for no limit.
 int idleWaitMs() {
-    const double seconds = RunLoop::main().secondsUntilNextWork();
+    const double seconds = RunLoop::sharedInstance().secondsUntilNextWork();
     if (wakeEventType == 0) return static_cast<int>(std::min(std::ceil(seconds * 1000), double(kUnwokenWaitMs)));
     if (std::isinf(seconds)) return -1;
     // Rounded up: waking a little early would only find the timer not yet due.
@@ -182,7 +182,7 @@ struct SdlHost::Impl {
 
     // Mouse events come in the picture's pixels (the renderer's logical size takes the margins off).
     Point toPoints(int x, int y) const {
-        const Rect screen = Screen::main().bounds();
+        const Rect screen = Screen::sharedInstance().bounds();
         return {x * screen.width() / contentWidth, y * screen.height() / contentHeight};
     }
 
@@ -234,7 +234,7 @@ struct SdlHost::Impl {
             if (event.drop.file) {
                 const std::string path = event.drop.file;
                 SDL_free(event.drop.file);
-                Application::shared().dropFile(path);
+                Application::sharedInstance().dropFile(path);
             }
             break;
         // The texture may have lost the frame: the next one goes up whole.
@@ -307,7 +307,7 @@ struct SdlHost::Impl {
     void handleWindowEvent(const SDL_WindowEvent& event) {
         switch (event.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            Application::shared().gainFocus();
+            Application::sharedInstance().gainFocus();
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             if (mouseDown) {
@@ -315,7 +315,7 @@ struct SdlHost::Impl {
                 SDL_CaptureMouse(SDL_FALSE);
                 if (auto w = Window::keyWindow()) w->touchDispatcher().cancelAllTouches(Clock::mediaTime());
             }
-            Application::shared().loseFocus();
+            Application::sharedInstance().loseFocus();
             break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -373,7 +373,7 @@ struct SdlHost::Impl {
         textureWidth = width;
         textureHeight = height;
         const int oldWidth = contentWidth, oldHeight = contentHeight;
-        setContentSize(Screen::main().bounds().size, compositor.scale());
+        setContentSize(Screen::sharedInstance().bounds().size, compositor.scale());
         // The window turned: it turns with the picture.
         if (oldWidth != contentWidth || oldHeight != contentHeight) SDL_SetWindowSize(window, contentWidth, contentHeight);
         return texture != nullptr;
@@ -389,7 +389,7 @@ struct SdlHost::Impl {
     void loop() {
         const Uint32 registered = SDL_RegisterEvents(1);
         wakeEventType = registered == static_cast<Uint32>(-1) ? 0 : registered;
-        RunLoop::main().setWakeHandler(wakeLoop);
+        RunLoop::sharedInstance().setWakeHandler(wakeLoop);
         int waitMs = 0; // the first frame at once
         while (!quit) {
             SDL_Event event;
@@ -399,15 +399,15 @@ struct SdlHost::Impl {
                     take(event);
             }
             if (quit) break;
-            const bool observersBusy = RunLoop::main().runOnce(0);
+            const bool observersBusy = RunLoop::sharedInstance().runOnce(0);
             followTextFocus();
             drawFrame();
             const bool busy =
-                observersBusy || mouseDown || AnimationScheduler::shared().anyAnimatingAt(Clock::mediaTime());
+                observersBusy || mouseDown || AnimationScheduler::sharedInstance().anyAnimatingAt(Clock::mediaTime());
             const int untilWork = idleWaitMs();
             waitMs = busy && (untilWork < 0 || untilWork > kFrameWaitMs) ? kFrameWaitMs : untilWork;
         }
-        RunLoop::main().setWakeHandler(nullptr);
+        RunLoop::sharedInstance().setWakeHandler(nullptr);
         wakeEventType = 0;
     }
 };
@@ -420,17 +420,17 @@ SdlHost::SdlHost(HostOptions options, std::string title, std::filesystem::path i
 SdlHost::~SdlHost() = default;
 
 int SdlHost::run(std::shared_ptr<ApplicationDelegate> delegate) {
-    if (RunLoop::main().usesVirtualClock()) RunLoop::main().useRealClock();
+    if (RunLoop::sharedInstance().usesVirtualClock()) RunLoop::sharedInstance().useRealClock();
     if (!startVideo()) return 1;
     if (!options_.scale)
         options_.profile.scale =
             DesktopScale::resolve([](const char* name) { return std::getenv(name); }, primaryDisplayDpi());
-    Screen::main().setProfile(options_.profile);
-    Screen::main().setOrientation(options_.orientation);
+    Screen::sharedInstance().setProfile(options_.profile);
+    Screen::sharedInstance().setOrientation(options_.orientation);
     Impl impl(*this, options_.profile.scale); // quits SDL when it ends
-    if (!impl.open(title_, icon_, Screen::main().bounds().size, options_.profile.scale)) return 1;
+    if (!impl.open(title_, icon_, Screen::sharedInstance().bounds().size, options_.profile.scale)) return 1;
 
-    Application& app = Application::shared();
+    Application& app = Application::sharedInstance();
     app.setIdleTimerHandler([](bool disabled) {
         if (disabled)
             SDL_DisableScreenSaver();

@@ -7,14 +7,14 @@
 
 namespace kit {
 
-AnimationScheduler& AnimationScheduler::shared() {
+AnimationScheduler& AnimationScheduler::sharedInstance() {
     // Never destroyed: layers may still be released during static destruction at exit.
     static AnimationScheduler* scheduler = new AnimationScheduler();
     return *scheduler;
 }
 
 AnimationScheduler::AnimationScheduler() {
-    frameObservation_ = RunLoop::main().addFrameObserver([this](double now) { return anyAnimatingAt(now); });
+    frameObservation_ = RunLoop::sharedInstance().addFrameObserver([this](double now) { return anyAnimatingAt(now); });
 }
 
 void AnimationScheduler::watch(const std::shared_ptr<Layer>& layer) {

@@ -17,7 +17,7 @@ class Layer;
 /// may keep its animations, but never keeps the loop awake.
 class AnimationScheduler {
 public:
-    static AnimationScheduler& shared();
+    static AnimationScheduler& sharedInstance();
 
     /// The root of the tree the host draws (the key window's layer); none: nothing is on show.
     void setShownRoot(const std::shared_ptr<Layer>& root);

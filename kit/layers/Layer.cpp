@@ -216,7 +216,7 @@ void Layer::attach(const std::shared_ptr<Layer>& layer, std::size_t index) {
     if (timed || layer->hasTimingInChain()) layer->rescheduleSubtree();
     if (!wasAttached) {
         layer->live_ = false;
-        AnimationScheduler::shared().scheduleCommit(layer);
+        AnimationScheduler::sharedInstance().scheduleCommit(layer);
     }
 }
 
@@ -396,7 +396,7 @@ void Layer::addAnimation(const AnimationPtr& animation, const std::string& key) 
     animations_.push_back(entry);
 
     scheduleEnd(entry);
-    if (auto self = weak_from_this().lock()) AnimationScheduler::shared().watch(self);
+    if (auto self = weak_from_this().lock()) AnimationScheduler::sharedInstance().watch(self);
 }
 
 void Layer::scheduleEnd(const std::shared_ptr<AnimationEntry>& entry) {

@@ -132,7 +132,7 @@ void copyBounded(char* destination, std::size_t capacity, std::string_view text)
 
 } // namespace
 
-CrashReporter& CrashReporter::shared() {
+CrashReporter& CrashReporter::sharedInstance() {
     static CrashReporter reporter;
     return reporter;
 }

@@ -15,7 +15,7 @@ public:
     static constexpr std::size_t maxKeyLength = 63;
     static constexpr std::size_t maxValueLength = 1023;
 
-    static CrashReporter& shared();
+    static CrashReporter& sharedInstance();
 
     // Installs the handlers for SIGSEGV, SIGBUS, SIGILL, SIGFPE and SIGABRT; reports go to `folder`
     // (the data folder's "crashes" when empty). The key identifies the program to the reporting

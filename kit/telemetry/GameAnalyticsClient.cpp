@@ -19,7 +19,7 @@ bool isHexKey(const std::string& key, std::size_t length) {
 }
 
 std::string newSessionId() {
-    auto& random = Random::shared();
+    auto& random = Random::sharedInstance();
     char text[40];
     std::snprintf(text, sizeof text, "%016llx%016llx", static_cast<unsigned long long>(random.next64()),
                   static_cast<unsigned long long>(random.next64()));
@@ -28,7 +28,7 @@ std::string newSessionId() {
 
 } // namespace
 
-GameAnalyticsClient& GameAnalyticsClient::shared() {
+GameAnalyticsClient& GameAnalyticsClient::sharedInstance() {
     static GameAnalyticsClient client;
     return client;
 }

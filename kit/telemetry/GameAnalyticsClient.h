@@ -12,7 +12,7 @@ namespace kit {
 // in memory only: never logged, never written. Main thread only.
 class GameAnalyticsClient {
 public:
-    static GameAnalyticsClient& shared();
+    static GameAnalyticsClient& sharedInstance();
     GameAnalyticsClient();
     virtual ~GameAnalyticsClient() = default;
 

@@ -4,7 +4,7 @@
 
 namespace kit {
 
-UsageAnalyticsClient& UsageAnalyticsClient::shared() {
+UsageAnalyticsClient& UsageAnalyticsClient::sharedInstance() {
     static UsageAnalyticsClient client;
     return client;
 }

@@ -12,7 +12,7 @@ namespace kit {
 // JSON lines in the data folder ("analytics/usage.jsonl"). Main thread only.
 class UsageAnalyticsClient {
 public:
-    static UsageAnalyticsClient& shared();
+    static UsageAnalyticsClient& sharedInstance();
     virtual ~UsageAnalyticsClient() = default;
 
     virtual void setTrackUncaughtExceptions(bool track) { trackUncaughtExceptions_ = track; }

@@ -57,18 +57,18 @@ Metrics metricsOf(const Font& font) {
 } // namespace
 
 std::optional<Font> Font::named(const std::string& name, double size) {
-    auto face = FontRegistry::shared().faceNamed(name);
+    auto face = FontRegistry::sharedInstance().faceNamed(name);
     if (!face) return std::nullopt;
     return Font(name, *face, size);
 }
 
 Font Font::system(double size) {
-    auto face = FontRegistry::shared().faceNamed("System");
+    auto face = FontRegistry::sharedInstance().faceNamed("System");
     return Font("System", face.value_or(FontFace{"Sans", 400}), size);
 }
 
 Font Font::boldSystem(double size) {
-    auto face = FontRegistry::shared().faceNamed("System-Bold");
+    auto face = FontRegistry::sharedInstance().faceNamed("System-Bold");
     return Font("System-Bold", face.value_or(FontFace{"Sans", 700}), size);
 }
 

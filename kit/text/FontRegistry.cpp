@@ -4,7 +4,7 @@
 
 namespace kit {
 
-FontRegistry& FontRegistry::shared() {
+FontRegistry& FontRegistry::sharedInstance() {
     static FontRegistry registry;
     return registry;
 }

@@ -23,7 +23,7 @@ public:
     /// The registry with the game's names: "Quicksand-Regular" → Quicksand, "AvenirNext-Medium" and
     /// "AvenirNext-DemiBold" → Lato Medium and Semibold, "HiraKakuProN-W3"/"-W6" → IPAGothic regular
     /// and bold, "System"/"System-Bold" → Lato Regular and Bold.
-    static FontRegistry& shared();
+    static FontRegistry& sharedInstance();
 
     void registerName(const std::string& name, const FontFace& face);
     /// The face of a name whose family is installed; none for unknown names and missing families.

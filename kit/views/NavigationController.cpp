@@ -26,7 +26,7 @@ std::shared_ptr<NavigationController> NavigationController::make(const ViewContr
 }
 
 void NavigationController::loadView() {
-    auto root = std::make_shared<View>(Screen::main().bounds());
+    auto root = std::make_shared<View>(Screen::sharedInstance().bounds());
     container_ = std::make_shared<View>(root->bounds());
     container_->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
     root->addSubview(container_);

@@ -72,7 +72,7 @@ void PercentDrivenInteractiveTransition::runTo(double target) {
     runFrom_ = startTime_ + percent_ * duration_;
     runTarget_ = target;
     runStartMedia_ = Clock::mediaTime();
-    frames_ = RunLoop::main().addFrameObserver([this](double mediaTime) { return step(mediaTime); });
+    frames_ = RunLoop::sharedInstance().addFrameObserver([this](double mediaTime) { return step(mediaTime); });
 }
 
 bool PercentDrivenInteractiveTransition::step(double mediaTime) {

@@ -2,7 +2,7 @@
 
 namespace kit {
 
-Screen& Screen::main() {
+Screen& Screen::sharedInstance() {
     static Screen screen;
     return screen;
 }

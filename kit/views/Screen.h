@@ -9,7 +9,7 @@ namespace kit {
 /// The host sets it up before the window is made; views read idiom, size and scale from it.
 class Screen {
 public:
-    static Screen& main();
+    static Screen& sharedInstance();
 
     const DeviceProfile& profile() const { return profile_; }
     Idiom idiom() const { return profile_.idiom; }

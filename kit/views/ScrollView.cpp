@@ -269,7 +269,7 @@ double ScrollView::unstretched(double offset, Axis axis) const {
 
 void ScrollView::startMotion() {
     if (frames_) return;
-    frames_ = RunLoop::main().addFrameObserver([this](double now) { return stepMotion(now); });
+    frames_ = RunLoop::sharedInstance().addFrameObserver([this](double now) { return stepMotion(now); });
     updateIndicator();
 }
 

@@ -43,7 +43,7 @@ View::View() : View(Rect{}) {}
 
 View::View(const Rect& frame) : layer_(Layer::make()), layerDelegate_(std::make_shared<ViewLayerDelegate>(*this)) {
     layer_->setDelegate(layerDelegate_);
-    layer_->setContentsScale(Screen::main().scale());
+    layer_->setContentsScale(Screen::sharedInstance().scale());
     Transaction::withoutActions([&] { layer_->setFrame(frame); });
     layer_->setNeedsLayout();
 }

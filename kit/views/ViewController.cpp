@@ -24,7 +24,7 @@ const std::shared_ptr<View>& ViewController::view() {
     if (view_ || loadingView_) return view_;
     loadingView_ = true;
     loadView();
-    if (!view_) setView(std::make_shared<View>(Screen::main().bounds()));
+    if (!view_) setView(std::make_shared<View>(Screen::sharedInstance().bounds()));
     loadingView_ = false;
     observeRotation();
     viewDidLoad();
@@ -38,13 +38,13 @@ void ViewController::setView(std::shared_ptr<View> view) {
 }
 
 void ViewController::loadView() {
-    setView(std::make_shared<View>(Screen::main().bounds()));
+    setView(std::make_shared<View>(Screen::sharedInstance().bounds()));
 }
 
 void ViewController::observeRotation() {
-    auto& center = NotificationCenter::defaultCenter();
+    auto& center = NotificationCenter::sharedInstance();
     willRotate_ = center.addObserver(Window::kWillRotateNotification, nullptr, [this](const Notification& n) {
-        orientationBeforeRotation_ = Screen::main().orientation();
+        orientationBeforeRotation_ = Screen::sharedInstance().orientation();
         if (view_ && view_->window() && static_cast<const void*>(view_->window()) == n.sender)
             willRotateToInterfaceOrientationDuration(
                 static_cast<Orientation>(n.userInfo.at("orientation").asInt()),

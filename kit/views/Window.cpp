@@ -16,7 +16,7 @@ std::weak_ptr<Window>& keyWindowSlot() {
 }
 } // namespace
 
-Window::Window() : Window(Screen::main().bounds()) {}
+Window::Window() : Window(Screen::sharedInstance().bounds()) {}
 
 Window::Window(const Rect& frame) : View(frame), dispatcher_(*this) {}
 
@@ -25,7 +25,7 @@ Window::~Window() = default;
 void Window::makeKeyAndVisible() {
     keyWindowSlot() = std::static_pointer_cast<Window>(shared_from_this());
     setHidden(false);
-    AnimationScheduler::shared().setShownRoot(layer());
+    AnimationScheduler::sharedInstance().setShownRoot(layer());
 }
 
 bool Window::isKeyWindow() const { return keyWindowSlot().lock().get() == this; }
@@ -54,14 +54,14 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
 }
 
 void Window::rotateTo(Orientation orientation, double duration) {
-    Screen& screen = Screen::main();
+    Screen& screen = Screen::sharedInstance();
     if (screen.orientation() == orientation) return;
     Dictionary info{{"orientation", Value(static_cast<int64_t>(orientation))}, {"duration", Value(duration)}};
-    NotificationCenter::defaultCenter().post(kWillRotateNotification, this, info);
+    NotificationCenter::sharedInstance().post(kWillRotateNotification, this, info);
     screen.setOrientation(orientation);
     setFrame(screen.bounds());
     layoutIfNeeded();
-    NotificationCenter::defaultCenter().post(kDidRotateNotification, this, info);
+    NotificationCenter::sharedInstance().post(kDidRotateNotification, this, info);
 }
 
 bool Window::scrollWheel(Point location, Point delta) {

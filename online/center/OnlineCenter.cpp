@@ -42,11 +42,11 @@ bool isTimeoutPassed(const kit::TurnBasedMatch& match, double timeout, double no
 
 } // namespace
 
-std::shared_ptr<OnlineCenter> OnlineCenter::shared() {
+std::shared_ptr<OnlineCenter> OnlineCenter::sharedInstance() {
     return Services::shared<OnlineCenter>([] {
-        const auto leaderboard = kit::DeploymentSettings::shared().string("eloLeaderboardId", "velmora.elo");
-        auto service = OnlineMatchService::shared();
-        auto replays = std::make_shared<ReplayStoreTransfer>(ReplayStore::shared());
+        const auto leaderboard = kit::DeploymentSettings::sharedInstance().string("eloLeaderboardId", "velmora.elo");
+        auto service = OnlineMatchService::sharedInstance();
+        auto replays = std::make_shared<ReplayStoreTransfer>(ReplayStore::sharedInstance());
         auto games =
             std::make_shared<OnlineGames>(Services::gameStore(), OnlineGameContext{service, {}, replays, {}});
         auto center = std::make_shared<OnlineCenter>(service, games, leaderboard);
@@ -61,7 +61,7 @@ OnlineCenter::OnlineCenter(std::shared_ptr<kit::MatchService> service,
     : service_(std::move(service))
     , catalog_(std::move(catalog))
     , eloLeaderboardID_(std::move(eloLeaderboardID)) {
-    authenticationObservation_ = kit::NotificationCenter::defaultCenter().addObserver(
+    authenticationObservation_ = kit::NotificationCenter::sharedInstance().addObserver(
         kit::MatchService::kAuthenticationDidChangeNotification, service_.get(),
         [this](const kit::Notification&) { authenticationChanged(); });
 }
@@ -71,13 +71,13 @@ OnlineCenter::~OnlineCenter() { kit::cancelAllPerforms(this); }
 void OnlineCenter::setOnlineStatus(OnlineStatus status) {
     if (status == onlineStatus_) return;
     onlineStatus_ = status;
-    kit::NotificationCenter::defaultCenter().post(kStatusDidChangeNotification, this);
+    kit::NotificationCenter::sharedInstance().post(kStatusDidChangeNotification, this);
 }
 
 void OnlineCenter::setLoadingGames(bool loading) {
     if (loading == loadingGames_) return;
     loadingGames_ = loading;
-    kit::NotificationCenter::defaultCenter().post(kLoadingDidChangeNotification, this);
+    kit::NotificationCenter::sharedInstance().post(kLoadingDidChangeNotification, this);
 }
 
 bool OnlineCenter::isLocalPlayer(const std::optional<std::string>& playerID) const {
@@ -212,7 +212,7 @@ OnlineCenter::sendFriendRequestWithIdentifier(const std::optional<std::string>& 
 void OnlineCenter::presentAuthenticationViewController() {
     auto presenter = presentingViewController_.lock();
     if (!authenticationScreen_ || !presenter) return;
-    kit::NotificationCenter::defaultCenter().post(kWillPresentAuthenticationViewControllerNotification);
+    kit::NotificationCenter::sharedInstance().post(kWillPresentAuthenticationViewControllerNotification);
     authenticationAlreadyShown_ = true;
     presenter->presentViewController(authenticationScreen_, true);
 }

@@ -24,7 +24,7 @@ namespace velmora {
 class OnlineCenter : public kit::MatchServiceListener, public std::enable_shared_from_this<OnlineCenter> {
 public:
     /// The program's shared instance, made on first use (tests swap it with Services::replace).
-    static std::shared_ptr<OnlineCenter> shared();
+    static std::shared_ptr<OnlineCenter> sharedInstance();
 
     static constexpr const char* kWillPresentAuthenticationViewControllerNotification =
         "OnlineCenterWillPresentAuthenticationViewControllerNotification";

@@ -9,14 +9,14 @@
 
 namespace velmora::OnlineMatchService {
 
-std::shared_ptr<kit::MatchService> shared() {
+std::shared_ptr<kit::MatchService> sharedInstance() {
     return Services::shared<kit::MatchService>([] {
         kit::MatchRulesOptions rules;
-        rules.eloLeaderboardID = kit::DeploymentSettings::shared().string("eloLeaderboardId", "velmora.elo");
+        rules.eloLeaderboardID = kit::DeploymentSettings::sharedInstance().string("eloLeaderboardId", "velmora.elo");
         rules.defaultRating = ELOEngine::defaultRating();
         rules.rating = ELOEngine::ratingFromCurrentRatingOpponentCurrentRatingWon;
         // The embedded service's counterpart of velmora-matchd's --match-data-limit.
-        const auto limit = kit::DeploymentSettings::shared().string("matchDataLimit");
+        const auto limit = kit::DeploymentSettings::sharedInstance().string("matchDataLimit");
         if (!limit.empty()) rules.matchDataMaximumSize = std::strtoull(limit.c_str(), nullptr, 10);
         if (rules.matchDataMaximumSize == 0)
             rules.matchDataMaximumSize = kit::MatchRulesOptions().matchDataMaximumSize;

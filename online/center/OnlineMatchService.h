@@ -8,6 +8,6 @@ namespace velmora::OnlineMatchService {
 
 /// The program's one match service, as VELMORA_MATCH_SERVICE names it: the online centre plays on
 /// it and the replay store leaves documents where its players can read them.
-std::shared_ptr<kit::MatchService> shared();
+std::shared_ptr<kit::MatchService> sharedInstance();
 
 } // namespace velmora::OnlineMatchService

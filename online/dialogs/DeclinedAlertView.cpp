@@ -18,7 +18,7 @@ std::shared_ptr<DeclinedAlertView> DeclinedAlertView::make() {
 DeclinedAlertView::DeclinedAlertView()
     : VLPlayerAlertView({Localization::sharedInstance().localizedString("remove")}) {
     setInteractiveDismissAllowed(true);
-    setPlayerColor(StyleSheet::shared()->player2Color());
+    setPlayerColor(StyleSheet::sharedInstance()->player2Color());
     setTitle(Localization::sharedInstance().localizedString("invite_declined"));
 }
 

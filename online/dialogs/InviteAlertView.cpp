@@ -23,7 +23,7 @@ InviteAlertView::InviteAlertView(std::shared_ptr<OnlineGame> game)
     : VLPlayerAlertView({Localization::sharedInstance().localizedString("accept"),
                          Localization::sharedInstance().localizedString("decline")})
     , game_(std::move(game)) {
-    setPlayerColor(StyleSheet::shared()->player2Color());
+    setPlayerColor(StyleSheet::sharedInstance()->player2Color());
     setInteractiveDismissAllowed(true);
     setTitle(Localization::sharedInstance().localizedString("new_game_invite"));
 }

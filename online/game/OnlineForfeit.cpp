@@ -40,7 +40,7 @@ void forfeitWithoutUpdateWithOutcomeRemoveCompletion(OnlineGame& game, kit::Matc
             if (!game) return;
             if (refreshError) return callIfGiven(completion, refreshError);
             if (remove) return game->remove(completion);
-            kit::NotificationCenter::defaultCenter().post(GameStore::kValueChanged);
+            kit::NotificationCenter::sharedInstance().post(GameStore::kValueChanged);
             callIfGiven(completion, std::nullopt);
         });
     };

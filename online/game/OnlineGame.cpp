@@ -187,7 +187,7 @@ void OnlineGame::restartGame(const RestartCallback& callback) const {
 }
 
 void OnlineGame::notifyUpdate() {
-    kit::NotificationCenter::defaultCenter().post(kDidUpdateNotification, static_cast<const BaseGame*>(this));
+    kit::NotificationCenter::sharedInstance().post(kDidUpdateNotification, static_cast<const BaseGame*>(this));
 }
 
 // The match's questions ----------------------------------------------------------------------------------

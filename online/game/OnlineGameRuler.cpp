@@ -46,7 +46,7 @@ void OnlineGameRuler::playerWon(const std::shared_ptr<Player>& winner) {
     auto analytics = Services::analytics();
     analytics->gameDuration(duration);
     analytics->totalTurns(turnCount() + 1);
-    kit::NotificationCenter::defaultCenter().post(GameNotifications::endOfGame, winner.get());
+    kit::NotificationCenter::sharedInstance().post(GameNotifications::endOfGame, winner.get());
 }
 
 void OnlineGameRuler::encodeWithCoder(kit::KeyedArchiver& coder) const {

@@ -83,7 +83,7 @@ void OnlineGames::keepOnlyMatchIDs(const std::set<std::string>& matchIDs) {
             gone.push_back(online);
     for (const auto& game : gone)
         store_->removeGame(*game);
-    if (!gone.empty()) kit::NotificationCenter::defaultCenter().post(GameStore::kValueChanged);
+    if (!gone.empty()) kit::NotificationCenter::sharedInstance().post(GameStore::kValueChanged);
 }
 
 } // namespace velmora

@@ -245,7 +245,7 @@ void OnlineTurnSender::tell(std::initializer_list<std::string> keys) {
     std::string message;
     for (const auto& key : keys)
         message += (message.empty() ? "" : " ") + Localization::sharedInstance().localizedString(key);
-    kit::NotificationCenter::defaultCenter().post(OnlineMatchGame::kSendNotification,
+    kit::NotificationCenter::sharedInstance().post(OnlineMatchGame::kSendNotification,
                                                   static_cast<const BaseGame*>(&game_),
                                                   {{OnlineMatchGame::kMessageKey, message}});
 }

@@ -31,7 +31,7 @@ void PhotoAvatarView::setPhoto(kit::ImagePtr photo) {
 }
 
 void PhotoAvatarView::refreshColors() {
-    playerImage_->setColor(StyleSheet::shared()->player1Color());
+    playerImage_->setColor(StyleSheet::sharedInstance()->player1Color());
     playerImage_->refreshColors();
 }
 

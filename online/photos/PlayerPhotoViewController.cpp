@@ -71,7 +71,7 @@ void PlayerPhotoViewController::viewWillAppear(bool animated) {
     ServiceViewController::viewWillAppear(animated);
     auto weak = weakSelf();
     // Only while the screen shows: a picture dropped anywhere else is none of its business.
-    dropObservation_ = kit::NotificationCenter::defaultCenter().addObserver(
+    dropObservation_ = kit::NotificationCenter::sharedInstance().addObserver(
         kit::Application::kDidReceiveDroppedFileNotification, nullptr, [weak](const kit::Notification& dropped) {
             auto self = weak.lock();
             auto path = dropped.userInfo.find(kit::Application::kDroppedFilePathKey);

@@ -8,12 +8,12 @@
 namespace velmora {
 
 std::optional<ReplayLink> ReplayLink::fromSettings() {
-    std::string host = kit::DeploymentSettings::shared().string("replayHost");
+    std::string host = kit::DeploymentSettings::sharedInstance().string("replayHost");
     while (!host.empty() && host.back() == '/')
         host.pop_back();
     if (!host.empty()) return ReplayLink(host);
     // The match server serves the page beside the replays it keeps.
-    if (auto remote = std::dynamic_pointer_cast<kit::RemoteMatchService>(OnlineMatchService::shared()))
+    if (auto remote = std::dynamic_pointer_cast<kit::RemoteMatchService>(OnlineMatchService::sharedInstance()))
         return ReplayLink(remote->location() + "/replay");
     return std::nullopt;
 }

@@ -157,7 +157,7 @@ void ReplayPlayerView::refreshTexts() {
 }
 
 void ReplayPlayerView::refreshColors() {
-    auto sheet = StyleSheet::shared();
+    auto sheet = StyleSheet::sharedInstance();
     positionLabel_->setTextColor(sheet->secondaryTextColor().value_or(kit::Color::black()));
     for (const auto& button : {backButton_, playButton_, forwardButton_})
         button->refreshColors();

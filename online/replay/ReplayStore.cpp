@@ -16,7 +16,7 @@
 
 namespace velmora {
 
-std::shared_ptr<ReplayStore> ReplayStore::shared() {
+std::shared_ptr<ReplayStore> ReplayStore::sharedInstance() {
     return Services::shared<ReplayStore>([] { return std::make_shared<ReplayStore>(); });
 }
 
@@ -60,9 +60,9 @@ ReplayStore::ReplayStore()
     : ReplayStore(defaultObjectStore()) {}
 
 std::shared_ptr<kit::ObjectStore> ReplayStore::defaultObjectStore() {
-    const auto& settings = kit::DeploymentSettings::shared();
+    const auto& settings = kit::DeploymentSettings::sharedInstance();
     if (!settings.string("storageEndpoint").empty()) return kit::ObjectStoreFactory::make(settings);
-    if (auto service = OnlineMatchService::shared())
+    if (auto service = OnlineMatchService::sharedInstance())
         if (auto shared = service->sharedObjectStore()) {
             kit::logInfo("Replays: kept where the match service's players share them");
             return shared;
@@ -94,7 +94,7 @@ std::string ReplayStore::keyForFilename(const std::string& filename) {
 }
 
 kit::Error ReplayStore::bodyNotAURLError() {
-    std::string prefix = kit::DeploymentSettings::shared().string("errorDomainPrefix", "io.moonfinch");
+    std::string prefix = kit::DeploymentSettings::sharedInstance().string("errorDomainPrefix", "io.moonfinch");
     return kit::Error{prefix + ".VelmoraErrorDomain", 1, "body not a URL"};
 }
 

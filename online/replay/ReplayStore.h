@@ -19,7 +19,7 @@ namespace velmora {
 class ReplayStore {
 public:
     /// The program's shared instance, made on first use (tests swap it with Services::replace).
-    static std::shared_ptr<ReplayStore> shared();
+    static std::shared_ptr<ReplayStore> sharedInstance();
 
     static constexpr const char* kBucket = "velmoragame";
     static constexpr const char* kFolder = "replays";

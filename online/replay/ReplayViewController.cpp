@@ -137,7 +137,7 @@ void ReplayViewController::refreshTexts() {
 void ReplayViewController::refreshColors() {
     VLViewController::refreshColors();
     if (!errorLabel_) return;
-    auto sheet = StyleSheet::shared();
+    auto sheet = StyleSheet::sharedInstance();
     const kit::Color text = sheet->textColor().value_or(kit::Color::black());
     activityView_->setColor(text);
     errorLabel_->setTextColor(text);
@@ -227,8 +227,8 @@ std::string ReplayViewController::replayIdentifier() const {
 std::optional<std::string> ReplayViewController::urlWithParams(bool inGame) const {
     if (!link_) return std::nullopt;
     std::string url =
-        link_->urlWithParams(replayIdentifier(), inGame, ThemeHandler::shared()->themeExportString());
-    if (inGame) kit::CrashReporter::shared().setValue("replay_url", url);
+        link_->urlWithParams(replayIdentifier(), inGame, ThemeHandler::sharedInstance()->themeExportString());
+    if (inGame) kit::CrashReporter::sharedInstance().setValue("replay_url", url);
     return url;
 }
 
@@ -249,7 +249,7 @@ void ReplayViewController::uploadWithGame() {
     loading_ = true;
     auto weak = weakSelf();
     auto game = game_;
-    ReplayStore::shared()->uploadDocument(
+    ReplayStore::sharedInstance()->uploadDocument(
         replayDocument(), replayIdentifier(), nullptr, [weak, game](const std::optional<kit::Error>& error) {
             if (!error) {
                 game->setUploaded(true);
@@ -268,7 +268,7 @@ void ReplayViewController::loadReplay() {
     startSpinner();
     loading_ = true;
     auto weak = weakSelf();
-    ReplayStore::shared()->downloadDictionaryWithIdentifierCompletion(
+    ReplayStore::sharedInstance()->downloadDictionaryWithIdentifierCompletion(
         replayIdentifier(), [weak](const ReplayDownload& download) {
             if (auto self = weak.lock()) self->downloadAnswered(download);
         });
@@ -356,7 +356,7 @@ std::string ReplayViewController::sharingText() const {
         auto opponent = invert_ ? game_->player1() : game_->player2();
         if (opponent) {
             if (game_->mode() == GameModeOnline) {
-                name = ReplayEnvironment::shared()->onlineAlias(*opponent).value_or(opponent->title());
+                name = ReplayEnvironment::sharedInstance()->onlineAlias(*opponent).value_or(opponent->title());
             } else {
                 name = opponent->title();
             }
@@ -387,7 +387,7 @@ void ReplayViewController::showShareMessage(const std::string& message) {
 void ReplayViewController::openInBrowserTapped() {
     auto url = urlWithParams(false);
     if (!url) return;
-    if (!kit::Application::shared().openURL(*url)) return showShareMessage(localized("replay_no_browser"));
+    if (!kit::Application::sharedInstance().openURL(*url)) return showShareMessage(localized("replay_no_browser"));
     Services::analytics()->shareWithActivityType("open_in_browser");
 }
 

@@ -50,7 +50,7 @@ void AccountSectionView::refreshTexts() {
 }
 
 void AccountSectionView::refreshColors() {
-    auto sheet = StyleSheet::shared();
+    auto sheet = StyleSheet::sharedInstance();
     nameLabel_->setTextColor(sheet->secondaryTextColor().value_or(kit::Color::black()));
     signOutButton_->refreshColors();
     switchAccountButton_->refreshColors();

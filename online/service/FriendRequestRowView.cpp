@@ -41,7 +41,7 @@ void FriendRequestRowView::refreshTexts() {
 }
 
 void FriendRequestRowView::refreshColors() {
-    nameLabel_->setTextColor(StyleSheet::shared()->textColor().value_or(kit::Color::black()));
+    nameLabel_->setTextColor(StyleSheet::sharedInstance()->textColor().value_or(kit::Color::black()));
     acceptButton_->refreshColors();
 }
 

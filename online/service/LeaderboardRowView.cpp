@@ -38,7 +38,7 @@ LeaderboardRowView::LeaderboardRowView(std::size_t rank, std::string name, std::
 }
 
 void LeaderboardRowView::refreshColors() {
-    auto sheet = StyleSheet::shared();
+    auto sheet = StyleSheet::sharedInstance();
     const auto text = sheet->textColor().value_or(kit::Color::black());
     rankLabel_->setTextColor(sheet->secondaryTextColor().value_or(text));
     nameLabel_->setTextColor(isLocalPlayer_ ? sheet->player1Color().value_or(text) : text);

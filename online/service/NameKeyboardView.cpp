@@ -184,7 +184,7 @@ std::shared_ptr<VLButton> NameKeyboardView::keyButton(const std::string& key) co
 }
 
 void NameKeyboardView::refreshField() {
-    auto sheet = StyleSheet::shared();
+    auto sheet = StyleSheet::sharedInstance();
     const bool empty = text_.empty();
     field_->setText(empty ? placeholder_ : isSecure() ? dots(TypedText::characterCount(text_)) : text_);
     field_->setTextColor(
@@ -192,7 +192,7 @@ void NameKeyboardView::refreshField() {
 }
 
 void NameKeyboardView::refreshColors() {
-    auto sheet = StyleSheet::shared();
+    auto sheet = StyleSheet::sharedInstance();
     for (const auto& [title, key] : keys_)
         key->refreshColors();
     for (const auto& label : keyLabels_)

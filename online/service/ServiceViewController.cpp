@@ -30,7 +30,7 @@ double textHeight(const std::string& text, const kit::Font& font, double width) 
 }
 
 kit::Color themeTextColor(bool secondary) {
-    auto sheet = StyleSheet::shared();
+    auto sheet = StyleSheet::sharedInstance();
     return (secondary ? sheet->secondaryTextColor() : sheet->textColor()).value_or(kit::Color::black());
 }
 

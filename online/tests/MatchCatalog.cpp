@@ -8,7 +8,7 @@ namespace velmora {
 
 namespace {
 void postStoreChange() {
-    kit::NotificationCenter::defaultCenter().post(GameStore::kValueChanged);
+    kit::NotificationCenter::sharedInstance().post(GameStore::kValueChanged);
 }
 } // namespace
 

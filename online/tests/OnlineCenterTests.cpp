@@ -33,12 +33,12 @@ struct Profile {
 class OnlineCenterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        kit::RunLoop::main().useVirtualClock();
+        kit::RunLoop::sharedInstance().useVirtualClock();
         folder = kit::Paths::temp() / "online-center-tests" /
                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(folder);
     }
-    void TearDown() override { kit::RunLoop::main().useVirtualClock(); }
+    void TearDown() override { kit::RunLoop::sharedInstance().useVirtualClock(); }
 
     kit::EmbeddedMatchServiceOptions options(const std::string& profile) {
         kit::EmbeddedMatchServiceOptions options;
@@ -75,7 +75,7 @@ protected:
     }
 
     double now() const { return kit::Clock::wallTime() + skipped; }
-    void settle() { kit::RunLoop::main().advance(0.1); }
+    void settle() { kit::RunLoop::sharedInstance().advance(0.1); }
 
     template <class Call> std::optional<kit::TurnBasedMatch> match(Call call) {
         std::optional<kit::TurnBasedMatch> result;
@@ -227,7 +227,7 @@ TEST_F(OnlineCenterTest, APlainHttpAddressOfAnotherMachineIsRefusedAtSignIn) {
     EXPECT_NE(Localization::sharedInstance().localizedString("online_error_setting_plain_http").find(
                   kit::MatchServiceFactory::kAllowPlainHttpVariable),
               std::string::npos);
-    kit::RunLoop::main().advance(10);
+    kit::RunLoop::sharedInstance().advance(10);
     EXPECT_EQ(center->onlineStatus(), OnlineStatusSignInFailed);
 }
 
@@ -286,7 +286,7 @@ TEST_F(OnlineCenterTest, AVanishedMatchLeavesTheStoreWithAChangeAndAFailedLoadKe
     ann.catalog->addGameFromMatch(vanished, nullptr);
     settle();
     int changes = 0;
-    auto observation = kit::NotificationCenter::defaultCenter().addObserver(
+    auto observation = kit::NotificationCenter::sharedInstance().addObserver(
         GameStore::kValueChanged, nullptr, [&](const kit::Notification&) { ++changes; });
     ann.center->loadExistingGames(nullptr);
     settle();
@@ -335,7 +335,7 @@ TEST_F(OnlineCenterTest, TheOtherProfileSeesInvitationsAndTurnsWithinTwoSeconds)
     auto ann = signedIn("ann");
     auto bob = signedIn("bob");
     const auto invited = invitation(ann, bob.center->localPlayer().player.playerID);
-    kit::RunLoop::main().advance(2.0);
+    kit::RunLoop::sharedInstance().advance(2.0);
     ASSERT_TRUE(bob.catalog->hasGameForMatchID(invited.matchID)); // unknown match: everything reloaded
     EXPECT_EQ(bob.catalog->matches().at(invited.matchID).version, invited.version);
 
@@ -346,7 +346,7 @@ TEST_F(OnlineCenterTest, TheOtherProfileSeesInvitationsAndTurnsWithinTwoSeconds)
     });
     ann.center->loadExistingGames(nullptr);
     settle();
-    kit::RunLoop::main().advance(2.0);
+    kit::RunLoop::sharedInstance().advance(2.0);
     EXPECT_EQ(ann.catalog->matches().at(invited.matchID).version, played->version); // known match: updated
     EXPECT_EQ(ann.catalog->matches().at(invited.matchID).matchData, Bytes{2});
 }

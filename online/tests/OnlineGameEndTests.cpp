@@ -211,7 +211,7 @@ TEST_F(OnlineGameEnd, AFailedReadIsReportedAndNotAnnouncedAsAnUpdate) {
     ASSERT_TRUE(game);
     std::static_pointer_cast<NoLoadService>(eve.service)->failLoads = true;
     int updates = 0;
-    auto observation = kit::NotificationCenter::defaultCenter().addObserver(
+    auto observation = kit::NotificationCenter::sharedInstance().addObserver(
         OnlineGame::kDidUpdateNotification, nullptr, [&](const kit::Notification&) { ++updates; });
     std::optional<kit::Error> answer;
     game->updateWithCompletion([&](auto, std::optional<kit::Error> error) { answer = error; });

@@ -163,7 +163,7 @@ TEST_F(OnlineGameScreen, AnotherMatchsNewsLeavesTheOpenScreenAlone) {
     // The shown match is over here, and nobody has told the screen yet.
     std::dynamic_pointer_cast<GameRuler>(shown.annGame->ruler())->setGameFinished(true);
     const auto tell = [](const std::shared_ptr<OnlineGame>& game, const char* name, kit::Dictionary info = {}) {
-        kit::NotificationCenter::defaultCenter().post(name, static_cast<const BaseGame*>(game.get()), std::move(info));
+        kit::NotificationCenter::sharedInstance().post(name, static_cast<const BaseGame*>(game.get()), std::move(info));
     };
 
     tell(other.annGame, OnlineMatchGame::kDidUpdateNotification);

@@ -110,7 +110,7 @@ public:
     }
 
     double now() const { return kit::Clock::wallTime() + skipped; }
-    void settle() { kit::RunLoop::main().advance(0.1); }
+    void settle() { kit::RunLoop::sharedInstance().advance(0.1); }
 
     /// Ann invites Bob: a new match in Ann's games, her turn first. Answers the match identifier.
     std::string invitation(OnlineProfile& ann, const OnlineProfile& bob) {
@@ -182,12 +182,12 @@ public:
 class OnlineGameTest : public ::testing::Test, public OnlinePlayers {
 protected:
     void SetUp() override {
-        kit::RunLoop::main().useVirtualClock();
+        kit::RunLoop::sharedInstance().useVirtualClock();
         setUpPlayers();
     }
     void TearDown() override {
         tearDownPlayers();
-        kit::RunLoop::main().useVirtualClock();
+        kit::RunLoop::sharedInstance().useVirtualClock();
     }
 };
 

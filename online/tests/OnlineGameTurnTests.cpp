@@ -244,7 +244,7 @@ TEST_F(OnlineGameTurns, AFailedUploadSendsNothing) {
     std::optional<kit::Error> answer;
     annGame->save(false, [&](std::optional<kit::Error> error) { answer = error; });
     // Tried again a few times before the player hears it failed.
-    kit::RunLoop::main().advance(30);
+    kit::RunLoop::sharedInstance().advance(30);
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->domain, "Replays");
     EXPECT_EQ(replays->uploads, OnlineTurnSender::kRefusedAttempts);

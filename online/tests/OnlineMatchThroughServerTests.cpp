@@ -16,7 +16,7 @@ using RemoteProfile = ProfileOn<kit::RemoteMatchService>;
 class OnlineMatchThroughServer : public matchd::MatchServerTest {
 protected:
     void SetUp() override {
-        kit::RunLoop::main().useRealClock();
+        kit::RunLoop::sharedInstance().useRealClock();
         // The server dates turns and time-outs: on the players' clock, as a real server would be.
         now_ = kit::Clock::wallTime();
         // A game's data, as a real server takes it.
@@ -29,7 +29,7 @@ protected:
         profiles_.clear();
         players_.tearDownPlayers();
         MatchServerTest::TearDown();
-        kit::RunLoop::main().useVirtualClock();
+        kit::RunLoop::sharedInstance().useVirtualClock();
     }
 
     // A new account signed in on its own remote service, with its games and online centre.

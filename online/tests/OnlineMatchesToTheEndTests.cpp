@@ -144,7 +144,7 @@ protected:
         stopServer();
         tearDownPlayers();
         std::filesystem::remove_all(folder);
-        kit::RunLoop::main().useVirtualClock();
+        kit::RunLoop::sharedInstance().useVirtualClock();
     }
 
     /// The embedded service runs on the virtual clock; the server's players on the real one, as
@@ -152,9 +152,9 @@ protected:
     void startThrough(Through through) {
         through_ = through;
         if (through_ == Through::EmbeddedService)
-            kit::RunLoop::main().useVirtualClock();
+            kit::RunLoop::sharedInstance().useVirtualClock();
         else
-            kit::RunLoop::main().useRealClock();
+            kit::RunLoop::sharedInstance().useRealClock();
         setUpPlayers();
         // Both players' files in memory: the database writes each turn through to its disk.
         if (std::filesystem::is_directory("/dev/shm")) {
@@ -164,7 +164,7 @@ protected:
             std::filesystem::remove_all(folder);
         }
         std::filesystem::create_directories(folder);
-        observation_ = kit::NotificationCenter::defaultCenter().addObserver(
+        observation_ = kit::NotificationCenter::sharedInstance().addObserver(
             OnlineGame::kDidUpdateNotification, nullptr,
             [this](const kit::Notification& notification) { gameUpdated(notification.sender); });
         if (through_ == Through::Matchd) startServer(0);
@@ -219,16 +219,16 @@ protected:
         if (through_ == Through::Matchd) return kit::testing::runMainUntil(done, 20);
         for (int step = 0; step < 600; ++step) {
             if (done()) return true;
-            kit::RunLoop::main().advance(0.05);
+            kit::RunLoop::sharedInstance().advance(0.05);
         }
         return done();
     }
     /// The turn's end waits for the game's event queue to empty.
     void settle() {
         if (through_ == Through::Matchd)
-            kit::RunLoop::main().runOnce(0);
+            kit::RunLoop::sharedInstance().runOnce(0);
         else
-            kit::RunLoop::main().advance(0.05);
+            kit::RunLoop::sharedInstance().advance(0.05);
     }
 
     Side made(const std::string& name, std::shared_ptr<kit::MatchService> service) {

@@ -69,7 +69,7 @@ UnsteadyService& unsteady(const OnlineProfile& profile) {
 // What the game told its screen while sending.
 struct ToldMessages {
     std::vector<std::string> messages;
-    kit::Observation observation = kit::NotificationCenter::defaultCenter().addObserver(
+    kit::Observation observation = kit::NotificationCenter::sharedInstance().addObserver(
         OnlineMatchGame::kSendNotification, nullptr, [this](const kit::Notification& notification) {
             messages.push_back(notification.userInfo.at(OnlineMatchGame::kMessageKey).asString());
         });
@@ -130,13 +130,13 @@ TEST_F(OnlineTurnOutbox, ATurnEndedWhileTheServiceIsDownWaitsAndGoesSoonAfterItA
 
     // A long outage: tries back off, never further apart than the cap, and the player is told once.
     const int before = unsteady(bob).turnsTried;
-    kit::RunLoop::main().advance(60);
+    kit::RunLoop::sharedInstance().advance(60);
     EXPECT_NEAR(unsteady(bob).turnsTried - before, 16, 2);
     EXPECT_EQ(told.messages.size(), 1u);
     EXPECT_TRUE(opened.bobGame->isWaitingToSend());
 
     unsteady(bob).down = false;
-    kit::RunLoop::main().advance(OnlineTurnSender::kLongestRetryDelay + 0.1);
+    kit::RunLoop::sharedInstance().advance(OnlineTurnSender::kLongestRetryDelay + 0.1);
     EXPECT_FALSE(opened.bobGame->isWaitingToSend());
     EXPECT_FALSE(outboxKept());
     annHasBobsTurn();
@@ -220,7 +220,7 @@ TEST_F(OnlineTurnOutbox, ATurnTheServiceTookWhoseAnswerWasLostCountsAsSentWithou
     ASSERT_TRUE(outboxKept());
 
     unsteady(bob).losesAnswers = false;
-    kit::RunLoop::main().advance(OnlineTurnSender::kLongestRetryDelay + 0.5);
+    kit::RunLoop::sharedInstance().advance(OnlineTurnSender::kLongestRetryDelay + 0.5);
     EXPECT_FALSE(opened.bobGame->isWaitingToSend());
     EXPECT_FALSE(outboxKept());
     EXPECT_EQ(told.messages, std::vector<std::string>{text("online_error_not_available")}) << "only the outage";
@@ -252,7 +252,7 @@ TEST_F(OnlineTurnOutbox, AStaleRefusalReloadsTheMatchAndTellsThePlayer) {
     const auto changed = match->version;
 
     unsteady(bob).down = false;
-    kit::RunLoop::main().advance(OnlineTurnSender::kLongestRetryDelay + 0.5);
+    kit::RunLoop::sharedInstance().advance(OnlineTurnSender::kLongestRetryDelay + 0.5);
     EXPECT_FALSE(opened.bobGame->isWaitingToSend());
     EXPECT_FALSE(outboxKept());
     ASSERT_FALSE(told.messages.empty());
@@ -271,7 +271,7 @@ TEST_F(OnlineTurnOutbox, ARefusedTurnIsToldEachTimeThenGivenUpAndTheMatchShownAs
     unsteady(bob).refusal = kit::MatchServiceErrorCode::Storage;
     std::vector<std::optional<kit::Error>> answers;
     play(opened.bobGame, {{3, 0}});
-    kit::RunLoop::main().advance(30);
+    kit::RunLoop::sharedInstance().advance(30);
     const std::string refused = text("online_error_server");
     EXPECT_EQ(unsteady(bob).turnsTried, 1 + OnlineTurnSender::kRefusedAttempts);
     EXPECT_EQ(told.messages, (std::vector<std::string>{refused, refused,
@@ -308,7 +308,7 @@ TEST_F(OnlineTurnOutbox, APlayStillWaitingWhenTheMatchEndsGoesWithTheEnd) {
     std::optional<std::optional<kit::Error>> resigned;
     opened.bobGame->forfeitWithOutcomeRemoveUpdateCompletion(kit::MatchOutcome::Quit, false, false,
                                                              [&](auto error) { resigned = error; });
-    kit::RunLoop::main().advance(OnlineTurnSender::kLongestRetryDelay * 2);
+    kit::RunLoop::sharedInstance().advance(OnlineTurnSender::kLongestRetryDelay * 2);
     ASSERT_TRUE(resigned);
     EXPECT_FALSE(*resigned);
     EXPECT_TRUE(opened.bobGame->isMatchEnded());

@@ -13,7 +13,7 @@ void storeReplay(ReplayStore& store, const Game& game) {
     auto copy = game.exportDictionary();
     store.uploadDocument(copy, game.exportIdentifier(), nullptr, [&](const auto& error) { stored = !error; });
     for (int i = 0; i < 50 && !stored; ++i)
-        kit::RunLoop::main().advance(0.1);
+        kit::RunLoop::sharedInstance().advance(0.1);
     ASSERT_TRUE(stored);
 }
 

@@ -14,7 +14,7 @@ namespace {
 // its own list), the players' names and outcomes, takes the theme of its link, hides its header inside
 // the program, and opens the same document from a file. Chromium and the driver come from scripts/setup.
 TEST(ReplayPage, ShowsTheStoredBoardAfterEachStepInTheThemeOfItsLink) {
-    kit::RunLoop::main().useVirtualClock();
+    kit::RunLoop::sharedInstance().useVirtualClock();
     auto game = playedGame();
     kit::Dictionary exported = game->exportDictionary();
     // A finished game's names and outcomes, an unfortifiable square, a rampart and an owned square

@@ -83,11 +83,11 @@ protected:
         ScreenTest::SetUp();
         Services::replace<ReplayStore>(std::make_shared<ReplayStore>(gate));
         Services::replace<GameStore>(std::make_shared<GameStore>(local.folder / "games"));
-        kit::Application::shared().setLinkOpener(links);
+        kit::Application::sharedInstance().setLinkOpener(links);
     }
     void TearDown() override {
         screen.reset();
-        kit::Application::shared().setLinkOpener(nullptr);
+        kit::Application::sharedInstance().setLinkOpener(nullptr);
         Services::replace<ReplayStore>(nullptr);
         Services::replace<GameStore>(nullptr);
         unsetenv("VELMORA_REPLAY_HOST");
@@ -108,7 +108,7 @@ protected:
         game->setUploaded(true);
         EXPECT_FALSE(local.store->uploadDocument(game->exportDictionary(), game->exportIdentifier(), nullptr, nullptr)
                          ->isCancelled());
-        kit::RunLoop::main().runUntilIdle();
+        kit::RunLoop::sharedInstance().runUntilIdle();
         return game;
     }
     /// Laid out first, as a drawn frame would be.

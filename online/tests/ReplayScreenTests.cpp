@@ -219,7 +219,7 @@ TEST_F(ReplayScreenTest, SharedLinksCarryNoQueryAndTheInGamePageCarriesTheTheme)
     auto game = playedGame();
     open(game);
     const std::string id = game->exportIdentifier();
-    const std::string theme = ThemeHandler::shared()->themeExportString();
+    const std::string theme = ThemeHandler::sharedInstance()->themeExportString();
     EXPECT_EQ(screen->urlWithParams(true),
               "https://replays.velmora.example/?ingame=1&theme=" + theme + "#" + id);
     const std::string shared = "https://replays.velmora.example/#" + id;

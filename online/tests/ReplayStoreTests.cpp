@@ -12,13 +12,13 @@ namespace {
 
 class ReplayStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override { kit::RunLoop::main().useVirtualClock(); }
+    void SetUp() override { kit::RunLoop::sharedInstance().useVirtualClock(); }
 
     std::optional<kit::Error> upload(const kit::Dictionary& document, const std::string& identifier) {
         std::optional<std::optional<kit::Error>> answer;
         local.store->uploadDocument(document, identifier, nullptr,
                                     [&](const std::optional<kit::Error>& error) { answer = error; });
-        kit::RunLoop::main().runUntilIdle();
+        kit::RunLoop::sharedInstance().runUntilIdle();
         EXPECT_TRUE(answer.has_value()) << "no answer";
         return answer.value_or(kit::Error{"test", -1, "no answer"});
     }
@@ -27,7 +27,7 @@ protected:
         std::optional<ReplayDownload> answer;
         local.store->downloadDictionaryWithIdentifierCompletion(identifier,
                                                                 [&](const ReplayDownload& d) { answer = d; });
-        kit::RunLoop::main().runUntilIdle();
+        kit::RunLoop::sharedInstance().runUntilIdle();
         EXPECT_TRUE(answer.has_value()) << "no answer";
         return answer.value_or(ReplayDownload::noDocument());
     }
@@ -75,7 +75,7 @@ void ReplayStoreTest::expectSecondUploadWins(LocalReplayStore& local, bool first
     later["theme"] = "blue-light";
     auto second =
         local.store->uploadDocument(later, id, first, [&](const auto& error) { answers[1] = error; });
-    kit::RunLoop::main().runUntilIdle();
+    kit::RunLoop::sharedInstance().runUntilIdle();
 
     EXPECT_TRUE(first->isCancelled());
     ASSERT_TRUE(answers[0].has_value());
@@ -83,7 +83,7 @@ void ReplayStoreTest::expectSecondUploadWins(LocalReplayStore& local, bool first
     EXPECT_FALSE(answers[1].has_value()) << answers[1]->message;
     std::optional<ReplayDownload> back;
     local.store->downloadDictionaryWithIdentifierCompletion(id, [&](const ReplayDownload& d) { back = d; });
-    kit::RunLoop::main().runUntilIdle();
+    kit::RunLoop::sharedInstance().runUntilIdle();
     ASSERT_TRUE(back && back->hasDocument());
     EXPECT_EQ(back->documentValue().at("theme"), kit::Value("blue-light"));
 }
@@ -92,7 +92,7 @@ TEST_F(ReplayStoreTest, LaterRecordOfTheSameGameReplacesTheStoredOne) {
     const std::string id = game->exportIdentifier();
     ASSERT_FALSE(upload(game->exportDictionary(), id).has_value());
     ASSERT_TRUE(game->ruler()->applyPlay(Play{makeTilePosition(4, 2), PlayKindRegular, TileSubStateNone}));
-    kit::RunLoop::main().runUntilIdle();
+    kit::RunLoop::sharedInstance().runUntilIdle();
 
     EXPECT_FALSE(upload(game->exportDictionary(), id).has_value());
     EXPECT_EQ(download(id).documentValue().at("gameboard_states").size(),
@@ -106,7 +106,7 @@ TEST_F(ReplayStoreTest, AnotherGamesReplayUnderTheSameIdentifierIsNeverOverwritt
     other->setCreatedAt(game->createdAt());
     other->setup();
     ASSERT_TRUE(other->ruler()->applyPlay(Play{makeTilePosition(1, 4), PlayKindRegular, TileSubStateNone}));
-    kit::RunLoop::main().runUntilIdle();
+    kit::RunLoop::sharedInstance().runUntilIdle();
 
     auto refused = upload(other->exportDictionary(), id);
     ASSERT_TRUE(refused.has_value());
@@ -134,7 +134,7 @@ TEST_F(ReplayStoreTest, MissingDocumentOrIdentifierSendsNothingAndNeverAnswers) 
                                                   [&](const auto&) { answered = true; });
     auto noIdentifier = local.store->uploadDocument(game->exportDictionary(), "", nullptr,
                                                     [&](const auto&) { answered = true; });
-    kit::RunLoop::main().runUntilIdle();
+    kit::RunLoop::sharedInstance().runUntilIdle();
     EXPECT_EQ(noDocument, nullptr);
     EXPECT_EQ(noIdentifier, nullptr);
     EXPECT_FALSE(answered);

@@ -25,7 +25,7 @@ inline std::shared_ptr<Game> playedGame(kit::Date created = kit::Date{1'700'000'
     for (const auto& [x, y] : plays) {
         EXPECT_TRUE(game->ruler()->applyPlay(Play{makeTilePosition(x, y), PlayKindRegular, TileSubStateNone}))
             << x << "," << y;
-        kit::RunLoop::main().runUntilIdle();
+        kit::RunLoop::sharedInstance().runUntilIdle();
     }
     return game;
 }

@@ -518,7 +518,7 @@ TEST_F(ServiceLeaderboard, ThePhotoEntryShowsTheServiceLogoInItsOwnColoursInEver
     const auto logo = Icons::bundleImageNamed("game-center-icon");
     ASSERT_TRUE(logo);
     for (const char* theme : {"1-green-orange-light", "3-purple-amber-dark"}) {
-        ThemeHandler::shared()->setTheme(theme);
+        ThemeHandler::sharedInstance()->setTheme(theme);
         auto entry = PlayerPhotoEntry::make({}, ann.service);
         auto icon = std::dynamic_pointer_cast<kit::ImageView>(entry->iconView());
         ASSERT_TRUE(icon && icon->image()) << theme;

@@ -25,7 +25,7 @@ protected:
     void TearDown() override {
         services.clear();
         MatchServerTest::TearDown();
-        kit::RunLoop::main().useVirtualClock();
+        kit::RunLoop::sharedInstance().useVirtualClock();
     }
 
     std::shared_ptr<kit::RemoteMatchService> signedIn(const std::string& name) {
@@ -55,7 +55,7 @@ protected:
 };
 
 TEST_P(RemoteServicePlayTest, TwoAccountsPlayTurnsThroughTheServer) {
-    kit::RunLoop::main().useRealClock();
+    kit::RunLoop::sharedInstance().useRealClock();
     auto ann = signedIn("ann");
     auto bob = signedIn("bob");
     auto bobListener = std::make_shared<TurnListener>();
@@ -103,7 +103,7 @@ TEST_P(RemoteServicePlayTest, TwoAccountsPlayTurnsThroughTheServer) {
 }
 
 TEST_P(RemoteServicePlayTest, APictureFileFarOverTheBodyLimitReachesTheOtherPlayerSquared) {
-    kit::RunLoop::main().useRealClock();
+    kit::RunLoop::sharedInstance().useRealClock();
     auto ann = signedIn("ann");
     auto bob = signedIn("bob");
     const auto annID = ann->localPlayer().player.playerID;

@@ -108,7 +108,7 @@ TEST_P(ReplayRoutesTest, ServesTheReplayPageAndItsDocuments) {
 
 // The game's side: the remote service's shared store uploads with the signed-in token and reads back.
 TEST_P(ReplayRoutesTest, TheRemoteServicesStoreUploadsAndDownloads) {
-    kit::RunLoop::main().useRealClock();
+    kit::RunLoop::sharedInstance().useRealClock();
     kit::RemoteMatchServiceOptions options;
     options.address = "http://127.0.0.1:" + std::to_string(port_);
     options.profilePath = folder_ / "ann" / "online-account.json";
@@ -150,7 +150,7 @@ TEST_P(ReplayRoutesTest, TheRemoteServicesStoreUploadsAndDownloads) {
     ASSERT_TRUE(*downloaded) << downloaded->error().message;
     EXPECT_EQ(*kit::readTextFile(**downloaded), kDocument);
     EXPECT_TRUE(!*missing && kit::isCloudError(missing->error(), kit::CloudErrorCode::NotFound));
-    kit::RunLoop::main().useVirtualClock();
+    kit::RunLoop::sharedInstance().useVirtualClock();
 }
 
 class ReplayQuotaTest : public ReplayRoutesTest {

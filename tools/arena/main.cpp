@@ -132,8 +132,8 @@ enum class Outcome { AWins, BWins, Unfinished };
 int main(int argc, char** argv) {
     const Options options = parse(argc, argv);
     kit::Log::setMinimumLevel(kit::LogLevel::Warning);
-    kit::RunLoop::main().useVirtualClock();
-    kit::Random::shared().seed(options.seed);
+    kit::RunLoop::sharedInstance().useVirtualClock();
+    kit::Random::sharedInstance().seed(options.seed);
     AIPlayer::install();
     // Without the start board no side has a legal play and no game would ever end.
     if (auto board = Gameboard::loadStartBoard(); !board) {
@@ -159,13 +159,13 @@ int main(int argc, char** argv) {
         b.setSearch(timedSearch(1, b.maxThinkDelay(), times));
 
         const void* winner = nullptr;
-        auto observation = kit::NotificationCenter::defaultCenter().addObserver(
+        auto observation = kit::NotificationCenter::sharedInstance().addObserver(
             GameNotifications::endOfGame, nullptr, [&winner](const kit::Notification& n) { winner = n.sender; });
         game->setActive(true);
-        while (!ruler.isGameFinished() && ruler.turnCount() <= options.maxTurns) kit::RunLoop::main().advance(1);
-        kit::RunLoop::main().advance(2); // the winner is announced after the last play
+        while (!ruler.isGameFinished() && ruler.turnCount() <= options.maxTurns) kit::RunLoop::sharedInstance().advance(1);
+        kit::RunLoop::sharedInstance().advance(2); // the winner is announced after the last play
         game->setActive(false);
-        kit::RunLoop::main().runUntilIdle(60);
+        kit::RunLoop::sharedInstance().runUntilIdle(60);
         Services::gameEventHandlerQueue()->reset();
 
         Outcome outcome = Outcome::Unfinished;

@@ -45,7 +45,7 @@ void appendLine(int fd, const std::string& line) {
 // Plays random legal plays of local games for ever, saving after each and logging every save.
 [[noreturn]] void playAndSave(const fs::path& games, const fs::path& log, unsigned seed, int maxSaves) {
     kit::Log::setCaptureHook([](kit::LogLevel, const std::string&) {});
-    kit::RunLoop::main().useVirtualClock();
+    kit::RunLoop::sharedInstance().useVirtualClock();
     const int logFd = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     GameStore store(games);
     (void)store.localGames();
@@ -57,7 +57,7 @@ void appendLine(int fd, const std::string& line) {
         for (int attempt = 0; attempt < 400; ++attempt) {
             const Play play{makeTilePosition(random() % 5, random() % 5), PlayKindRegular, TileSubStateNone};
             if (!game->ruler()->applyPlay(play)) continue;
-            kit::RunLoop::main().runUntilIdle();
+            kit::RunLoop::sharedInstance().runUntilIdle();
             if (game->identifier().empty()) game->setIdentifier(store.identifierForGame(*game));
             const std::string file = GameStore::fileNameForGame(*game);
             appendLine(logFd, "begin " + file + " " + digest(kit::archivedData(*game)));

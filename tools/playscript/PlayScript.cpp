@@ -126,7 +126,7 @@ struct Session {
         game->initialize();
         gameboard->setGameboardStateContainer(script.board);
         ruler->setGame(game);
-        endObservation = kit::NotificationCenter::defaultCenter().addObserver(
+        endObservation = kit::NotificationCenter::sharedInstance().addObserver(
             GameNotifications::endOfGame, nullptr, [this](const kit::Notification& notification) {
                 for (const auto& player : {game->player1(), game->player2()})
                     if (player.get() == notification.sender) winner = player->playerTurn();
@@ -138,7 +138,7 @@ struct Session {
 
     // Pending animations end at once, and every delayed step (turn end, end of game) runs.
     static void settle() {
-        auto& loop = kit::RunLoop::main();
+        auto& loop = kit::RunLoop::sharedInstance();
         do {
             Services::gameEventHandlerQueue()->emptyQueue();
             loop.runUntilIdle();
@@ -178,7 +178,7 @@ kit::Expected<void> run(const kit::Value& root, const std::function<void(const s
                         kit::Dictionary* replayDocument) {
     auto script = parseScript(root);
     if (!script) return script.error();
-    kit::RunLoop::main().useVirtualClock();
+    kit::RunLoop::sharedInstance().useVirtualClock();
     Services::gameEventHandlerQueue()->reset();
     Session session(script.value());
     for (std::size_t i = 0; i < script.value().plays.size(); ++i) {

@@ -93,7 +93,7 @@ std::optional<kit::AttributedString> attributedStringWithTutorialText(const std:
                                                                       double fontSize) {
     if (text.empty()) return std::nullopt;
     const Parsed parsed = parse(text);
-    auto styleSheet = StyleSheet::shared();
+    auto styleSheet = StyleSheet::sharedInstance();
     kit::AttributedString result(parsed.text, {Fonts::textFontWithSize(fontSize),
                                                styleSheet ? styleSheet->textColor() : std::nullopt});
     const auto bold = Fonts::boldTextFontWithSize(fontSize);

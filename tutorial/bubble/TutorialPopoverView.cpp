@@ -45,14 +45,14 @@ std::shared_ptr<TutorialPopoverView> TutorialPopoverView::make() {
 }
 
 kit::Color TutorialPopoverView::panelColor() {
-    auto styleSheet = StyleSheet::shared();
-    const auto color = ThemeHandler::shared()->isDark() ? styleSheet->gameCellBackgroundColor()
+    auto styleSheet = StyleSheet::sharedInstance();
+    const auto color = ThemeHandler::sharedInstance()->isDark() ? styleSheet->gameCellBackgroundColor()
                                                          : styleSheet->backgroundColor();
     return color.value_or(kit::Color::white());
 }
 
 void TutorialPopoverView::build() {
-    auto styleSheet = StyleSheet::shared();
+    auto styleSheet = StyleSheet::sharedInstance();
     const bool tablet = ScreenTraits::isTablet();
     backgroundView_ = std::make_shared<kit::View>();
     backgroundView_->setBackgroundColor(panelColor());

@@ -138,7 +138,7 @@ void TutorialGameViewController::bringOverlaysToFront() {
 void TutorialGameViewController::refreshColors() {
     BaseGameViewController::refreshColors();
     if (!lastSubStepButton_) return;
-    const auto tint = StyleSheet::shared()->textColor();
+    const auto tint = StyleSheet::sharedInstance()->textColor();
     lastSubStepButton_->setImage(Icons::iconNamedTint("back-tuto-icon", tint));
     skipButton_->setImage(Icons::iconNamedTint("skip-tuto-icon", tint));
 }
@@ -174,7 +174,7 @@ TutorialGameViewController::willTransitionForward(bool incoming, double duration
                                                   const std::optional<TransitionInfo>& info) {
     auto answer = BaseGameViewController::willTransitionForward(incoming, duration, info);
     if (incoming) {
-        const auto background = StyleSheet::shared()->backgroundColor();
+        const auto background = StyleSheet::sharedInstance()->backgroundColor();
         if (background) kit::View::animate(duration / 2, [&] { view()->setBackgroundColor(*background); });
     }
     bringOverlaysToFront();
@@ -183,7 +183,7 @@ TutorialGameViewController::willTransitionForward(bool incoming, double duration
 
 void TutorialGameViewController::didTransitionForward(bool incoming) {
     if (!incoming) return;
-    if (const auto background = StyleSheet::shared()->backgroundColor())
+    if (const auto background = StyleSheet::sharedInstance()->backgroundColor())
         view()->setBackgroundColor(*background);
     kit::View::animate({0.25, 0, kit::ViewAnimationCurve::EaseInOut, true}, [this] {
         for (const auto& card : {player1Card(), player2Card()})

@@ -29,7 +29,7 @@ class TutorialGameViewController : public BaseGameViewController,
                                    public TutorialGameRulerDelegate {
 public:
     static std::shared_ptr<TutorialGameViewController>
-    initFromSettings(bool fromSettings, const kit::Bundle& bundle = kit::Bundle::main());
+    initFromSettings(bool fromSettings, const kit::Bundle& bundle = kit::Bundle::sharedInstance());
     TutorialGameViewController(bool fromSettings, const kit::Bundle& bundle);
     ~TutorialGameViewController() override;
 

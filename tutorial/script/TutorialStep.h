@@ -18,7 +18,7 @@ public:
     /// The board is "tutorial_<index>" of the bundle's "tutorial" folder; a missing file gives an empty
     /// board (logged).
     TutorialStep(const kit::Value& dictionary, std::uint64_t index, bool fromSettings,
-                 const kit::Bundle& bundle = kit::Bundle::main());
+                 const kit::Bundle& bundle = kit::Bundle::sharedInstance());
 
     bool gameboardAnimation() const { return gameboardAnimation_; }
     std::uint64_t player1MaxCount() const { return player1MaxCount_; }

@@ -15,7 +15,7 @@ namespace velmora {
 class TutorialStepManager {
 public:
     /// Reads the index and stands on sub-step 0 of step 0.
-    explicit TutorialStepManager(bool fromSettings, const kit::Bundle& bundle = kit::Bundle::main());
+    explicit TutorialStepManager(bool fromSettings, const kit::Bundle& bundle = kit::Bundle::sharedInstance());
 
     bool fromSettings() const { return fromSettings_; }
     const kit::Array& steps() const { return steps_; }

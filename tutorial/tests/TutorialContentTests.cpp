@@ -129,7 +129,7 @@ TEST(TutorialContent, EveryHintTextExistsInEveryLanguageWithWellFormedMarkup) {
     const auto keys = hintKeys();
     ASSERT_FALSE(keys.empty());
     for (const char* language : {"en", "fr", "de", "es", "ja"}) {
-        const auto bytes = kit::readFile(kit::Bundle::main().root() / (std::string(language) + ".lproj") /
+        const auto bytes = kit::readFile(kit::Bundle::sharedInstance().root() / (std::string(language) + ".lproj") /
                                          "Localizable.strings");
         ASSERT_TRUE(bytes.ok()) << language;
         const auto table = kit::StringsTable::parse(bytes.value());

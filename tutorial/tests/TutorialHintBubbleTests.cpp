@@ -107,8 +107,8 @@ TEST_F(TutorialHintBubble, ATapLineMakesThePanelTallerOnlyWhileItTakesTaps) {
 TEST_F(TutorialHintBubble, ThePanelStandsOutFromADarkScreen) {
     for (const char* theme : {"3-purple-amber-dark", "4-blue-green-dark"}) {
         SCOPED_TRACE(theme);
-        ThemeHandler::shared()->setTheme(std::string(theme));
-        window->setBackgroundColor(StyleSheet::shared()->backgroundColor().value_or(kit::Color::white()));
+        ThemeHandler::sharedInstance()->setTheme(std::string(theme));
+        window->setBackgroundColor(StyleSheet::sharedInstance()->backgroundColor().value_or(kit::Color::white()));
         bubble->removeFromSuperview();
         bubble = TutorialPopoverView::make();
         bubble->setDelegate(targets);

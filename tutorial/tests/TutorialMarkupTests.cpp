@@ -19,7 +19,7 @@ bool spansLieInsideText(const kit::AttributedString& text) {
 } // namespace
 
 TEST(TutorialMarkup, StylesEachMarkAndRemovesTheMarks) {
-    auto styleSheet = StyleSheet::shared();
+    auto styleSheet = StyleSheet::sharedInstance();
     const auto text =
         TutorialMarkup::attributedStringWithTutorialText("Your (tiles) and {tiles} [a] b [c]", 14);
     ASSERT_TRUE(text);

@@ -26,7 +26,7 @@ protected:
         StackScreenTest::SetUp();
         showHome();
     }
-    std::shared_ptr<TutorialGameViewController> open(const kit::Bundle& bundle = kit::Bundle::main()) {
+    std::shared_ptr<TutorialGameViewController> open(const kit::Bundle& bundle = kit::Bundle::sharedInstance()) {
         auto screen = TutorialGameViewController::initFromSettings(true, bundle);
         screen->setDelegate(finishes);
         stack->pushViewController(screen, true);

@@ -34,7 +34,7 @@ void TutorialWelcomeViewController::viewDidLoad() {
     messageLabel_->setNumberOfLines(0);
     messageLabel_->setAttributedText(kit::AttributedString(
         Localization::sharedInstance().localizedString("tutorial_welcome_message"),
-        {Fonts::textFontWithSize(ScreenTraits::isTablet() ? 16 : 14), StyleSheet::shared()->textColor()}));
+        {Fonts::textFontWithSize(ScreenTraits::isTablet() ? 16 : 14), StyleSheet::sharedInstance()->textColor()}));
     root->addSubview(messageLabel_);
 
     tutorialButton_ = makeButton("learn-icon", "tutorial_welcome_button");
@@ -72,7 +72,7 @@ void TutorialWelcomeViewController::viewDidLayoutSubviews() {
     logoImageView_->setFrame({0, top, size.width, logoHeight});
     const double free = size.height - logoHeight - top;
     const double buttonHeight = VLIconButton::defaultHeight(VLIconButtonSizeMedium);
-    const kit::Size screen = kit::Screen::main().bounds().size;
+    const kit::Size screen = kit::Screen::sharedInstance().bounds().size;
     const double width = tablet ? 360 : std::min(screen.width, screen.height) - 32;
     const double x = wholeWelcomePoints((size.width - width) / 2);
     const double textHeight = std::ceil(messageLabel_->sizeThatFits({width, 0}).height);

@@ -102,7 +102,7 @@ void NotificationView::hideWithCompletion(std::function<void()> completion) {
 }
 
 void NotificationView::refreshColors() {
-    auto sheet = StyleSheet::shared();
+    auto sheet = StyleSheet::sharedInstance();
     setBackgroundColor(sheet->buttonBackgroundColor().value_or(kit::Color::white()));
     textLayer_->setForegroundColor(sheet->textColor().value_or(kit::Color::black()));
 }

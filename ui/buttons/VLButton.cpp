@@ -54,7 +54,7 @@ void VLButton::setEnabled(bool enabled) {
 }
 
 void VLButton::refreshBackground() {
-    auto sheet = StyleSheet::shared();
+    auto sheet = StyleSheet::sharedInstance();
     std::optional<kit::Color> color;
     if (isHighlighted() && !isSelected())
         color = sheet->standardTileColor();

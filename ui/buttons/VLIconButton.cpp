@@ -144,7 +144,7 @@ void VLIconButton::setIconImage(kit::ImagePtr image) {
 }
 
 kit::Color VLIconButton::textColor() {
-    if (!textColor_) textColor_ = StyleSheet::shared()->textColor().value_or(kit::Color::black());
+    if (!textColor_) textColor_ = StyleSheet::sharedInstance()->textColor().value_or(kit::Color::black());
     return *textColor_;
 }
 
@@ -156,7 +156,7 @@ void VLIconButton::setTextColor(std::optional<kit::Color> color) {
 void VLIconButton::setHighlighted(bool highlighted) {
     const bool pressed = highlighted && !isHighlighted();
     VLButton::setHighlighted(highlighted);
-    if (pressed) kit::CrashReporter::shared().setValue("icon_button_title", title_);
+    if (pressed) kit::CrashReporter::sharedInstance().setValue("icon_button_title", title_);
 }
 
 void VLIconButton::setSelected(bool selected) {
@@ -173,7 +173,7 @@ void VLIconButton::refreshColors() {
 
 void VLIconButton::refreshTextColor() {
     if (isSelected())
-        titleLabel_->setTextColor(StyleSheet::shared()->lightTextColor().value_or(kit::Color::white()));
+        titleLabel_->setTextColor(StyleSheet::sharedInstance()->lightTextColor().value_or(kit::Color::white()));
     else
         titleLabel_->setTextColor(textColor());
 }

@@ -46,7 +46,7 @@ void VLThemeButton::setSelected(bool selected) {
 void VLThemeButton::refreshColors() {
     VLIconButton::refreshColors();
     selectedThemeIcon_->setImage(
-        Icons::iconNamedTint("selected-icon", StyleSheet::shared()->lightTextColor()));
+        Icons::iconNamedTint("selected-icon", StyleSheet::sharedInstance()->lightTextColor()));
 }
 
 void VLThemeButton::playSound() {

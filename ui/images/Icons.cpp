@@ -25,7 +25,7 @@ kit::ImagePtr iconNamedTint(const std::string& name, const std::optional<kit::Co
 }
 
 kit::ImagePtr tintedIconNamed(const std::string& name) {
-    return iconNamedTint(name, StyleSheet::shared()->player1Color());
+    return iconNamedTint(name, StyleSheet::sharedInstance()->player1Color());
 }
 
 kit::ImagePtr tintedPlayIcon() { return tintedIconNamed("play-icon"); }
@@ -37,11 +37,11 @@ kit::ImagePtr tintedAcceptIcon() { return tintedIconNamed("selected-icon"); }
 kit::ImagePtr tintedDeclineIcon() { return tintedIconNamed("cancel-icon"); }
 
 kit::ImagePtr twitterLogo() {
-    return iconNamedTint("twitter-icon", ThemeHandler::shared()->player1OrHexaColor("#65ADFC"));
+    return iconNamedTint("twitter-icon", ThemeHandler::sharedInstance()->player1OrHexaColor("#65ADFC"));
 }
 
 kit::ImagePtr facebookLogo() {
-    return iconNamedTint("facebook-icon", ThemeHandler::shared()->player1OrHexaColor("#4960B3"));
+    return iconNamedTint("facebook-icon", ThemeHandler::sharedInstance()->player1OrHexaColor("#4960B3"));
 }
 
 kit::ImagePtr shareLogo() { return tintedIconNamed("share-icon"); }

@@ -188,7 +188,7 @@ kit::ImagePtr cachedImageWithKeyCreateBlock(const std::string& key, const Create
 }
 
 kit::ImagePtr cachedTintImageWithKeyCreateBlock(const std::string& key, const CreateBlock& create) {
-    auto accent = StyleSheet::shared()->player1Color();
+    auto accent = StyleSheet::sharedInstance()->player1Color();
     std::optional<std::string> tint;
     if (accent) tint = Hexa::hexaString(*accent);
     return cachedImageWithKeyTintColorCreateBlock(key, tint, create);

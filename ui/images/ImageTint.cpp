@@ -23,6 +23,6 @@ kit::ImagePtr tintWithColor(const kit::ImagePtr& image, const std::optional<kit:
     });
 }
 
-kit::ImagePtr tint(const kit::ImagePtr& image) { return tintWithColor(image, StyleSheet::shared()->player1Color()); }
+kit::ImagePtr tint(const kit::ImagePtr& image) { return tintWithColor(image, StyleSheet::sharedInstance()->player1Color()); }
 
 } // namespace velmora::ImageTint

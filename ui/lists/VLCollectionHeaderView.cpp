@@ -32,7 +32,7 @@ double VLCollectionHeaderView::textHeight() {
 }
 
 void VLCollectionHeaderView::setTitle(const std::optional<std::string>& title) {
-    setTitleColor(title, StyleSheet::shared()->textColor());
+    setTitleColor(title, StyleSheet::sharedInstance()->textColor());
 }
 
 void VLCollectionHeaderView::setTitleColor(const std::optional<std::string>& title,

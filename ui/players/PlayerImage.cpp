@@ -112,7 +112,7 @@ void PlayerImage::refreshName() {
     if (imageName_.empty() && !image_) {
         double size = fontSize_ != 0 ? fontSize_ : std::round(static_cast<float>(bounds().height()) / 3.2f);
         auto text = TitleText::stringWithSubtitleAttributesColorFont(
-            kit::uppercased(name_), StyleSheet::shared()->backgroundColor(),
+            kit::uppercased(name_), StyleSheet::sharedInstance()->backgroundColor(),
             Fonts::titleFontWithSize(size));
         nameLabel_->setAttributedText(text);
     }
@@ -123,7 +123,7 @@ void PlayerImage::refreshImageView() {
     if (image_)
         imageView_->setImage(image_);
     else if (!imageName_.empty())
-        imageView_->setImage(Icons::iconNamedTint(imageName_, StyleSheet::shared()->backgroundColor()));
+        imageView_->setImage(Icons::iconNamedTint(imageName_, StyleSheet::sharedInstance()->backgroundColor()));
     imageView_->setHidden(imageName_.empty() && !image_);
 }
 

@@ -64,7 +64,7 @@ VLAlertView::VLAlertView() {
     backgroundTapFilter_ = std::make_shared<AlertBackgroundTapFilter>(*this);
     backgroundTap_->setDelegate(backgroundTapFilter_);
     addGestureRecognizer(backgroundTap_);
-    orientationObservation_ = kit::NotificationCenter::defaultCenter().addObserver(
+    orientationObservation_ = kit::NotificationCenter::sharedInstance().addObserver(
         kit::Window::kWillRotateNotification, nullptr, [this](const kit::Notification& note) {
             const auto orientation = static_cast<kit::Orientation>(
                 note.userInfo.count("orientation") ? note.userInfo.at("orientation").asInt() : 0);
@@ -73,7 +73,7 @@ VLAlertView::VLAlertView() {
 
     closeButton_ = std::make_shared<kit::Button>(
         kit::Rect{popupWidth() - kCloseButtonSide, 0, kCloseButtonSide, kCloseButtonSide});
-    closeButton_->setImage(Icons::iconNamedTint("cancel-icon", StyleSheet::shared()->textColor()));
+    closeButton_->setImage(Icons::iconNamedTint("cancel-icon", StyleSheet::sharedInstance()->textColor()));
     closeButton_->setAutoresizingMask(kit::AutoresizingFlexibleLeftMargin |
                                       kit::AutoresizingFlexibleBottomMargin);
     closeButton_->addAction(kit::ControlEventTouchUpInside, [this](kit::Control&) { dismiss(); });
@@ -122,7 +122,7 @@ const std::shared_ptr<kit::View>& VLAlertView::popupView() {
         popupView_->layer()->setCornerRadius(byIdiom(4, 6));
         LayerShadow::setupShadow(*popupView_->layer());
         popupView_->setBackgroundColor(
-            StyleSheet::shared()->backgroundColor().value_or(kit::Color::white()));
+            StyleSheet::sharedInstance()->backgroundColor().value_or(kit::Color::white()));
         addSubview(popupView_);
     }
     return popupView_;
@@ -133,7 +133,7 @@ const std::shared_ptr<kit::Label>& VLAlertView::titleLabel() {
         titleLabel_ = std::make_shared<kit::Label>();
         titleLabel_->setTextAlignment(kit::TextAlignment::Center);
         titleLabel_->setNumberOfLines(0);
-        titleLabel_->setTextColor(StyleSheet::shared()->textColor().value_or(kit::Color::black()));
+        titleLabel_->setTextColor(StyleSheet::sharedInstance()->textColor().value_or(kit::Color::black()));
         popupView()->addSubview(titleLabel_);
     }
     return titleLabel_;
@@ -145,7 +145,7 @@ const std::shared_ptr<kit::Label>& VLAlertView::messageLabel() {
         if (auto font = Fonts::textFontWithSize(kMessageFontSize)) messageLabel_->setFont(*font);
         messageLabel_->setTextAlignment(kit::TextAlignment::Center);
         messageLabel_->setNumberOfLines(0);
-        messageLabel_->setTextColor(StyleSheet::shared()->textColor().value_or(kit::Color::black()));
+        messageLabel_->setTextColor(StyleSheet::sharedInstance()->textColor().value_or(kit::Color::black()));
         popupView()->addSubview(messageLabel_);
     }
     return messageLabel_;
@@ -186,7 +186,7 @@ void VLAlertView::show() {
     setFrame(cover);
     popupView()->setFrame({std::round((cover.size.width - panel.width) / 2),
                            std::round((cover.size.height - panel.height) / 2), panel.width, panel.height});
-    rotatePopupWithOrientationAnimated(kit::Screen::main().orientation(), false);
+    rotatePopupWithOrientationAnimated(kit::Screen::sharedInstance().orientation(), false);
 
     window->addSubview(shared_from_this());
     setHidden(false);

@@ -33,7 +33,7 @@ VLPlayerAlertView::VLPlayerAlertView(const std::vector<std::string>& buttonTitle
     for (const auto& title : buttonTitles) {
         auto button = std::make_shared<VLIconButton>();
         button->setTitle(title);
-        button->setTextColor(StyleSheet::shared()->textColor());
+        button->setTextColor(StyleSheet::sharedInstance()->textColor());
         button->setSize(VLIconButtonSizeSmall);
         const VLIconButton* tapped = button.get();
         button->addAction(kit::ControlEventTouchUpInside,
@@ -66,7 +66,7 @@ void VLPlayerAlertView::setPlayer(std::shared_ptr<Player> player) {
     if (player_) {
         playerImage()->setName(player_->shortTitle());
         playerImage()->setImageName(player_->imageName());
-        auto color = ThemeHandler::shared()->playerColor(static_cast<unsigned>(player_->playerTurn()));
+        auto color = ThemeHandler::sharedInstance()->playerColor(static_cast<unsigned>(player_->playerTurn()));
         playerImage()->setColor(color);
         if (color) messageLabel()->setTextColor(*color);
         requestPicture();
@@ -105,7 +105,7 @@ void VLPlayerAlertView::setPlayerTitle(const std::optional<std::string>& title) 
 std::optional<kit::Color> VLPlayerAlertView::playerColor() const {
     if (playerColor_ || !player_) return playerColor_;
     // Without a colour of the owner's, the avatar keeps its side's colour rather than losing its disc.
-    return ThemeHandler::shared()->playerColor(static_cast<unsigned>(player_->playerTurn()));
+    return ThemeHandler::sharedInstance()->playerColor(static_cast<unsigned>(player_->playerTurn()));
 }
 
 void VLPlayerAlertView::setPlayerColor(std::optional<kit::Color> color) {

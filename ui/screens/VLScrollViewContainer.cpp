@@ -15,7 +15,7 @@ VLScrollViewContainer::VLScrollViewContainer(const kit::Rect& frame)
     : kit::View(frame)
     , activityIndicator_(
           std::make_shared<kit::ActivityIndicatorView>(kit::ActivityIndicatorStyle::WhiteLarge)) {
-    if (auto color = StyleSheet::shared()->textColor()) activityIndicator_->setColor(*color);
+    if (auto color = StyleSheet::sharedInstance()->textColor()) activityIndicator_->setColor(*color);
     activityIndicator_->stopAnimating();
     addSubview(activityIndicator_);
 }
@@ -42,7 +42,7 @@ void VLScrollViewContainer::setLoading(bool loading) {
 
 double VLScrollViewContainer::columnWidth() const {
     if (scrollViewForcedWidth_ >= 0) return scrollViewForcedWidth_;
-    const kit::Screen& screen = kit::Screen::main();
+    const kit::Screen& screen = kit::Screen::sharedInstance();
     double limit = kTabletWidthLimit;
     if (screen.idiom() != kit::Idiom::Tablet) {
         const kit::Size size = screen.bounds().size;

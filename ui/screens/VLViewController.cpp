@@ -23,7 +23,7 @@
 namespace velmora {
 
 VLViewController::VLViewController() {
-    languageObservation_ = kit::NotificationCenter::defaultCenter().addObserver(
+    languageObservation_ = kit::NotificationCenter::sharedInstance().addObserver(
         "LanguageChangedNotification", nullptr, [this](const kit::Notification&) { refreshTexts(); });
 }
 
@@ -44,7 +44,7 @@ void VLViewController::viewDidLoad() {
     root->addSubview(navTapView_);
 
     titleLabel_ = kit::TextLayer::make();
-    titleLabel_->setContentsScale(kit::Screen::main().scale());
+    titleLabel_->setContentsScale(kit::Screen::sharedInstance().scale());
     titleLabel_->setAlignment(kit::TextAlignment::Center);
     titleLabel_->setName("title");
     root->layer()->addSublayer(titleLabel_);
@@ -129,7 +129,7 @@ void VLViewController::refreshTexts() {
 
 void VLViewController::refreshColors() {
     if (!isViewLoaded()) return;
-    auto style = StyleSheet::shared();
+    auto style = StyleSheet::sharedInstance();
     if (auto background = style->backgroundColor()) view()->setBackgroundColor(*background);
     if (backButton_) backButton_->setImage(Icons::iconNamedTint(backImageName(), style->textColor()));
     refreshTitleLabel();
@@ -140,7 +140,7 @@ void VLViewController::refreshTitleLabel() {
     const double width = view()->bounds().size.width;
     const double room = isBackButtonVisible() ? width - kTitleBackButtonAllowance : width;
     auto text = TitleText::stringWithMainTitleAttributesMaxWidthColor(title(), room,
-                                                                      StyleSheet::shared()->textColor());
+                                                                      StyleSheet::sharedInstance()->textColor());
     if (text) titleLabel_->setAttributedString(*text);
 }
 

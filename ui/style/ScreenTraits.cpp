@@ -4,8 +4,8 @@
 
 namespace velmora::ScreenTraits {
 
-bool isTablet() { return kit::Screen::main().idiom() == kit::Idiom::Tablet; }
-double scale() { return kit::Screen::main().scale(); }
-kit::Size size() { return kit::Screen::main().bounds().size; }
+bool isTablet() { return kit::Screen::sharedInstance().idiom() == kit::Idiom::Tablet; }
+double scale() { return kit::Screen::sharedInstance().scale(); }
+kit::Size size() { return kit::Screen::sharedInstance().bounds().size; }
 
 } // namespace velmora::ScreenTraits

@@ -6,7 +6,7 @@
 
 namespace velmora {
 
-std::shared_ptr<StyleSheet> StyleSheet::shared() {
+std::shared_ptr<StyleSheet> StyleSheet::sharedInstance() {
     return Services::shared<StyleSheet>([] { return std::make_shared<StyleSheet>(); });
 }
 
@@ -25,7 +25,7 @@ void StyleSheet::reset() { held_.fill(std::nullopt); }
 
 StyleSheet::Color StyleSheet::colorFor(Slot slot) {
     if (held_[slot]) return held_[slot];
-    auto properties = ThemeHandler::shared()->properties();
+    auto properties = ThemeHandler::sharedInstance()->properties();
     if (!properties) return std::nullopt;
     auto text = properties->find(kKeys[slot]);
     // A missing or unreadable value is not held, so it is asked for again next time.

@@ -12,7 +12,7 @@ namespace velmora {
 class StyleSheet {
 public:
     /// The program's shared instance, made on first use (tests swap it with Services::replace).
-    static std::shared_ptr<StyleSheet> shared();
+    static std::shared_ptr<StyleSheet> sharedInstance();
 
     using Color = std::optional<kit::Color>;
 

@@ -11,7 +11,7 @@
 
 namespace velmora {
 
-std::shared_ptr<ThemeHandler> ThemeHandler::shared() {
+std::shared_ptr<ThemeHandler> ThemeHandler::sharedInstance() {
     bool made = false;
     auto handler = Services::shared<ThemeHandler>([&] {
         made = true;
@@ -20,7 +20,7 @@ std::shared_ptr<ThemeHandler> ThemeHandler::shared() {
     // Selecting the stored theme asks the hub for the style sheet, which asks for this handler:
     // so it happens once the handler is in its slot.
     if (made) {
-        kit::Value stored = kit::UserDefaults::standard().object(ThemeHandler::kThemeDefaultsKey);
+        kit::Value stored = kit::UserDefaults::sharedInstance().object(ThemeHandler::kThemeDefaultsKey);
         handler->setTheme(stored.isString() ? std::optional<std::string>(stored.asString()) : std::nullopt);
     }
     return handler;
@@ -34,7 +34,7 @@ constexpr const char* kThemesFolder = "themes";
 
 std::optional<std::string> ThemeHandler::theme() {
     if (!theme_) {
-        kit::Value stored = kit::UserDefaults::standard().object(kThemeDefaultsKey);
+        kit::Value stored = kit::UserDefaults::sharedInstance().object(kThemeDefaultsKey);
         if (stored.isString()) theme_ = stored.asString();
     }
     return theme_;
@@ -43,20 +43,20 @@ std::optional<std::string> ThemeHandler::theme() {
 void ThemeHandler::setTheme(const std::optional<std::string>& name) {
     theme_ = name;
     if (name)
-        kit::UserDefaults::standard().setString(kThemeDefaultsKey, *name);
+        kit::UserDefaults::sharedInstance().setString(kThemeDefaultsKey, *name);
     else
-        kit::UserDefaults::standard().removeObject(kThemeDefaultsKey);
+        kit::UserDefaults::sharedInstance().removeObject(kThemeDefaultsKey);
     setProperties(std::nullopt);
     currentThemeDark_.reset();
     // Reading the accent loads the new theme's dictionary before anyone hears of the change.
-    if (auto accent = StyleSheet::shared()->player1Color()) kit::Switch::setDefaultOnTintColor(*accent);
-    kit::NotificationCenter::defaultCenter().post(kThemeChangedNotification);
+    if (auto accent = StyleSheet::sharedInstance()->player1Color()) kit::Switch::setDefaultOnTintColor(*accent);
+    kit::NotificationCenter::sharedInstance().post(kThemeChangedNotification);
 }
 
 std::vector<std::string> ThemeHandler::themes() const {
     std::vector<std::string> names;
-    bool unlocked = kit::UserDefaults::standard().boolForKey(kUnlockSecretThemeKey);
-    for (const auto& entry : kit::Bundle::main().contentsOfFolder(kThemesFolder)) {
+    bool unlocked = kit::UserDefaults::sharedInstance().boolForKey(kUnlockSecretThemeKey);
+    for (const auto& entry : kit::Bundle::sharedInstance().contentsOfFolder(kThemesFolder)) {
         std::string name = entry.stem().string();
         if (name.empty() || name.front() == '.') continue;
         if (!unlocked && name == kHiddenTheme) continue;
@@ -73,14 +73,14 @@ std::optional<kit::Dictionary> ThemeHandler::properties() {
 std::optional<kit::Dictionary>
 ThemeHandler::propertiesForTheme(const std::optional<std::string>& name) const {
     std::optional<std::filesystem::path> file;
-    if (name && !name->empty()) file = kit::Bundle::main().pathForResource(*name, "plist", kThemesFolder);
+    if (name && !name->empty()) file = kit::Bundle::sharedInstance().pathForResource(*name, "plist", kThemesFolder);
     if (!file) {
-        file = kit::Bundle::main().pathForResource(kDefaultTheme, "plist", kThemesFolder);
+        file = kit::Bundle::sharedInstance().pathForResource(kDefaultTheme, "plist", kThemesFolder);
         // A first run settles on the default (read at the next start; the held name stays). A chosen
         // theme whose file is missing is only read around: the player's choice is kept for a build
         // that has it again.
         const bool chosen = name && !name->empty();
-        if (!chosen) kit::UserDefaults::standard().setString(kThemeDefaultsKey, kDefaultTheme);
+        if (!chosen) kit::UserDefaults::sharedInstance().setString(kThemeDefaultsKey, kDefaultTheme);
     }
     if (!file) return std::nullopt;
     auto read = kit::PropertyList::readFile(*file);
@@ -90,37 +90,37 @@ ThemeHandler::propertiesForTheme(const std::optional<std::string>& name) const {
 
 void ThemeHandler::setProperties(std::optional<kit::Dictionary> properties) {
     properties_ = std::move(properties);
-    StyleSheet::shared()->reset();
+    StyleSheet::sharedInstance()->reset();
 }
 
 std::optional<kit::Color> ThemeHandler::playerColor(unsigned turn) {
-    auto sheet = StyleSheet::shared();
+    auto sheet = StyleSheet::sharedInstance();
     if (turn == 0) return sheet->player1Color();
     if (turn == 1) return sheet->player2Color();
     return std::nullopt;
 }
 
 std::optional<kit::Color> ThemeHandler::lightOrDefaultColor() {
-    auto sheet = StyleSheet::shared();
+    auto sheet = StyleSheet::sharedInstance();
     return isDark() ? sheet->lightTextColor() : sheet->player1Color();
 }
 
 std::optional<kit::Color> ThemeHandler::player1OrDefaultColor() {
     isDark();
-    return StyleSheet::shared()->player1Color();
+    return StyleSheet::sharedInstance()->player1Color();
 }
 
 std::optional<kit::Color> ThemeHandler::lightOrHexaColor(const std::string& hex) {
-    return isDark() ? StyleSheet::shared()->lightTextColor() : Hexa::colorWithHexaString(hex);
+    return isDark() ? StyleSheet::sharedInstance()->lightTextColor() : Hexa::colorWithHexaString(hex);
 }
 
 std::optional<kit::Color> ThemeHandler::player1OrHexaColor(const std::string& hex) {
-    return isDark() ? StyleSheet::shared()->player1Color() : Hexa::colorWithHexaString(hex);
+    return isDark() ? StyleSheet::sharedInstance()->player1Color() : Hexa::colorWithHexaString(hex);
 }
 
 bool ThemeHandler::currentThemeDark() {
     if (!currentThemeDark_) {
-        auto background = StyleSheet::shared()->backgroundColor();
+        auto background = StyleSheet::sharedInstance()->backgroundColor();
         currentThemeDark_ = background && background->brightness() < 0.6;
     }
     return *currentThemeDark_;

@@ -15,7 +15,7 @@ namespace velmora {
 class ThemeHandler {
 public:
     /// The program's handler (tests swap it with Services::replace); made with the stored theme applied.
-    static std::shared_ptr<ThemeHandler> shared();
+    static std::shared_ptr<ThemeHandler> sharedInstance();
 
     static constexpr const char* kDefaultTheme = "1-green-orange-light";
     static constexpr const char* kHiddenTheme = "4-blue-green-dark";

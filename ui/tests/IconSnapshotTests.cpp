@@ -19,7 +19,7 @@ namespace {
 // Every tintable icon of the bundle ("*-icon" files without device or scale variants).
 std::vector<std::string> bundleIconNames() {
     std::vector<std::string> names;
-    for (const auto& path : kit::Bundle::main().pathsForResources("svg", "images")) {
+    for (const auto& path : kit::Bundle::sharedInstance().pathsForResources("svg", "images")) {
         std::string name = path.stem().string();
         if (name.size() > 5 && name.compare(name.size() - 5, 5, "-icon") == 0) names.push_back(name);
     }
@@ -30,9 +30,9 @@ class IconSnapshots : public test::FreshThemeTest {
 protected:
     void SetUp() override {
         test::FreshThemeTest::SetUp();
-        kit::Screen::main().setProfile(kit::DeviceProfile::phone());
+        kit::Screen::sharedInstance().setProfile(kit::DeviceProfile::phone());
         ImageCache::forgetRunState();
-        kit::UserDefaults::standard().setBool(ThemeHandler::kUnlockSecretThemeKey, true);
+        kit::UserDefaults::sharedInstance().setBool(ThemeHandler::kUnlockSecretThemeKey, true);
     }
 };
 
@@ -41,12 +41,12 @@ protected:
 TEST_F(IconSnapshots, EveryIconInEveryTheme) {
     auto names = bundleIconNames();
     ASSERT_GT(names.size(), 20u);
-    auto handler = ThemeHandler::shared();
+    auto handler = ThemeHandler::sharedInstance();
     auto themes = handler->themes();
     const double cell = 36;
     for (const auto& theme : themes) {
         handler->setTheme(theme);
-        auto sheet = StyleSheet::shared();
+        auto sheet = StyleSheet::sharedInstance();
         auto accent = *sheet->player1Color();
         const int columns = 8;
         int rows = static_cast<int>((names.size() + columns - 1) / columns);
@@ -72,7 +72,7 @@ TEST_F(IconSnapshots, EveryIconInEveryTheme) {
 }
 
 TEST_F(IconSnapshots, ThemeIconsShowBothPlayersColours) {
-    auto handler = ThemeHandler::shared();
+    auto handler = ThemeHandler::sharedInstance();
     auto themes = handler->themes();
     const double side = 24, gap = 12;
     auto picture = kit::Image::render({themes.size() * (side + gap) + gap, side + 2 * gap}, 3, [&](kit::Context& c) {

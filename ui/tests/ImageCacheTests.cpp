@@ -36,14 +36,14 @@ class ImageCacheTest : public test::FreshThemeTest {
 protected:
     void SetUp() override {
         test::FreshThemeTest::SetUp();
-        kit::Screen::main().setProfile(kit::DeviceProfile::phone());
+        kit::Screen::sharedInstance().setProfile(kit::DeviceProfile::phone());
         restart();
         std::error_code ignored;
         for (const auto& entry : fs::directory_iterator(kit::Paths::caches(), ignored)) fs::remove_all(entry.path());
     }
     void TearDown() override {
         kit::Log::setCaptureHook(nullptr);
-        kit::Screen::main().setProfile(kit::DeviceProfile::phone());
+        kit::Screen::sharedInstance().setProfile(kit::DeviceProfile::phone());
         test::FreshThemeTest::TearDown();
     }
 
@@ -89,9 +89,9 @@ TEST_F(ImageCacheTest, KeysCarryTintIdiomAndScale) {
     EXPECT_EQ(ImageCache::fullKeyForKey("play-icon", std::string("#34A853")), "play-icon_#34A853~iphone");
     EXPECT_EQ(ImageCache::fullKeyForKey("play-icon", std::string("")), "play-icon~iphone");
     EXPECT_EQ(ImageCache::fullKeyForKey("play-icon", std::nullopt), "play-icon~iphone");
-    kit::Screen::main().setProfile(kit::DeviceProfile::tablet());
+    kit::Screen::sharedInstance().setProfile(kit::DeviceProfile::tablet());
     EXPECT_EQ(ImageCache::fullKeyForKey("play-icon", std::nullopt), "play-icon~ipad");
-    kit::Screen::main().setProfile(kit::DeviceProfile::phone());
+    kit::Screen::sharedInstance().setProfile(kit::DeviceProfile::phone());
     EXPECT_EQ(ImageCache::addScaleToKey(1, "k"), "k");
     EXPECT_EQ(ImageCache::addScaleToKey(2, "k"), "k@2x");
     EXPECT_EQ(ImageCache::addScaleToKey(3, "k"), "k@3x");
@@ -123,7 +123,7 @@ TEST_F(ImageCacheTest, MadeOnceThenFromMemoryThenFromDiskAfterARestart) {
 }
 
 TEST_F(ImageCacheTest, AtScaleOneTheFileIsNamedByTheKeyAlone) {
-    kit::Screen::main().setProfile(kit::DeviceProfile{"one", kit::Idiom::Phone, {320, 568}, 1});
+    kit::Screen::sharedInstance().setProfile(kit::DeviceProfile{"one", kit::Idiom::Phone, {320, 568}, 1});
     ImageCache::cachedImageWithKeyCreateBlock("play-icon", counting(square(kit::Color::white(), 1)));
     kit::DispatchQueue::waitUntilAllIdle();
     EXPECT_TRUE(fs::exists(ImageCache::cachePath() / "play-icon~iphone.png"));
@@ -146,14 +146,14 @@ TEST_F(ImageCacheTest, AMissAtTheScreensScaleMakesTheImageAgain) {
     auto atScreenScale = [this] { return counting(square(kit::Color::white(), ScreenTraits::scale()))(); };
     ASSERT_EQ(ImageCache::cachedImageWithKeyCreateBlock("play-icon", atScreenScale)->scale(), 2);
 
-    kit::Screen::main().setProfile(kit::DeviceProfile{"sharp", kit::Idiom::Phone, {375, 667}, 3});
+    kit::Screen::sharedInstance().setProfile(kit::DeviceProfile{"sharp", kit::Idiom::Phone, {375, 667}, 3});
     auto sharp = ImageCache::cachedImageWithKeyCreateBlock("play-icon", atScreenScale);
     EXPECT_EQ(made_, 2) << "the scale-2 image in memory is not served at scale 3";
     EXPECT_EQ(sharp->scale(), 3);
 
     kit::DispatchQueue::waitUntilAllIdle();
     restart();
-    kit::Screen::main().setProfile(kit::DeviceProfile::phone());
+    kit::Screen::sharedInstance().setProfile(kit::DeviceProfile::phone());
     EXPECT_EQ(ImageCache::cachedImageWithKeyCreateBlock("play-icon", atScreenScale)->scale(), 2);
     EXPECT_EQ(made_, 2) << "the file at the screen's scale serves";
     ImageCache::sharedCache().removeAllObjects();
@@ -179,15 +179,15 @@ TEST_F(ImageCacheTest, EmptyResultsLeaveNoTrace) {
 TEST_F(ImageCacheTest, AThemeChangeMakesNewImagesAndKeepsTheOldFiles) {
     auto icon = Icons::tintedPlayIcon();
     ASSERT_TRUE(icon);
-    std::string lightKey = "play-icon_" + Hexa::hexaString(*StyleSheet::shared()->player1Color()) + "~iphone@2x";
-    ThemeHandler::shared()->setTheme(std::string(ThemeHandler::kHiddenTheme));
+    std::string lightKey = "play-icon_" + Hexa::hexaString(*StyleSheet::sharedInstance()->player1Color()) + "~iphone@2x";
+    ThemeHandler::sharedInstance()->setTheme(std::string(ThemeHandler::kHiddenTheme));
     auto darkIcon = Icons::tintedPlayIcon();
     ASSERT_TRUE(darkIcon);
     EXPECT_NE(darkIcon, icon);
     kit::DispatchQueue::waitUntilAllIdle();
     auto keys = ImageCache::cachedKeys();
     EXPECT_TRUE(keys.count(lightKey));
-    EXPECT_TRUE(keys.count("play-icon_" + Hexa::hexaString(*StyleSheet::shared()->player1Color()) + "~iphone@2x"));
+    EXPECT_TRUE(keys.count("play-icon_" + Hexa::hexaString(*StyleSheet::sharedInstance()->player1Color()) + "~iphone@2x"));
 }
 
 TEST_F(ImageCacheTest, OlderBuildsFoldersAreRemovedInTheBackground) {

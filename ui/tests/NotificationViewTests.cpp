@@ -150,7 +150,7 @@ TEST_F(NotificationViewTest, Snapshot) {
     refuse("That square is not next to one of your tiles");
     advance(1);
     EXPECT_TRUE(
-        colorNear(host->render()->colorAt({60, restY()}), *StyleSheet::shared()->buttonBackgroundColor()));
+        colorNear(host->render()->colorAt({60, restY()}), *StyleSheet::sharedInstance()->buttonBackgroundColor()));
     snapshot("banner");
 }
 

@@ -44,8 +44,8 @@ protected:
         stack.reset();
         home.reset();
         useDevice(profile);
-        ThemeHandler::shared()->setTheme(theme);
-        if (auto background = StyleSheet::shared()->backgroundColor())
+        ThemeHandler::sharedInstance()->setTheme(theme);
+        if (auto background = StyleSheet::sharedInstance()->backgroundColor())
             window->setBackgroundColor(*background);
         showHome();
     }

@@ -39,8 +39,8 @@ TEST(Hexa, EqualityIsExactTextIncludingCase) {
 }
 
 TEST_F(ThemeTest, EveryBundledThemeHasAllTwelveColours) {
-    auto handler = ThemeHandler::shared();
-    kit::UserDefaults::standard().setBool(ThemeHandler::kUnlockSecretThemeKey, true);
+    auto handler = ThemeHandler::sharedInstance();
+    kit::UserDefaults::sharedInstance().setBool(ThemeHandler::kUnlockSecretThemeKey, true);
     auto names = handler->themes();
     EXPECT_GE(names.size(), 4u);
     for (const auto& name : names) {
@@ -55,49 +55,49 @@ TEST_F(ThemeTest, EveryBundledThemeHasAllTwelveColours) {
 }
 
 TEST_F(ThemeTest, FirstRunSettlesOnTheDefaultTheme) {
-    auto handler = ThemeHandler::shared();
+    auto handler = ThemeHandler::sharedInstance();
     EXPECT_EQ(handler->theme(), std::optional<std::string>(ThemeHandler::kDefaultTheme));
-    EXPECT_EQ(kit::UserDefaults::standard().stringForKey("theme"), ThemeHandler::kDefaultTheme);
-    EXPECT_TRUE(colorNear(StyleSheet::shared()->player1Color(), *Hexa::colorWithHexaString("#23864B")));
+    EXPECT_EQ(kit::UserDefaults::sharedInstance().stringForKey("theme"), ThemeHandler::kDefaultTheme);
+    EXPECT_TRUE(colorNear(StyleSheet::sharedInstance()->player1Color(), *Hexa::colorWithHexaString("#23864B")));
     EXPECT_FALSE(handler->isDark());
 }
 
 TEST_F(ThemeTest, AMissingThemeFileGivesDefaultColoursAndKeepsTheStoredChoice) {
-    kit::UserDefaults::standard().setString("theme", "7-retired-theme");
-    auto handler = ThemeHandler::shared();
-    EXPECT_TRUE(colorNear(StyleSheet::shared()->player1Color(), *Hexa::colorWithHexaString("#23864B")));
+    kit::UserDefaults::sharedInstance().setString("theme", "7-retired-theme");
+    auto handler = ThemeHandler::sharedInstance();
+    EXPECT_TRUE(colorNear(StyleSheet::sharedInstance()->player1Color(), *Hexa::colorWithHexaString("#23864B")));
     EXPECT_EQ(handler->theme(), std::optional<std::string>("7-retired-theme"));
     EXPECT_EQ(handler->themeExportString(), "retired-theme");
-    EXPECT_EQ(kit::UserDefaults::standard().stringForKey("theme"), "7-retired-theme") << "a read never rewrites it";
+    EXPECT_EQ(kit::UserDefaults::sharedInstance().stringForKey("theme"), "7-retired-theme") << "a read never rewrites it";
 
     Services::reset();
-    EXPECT_EQ(ThemeHandler::shared()->theme(), std::optional<std::string>("7-retired-theme"));
-    EXPECT_TRUE(colorNear(StyleSheet::shared()->player1Color(), *Hexa::colorWithHexaString("#23864B")));
+    EXPECT_EQ(ThemeHandler::sharedInstance()->theme(), std::optional<std::string>("7-retired-theme"));
+    EXPECT_TRUE(colorNear(StyleSheet::sharedInstance()->player1Color(), *Hexa::colorWithHexaString("#23864B")));
 }
 
 TEST_F(ThemeTest, TheHiddenThemeIsListedOnlyWhenUnlocked) {
-    auto handler = ThemeHandler::shared();
+    auto handler = ThemeHandler::sharedInstance();
     auto locked = handler->themes();
     EXPECT_EQ(std::count(locked.begin(), locked.end(), ThemeHandler::kHiddenTheme), 0);
     EXPECT_EQ(std::count(locked.begin(), locked.end(), ThemeHandler::kDefaultTheme), 1);
-    kit::UserDefaults::standard().setBool(ThemeHandler::kUnlockSecretThemeKey, true);
+    kit::UserDefaults::sharedInstance().setBool(ThemeHandler::kUnlockSecretThemeKey, true);
     auto unlocked = handler->themes();
     EXPECT_EQ(unlocked.size(), locked.size() + 1);
     EXPECT_EQ(std::count(unlocked.begin(), unlocked.end(), ThemeHandler::kHiddenTheme), 1);
 }
 
 TEST_F(ThemeTest, SwitchingThemesRefreshesColoursDarknessAndTellsObservers) {
-    auto handler = ThemeHandler::shared();
-    auto sheet = StyleSheet::shared();
+    auto handler = ThemeHandler::sharedInstance();
+    auto sheet = StyleSheet::sharedInstance();
     auto lightBackground = sheet->backgroundColor();
     EXPECT_FALSE(handler->isDark());
 
     int posts = 0;
     std::optional<kit::Color> seenByObserver;
-    auto observation = kit::NotificationCenter::defaultCenter().addObserver(
+    auto observation = kit::NotificationCenter::sharedInstance().addObserver(
         ThemeHandler::kThemeChangedNotification, nullptr, [&](const kit::Notification&) {
             ++posts;
-            seenByObserver = StyleSheet::shared()->backgroundColor();
+            seenByObserver = StyleSheet::sharedInstance()->backgroundColor();
         });
     handler->setTheme(std::string(ThemeHandler::kHiddenTheme)); // works although it is not listed
     EXPECT_EQ(posts, 1);
@@ -105,11 +105,11 @@ TEST_F(ThemeTest, SwitchingThemesRefreshesColoursDarknessAndTellsObservers) {
     EXPECT_NE(sheet->backgroundColor(), lightBackground);
     EXPECT_TRUE(handler->isDark());
     EXPECT_EQ(handler->themeExportString(), "blue-green-dark");
-    EXPECT_EQ(kit::UserDefaults::standard().stringForKey("theme"), ThemeHandler::kHiddenTheme);
+    EXPECT_EQ(kit::UserDefaults::sharedInstance().stringForKey("theme"), ThemeHandler::kHiddenTheme);
     EXPECT_TRUE(colorNear(kit::Switch().onTintColor(), *sheet->player1Color())) << "new switches take the accent";
 
     handler->setTheme(std::nullopt);
-    EXPECT_TRUE(kit::UserDefaults::standard().object("theme").isString()) << "the fallback stores the default";
+    EXPECT_TRUE(kit::UserDefaults::sharedInstance().object("theme").isString()) << "the fallback stores the default";
 }
 
 TEST_F(ThemeTest, DarknessThresholdIsBrightnessBelowSixTenths) {
@@ -117,20 +117,20 @@ TEST_F(ThemeTest, DarknessThresholdIsBrightnessBelowSixTenths) {
         double brightness;
         bool dark;
     };
-    auto handler = ThemeHandler::shared();
+    auto handler = ThemeHandler::sharedInstance();
     for (Case c : {Case{0.6, false}, Case{0.59, true}, Case{0.0, true}, Case{1.0, false}}) {
-        StyleSheet::shared()->setBackgroundColor(kit::Color::rgba(c.brightness * 0.5, c.brightness, 0.1));
+        StyleSheet::sharedInstance()->setBackgroundColor(kit::Color::rgba(c.brightness * 0.5, c.brightness, 0.1));
         handler->setCurrentThemeDark(std::nullopt);
         EXPECT_EQ(handler->isDark(), c.dark) << c.brightness;
     }
-    StyleSheet::shared()->setBackgroundColor(*Hexa::colorWithHexaString("#999999")); // 153 / 255 = 0.6
+    StyleSheet::sharedInstance()->setBackgroundColor(*Hexa::colorWithHexaString("#999999")); // 153 / 255 = 0.6
     handler->setCurrentThemeDark(std::nullopt);
     EXPECT_FALSE(handler->isDark());
 }
 
 TEST_F(ThemeTest, ColourChoicesFollowDarkness) {
-    auto handler = ThemeHandler::shared();
-    auto sheet = StyleSheet::shared();
+    auto handler = ThemeHandler::sharedInstance();
+    auto sheet = StyleSheet::sharedInstance();
     EXPECT_EQ(handler->playerColor(0), sheet->player1Color());
     EXPECT_EQ(handler->playerColor(1), sheet->player2Color());
     EXPECT_FALSE(handler->playerColor(2));
@@ -148,7 +148,7 @@ TEST_F(ThemeTest, ColourChoicesFollowDarkness) {
 TEST_F(ThemeTest, ExportStringDropsTheLeadingNumber) {
     const std::pair<const char*, const char*> cases[] = {
         {"1-green-orange-light", "green-orange-light"}, {"plain", "plain"}, {"3-", ""}, {"-x", "x"}};
-    auto handler = ThemeHandler::shared();
+    auto handler = ThemeHandler::sharedInstance();
     for (auto [name, expected] : cases) {
         handler->setTheme(std::string(name));
         EXPECT_EQ(handler->themeExportString(), expected) << name;
@@ -156,7 +156,7 @@ TEST_F(ThemeTest, ExportStringDropsTheLeadingNumber) {
 }
 
 TEST_F(ThemeTest, StyleSheetKeepsColoursUntilReset) {
-    auto sheet = StyleSheet::shared();
+    auto sheet = StyleSheet::sharedInstance();
     auto original = sheet->textColor();
     sheet->setTextColor(kit::Color::rgba(1, 0, 1));
     EXPECT_EQ(sheet->textColor(), kit::Color::rgba(1, 0, 1));

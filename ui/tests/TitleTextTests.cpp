@@ -33,8 +33,8 @@ Fit fit(const std::string& text, double start, double maxWidth, double kerning, 
 class ScreenProfile : public test::FreshThemeTest {
 protected:
     void TearDown() override {
-        kit::Screen::main().setProfile(kit::DeviceProfile::phone());
-        kit::Screen::main().setOrientation(kit::Orientation::Portrait);
+        kit::Screen::sharedInstance().setProfile(kit::DeviceProfile::phone());
+        kit::Screen::sharedInstance().setOrientation(kit::Orientation::Portrait);
         test::FreshThemeTest::TearDown();
     }
 };
@@ -93,9 +93,9 @@ TEST_F(ScreenProfile, TitleStylesAndFittedTitlesDrawn) {
     EXPECT_FALSE(TitleText::stringWithSubtitleAttributesColor(std::string("x"), std::nullopt)->attributesAt(0).color);
     EXPECT_FALSE(TitleText::stringWithMainTitleAttributes(std::nullopt));
 
-    kit::Screen::main().setProfile(kit::DeviceProfile::tablet());
+    kit::Screen::sharedInstance().setProfile(kit::DeviceProfile::tablet());
     EXPECT_EQ(TitleText::mainTitleAttributesWithFontColor(std::nullopt, std::nullopt).font->size(), 30);
-    kit::Screen::main().setProfile(kit::DeviceProfile::phone());
+    kit::Screen::sharedInstance().setProfile(kit::DeviceProfile::phone());
 
     // Real measuring: each fitted title really fits its width.
     const std::pair<const char*, double> titles[] = {
@@ -152,7 +152,7 @@ TEST_F(ScreenProfile, TextFontsFollowTheSystemLanguage) {
 }
 
 TEST_F(ScreenProfile, ScaledImageNameOnlyOnTheTallPhone) {
-    auto& screen = kit::Screen::main();
+    auto& screen = kit::Screen::sharedInstance();
     screen.setProfile(kit::DeviceProfile::phone());
     EXPECT_EQ(NameVariants::scaledImageName("crown"), "crown-667h");
     screen.setOrientation(kit::Orientation::LandscapeLeft);

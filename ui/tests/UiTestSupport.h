@@ -27,7 +27,7 @@ protected:
 private:
     static void clear() {
         Services::reset();
-        auto& defaults = kit::UserDefaults::standard();
+        auto& defaults = kit::UserDefaults::sharedInstance();
         defaults.removeObject("theme");
         defaults.removeObject("UnlockSecretThemeKey");
     }

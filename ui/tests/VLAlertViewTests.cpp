@@ -273,7 +273,7 @@ TEST_F(VLAlertViewTest, AMissingDelegateOrWindowIsHarmless) {
     orphan->show();
     orphan->hide();
     orphan->dismiss();
-    kit::RunLoop::main().advance(1);
+    kit::RunLoop::sharedInstance().advance(1);
     EXPECT_EQ(orphan->superview(), nullptr);
 }
 
@@ -312,7 +312,7 @@ TEST_F(VLAlertViewTest, Snapshot) {
     alert->show();
     advance(1);
     auto shot = host->render();
-    EXPECT_FALSE(colorNear(shot->colorAt({10, 10}), *StyleSheet::shared()->backgroundColor())) << "dimmed";
+    EXPECT_FALSE(colorNear(shot->colorAt({10, 10}), *StyleSheet::sharedInstance()->backgroundColor())) << "dimmed";
     snapshot("popup-phone");
 
     useDevice(kit::DeviceProfile::tablet());

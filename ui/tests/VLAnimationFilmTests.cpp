@@ -16,7 +16,7 @@ using namespace kit;
 class VLAnimationFilm : public testing::Test {
 protected:
     void SetUp() override {
-        RunLoop::main().useVirtualClock(5);
+        RunLoop::sharedInstance().useVirtualClock(5);
         root_->setFrame({0, 0, 80, 80});
         root_->setBackgroundColor(Color::rgba(0.96, 0.95, 0.92));
         tile_->setFrame({6, 6, 68, 68});
@@ -82,7 +82,7 @@ TEST_F(VLAnimationFilm, PopInAndBounceWithShadow) {
     EXPECT_NEAR(frames[0]->colorAt({40, 40}).red, 0.96, 0.02); // transparent before its delay
     EXPECT_NEAR(frames.back()->colorAt({40, 40}).red, 0.86, 0.02);
 
-    RunLoop::main().advance(0.5);
+    RunLoop::sharedInstance().advance(0.5);
     tile_->addAnimation(VLAnimation::tileBounceAnimation(0.04), "bounce");
     auto bounce = film("tile-bounce", {0, 0.05, 0.1, 0.15, 0.2, 0.25, 0.3, 0.35, 0.4});
     // The shadow pulses with the bounce (to 0.06 opacity) and is gone at rest.

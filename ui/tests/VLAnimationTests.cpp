@@ -18,7 +18,7 @@ using kit::Point;
 class VLAnimationTest : public testing::Test {
 protected:
     void SetUp() override {
-        kit::RunLoop::main().useVirtualClock(50);
+        kit::RunLoop::sharedInstance().useVirtualClock(50);
         layer_->setPosition({10, 10});
     }
 
@@ -64,14 +64,14 @@ TEST_F(VLAnimationTest, PressIsHeldOnceAndReleaseAnswersWhetherThereWasOne) {
     auto press = layer_->animationForKey("pressed_animation");
     VLAnimation::pressedAnimationOnLayer(*layer_);
     EXPECT_EQ(layer_->animationForKey("pressed_animation"), press);
-    kit::RunLoop::main().advance(0.5);
+    kit::RunLoop::sharedInstance().advance(0.5);
     EXPECT_TRUE(VLAnimation::layerHasPressedAnimation(*layer_));
     EXPECT_NEAR(scaleOf(layer_->presentation()), VLAnimation::kPressScale, 1e-9);
 
     EXPECT_TRUE(VLAnimation::releaseAnimationOnLayer(*layer_));
     EXPECT_FALSE(VLAnimation::layerHasPressedAnimation(*layer_));
     EXPECT_NEAR(scaleOf(layer_->presentation()), VLAnimation::kPressScale, 1e-9);
-    kit::RunLoop::main().advance(0.1);
+    kit::RunLoop::sharedInstance().advance(0.1);
     EXPECT_FALSE(layer_->hasAnimations());
     EXPECT_NEAR(scaleOf(layer_->presentation()), 1.0, 1e-9);
 

@@ -68,7 +68,7 @@ TEST_F(VLButtonTest, ALostPressSpringsBackWhenSelectedAndPulsesOtherwise) {
 }
 
 TEST_F(VLButtonTest, BackgroundFollowsTheState) {
-    auto sheet = StyleSheet::shared();
+    auto sheet = StyleSheet::sharedInstance();
     struct Case {
         bool highlighted, selected;
         std::optional<kit::Color> expected;
@@ -121,9 +121,9 @@ TEST_F(VLButtonTest, CornersAndColoursFollowDeviceAndTheme) {
     useDevice(kit::DeviceProfile::tablet());
     EXPECT_DOUBLE_EQ(VLButton().layer()->cornerRadius(), 6);
 
-    ThemeHandler::shared()->setTheme(std::string(ThemeHandler::kHiddenTheme));
+    ThemeHandler::sharedInstance()->setTheme(std::string(ThemeHandler::kHiddenTheme));
     button->refreshColors();
-    EXPECT_TRUE(colorNear(button->backgroundColor(), *StyleSheet::shared()->buttonBackgroundColor()));
+    EXPECT_TRUE(colorNear(button->backgroundColor(), *StyleSheet::sharedInstance()->buttonBackgroundColor()));
 }
 
 } // namespace

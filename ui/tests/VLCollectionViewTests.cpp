@@ -25,7 +25,7 @@ public:
         text = std::make_shared<kit::Label>();
         text->setAutoresizingMask(kit::AutoresizingFlexibleWidth | kit::AutoresizingFlexibleHeight);
         text->setFrame({20, 0, frame.width() - 40, frame.height()});
-        text->setTextColor(StyleSheet::shared()->textColor().value_or(kit::Color::black()));
+        text->setTextColor(StyleSheet::sharedInstance()->textColor().value_or(kit::Color::black()));
         button()->addSubview(text);
     }
     std::shared_ptr<kit::Label> text;
@@ -58,7 +58,7 @@ public:
         auto header = std::dynamic_pointer_cast<VLCollectionHeaderView>(
             view.dequeueReusableSupplementaryView(kind, "VLCollectionHeaderView", path));
         if (header)
-            header->setTitleColor(sections[path.section].title, StyleSheet::shared()->player1Color());
+            header->setTitleColor(sections[path.section].title, StyleSheet::sharedInstance()->player1Color());
         return header;
     }
     bool hasTitleForSection(size_t s) override {
@@ -194,7 +194,7 @@ TEST_F(VLCollectionViewTest, AHeaderTitledBeforeItHasAWidthShowsTheTitleAtItsFir
     window->updateIfNeeded();
     ASSERT_TRUE(header->label()->attributedText());
     EXPECT_EQ(header->label()->attributedText()->string(), "INVITATIONS");
-    EXPECT_TRUE(colorNear(header->color(), *StyleSheet::shared()->textColor()));
+    EXPECT_TRUE(colorNear(header->color(), *StyleSheet::sharedInstance()->textColor()));
 
     header->setTitle(std::nullopt);
     EXPECT_FALSE(header->title());

@@ -149,7 +149,7 @@ TEST_F(VLIconButtonTest, MultilineHeightNeverBelowTheDefault) {
 }
 
 TEST_F(VLIconButtonTest, TitleColourFollowsSelectionAndReturnsToTheTheme) {
-    auto sheet = StyleSheet::shared();
+    auto sheet = StyleSheet::sharedInstance();
     auto button = addButton({0, 100, 300, 54}, VLIconButtonSizeLarge, "Themes");
     EXPECT_TRUE(colorNear(button->titleLabel()->textColor(), *sheet->textColor()));
     button->setTextColor(kit::Color::rgba(1, 0, 0));
@@ -220,9 +220,9 @@ TEST_F(VLIconButtonTest, Snapshots) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ThemeHandler::shared()->setTheme(std::string(c.theme));
+        ThemeHandler::sharedInstance()->setTheme(std::string(c.theme));
         useDevice(c.device);
-        auto sheet = StyleSheet::shared();
+        auto sheet = StyleSheet::sharedInstance();
         const double width = window->bounds().size.width - 40;
         double y = 20;
         auto add = [&](std::shared_ptr<VLIconButton> button, VLIconButtonSize size,

@@ -63,7 +63,7 @@ TEST_F(PlayerAlertTest, StacksAvatarPlayerTitleAndButtonsOnThePhone) {
     EXPECT_EQ(buttons[0]->frame().width(), 224);
     EXPECT_EQ(buttons[1]->frame().y() - buttons[0]->frame().y(), 42);
     EXPECT_EQ(alert->popupView()->bounds().height(), buttons[1]->frame().maxY() + 16);
-    EXPECT_TRUE(colorNear(alert->playerImage()->color(), *ThemeHandler::shared()->playerColor(1)));
+    EXPECT_TRUE(colorNear(alert->playerImage()->color(), *ThemeHandler::sharedInstance()->playerColor(1)));
 
     alert->setPlayerTitle("Winner");
     alert->setPlayerColor(kit::Color::rgba(0.1, 0.2, 0.3));

@@ -100,7 +100,7 @@ TEST_F(VLScrollViewControllerTest, ColumnWidthFollowsTheDeviceAndTheWidthSetting
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         useDevice(c.device);
-        kit::Screen::main().setOrientation(c.orientation);
+        kit::Screen::sharedInstance().setOrientation(c.orientation);
         auto container = std::make_shared<VLScrollViewContainer>(kit::Rect{5, 7, 10, 20});
         container->setScrollViewMaxWidth(c.maxWidth);
         container->setScrollViewForcedWidth(c.forcedWidth);

@@ -51,7 +51,7 @@ protected:
         options.orientation = orientation;
         host = std::make_unique<kit::HeadlessHost>(options);
         window = host->window();
-        if (auto background = StyleSheet::shared()->backgroundColor())
+        if (auto background = StyleSheet::sharedInstance()->backgroundColor())
             window->setBackgroundColor(*background);
     }
 

@@ -11,7 +11,7 @@ namespace {
 
 constexpr double kSmallestFittedSize = 9;
 
-OptionalColor textColor() { return StyleSheet::shared()->textColor(); }
+OptionalColor textColor() { return StyleSheet::sharedInstance()->textColor(); }
 
 std::optional<kit::AttributedString> styled(const OptionalText& text, const kit::TextAttributes& attributes) {
     if (!text) return std::nullopt;

@@ -215,7 +215,7 @@ TEST_F(DialogTest, APanSettlesOnTheTickNearestTheKnob) {
 }
 
 TEST_F(DialogTest, DialogsInTheDarkTheme) {
-    ThemeHandler::shared()->setTheme(ThemeHandler::kHiddenTheme);
+    ThemeHandler::sharedInstance()->setTheme(ThemeHandler::kHiddenTheme);
     auto dialog = showNewGame();
     snapshot("dialog-new-game-dark");
     dialog->dismiss();

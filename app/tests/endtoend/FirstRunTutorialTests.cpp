@@ -11,7 +11,7 @@ namespace velmora::test {
 namespace {
 
 TEST_F(EndToEnd, FirstRunTutorial) {
-    auto& defaults = kit::UserDefaults::standard();
+    auto& defaults = kit::UserDefaults::sharedInstance();
     defaults.removeObject(AppDelegate::kTutorialAlreadyShownKey);
     launch();
     advance(3.0 + 0.4 + 0.1);
@@ -59,7 +59,7 @@ TEST_F(EndToEnd, FirstRunTutorial) {
 }
 
 TEST_F(EndToEnd, FirstRunSkippedFromTheWelcomeScreen) {
-    kit::UserDefaults::standard().removeObject(AppDelegate::kTutorialAlreadyShownKey);
+    kit::UserDefaults::sharedInstance().removeObject(AppDelegate::kTutorialAlreadyShownKey);
     launch();
     advance(3.0 + 0.4 + 0.1);
     tap(*delegate->welcomeViewController()->skipButton());
@@ -67,7 +67,7 @@ TEST_F(EndToEnd, FirstRunSkippedFromTheWelcomeScreen) {
     auto stack = std::dynamic_pointer_cast<VLNavigationViewController>(window()->rootViewController());
     ASSERT_TRUE(stack);
     EXPECT_EQ(stack->viewControllers().front(), home());
-    EXPECT_TRUE(kit::UserDefaults::standard().boolForKey(AppDelegate::kTutorialAlreadyShownKey));
+    EXPECT_TRUE(kit::UserDefaults::sharedInstance().boolForKey(AppDelegate::kTutorialAlreadyShownKey));
 }
 
 } // namespace

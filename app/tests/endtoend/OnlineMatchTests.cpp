@@ -764,7 +764,7 @@ void relaunchDuringTheOutage(OnlineMatchSide& bob, const std::filesystem::path& 
     bob.picture("outage-relaunch-told");
     writeNote(noteIn(notes, kRelaunchedNote), "bob");
     // Nothing is tapped from here on: the popup stays, and the game signs in and sends behind it.
-    ASSERT_TRUE(bob.waitFor([&] { return OnlineCenter::shared()->isAuthenticated(); })) << "never signed in again";
+    ASSERT_TRUE(bob.waitFor([&] { return OnlineCenter::sharedInstance()->isAuthenticated(); })) << "never signed in again";
     const auto sent = [] {
         const auto games = Services::gameStore()->onlineGames();
         const auto game = games.empty() ? nullptr : std::dynamic_pointer_cast<OnlineGame>(games.front());

@@ -55,7 +55,7 @@ TEST_F(EndToEnd, TutorialHintsLeaveThePlayersTilesInView) {
     for (const std::string language : {"en", "fr", "de"}) {
         SCOPED_TRACE(language);
         Services::languagesHandler()->setLang(language);
-        kit::UserDefaults::standard().removeObject(AppDelegate::kTutorialAlreadyShownKey);
+        kit::UserDefaults::sharedInstance().removeObject(AppDelegate::kTutorialAlreadyShownKey);
         useDevice(kit::DeviceProfile::phone());
         launch();
         advance(3.0 + 0.4 + 0.1);

@@ -92,7 +92,7 @@ TEST_F(GamesListTest, StateTextsNameTheRightPlayer) {
         EXPECT_EQ(text->string(), wanted);
         const auto at = text->string().find(named);
         ASSERT_NE(at, std::string::npos);
-        EXPECT_EQ(text->attributesAt(at).color, ThemeHandler::shared()->playerColor(static_cast<unsigned>(
+        EXPECT_EQ(text->attributesAt(at).color, ThemeHandler::sharedInstance()->playerColor(static_cast<unsigned>(
                                                     named == game->player1()->title() ? 0 : 1)));
     }
     auto untitled = Game::make(GameModeLocal);
@@ -185,7 +185,7 @@ TEST_F(GamesListTest, PicturesOfTheHomeScreenOnEachDeviceAndTheme) {
           Device{"tablet", kit::DeviceProfile::tablet(), kit::Orientation::Portrait},
           Device{"tablet-landscape", kit::DeviceProfile::tablet(), kit::Orientation::LandscapeLeft}}) {
         for (const bool dark : {false, true}) {
-            ThemeHandler::shared()->setTheme(dark ? ThemeHandler::kHiddenTheme
+            ThemeHandler::sharedInstance()->setTheme(dark ? ThemeHandler::kHiddenTheme
                                                     : ThemeHandler::kDefaultTheme);
             const std::string suffix = std::string(name) + (dark ? "-dark" : "");
             store->deleteGame(store->localGames().empty() ? nullptr : store->localGames().front());

@@ -22,9 +22,9 @@ TEST_F(HomeSignedInTest, TheLeaderboardButtonShowsOnSignInAndOpensTheLeaderboard
     ASSERT_TRUE(home());
     EXPECT_TRUE(home()->gamecenterButton()->isHidden()) << "signed out";
 
-    OnlineCenter::shared()->service()->signInWithPlayerName("Ann", nullptr);
+    OnlineCenter::sharedInstance()->service()->signInWithPlayerName("Ann", nullptr);
     advance(0.5);
-    ASSERT_TRUE(OnlineCenter::shared()->isAuthenticated());
+    ASSERT_TRUE(OnlineCenter::sharedInstance()->isAuthenticated());
     EXPECT_FALSE(home()->gamecenterButton()->isHidden());
     snapshot("home-signed-in");
 

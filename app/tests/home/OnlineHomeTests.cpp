@@ -60,13 +60,13 @@ TEST_F(OnlineHomeTest, OnlineGamesAreFiledByInvitationAndTurnWithTheirStateTexts
         EXPECT_EQ(label->string(), c.text);
         const auto at = c.text.find("Bob");
         ASSERT_NE(at, std::string::npos) << c.text;
-        EXPECT_EQ(label->attributesAt(at).color, StyleSheet::shared()->player2Color()) << c.text;
+        EXPECT_EQ(label->attributesAt(at).color, StyleSheet::sharedInstance()->player2Color()) << c.text;
         // The local player is always the left avatar in the first colour.
         EXPECT_EQ(button->invert(), c.invert) << c.text;
         const auto& left = c.invert ? button->playerImage2() : button->playerImage1();
         EXPECT_LT(left->frame().x(),
                   (c.invert ? button->playerImage1() : button->playerImage2())->frame().x());
-        EXPECT_EQ(left->color(), StyleSheet::shared()->player1Color()) << c.text;
+        EXPECT_EQ(left->color(), StyleSheet::sharedInstance()->player1Color()) << c.text;
     }
 }
 

@@ -45,7 +45,7 @@ TEST_F(AppDelegateTest, SplashForThreeSecondsThenHomeInItsStackAfterTheRootTrans
     EXPECT_EQ(window()->backgroundColor(), kit::Color::black());
     ASSERT_EQ(container->childViewControllers().size(), 1u);
     EXPECT_EQ(container->childViewControllers()[0], delegate->splashViewController());
-    EXPECT_TRUE(kit::Application::shared().isStatusBarHidden());
+    EXPECT_TRUE(kit::Application::sharedInstance().isStatusBarHidden());
 
     advance(2.95);
     EXPECT_FALSE(delegate->isRootTransitionRunning());
@@ -120,13 +120,13 @@ TEST_F(AppDelegateTest, TheSplashIsLetGoOnceGoneAndTheScreenAfterItLetsTheLoopId
         advance(3.0);
         EXPECT_TRUE(splash.expired()) << way.way;
         EXPECT_FALSE(star->hasAnimations()) << way.way << ": a star twinkles on";
-        EXPECT_TRUE(kit::RunLoop::main().runUntilIdle(30)) << way.way << ": the loop never idles";
+        EXPECT_TRUE(kit::RunLoop::sharedInstance().runUntilIdle(30)) << way.way << ": the loop never idles";
     }
 }
 
 TEST_F(AppDelegateTest, ReplayDocumentsNameTheThemeThePlayerChose) {
     launch();
-    auto themes = ThemeHandler::shared();
+    auto themes = ThemeHandler::sharedInstance();
     const struct {
         const char* theme;
         const char* exported;

@@ -64,7 +64,7 @@ TEST_F(SplashTest, LogoTitleAndBackgroundTurnToTheThemeBetweenOneAndOnePointFour
     EXPECT_EQ(splash->crown()->presentation().opacity, 0) << "the crown pops in later";
     snapshot("splash-mid");
     advance(0.6);
-    const auto theme = StyleSheet::shared()->backgroundColor();
+    const auto theme = StyleSheet::sharedInstance()->backgroundColor();
     ASSERT_TRUE(theme);
     EXPECT_TRUE(colorNear(splash->view()->layer()->presentation().backgroundColor, *theme));
     // The re-coloured images stay once the tint has run.

@@ -81,7 +81,7 @@ TEST_F(LocalizationTest, LanguageSwitchChangesTextsAndPostsItsNotification) {
     useSystemLanguages("en");
     EXPECT_EQ(text("hello"), "Hello");
     int posts = 0;
-    auto observation = kit::NotificationCenter::defaultCenter().addObserver(
+    auto observation = kit::NotificationCenter::sharedInstance().addObserver(
         "LanguageChangedNotification", nullptr, [&](const kit::Notification& notification) {
             ++posts;
             EXPECT_EQ(notification.sender, nullptr);
@@ -91,13 +91,13 @@ TEST_F(LocalizationTest, LanguageSwitchChangesTextsAndPostsItsNotification) {
     handler().setLang("de");
     EXPECT_EQ(posts, 1);
     EXPECT_EQ(text("hello"), "Hallo");
-    EXPECT_EQ(kit::UserDefaults::standard().object("Language"), kit::Value("de"));
+    EXPECT_EQ(kit::UserDefaults::sharedInstance().object("Language"), kit::Value("de"));
     EXPECT_EQ(handler().preferredLanguages(), (std::vector<std::string>{"de", "en"}));
 
     handler().setLang(std::nullopt);
     EXPECT_EQ(posts, 2);
     EXPECT_EQ(text("hello"), "Hello");
-    EXPECT_TRUE(kit::UserDefaults::standard().object("Language").isNull());
+    EXPECT_TRUE(kit::UserDefaults::sharedInstance().object("Language").isNull());
 }
 
 TEST_F(LocalizationTest, ForcedLanguageWithoutAFolderFollowsTheSystem) {
@@ -132,7 +132,7 @@ TEST_F(LocalizationTest, LanguageListWithCredits) {
 }
 
 TEST_F(LocalizationTest, MissingLanguageListGivesNoLanguages) {
-    kit::Bundle::main() = kit::Bundle(servicestest::languagesFixture() / "en.lproj");
+    kit::Bundle::sharedInstance() = kit::Bundle(servicestest::languagesFixture() / "en.lproj");
     EXPECT_TRUE(handler().languages().empty());
     EXPECT_EQ(handler().translatorCredits(), std::nullopt);
 }

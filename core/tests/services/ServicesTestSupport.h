@@ -37,18 +37,18 @@ private:
 // built bundle when empty) for the length of a test.
 class ServicesFixture {
 public:
-    explicit ServicesFixture(const std::filesystem::path& bundleRoot = {}) : savedBundle_(kit::Bundle::main()) {
-        if (!bundleRoot.empty()) kit::Bundle::main() = kit::Bundle(bundleRoot);
-        for (const char* key : {"Sound", "Language"}) kit::UserDefaults::standard().removeObject(key);
-        kit::RunLoop::main().useVirtualClock();
+    explicit ServicesFixture(const std::filesystem::path& bundleRoot = {}) : savedBundle_(kit::Bundle::sharedInstance()) {
+        if (!bundleRoot.empty()) kit::Bundle::sharedInstance() = kit::Bundle(bundleRoot);
+        for (const char* key : {"Sound", "Language"}) kit::UserDefaults::sharedInstance().removeObject(key);
+        kit::RunLoop::sharedInstance().useVirtualClock();
         Services::reset();
         Localization::sharedInstance().setFallbackBundle(nullptr);
     }
     ~ServicesFixture() {
         Services::reset();
         Localization::sharedInstance().setFallbackBundle(nullptr);
-        kit::Bundle::main() = savedBundle_;
-        for (const char* key : {"Sound", "Language"}) kit::UserDefaults::standard().removeObject(key);
+        kit::Bundle::sharedInstance() = savedBundle_;
+        for (const char* key : {"Sound", "Language"}) kit::UserDefaults::sharedInstance().removeObject(key);
     }
 
 private:

@@ -59,7 +59,7 @@ TEST(Settings, SoundIsOnUntilSwitchedOffAndSurvivesARestart) {
     settings.setSoundEnabled(false);
     EXPECT_FALSE(settings.isSoundEnabled());
 
-    kit::UserDefaults restarted(kit::UserDefaults::standard().file());
+    kit::UserDefaults restarted(kit::UserDefaults::sharedInstance().file());
     EXPECT_EQ(restarted.object("Sound"), kit::Value(false));
     settings.setSoundEnabled(true);
     EXPECT_TRUE(settings.isSoundEnabled());

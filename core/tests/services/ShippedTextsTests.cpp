@@ -13,7 +13,7 @@ using namespace velmora;
 namespace {
 
 kit::StringsTable::Table tableFor(const std::string& lang) {
-    auto bytes = kit::readFile(kit::Bundle::main().root() / (lang + ".lproj") / "Localizable.strings");
+    auto bytes = kit::readFile(kit::Bundle::sharedInstance().root() / (lang + ".lproj") / "Localizable.strings");
     if (!bytes) return {};
     auto table = kit::StringsTable::parse(bytes.value());
     EXPECT_TRUE(table.ok()) << lang << ": " << table.error().message;

@@ -38,7 +38,7 @@ public:
 
 class SoundManagerTest : public ::testing::Test {
 protected:
-    void advance(double seconds) { kit::RunLoop::main().advance(seconds); }
+    void advance(double seconds) { kit::RunLoop::sharedInstance().advance(seconds); }
 
     servicestest::ServicesFixture fixture_;
     std::shared_ptr<RecordingSoundManager> sounds = std::make_shared<RecordingSoundManager>();
@@ -71,7 +71,7 @@ TEST_F(SoundManagerTest, EachEffectPlaysItsSound) {
 }
 
 TEST_F(SoundManagerTest, VariantsAreOneToThree) {
-    kit::Random::shared().seed(7);
+    kit::Random::sharedInstance().seed(7);
     std::set<std::string> captures, victories;
     for (int i = 0; i < 60; ++i) {
         sounds->playCapture();
@@ -96,7 +96,7 @@ TEST_F(SoundManagerTest, FlipsRepeatEveryTenthOfASecondAndCheckTheSettingWhenThe
     EXPECT_EQ(sounds->names(), (std::vector<std::string>{"flip", "flip"}));
 
     sounds->playConquerWithCount(0);
-    kit::RunLoop::main().runUntilIdle();
+    kit::RunLoop::sharedInstance().runUntilIdle();
     EXPECT_EQ(sounds->made.size(), 2u);
 }
 

@@ -44,14 +44,14 @@ struct Recorder : kit::AudioPlayerDelegate {
 class AudioPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        kit::RunLoop::main().useVirtualClock();
+        kit::RunLoop::sharedInstance().useVirtualClock();
         player = AudioPlayer::withContentsOfFile(halfSecondSound());
         ASSERT_TRUE(player);
         player->setDelegate(recorder);
     }
     void advance(double seconds, int steps) {
         for (int i = 0; i < steps; ++i) {
-            kit::RunLoop::main().advance(seconds / steps);
+            kit::RunLoop::sharedInstance().advance(seconds / steps);
             recorder->elapsed += seconds / steps;
         }
     }
@@ -63,7 +63,7 @@ protected:
 
 TEST(AudioOutput, DummyDriverGivesTheSilentSink) {
     ASSERT_STREQ(std::getenv("SDL_AUDIODRIVER"), "dummy");
-    EXPECT_TRUE(kit::AudioOutput::shared().isSilent());
+    EXPECT_TRUE(kit::AudioOutput::sharedInstance().isSilent());
 }
 
 TEST_F(AudioPlayerTest, ReportsTheEndOnTimeOnTheRunLoopClock) {
@@ -95,13 +95,13 @@ TEST_F(AudioPlayerTest, EndlessLoopAndStopNeverReportAnEnd) {
     EXPECT_TRUE(player->isPlaying());
     player->stop();
     EXPECT_FALSE(player->isPlaying());
-    kit::RunLoop::main().runUntilIdle();
+    kit::RunLoop::sharedInstance().runUntilIdle();
     EXPECT_TRUE(recorder->finishes.empty());
 
     player->setNumberOfLoops(0);
     player->play();
     player.reset(); // a freed player reports nothing
-    kit::RunLoop::main().runUntilIdle();
+    kit::RunLoop::sharedInstance().runUntilIdle();
     EXPECT_TRUE(recorder->finishes.empty());
 }
 

@@ -22,7 +22,7 @@ std::string readBack(const Expected<std::filesystem::path>& downloaded) {
 class ObjectStoreContract : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        RunLoop::main().useVirtualClock();
+        RunLoop::sharedInstance().useVirtualClock();
         folder_ = Paths::temp() / ("cloud-" + GetParam());
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);

@@ -17,7 +17,7 @@ template <class T> Expected<T> awaitTask(const std::shared_ptr<CloudTask<T>>& ta
         result.emplace(answer);
         onMain = isMainThread();
     });
-    RunLoop::main().runUntilIdle();
+    RunLoop::sharedInstance().runUntilIdle();
     EXPECT_TRUE(result.has_value()) << "the task never answered";
     EXPECT_TRUE(onMain) << "the continuation ran off the main thread";
     if (!result) return Error{"test", -1, "no answer"};

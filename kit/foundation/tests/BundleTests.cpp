@@ -48,8 +48,8 @@ TEST_F(BundleTest, ListsFoldersSorted) {
 }
 
 TEST(MainBundle, IsTheBuiltBundleAndKnowsItsVersions) {
-    EXPECT_EQ(Bundle::main().root(), fs::path(std::getenv("VELMORA_RESOURCES")));
-    EXPECT_TRUE(Bundle::main().pathForResource("deployment", "json"));
+    EXPECT_EQ(Bundle::sharedInstance().root(), fs::path(std::getenv("VELMORA_RESOURCES")));
+    EXPECT_TRUE(Bundle::sharedInstance().pathForResource("deployment", "json"));
     EXPECT_TRUE(std::regex_match(Bundle::shortVersion(), std::regex(R"(\d+\.\d+(\.\d+)?)"))) << Bundle::shortVersion();
     EXPECT_FALSE(Bundle::buildVersion().empty());
 }

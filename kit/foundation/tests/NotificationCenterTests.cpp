@@ -113,13 +113,13 @@ TEST_F(NotificationCenterTest, TokenMayOutliveTheCentre) {
 }
 
 TEST_F(NotificationCenterTest, PostsFromWorkersArriveOnTheMainThread) {
-    RunLoop::main().useVirtualClock();
+    RunLoop::sharedInstance().useVirtualClock();
     bool onMain = false;
     auto o = center.addObserver("done", nullptr, [&](const Notification&) { onMain = isMainThread(); });
     DispatchQueue::global().async([&] { center.post("done"); });
     DispatchQueue::waitUntilAllIdle();
     EXPECT_FALSE(onMain);
-    RunLoop::main().runUntilIdle();
+    RunLoop::sharedInstance().runUntilIdle();
     EXPECT_TRUE(onMain);
 }
 

@@ -16,7 +16,7 @@ protected:
     void SetUp() override { loop.useVirtualClock(); }
     void TearDown() override { loop.useVirtualClock(); }
 
-    RunLoop& loop = RunLoop::main();
+    RunLoop& loop = RunLoop::sharedInstance();
     std::vector<std::string> order;
     auto note(std::string what) {
         return [this, what] { order.push_back(what); };

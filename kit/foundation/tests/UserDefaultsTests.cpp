@@ -71,7 +71,7 @@ TEST(UserDefaults, DamagedFileStartsEmptyAndIsReplacedOnWrite) {
 }
 
 TEST(UserDefaults, StandardLivesInTheConfigFolder) {
-    EXPECT_EQ(UserDefaults::standard().file(), Paths::config() / "defaults.plist");
+    EXPECT_EQ(UserDefaults::sharedInstance().file(), Paths::config() / "defaults.plist");
 }
 
 } // namespace

@@ -204,7 +204,7 @@ void RemoteMatchService::signOut(ErrorCompletion completion) {
     events_.reset();
     local_ = {};
     forgetToken();
-    if (wasSignedIn) NotificationCenter::defaultCenter().post(kAuthenticationDidChangeNotification, this);
+    if (wasSignedIn) NotificationCenter::sharedInstance().post(kAuthenticationDidChangeNotification, this);
     askForAccount();
     if (completion) dispatchMain([completion] { completion(std::nullopt); });
     if (token.empty()) return;
@@ -220,7 +220,7 @@ void RemoteMatchService::becomeSignedIn(GamePlayer player, std::string token) {
     local_ = {std::move(player), true};
     token_ = std::move(token);
     answerHandler(std::nullopt, std::nullopt);
-    NotificationCenter::defaultCenter().post(kAuthenticationDidChangeNotification, this);
+    NotificationCenter::sharedInstance().post(kAuthenticationDidChangeNotification, this);
     std::weak_ptr<RemoteMatchService> weak = weak_from_this();
     events_ = std::make_unique<RemoteEventLoop>(
         RemoteEventLoopOptions{options_.address, token_, options_.eventWait, options_.firstRetryDelay,
@@ -239,7 +239,7 @@ void RemoteMatchService::tokenRejected() {
     token_.clear();
     local_ = {};
     forgetToken();
-    NotificationCenter::defaultCenter().post(kAuthenticationDidChangeNotification, this);
+    NotificationCenter::sharedInstance().post(kAuthenticationDidChangeNotification, this);
     askForAccount();
 }
 

@@ -24,7 +24,7 @@ std::vector<std::uint8_t> pictureFile(int width, int height, Color colour) {
 class EmbeddedPhotoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RunLoop::main().useVirtualClock();
+        RunLoop::sharedInstance().useVirtualClock();
         folder_ = std::filesystem::temp_directory_path() / ("velmora-photos-" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder_);
         ann_ = signedIn("ann", "Ann");
@@ -33,7 +33,7 @@ protected:
     void TearDown() override {
         ann_.reset();
         bob_.reset();
-        RunLoop::main().advance(0);
+        RunLoop::sharedInstance().advance(0);
         std::filesystem::remove_all(folder_);
     }
 
@@ -46,7 +46,7 @@ protected:
         service->authenticate([](auto, auto) {});
         std::optional<Error> error;
         service->signInWithPlayerName(name, [&](auto answer) { error = answer; });
-        RunLoop::main().advance(0);
+        RunLoop::sharedInstance().advance(0);
         EXPECT_FALSE(error) << error->message;
         return service;
     }
@@ -54,7 +54,7 @@ protected:
     std::optional<Error> setPhoto(MatchService& service, const std::vector<std::uint8_t>& file) {
         std::optional<Error> error{Error{"unanswered", 0, ""}};
         service.setPhoto(file, [&](auto answer) { error = answer; });
-        RunLoop::main().advance(0);
+        RunLoop::sharedInstance().advance(0);
         return error;
     }
     std::pair<std::vector<std::uint8_t>, std::optional<Error>> loadPhoto(MatchService& service,
@@ -62,7 +62,7 @@ protected:
                                                                          PhotoSize size) {
         std::pair<std::vector<std::uint8_t>, std::optional<Error>> answer{{}, Error{"unanswered", 0, ""}};
         service.loadPhoto(playerID, size, [&](auto bytes, auto error) { answer = {bytes, error}; });
-        RunLoop::main().advance(0);
+        RunLoop::sharedInstance().advance(0);
         return answer;
     }
     std::string versionSeenBy(MatchService& service, const std::string& playerID) {
@@ -70,7 +70,7 @@ protected:
         service.loadPlayers({playerID}, [&](auto players, auto) {
             if (players.size() == 1) version = players[0].photoVersion;
         });
-        RunLoop::main().advance(0);
+        RunLoop::sharedInstance().advance(0);
         return version;
     }
     std::string annID() { return ann_->localPlayer().player.playerID; }
@@ -105,7 +105,7 @@ TEST_F(EmbeddedPhotoTest, APhotoSetByOnePlayerIsSeenByAnotherInBothSizes) {
 
     std::optional<Error> removed{Error{"unanswered", 0, ""}};
     ann_->removePhoto([&](auto error) { removed = error; });
-    RunLoop::main().advance(0);
+    RunLoop::sharedInstance().advance(0);
     ASSERT_FALSE(removed);
     EXPECT_EQ(ann_->localPlayer().player.photoVersion, "");
     EXPECT_EQ(versionSeenBy(*bob_, annID()), "");

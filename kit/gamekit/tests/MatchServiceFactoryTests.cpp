@@ -60,10 +60,10 @@ TEST(MatchServiceFactory, AddressesGiveTheRemoteServiceAndPlainHttpStaysOnThisCo
     for (const char* setting : {"http://m.example:8080", "http://10.0.0.2", "https://m.example/path"}) {
         auto refused = std::dynamic_pointer_cast<RefusedMatchService>(MatchServiceFactory::make(setting, {}));
         ASSERT_TRUE(refused) << setting;
-        RunLoop::main().useVirtualClock();
+        RunLoop::sharedInstance().useVirtualClock();
         std::optional<Error> answered;
         refused->authenticate([&](auto, auto error) { answered = error; });
-        RunLoop::main().runUntilIdle();
+        RunLoop::sharedInstance().runUntilIdle();
         ASSERT_TRUE(answered) << setting;
         // The address's own error, which the window can put in words; not "cannot be reached".
         EXPECT_EQ(answered->domain, kMatchServerAddressErrorDomain);

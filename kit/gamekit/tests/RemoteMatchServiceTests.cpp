@@ -70,7 +70,7 @@ struct Answers {
 class RemoteMatchServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RunLoop::main().useRealClock();
+        RunLoop::sharedInstance().useRealClock();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         profile = Paths::temp() / "remote-match-service" / (std::string(info->name()) + ".json");
         std::filesystem::remove(profile);
@@ -82,7 +82,7 @@ protected:
     }
     void TearDown() override {
         service.reset();
-        RunLoop::main().useVirtualClock();
+        RunLoop::sharedInstance().useVirtualClock();
     }
 
     std::shared_ptr<RemoteMatchService> makeService(const std::string& address, double firstRetryDelay = 0.2,
@@ -520,7 +520,7 @@ TEST_F(RemoteMatchServiceTest, ARejectedTokenSignsThePlayerOutAndAsksAgain) {
         if (request) asked = request;
     });
     int changes = 0;
-    auto observer = NotificationCenter::defaultCenter().addObserver(
+    auto observer = NotificationCenter::sharedInstance().addObserver(
         MatchService::kAuthenticationDidChangeNotification, service.get(),
         [&](const Notification&) { ++changes; });
     ASSERT_TRUE(std::filesystem::exists(profile));

@@ -110,7 +110,7 @@ inline bool runMainUntil(const std::function<bool()>& done, double seconds = 10)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
-        RunLoop::main().runOnce(0.01);
+        RunLoop::sharedInstance().runOnce(0.01);
     }
     return true;
 }

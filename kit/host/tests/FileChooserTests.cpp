@@ -135,14 +135,14 @@ struct Chosen {
 };
 
 Chosen choose() {
-    RunLoop::main().useVirtualClock();
+    RunLoop::sharedInstance().useVirtualClock();
     Chosen chosen;
     FileChooser::choosePicture("Choose a picture", [&](auto path, auto error) {
         chosen = {true, path, error};
     });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!chosen.answered && std::chrono::steady_clock::now() < deadline) {
-        RunLoop::main().advance(0.05);
+        RunLoop::sharedInstance().advance(0.05);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return chosen;

@@ -154,7 +154,7 @@ TEST(HeadlessHostTest, FocusDrivesForegroundAndActiveStates) {
     host.setFocused(true);
     EXPECT_EQ(delegate->events,
               (std::vector<std::string>{"launch", "active", "resign", "background", "foreground", "active"}));
-    EXPECT_EQ(Application::shared().state(), ApplicationState::Active);
+    EXPECT_EQ(Application::sharedInstance().state(), ApplicationState::Active);
 }
 
 // Notes what the keyboard gave it.
@@ -206,16 +206,16 @@ TEST(HeadlessHostTest, TurnsToLandscape) {
     host.launch(std::make_shared<RecordingDelegate>());
     host.rotate(Orientation::LandscapeRight);
     EXPECT_EQ(host.render()->pixelWidth(), 1334);
-    EXPECT_EQ(Screen::main().orientation(), Orientation::LandscapeRight);
+    EXPECT_EQ(Screen::sharedInstance().orientation(), Orientation::LandscapeRight);
 }
 
 TEST(ApplicationTest, IdleTimerReachesTheHost) {
     HeadlessHost host;
     std::vector<bool> seen;
-    Application::shared().setIdleTimerHandler([&](bool disabled) { seen.push_back(disabled); });
-    Application::shared().setIdleTimerDisabled(true);
-    Application::shared().setIdleTimerDisabled(true);
-    Application::shared().setIdleTimerDisabled(false);
+    Application::sharedInstance().setIdleTimerHandler([&](bool disabled) { seen.push_back(disabled); });
+    Application::sharedInstance().setIdleTimerDisabled(true);
+    Application::sharedInstance().setIdleTimerDisabled(true);
+    Application::sharedInstance().setIdleTimerDisabled(false);
     EXPECT_EQ(seen, (std::vector<bool>{false, true, false}));
 }
 
@@ -326,7 +326,7 @@ public:
 
 TEST(MailComposerTest, HandsTheMessageOverAsOneEncodedMailtoLink) {
     auto opener = std::make_shared<RecordingOpener>();
-    Application::shared().setLinkOpener(opener);
+    Application::sharedInstance().setLinkOpener(opener);
     auto finish = std::make_shared<FinishRecorder>();
     MailComposer composer;
     composer.setToRecipients({"hello@moonfinch.example"});
@@ -348,7 +348,7 @@ TEST(MailComposerTest, HandsTheMessageOverAsOneEncodedMailtoLink) {
     EXPECT_FALSE(MailComposer::canSendMail());
     composer.present();
     EXPECT_EQ(finish->results.back(), MailComposeResult::Failed);
-    Application::shared().setLinkOpener(nullptr);
+    Application::sharedInstance().setLinkOpener(nullptr);
 }
 
 class QuittingDelegate : public RecordingDelegate {

@@ -78,7 +78,7 @@ int pixelsDiffering(const Image& a, const Image& b) {
 class CompositorTest : public testing::Test {
 protected:
     void SetUp() override {
-        RunLoop::main().useVirtualClock(10);
+        RunLoop::sharedInstance().useVirtualClock(10);
         root_->setFrame({0, 0, 100, 100});
         root_->setBackgroundColor(Color::white());
     }

@@ -17,10 +17,10 @@ namespace {
 
 class LayerAnimations : public testing::Test {
 protected:
-    void SetUp() override { RunLoop::main().useVirtualClock(100); }
-    void TearDown() override { RunLoop::main().useVirtualClock(0); }
+    void SetUp() override { RunLoop::sharedInstance().useVirtualClock(100); }
+    void TearDown() override { RunLoop::sharedInstance().useVirtualClock(0); }
 
-    static void advance(double s) { RunLoop::main().advance(s); }
+    static void advance(double s) { RunLoop::sharedInstance().advance(s); }
 
     // A layer in a tree that has been shown, so that it animates implicitly.
     LayerPtr liveLayer() {
@@ -102,7 +102,7 @@ TEST_F(LayerAnimations, DestroyedLayerStopsItsAnimationsUnfinished) {
 
 TEST_F(LayerAnimations, OnlyAnimationsOnShowKeepTheLoopAwake) {
     // An endless twinkle deep in a screen: the loop idles whenever the screen is gone or hidden.
-    auto& scheduler = AnimationScheduler::shared();
+    auto& scheduler = AnimationScheduler::sharedInstance();
     auto screen = Layer::make();
     auto star = Layer::make();
     screen->addSublayer(star);
@@ -129,7 +129,7 @@ TEST_F(LayerAnimations, OnlyAnimationsOnShowKeepTheLoopAwake) {
     for (const auto& c : offShow) {
         c.make();
         EXPECT_FALSE(busy()) << c.change;
-        EXPECT_TRUE(RunLoop::main().runUntilIdle(5)) << c.change;
+        EXPECT_TRUE(RunLoop::sharedInstance().runUntilIdle(5)) << c.change;
         c.undo();
         EXPECT_TRUE(busy()) << c.change << ", undone: the twinkle goes on";
     }

@@ -9,7 +9,7 @@ namespace {
 
 class LayerTree : public testing::Test {
 protected:
-    void SetUp() override { RunLoop::main().useVirtualClock(0); }
+    void SetUp() override { RunLoop::sharedInstance().useVirtualClock(0); }
 };
 
 TEST_F(LayerTree, FrameFollowsPositionAnchorAndBounds) {

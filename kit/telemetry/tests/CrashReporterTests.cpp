@@ -32,7 +32,7 @@ std::string crashInChild(const fs::path& folder, int expectedSignal, void (*cras
     fs::remove_all(folder);
     pid_t child = fork();
     if (child == 0) {
-        CrashReporter& reporter = CrashReporter::shared();
+        CrashReporter& reporter = CrashReporter::sharedInstance();
         reporter.start("crash-key-never-written", folder);
         reporter.setValue("replay_url", "https://replays.example/#abc");
         reporter.setValue("icon_button_title", "REMATCH");

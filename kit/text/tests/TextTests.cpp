@@ -56,7 +56,7 @@ TEST(FontRegistry, GameNamesMapToInstalledFaces) {
         EXPECT_EQ(f->face(), c.face) << c.name;
     }
     EXPECT_FALSE(Font::named("Helvetica-Imaginary", 10));
-    FontRegistry::shared().registerName("Missing-Face", {"No Such Family Anywhere", 400});
+    FontRegistry::sharedInstance().registerName("Missing-Face", {"No Such Family Anywhere", 400});
     EXPECT_FALSE(Font::named("Missing-Face", 10)) << "a family that is not installed gives no font";
 }
 

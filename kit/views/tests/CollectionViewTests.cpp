@@ -199,7 +199,7 @@ TEST_F(CollectionViewTest, PointsFindTheirItemsAndItemsCanBeScrolledTo) {
     list->scrollToItem({0, 60}, ScrollPosition::Top, false);
     EXPECT_EQ(list->contentOffset().y, list->maximumContentOffset().y) << "no such item: nothing moves";
     list->scrollToItem({0, 0}, ScrollPosition::Top, true);
-    RunLoop::main().runUntilIdle(5);
+    RunLoop::sharedInstance().runUntilIdle(5);
     EXPECT_EQ(list->contentOffset().y, 0);
     EXPECT_EQ(list->indexPathsForVisibleItems().front(), (IndexPath{0, 0}));
 }

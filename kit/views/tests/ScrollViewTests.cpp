@@ -25,7 +25,7 @@ protected:
         scroll = addView<ScrollView>({0, 100, 375, 400});
         scroll->setContentSize({375, 1000});
     }
-    void settle() { RunLoop::main().runUntilIdle(30); }
+    void settle() { RunLoop::sharedInstance().runUntilIdle(30); }
     double offsetY() const { return scroll->contentOffset().y; }
 
     std::shared_ptr<ScrollView> scroll;

@@ -161,7 +161,7 @@ TEST_F(TableViewTest, ScrollToRowPlacesTheRowWithinTheScrollableRange) {
     }
     table->setContentOffset({0, 0});
     table->scrollToRow({0, 40}, ScrollPosition::Top, true);
-    RunLoop::main().runUntilIdle(5);
+    RunLoop::sharedInstance().runUntilIdle(5);
     EXPECT_DOUBLE_EQ(table->contentOffset().y, 2000);
     EXPECT_EQ(shownRows().front(), (IndexPath{0, 40}));
 }

@@ -112,11 +112,11 @@ TEST_F(ViewLayoutTest, TurningTheWindowResizesItsRootAndTellsObservers) {
     auto root = std::make_shared<View>();
     window->setRootView(root);
     std::vector<std::string> heard;
-    auto will = NotificationCenter::defaultCenter().addObserver(
+    auto will = NotificationCenter::sharedInstance().addObserver(
         Window::kWillRotateNotification, nullptr, [&](const Notification&) {
             heard.push_back("will " + std::to_string(static_cast<int>(window->bounds().width())));
         });
-    auto did = NotificationCenter::defaultCenter().addObserver(
+    auto did = NotificationCenter::sharedInstance().addObserver(
         Window::kDidRotateNotification, nullptr, [&](const Notification&) {
             heard.push_back("did " + std::to_string(static_cast<int>(root->bounds().width())));
         });
@@ -125,7 +125,7 @@ TEST_F(ViewLayoutTest, TurningTheWindowResizesItsRootAndTellsObservers) {
     EXPECT_EQ(heard, (std::vector<std::string>{"will 375", "did 667"}));
     EXPECT_EQ(window->bounds().size, Size(667, 375));
     EXPECT_EQ(root->frame(), Rect(0, 0, 667, 375));
-    EXPECT_EQ(Screen::main().bounds().size, Size(667, 375));
+    EXPECT_EQ(Screen::sharedInstance().bounds().size, Size(667, 375));
 
     window->rotateTo(Orientation::LandscapeLeft); // no change, no news
     EXPECT_EQ(heard.size(), 2u);

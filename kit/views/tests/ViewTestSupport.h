@@ -18,20 +18,20 @@ namespace kit::testing {
 class ViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RunLoop::main().useVirtualClock();
-        Screen::main().setProfile(DeviceProfile::phone());
-        Screen::main().setOrientation(Orientation::Portrait);
+        RunLoop::sharedInstance().useVirtualClock();
+        Screen::sharedInstance().setProfile(DeviceProfile::phone());
+        Screen::sharedInstance().setOrientation(Orientation::Portrait);
         window = std::make_shared<Window>();
         window->makeKeyAndVisible();
     }
     void TearDown() override {
         window->touchDispatcher().cancelAllTouches(now());
-        RunLoop::main().runUntilIdle(10);
+        RunLoop::sharedInstance().runUntilIdle(10);
         window.reset();
     }
 
     static double now() { return Clock::mediaTime(); }
-    static void advance(double seconds) { RunLoop::main().advance(seconds); }
+    static void advance(double seconds) { RunLoop::sharedInstance().advance(seconds); }
 
     void down(Point p, int id = 1) { window->touchDispatcher().touchBegan(id, p, now()); }
     void move(Point p, int id = 1) { window->touchDispatcher().touchMoved(id, p, now()); }

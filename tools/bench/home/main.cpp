@@ -93,10 +93,10 @@ std::shared_ptr<Game> playedGame(int index) {
     auto& ruler = static_cast<GameRuler&>(*game->ruler());
     ruler.setAutoSaveGame(false);
     game->setActive(true);
-    while (!ruler.isGameFinished() && ruler.turnCount() <= kMaxTurns) kit::RunLoop::main().advance(1);
-    kit::RunLoop::main().advance(2);
+    while (!ruler.isGameFinished() && ruler.turnCount() <= kMaxTurns) kit::RunLoop::sharedInstance().advance(1);
+    kit::RunLoop::sharedInstance().advance(2);
     game->setActive(false);
-    kit::RunLoop::main().runUntilIdle(60);
+    kit::RunLoop::sharedInstance().runUntilIdle(60);
     Services::gameEventHandlerQueue()->reset();
     ruler.setAutoSaveGame(true); // as a game the player keeps
     return game;
@@ -105,8 +105,8 @@ std::shared_ptr<Game> playedGame(int index) {
 // In the child: N files in the profile's games folder, written by the store as the game writes them.
 int makeSavedGames(const Options& options) {
     kit::Log::setMinimumLevel(kit::LogLevel::Warning);
-    kit::RunLoop::main().useVirtualClock();
-    kit::Random::shared().seed(options.seed);
+    kit::RunLoop::sharedInstance().useVirtualClock();
+    kit::Random::sharedInstance().seed(options.seed);
     AIPlayer::install();
     if (auto board = Gameboard::loadStartBoard(); !board) {
         std::fprintf(stderr, "bench_home: %s\n", board.error().message.c_str());
@@ -152,7 +152,7 @@ public:
 
     bool didFinishLaunching(kit::Application& application) override {
         if (!AppDelegate::didFinishLaunching(application)) return false;
-        observation_ = kit::RunLoop::main().addFrameObserver([this](double) { return pass(); });
+        observation_ = kit::RunLoop::sharedInstance().addFrameObserver([this](double) { return pass(); });
         // A list that never completes ends the run all the same.
         kit::dispatchAfter(120 + 3 * (kSettleSeconds + options_.idleSeconds), [] { kit::SdlHost::requestQuit(); });
         return true;
@@ -301,7 +301,7 @@ int main(int argc, char** argv) {
 
     kit::Log::setMinimumLevel(kit::LogLevel::Warning);
     // A player's second run: the splash leads straight to the home screen.
-    kit::UserDefaults::standard().setBool(AppDelegate::kTutorialAlreadyShownKey, true);
+    kit::UserDefaults::sharedInstance().setBool(AppDelegate::kTutorialAlreadyShownKey, true);
     kit::HostOptions hostOptions;
     kit::SdlHost host(hostOptions);
     auto delegate = std::make_shared<BenchDelegate>(options, host, nowMs());

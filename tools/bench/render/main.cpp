@@ -88,7 +88,7 @@ public:
         : host_(optionsFor(profile))
         , verbose_(verbose) {
         window_ = host_.window();
-        if (auto background = StyleSheet::shared()->backgroundColor())
+        if (auto background = StyleSheet::sharedInstance()->backgroundColor())
             window_->setBackgroundColor(*background);
         home_ = std::make_shared<VLViewController>();
         stack_ = VLNavigationViewController::initWithRootViewController(home_);
@@ -244,7 +244,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path home = makeHome();
     Services::replace<SoundManager>(std::make_shared<SilentSounds>());
     AIPlayer::install();
-    kit::Random::shared().seed(7);
+    kit::Random::sharedInstance().seed(7);
     {
         RenderBench bench(profile, verbose);
         for (int r = 0; r < rounds; ++r)
