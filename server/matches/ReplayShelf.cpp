@@ -138,6 +138,28 @@ kit::Expected<std::string> ReplayShelf::claim(const std::string& identifier, con
     return *owner;
 }
 
+std::filesystem::path ReplayShelf::matchPath(const std::string& identifier) const {
+    return folder_ / (identifier + ".match");
+}
+
+kit::Expected<std::optional<std::string>> ReplayShelf::boundMatch(const std::string& identifier) const {
+    std::error_code ec;
+    if (!std::filesystem::exists(matchPath(identifier), ec)) return std::optional<std::string>();
+    auto match = kit::readTextFile(matchPath(identifier), kMaximumOwnerBytes);
+    if (!match) return storageError(match.error().message);
+    return std::optional<std::string>(std::move(*match));
+}
+
+kit::Expected<std::string> ReplayShelf::bindMatch(const std::string& identifier, const std::string& matchID) {
+    auto created = createExclusively(matchPath(identifier), matchID);
+    if (!created) return created.error();
+    if (*created) return matchID;
+    auto bound = boundMatch(identifier);
+    if (!bound) return bound.error();
+    if (!*bound) return storageError("a match binding that vanished");
+    return **bound;
+}
+
 bool ReplayShelf::contains(const std::string& identifier) const {
     std::error_code ec;
     return std::filesystem::is_regular_file(documentPath(identifier), ec);
