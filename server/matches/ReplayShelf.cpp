@@ -119,8 +119,11 @@ std::filesystem::path ReplayShelf::documentPath(const std::string& identifier) c
     return folder_ / (identifier + ".json");
 }
 
+// Both sides of a match's replay have one owner: the side seen by the second player is stored later, and
+// whoever claimed it first would otherwise keep it from the match's players.
 std::filesystem::path ReplayShelf::ownerPath(const std::string& identifier) const {
-    return folder_ / (identifier + ".owner");
+    const bool secondSide = !identifier.empty() && identifier.back() == 'r';
+    return folder_ / (identifier.substr(0, identifier.size() - (secondSide ? 1 : 0)) + ".owner");
 }
 
 kit::Expected<std::string> ReplayShelf::claim(const std::string& identifier, const std::string& claimant) {

@@ -28,8 +28,8 @@ public:
     // Seventeen digits, and an "r" for the replay seen from the second player's side.
     static bool isValidIdentifier(const std::string& identifier);
 
-    // The player who first stored the identifier: `claimant` when nobody had (refused when the
-    // claimant keeps its quota's count of replays already), else the first one.
+    // The player who first stored the identifier or its other side: `claimant` when nobody had (refused
+    // when the claimant keeps its quota's count of replays already), else the first one.
     kit::Expected<std::string> claim(const std::string& identifier, const std::string& claimant);
     bool contains(const std::string& identifier) const;
     // Replaces what is stored, counted against `owner`'s quota (refused when it would go over);

@@ -96,7 +96,6 @@ TEST_P(ReplayRoutesTest, ALaterMatchNamingAReplayDoesNotOpenItToItsPlayers) {
                   .status,
               200);
     ASSERT_EQ(put(kIdentifier, ann.token, kDocument, true), 204);
-    ASSERT_EQ(put(kIdentifier + std::string("r"), ann.token, kDocument, true), 204);
     // Eve read the identifier in a shared link, plays a match of her own with Ann and names it there.
     now_ = now_ + 60;
     const auto evesMatch = startedMatch(eve, ann);
@@ -110,10 +109,15 @@ TEST_P(ReplayRoutesTest, ALaterMatchNamingAReplayDoesNotOpenItToItsPlayers) {
 
     const std::string forged = R"({"gameboard_states":[{}],"timestamp":"eve"})";
     EXPECT_EQ(put(kIdentifier, eve.token, forged), 403);
-    EXPECT_EQ(put(kIdentifier + std::string("r"), eve.token, forged), 403);
+    EXPECT_EQ(put(kIdentifier + std::string("r"), eve.token, forged), 403)
+        << "the side seen by the second player, before its players store it, is theirs too";
     EXPECT_EQ(put(kIdentifier, bob.token, kDocument), 204) << "the opponent of the match it belongs to";
+    EXPECT_EQ(put(kIdentifier + std::string("r"), bob.token, kDocument), 204);
     EXPECT_EQ(put(kIdentifier, eve.token, forged), 403) << "once the replay is bound to its match";
-    EXPECT_EQ(get(std::string("/replay/store/velmoragame/replays/") + kIdentifier + "r.json").second, kDocument);
+    EXPECT_EQ(put(kIdentifier + std::string("r"), eve.token, forged), 403);
+    for (const std::string side : {"", "r"})
+        EXPECT_EQ(get(std::string("/replay/store/velmoragame/replays/") + kIdentifier + side + ".json").second,
+                  kDocument);
 }
 
 TEST_P(ReplayRoutesTest, RefusesWhatIsNotAReplay) {
