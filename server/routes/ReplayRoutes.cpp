@@ -48,7 +48,7 @@ kit::Expected<std::optional<std::string>> ReplayRoutes::matchOfReplay(const std:
     // The replay of a game is named in its match data; its side seen by the second player too.
     std::string named = identifier;
     if (!named.empty() && named.back() == 'r') named.pop_back();
-    auto matches = desk_.run([&](kit::MatchRules& rules) { return rules.matchesForPlayer(owner); });
+    auto matches = desk_.run([&](matchservice::MatchRules& rules) { return rules.matchesForPlayer(owner); });
     if (!matches) return matches.error();
     const kit::TurnBasedMatch* earliest = nullptr;
     for (const auto& match : *matches) {
@@ -70,7 +70,7 @@ kit::Expected<bool> ReplayRoutes::mayChange(const std::string& player, const std
     auto matchID = matchOfReplay(owner, identifier);
     if (!matchID) return matchID.error();
     if (!*matchID) return false;
-    auto matches = desk_.run([&](kit::MatchRules& rules) { return rules.matchesForPlayer(player); });
+    auto matches = desk_.run([&](matchservice::MatchRules& rules) { return rules.matchesForPlayer(player); });
     if (!matches) return matches.error();
     return std::any_of(matches->begin(), matches->end(), [&](const kit::TurnBasedMatch& match) {
         return match.matchID == **matchID && match.indexOfPlayer(owner);
