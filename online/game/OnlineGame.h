@@ -13,6 +13,7 @@
 #include "online/game/OnlinePlayer.h"
 #include "online/game/OnlineReadSequencer.h"
 #include "online/game/OnlineTurnSender.h"
+#include "online/game/OnlineVersionState.h"
 
 #include <functional>
 #include <memory>
@@ -142,6 +143,7 @@ public:
     OnlineTurnSender& turnSender() { return turnSender_; }
     const OnlineTurnSender& turnSender() const { return turnSender_; }
     OnlineReadSequencer& reads() { return reads_; }
+    OnlineVersionState& versions() { return versions_; }
     OnlineGameDocument& document() { return document_; }
     OnlineGameRemoval& removal() { return removal_; }
     std::shared_ptr<OnlineGame> self();
@@ -156,8 +158,10 @@ private:
     kit::TurnBasedMatch match_;
     std::string creatorID_;
     OnlineGameDocument document_{*this};
-    OnlineTurnSender turnSender_{*this};
-    OnlineReadSequencer reads_{*this};
+    OnlineVersionState versions_;
+    // The sender and the reads meet only in the version state, and in these two answers.
+    OnlineTurnSender turnSender_{*this, versions_, [this] { reads_.applyDeferredRead(); }};
+    OnlineReadSequencer reads_{*this, versions_, [this] { turnSender_.retryNow(); }};
     OnlineGameRemoval removal_{*this};
 };
 

@@ -154,7 +154,7 @@ void endMatchWithDataScoresRemoveCompletion(OnlineGame& game, const kit::Data& d
     if (!service) return callIfGiven(completion, onlineUnavailable("Velmora Online"));
     auto ended = [remove, completion, digest = OnlineOutboxEntry::digestOf(data)](OnlineGame& game,
                                                                                  const kit::TurnBasedMatch& match) {
-        game.reads().markShown(match.version, digest);
+        game.versions().markShown(match.version, digest);
         game.turnSender().takenByTheEnd();
         if (auto ruler = game.onlineRuler()) ruler->setGameFinished(true);
         if (remove) return game.remove(completion);
