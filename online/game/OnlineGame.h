@@ -7,6 +7,7 @@
 #include "kit/gamekit/MatchService.h"
 #include "kit/gamekit/TurnBasedMatch.h"
 #include "online/game/OnlineCompletion.h"
+#include "online/game/OnlineForfeit.h"
 #include "online/game/OnlineGameContext.h"
 #include "online/game/OnlineGameDocument.h"
 #include "online/game/OnlineGameRemoval.h"
@@ -79,9 +80,7 @@ public:
     kit::Data dataToSave() { return document_.dataToSave(); }
 
     /// Sends the game to the match (see OnlineTurnSender).
-    void save(bool endOfTurn, ErrorCallback completion) {
-        turnSender_.save(endOfTurn, std::move(completion));
-    }
+    void save(SaveKind kind, ErrorCallback completion) { turnSender_.save(kind, std::move(completion)); }
 
     void update() { updateWithCompletion(nullptr); }
     /// Reads the match back; a failed load is reported and changes nothing.
@@ -101,9 +100,9 @@ public:
     void endWithCompletion(ErrorCallback completion) override;
     /// Quits the match, removing the game (see OnlineForfeit).
     void forfeit(ErrorCallback completion) override;
-    void forfeitWithOutcomeRemoveUpdateCompletion(kit::MatchOutcome outcome, bool remove, bool update,
-                                                  ErrorCallback completion);
-    void forfeitWithoutUpdateWithOutcomeRemoveCompletion(kit::MatchOutcome outcome, bool remove,
+    void forfeitWithOutcomeRemoveUpdateCompletion(kit::MatchOutcome outcome, AfterEnd after,
+                                                  BeforeForfeit before, ErrorCallback completion);
+    void forfeitWithoutUpdateWithOutcomeRemoveCompletion(kit::MatchOutcome outcome, AfterEnd after,
                                                          ErrorCallback completion);
     void acceptInvite(ErrorCallback completion);
     void declineInvite(ErrorCallback completion);

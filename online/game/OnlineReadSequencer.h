@@ -28,9 +28,9 @@ public:
     using GameCallback = std::function<void(std::shared_ptr<OnlineGame>, std::optional<kit::Error>)>;
 
     OnlineReadSequencer(OnlineGame& game, OnlineVersionState& versions, std::function<void()> readAnswered)
-        : game_(game),
-          versions_(versions),
-          readAnswered_(std::move(readAnswered)) {}
+        : game_(game)
+        , versions_(versions)
+        , readAnswered_(std::move(readAnswered)) {}
     OnlineReadSequencer(const OnlineReadSequencer&) = delete;
     OnlineReadSequencer& operator=(const OnlineReadSequencer&) = delete;
 

@@ -32,10 +32,10 @@ OnlineTurnSender::~OnlineTurnSender() {
     kit::cancelPerforms(this, kRetryKey);
 }
 
-void OnlineTurnSender::save(bool endOfTurn, OnlineErrorCallback completion) {
+void OnlineTurnSender::save(SaveKind kind, OnlineErrorCallback completion) {
     auto& waiting = versions_.waitingSave();
-    const bool turnEndsNow = endOfTurn && waiting.kind != SaveKind::EndOfTurn;
-    if (endOfTurn) waiting.kind = SaveKind::EndOfTurn;
+    const bool turnEndsNow = kind == SaveKind::EndOfTurn && waiting.kind != SaveKind::EndOfTurn;
+    if (kind == SaveKind::EndOfTurn) waiting.kind = SaveKind::EndOfTurn;
     if (completion) waiting.completions.push_back(std::move(completion));
     keepOutbox(waiting.kind);
     // Lists file a game by whose turn it is: one ended while waiting for the service moves now.
@@ -61,18 +61,18 @@ void OnlineTurnSender::sendNext() {
 void OnlineTurnSender::send(PendingSave save, bool retried) {
     const kit::Data data = game_.dataToSave();
     save.sentDigest = OnlineOutboxEntry::digestOf(data);
-    const bool endOfTurn = save.kind == SaveKind::EndOfTurn;
+    const SaveKind kind = save.kind;
     auto weak = game_.weakSelf();
     auto answered = [weak, save, retried](std::optional<kit::Error> error) {
         if (auto game = weak.lock()) game->turnSender().sendAnswered(save, error, retried);
     };
-    if (game_.matchDataIncludeExport()) return saveEndOfTurn(data, endOfTurn, answered);
-    game_.document().uploadThen([weak, data, endOfTurn, answered](std::optional<kit::Error> error) {
+    if (game_.matchDataIncludeExport()) return saveEndOfTurn(data, kind, answered);
+    game_.document().uploadThen([weak, data, kind, answered](std::optional<kit::Error> error) {
         auto game = weak.lock();
         if (!game) return;
         // An upload failure sends nothing to the match.
         if (error) return answered(error);
-        game->turnSender().saveEndOfTurn(data, endOfTurn, answered);
+        game->turnSender().saveEndOfTurn(data, kind, answered);
     });
 }
 
@@ -216,7 +216,7 @@ void OnlineTurnSender::resume(OnlineOutboxEntry entry, const kit::TurnBasedMatch
     game_.setMatch(base);
     versions_.markShown(entry.baseVersion, entry.baseDigest);
     waitingToSend_ = true;
-    save(entry.endOfTurn, nullptr);
+    save(entry.endOfTurn ? SaveKind::EndOfTurn : SaveKind::MidTurn, nullptr);
 }
 
 void OnlineTurnSender::keepOutbox(SaveKind kind) {
@@ -245,7 +245,7 @@ void OnlineTurnSender::tell(std::initializer_list<std::string> keys) {
                                                   {{OnlineMatchGame::kMessageKey, message}});
 }
 
-void OnlineTurnSender::saveEndOfTurn(const kit::Data& data, bool endOfTurn, OnlineErrorCallback completion) {
+void OnlineTurnSender::saveEndOfTurn(const kit::Data& data, SaveKind kind, OnlineErrorCallback completion) {
     const auto& service = game_.context().service;
     if (!service) return callIfGiven(completion, onlineUnavailable("Velmora Online"));
     const auto digest = OnlineOutboxEntry::digestOf(data);
@@ -258,7 +258,7 @@ void OnlineTurnSender::saveEndOfTurn(const kit::Data& data, bool endOfTurn, Onli
                 callIfGiven(completion, std::nullopt);
             });
         });
-    if (!endOfTurn) return service->saveCurrentTurn(game_.match(), data, answer);
+    if (kind == SaveKind::MidTurn) return service->saveCurrentTurn(game_.match(), data, answer);
     auto next = OnlineGame::participantOf(game_.currentOnlinePlayer());
     if (!next) return callIfGiven(completion, onlineUnavailable("The next player"));
     service->endTurn(game_.match(), {*next}, OnlineCenter::defaultTurnTimeout(), data, answer);

@@ -33,16 +33,16 @@ public:
     static constexpr int kRefusedAttempts = 3;
 
     OnlineTurnSender(OnlineGame& game, OnlineVersionState& versions, std::function<void()> allSent)
-        : game_(game),
-          versions_(versions),
-          allSent_(std::move(allSent)) {}
+        : game_(game)
+        , versions_(versions)
+        , allSent_(std::move(allSent)) {}
     ~OnlineTurnSender();
     OnlineTurnSender(const OnlineTurnSender&) = delete;
     OnlineTurnSender& operator=(const OnlineTurnSender&) = delete;
 
     /// Queues the game's state for the match and keeps it in the outbox; a queued end of turn stays
     /// one whatever joins it.
-    void save(bool endOfTurn, OnlineErrorCallback completion);
+    void save(SaveKind kind, OnlineErrorCallback completion);
     /// The service has not taken the game's latest plays yet and the screens say so.
     bool isWaitingToSend() const { return waitingToSend_; }
     /// The service answered again: a send waiting out its back-off goes now.
@@ -52,13 +52,13 @@ public:
     /// Takes back the outbox of an earlier run for the game just made from `match`: a turn the
     /// service already holds is only forgotten; otherwise the game shows it again and sends it.
     void resume(OnlineOutboxEntry entry, const kit::TurnBasedMatch& match);
-    /// The one service call for `data`: saves the turn, or ends it and hands it to the ruler's current
-    /// player (the ruler has already switched to the next one). The answer is the game's match.
-    void saveEndOfTurn(const kit::Data& data, bool endOfTurn, OnlineErrorCallback completion);
 
 private:
     using PendingSave = OnlineVersionState::Save;
 
+    /// The one service call for `data`: saves the turn, or ends it and hands it to the ruler's current
+    /// player (the ruler has already switched to the next one). The answer is the game's match.
+    void saveEndOfTurn(const kit::Data& data, SaveKind kind, OnlineErrorCallback completion);
     void sendNext();
     void send(PendingSave save, bool retried);
     void sendAnswered(PendingSave save, std::optional<kit::Error> error, bool retried);
