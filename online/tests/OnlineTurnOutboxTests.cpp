@@ -343,7 +343,8 @@ TEST(OnlineOutboxFiles, NamesAndDigestsStayWhatEarlierRunsWrote) {
     const OnlineOutboxFiles files("games");
     const std::string matchID = "match-7/\xc3\xa9";
     EXPECT_EQ(files.pathForMatch(matchID), std::filesystem::path("games/6d617463682d372fc3a9.online_game"));
-    EXPECT_EQ(files.pathForMatch(std::string{'\0', '\xff', 'A'}), std::filesystem::path("games/00ff41.online_game"));
+    EXPECT_EQ(files.pathForMatch(std::string{'\0', '\xff', 'A'}),
+              std::filesystem::path("games/00ff41.online_game"));
     EXPECT_EQ(OnlineOutboxFiles::matchIDOfFile("games/6d617463682d372fc3a9.online_game"), matchID);
     for (const char* other : {"games/6d61746.online_game", "games/6D61.online_game", "games/6d61.game"})
         EXPECT_EQ(OnlineOutboxFiles::matchIDOfFile(other), std::nullopt) << other;
