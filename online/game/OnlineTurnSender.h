@@ -56,8 +56,8 @@ public:
 private:
     using PendingSave = OnlineVersionState::Save;
 
-    /// The one service call for `data`: saves the turn, or ends it and hands it to the ruler's current
-    /// player (the ruler has already switched to the next one). The answer is the game's match.
+    // The one service call for `data`: saves the turn, or ends it and hands it to the ruler's current
+    // player (the ruler has already switched to the next one). The answer is the game's match.
     void saveEndOfTurn(const kit::Data& data, SaveKind kind, OnlineErrorCallback completion);
     void sendNext();
     void send(PendingSave save, bool retried);
