@@ -1,9 +1,14 @@
 // How many long polls may wait at once: a few per player, some per client address, and in all fewer
 // than the server's workers, so waiting clients never leave the server without a worker to answer.
+// Players behind one address share it: one who holds no wait there when it is full still gets one,
+// cut from the player holding the most there, so one player's many accounts cannot shut the others out.
 // Safe from any thread.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -19,33 +24,51 @@ struct WaitLimits {
 
 class WaitLimiter {
 public:
-    // A wait let in; it leaves when destroyed.
+    // A wait let in; it leaves when destroyed, or at once when cut for another player.
     class Ticket {
     public:
-        Ticket(WaitLimiter& limiter, std::string player, std::string address);
         ~Ticket();
         Ticket(const Ticket&) = delete;
         Ticket& operator=(const Ticket&) = delete;
 
+        // Given up for another player of its address: answer the wait now, as one that ran out.
+        bool isCut() const { return cut_.load(); }
+
     private:
+        friend class WaitLimiter;
+        Ticket(WaitLimiter& limiter, std::string player, std::string address, std::uint64_t serial);
+
         WaitLimiter& limiter_;
         std::string player_;
         std::string address_;
+        std::uint64_t serial_;
+        std::atomic<bool> cut_ = false;
     };
 
-    explicit WaitLimiter(WaitLimits limits);
+    // Told, outside the limiter's lock, the player whose wait was just cut, so that wait wakes.
+    using WakePlayer = std::function<void(const std::string& player)>;
 
-    // Lets a wait in when every count has room; none when one is full.
+    WaitLimiter(WaitLimits limits, WakePlayer wake = {});
+
+    // Lets a wait in when every count has room, or when only its full address stands in the way of
+    // a player holding none there; none otherwise.
     std::unique_ptr<Ticket> enter(const std::string& player, const std::string& address);
 
 private:
-    void leave(const std::string& player, const std::string& address);
+    // An address's waits by serial: oldest first.
+    using Waits = std::map<std::uint64_t, Ticket*>;
+
+    // The oldest wait of the player holding the most waits at the address.
+    static Ticket* waitToCut(const Waits& waits);
+    void release(Ticket& ticket);
 
     WaitLimits limits_;
+    WakePlayer wake_;
     std::mutex mutex_;
     std::map<std::string, std::size_t> byPlayer_;
-    std::map<std::string, std::size_t> byAddress_;
+    std::map<std::string, Waits> byAddress_;
     std::size_t total_ = 0;
+    std::uint64_t nextSerial_ = 0;
 };
 
 } // namespace velmora::matchd

@@ -27,10 +27,12 @@ kit::Expected<double> waitOf(const httplib::Request& request) {
 EventRoutes::EventRoutes(MatchDesk& desk, EventHub& hub, WaitLimits limits)
     : desk_(desk)
     , hub_(hub)
-    , waits_(limits) {}
+    // A cut wait sleeps on its player's signal like any other: the signal wakes it to answer.
+    , waits_(limits, [this](const std::string& playerID) { hub_.signal(playerID); }) {}
 
 kit::Expected<std::vector<matchservice::MatchEvent>> EventRoutes::waitForEvents(const std::string& playerID,
-                                                                                double seconds) {
+                                                                                double seconds,
+                                                                                const WaitLimiter::Ticket* ticket) {
     using Clock = std::chrono::steady_clock;
     const auto deadline =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
@@ -39,7 +41,9 @@ kit::Expected<std::vector<matchservice::MatchEvent>> EventRoutes::waitForEvents(
     while (true) {
         const auto seen = hub_.generation(playerID);
         auto events = desk_.takeEvents(playerID);
-        if (!events || !events->empty() || Clock::now() >= deadline || hub_.isStopped()) return events;
+        if (!events || !events->empty() || Clock::now() >= deadline || hub_.isStopped() ||
+            (ticket && ticket->isCut()))
+            return events;
         hub_.waitForSignal(playerID, seen, std::min(deadline, Clock::now() + recheck));
     }
 }
@@ -57,7 +61,7 @@ void EventRoutes::install(RouteTable& routes) {
                     return HttpAnswers::sendTooManyRequests(response, kRetryAfterFullWaits,
                                                             "Too many waits at once; ask again later");
             }
-            auto events = waitForEvents(playerID, *seconds);
+            auto events = waitForEvents(playerID, *seconds, ticket.get());
             if (!events) return HttpAnswers::sendError(response, events.error());
             HttpAnswers::send(response, HttpAnswers::json({{"events", kit::MatchJson::listToJson(*events)}}));
         });

@@ -22,8 +22,9 @@ public:
     EventRoutes(MatchDesk& desk, EventHub& hub, WaitLimits limits);
     void install(RouteTable& routes);
 
-    kit::Expected<std::vector<matchservice::MatchEvent>> waitForEvents(const std::string& playerID,
-                                                                       double seconds);
+    // Answers early, as a wait that ran out, once its ticket is cut.
+    kit::Expected<std::vector<matchservice::MatchEvent>> waitForEvents(const std::string& playerID, double seconds,
+                                                                       const WaitLimiter::Ticket* ticket);
 
 private:
     MatchDesk& desk_;

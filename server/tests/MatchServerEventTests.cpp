@@ -2,6 +2,7 @@
 #include "server/store/EventHub.h"
 #include "server/tests/MatchServerTestSupport.h"
 
+#include <algorithm>
 #include <future>
 
 namespace velmora::matchd {
@@ -94,6 +95,54 @@ TEST(EventHub, DropsThePlayersNobodyWaitsForOnceIdle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, MatchServerEventTest,
+                         ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), storeKindName);
+
+// Every test client comes from one address, as players behind one home network do.
+class MatchServerSharedAddressTest : public MatchServerTest {
+protected:
+    void SetUp() override {
+        waitsPerAddress_ = 4;
+        MatchServerTest::SetUp();
+    }
+};
+
+// Two accounts of one player fill the address's waits: another player still gets a wait, in place of
+// the oldest wait of an account holding the most, and the address's waits stay at their cap.
+TEST_P(MatchServerSharedAddressTest, APlayerWithNoWaitGetsOneAtAnAddressFilledByOtherAccounts) {
+    const auto first = createAccount("mallory1"), second = createAccount("mallory2"), alice = createAccount("alice");
+    auto poll = [&](const Player& player, double wait) {
+        return std::async(std::launch::async, [this, token = player.token, wait] {
+            return request("GET", "/v1/events?wait=" + std::to_string(wait), token, {}, wait + 10);
+        });
+    };
+    std::vector<std::future<HttpResult>> held;
+    for (const auto* account : {&first, &first, &second, &second})
+        held.push_back(poll(*account, 4));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    auto alicePoll = poll(alice, 2);
+    // The cut wait is woken at once, not at the server's recheck.
+    const auto until = Clock::now() + std::chrono::duration<double>(EventRoutes::kRecheckInterval / 2);
+    auto answered = [&] {
+        return std::ranges::count_if(
+            held, [](auto& wait) { return wait.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    };
+    while (answered() == 0 && Clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(answered(), 1) << "no wait made room for alice";
+    auto cut = std::ranges::find_if(
+        held, [](auto& wait) { return wait.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    const auto early = cut->get();
+    EXPECT_EQ(early.status, 200);
+    EXPECT_EQ(early.body["events"].asArray().size(), 0u) << "answered as a wait that ran out";
+
+    // Still full: neither the accounts nor alice's second poll get another wait.
+    for (const auto* account : {&first, &second, &alice})
+        EXPECT_EQ(request("GET", "/v1/events?wait=1", account->token).status, 429);
+    EXPECT_EQ(alicePoll.get().status, 200) << "alice shut out by another player's accounts";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, MatchServerSharedAddressTest,
                          ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), storeKindName);
 
 } // namespace

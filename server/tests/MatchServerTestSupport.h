@@ -79,6 +79,7 @@ protected:
         setup.options.photoLimit = photoLimit_;
         setup.options.sweepInterval = sweepInterval;
         setup.options.connectionsPerAddress = connectionsPerAddress_;
+        setup.options.waitsPerAddress = waitsPerAddress_;
         setup.options.maximumOpenMatches = maximumOpenMatches_;
         setup.options.requestTimeout = requestTimeout_;
         setup.options.minimumTurnTimeout = minimumTurnTimeout_;
@@ -191,6 +192,7 @@ protected:
     std::size_t matchDataLimit_ = kMatchDataLimit;
     std::size_t maximumBodyBytes_ = kMaximumBodyBytes;
     std::size_t connectionsPerAddress_ = ServerOptions{}.connectionsPerAddress;
+    std::size_t waitsPerAddress_ = ServerOptions{}.waitsPerAddress;
     std::size_t maximumOpenMatches_ = ServerOptions{}.maximumOpenMatches;
     double requestTimeout_ = ServerOptions{}.requestTimeout;
     double minimumTurnTimeout_ = ServerOptions{}.minimumTurnTimeout;

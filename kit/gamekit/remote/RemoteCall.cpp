@@ -37,13 +37,17 @@ MatchServiceErrorCode codeForStatus(long status) {
 
 } // namespace
 
-Error RemoteCall::errorForAnswer(const HttpResponse& response) {
+bool RemoteCall::isSignIn() const {
+    return method == "POST" && (path == "/v1/sessions" || path == "/v1/accounts");
+}
+
+Error RemoteCall::errorForAnswer(const HttpResponse& response, Refused refused) {
     if (response.status == 429) {
         // Whatever the body says, the player must wait; say for how long when the server does.
-        std::string message = "Too many sign-in attempts";
-        if (response.retryAfter)
-            message +=
-                "; try again in " + std::to_string(static_cast<long>(std::ceil(*response.retryAfter))) + " s";
+        std::string message = refused == Refused::SignIn ? "Too many sign-in attempts" : "Too many requests";
+        message += response.retryAfter
+                       ? "; try again in " + std::to_string(static_cast<long>(std::ceil(*response.retryAfter))) + " s"
+                       : "; try again shortly";
         return matchServiceError(MatchServiceErrorCode::TooManyAttempts, message);
     }
     if (auto body = MatchJson::parseObject(response.body)) {
@@ -70,7 +74,7 @@ Expected<Value> RemoteCall::sendTo(const std::string& address, const std::string
     }
     auto response = HttpClient::send(request, cancelled);
     if (!response) return response.error();
-    if (response->status < 200 || response->status >= 300) return errorForAnswer(*response);
+    if (response->status < 200 || response->status >= 300) return errorForAnswer(*response, isSignIn() ? Refused::SignIn : Refused::Request);
     if (answersBytes) return Value(Data(response->body.begin(), response->body.end()));
     if (response->body.empty()) return Value(Dictionary{});
     auto answer = MatchJson::parseObject(response->body);

@@ -25,8 +25,14 @@ struct RemoteCall {
     Expected<Value> sendTo(const std::string& address, const std::string& token, double timeoutSeconds,
                            const std::atomic<bool>* cancelled = nullptr) const;
 
+    // What a refusal for too many requests held back: sign-in attempts have their own limit.
+    enum class Refused { Request, SignIn };
+
+    // Creating an account or signing in.
+    bool isSignIn() const;
+
     // The service error of a refused request: the code the body carries, else one that fits the status.
-    static Error errorForAnswer(const HttpResponse& response);
+    static Error errorForAnswer(const HttpResponse& response, Refused refused = Refused::Request);
 };
 
 } // namespace kit

@@ -253,6 +253,7 @@ TEST_F(RemoteMatchServiceTest, SignInRefusalsKeepTheirCodes) {
     service->signInWithAccount("Ann", "secret-pass", true, [&](auto error) { waited.take(error); });
     ASSERT_TRUE(runMainUntil([&] { return waited.count > 0; }));
     EXPECT_NE(waited.error->message.find("30"), std::string::npos) << "the player learns how long to wait";
+    EXPECT_NE(waited.error->message.find("sign-in"), std::string::npos) << waited.error->message;
 }
 
 TEST_F(RemoteMatchServiceTest, EveryCallIsItsRequestAndItsAnswerComesBackOnceOnTheMainThread) {
@@ -500,6 +501,26 @@ TEST_F(RemoteMatchServiceTest, RefusalsMapToTheServiceCodes) {
     ASSERT_TRUE(runMainUntil([&] { return unreachable.count > 0; }));
     ASSERT_TRUE(unreachable.error);
     EXPECT_TRUE(isMatchServiceError(*unreachable.error, Code::NotAvailable)) << unreachable.error->message;
+}
+
+// Only sign-in has a limit on attempts; any other call held back is just asked to come back.
+TEST_F(RemoteMatchServiceTest, ARefusalForTooManyRequestsSaysWhatWasRefused) {
+    signIn();
+    for (const std::string retryAfter : {"", "2"}) {
+        server.on("GET", "/v1/matches/M:1", [retryAfter](const httplib::Request&, httplib::Response& response) {
+            response.status = 429;
+            if (!retryAfter.empty()) response.set_header("Retry-After", retryAfter);
+            response.set_content(R"({"error":{"code":15,"message":"Too many waits at once"}})", "application/json");
+        });
+        Answers answers;
+        service->loadMatch("M:1", [&](auto, auto error) { answers.take(error); });
+        ASSERT_TRUE(runMainUntil([&] { return answers.count > 0; })) << retryAfter;
+        ASSERT_TRUE(answers.error) << retryAfter;
+        EXPECT_TRUE(isMatchServiceError(*answers.error, Code::TooManyAttempts)) << answers.error->code;
+        EXPECT_EQ(answers.error->message,
+                  retryAfter.empty() ? "Too many requests; try again shortly" : "Too many requests; try again in 2 s");
+        EXPECT_TRUE(service->localPlayer().isAuthenticated);
+    }
 }
 
 TEST_F(RemoteMatchServiceTest, CallsBeforeSignInAreRefusedWithoutARequest) {
