@@ -129,7 +129,7 @@ TEST_P(MatchServerSharedAddressTest, APlayerWithNoWaitGetsOneAtAnAddressFilledBy
     };
     while (answered() == 0 && Clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_EQ(answered(), 1) << "no wait made room for alice";
+    ASSERT_EQ(answered(), 1) << "no wait answered at once to make room for alice";
     auto cut = std::ranges::find_if(
         held, [](auto& wait) { return wait.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
     const auto early = cut->get();

@@ -61,7 +61,10 @@ TEST(WaitLimiterTest, CutsKeepThePlayerAndTotalCaps) {
     // A player at its own cap elsewhere gets nothing by a cut.
     EXPECT_FALSE(home.limiter.enter("b", "home"));
     EXPECT_EQ(home.woken.size(), 1u);
-    // Every wait that ends frees its place once.
+    // The cut wait handed its place over already: ending it frees nothing more.
+    ASSERT_TRUE(home.attacker[0]->isCut());
+    home.attacker[0].reset();
+    EXPECT_FALSE(home.limiter.enter("c", "elsewhere"));
     home.attacker.clear();
     EXPECT_TRUE(home.limiter.enter("c", "elsewhere"));
 }
