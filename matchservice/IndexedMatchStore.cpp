@@ -1,14 +1,14 @@
 #include "matchservice/IndexedMatchStore.h"
 
-namespace kit {
+namespace velmora::matchservice {
 
-Expected<void> IndexedMatchStore::insertMatch(const StoredMatch& match) {
+kit::Expected<void> IndexedMatchStore::insertMatch(const StoredMatch& match) {
     return transaction([&] { return insertMatchWithIndex(match); });
 }
 
-Expected<bool> IndexedMatchStore::updateMatch(const StoredMatch& match, std::int64_t expectedVersion) {
+kit::Expected<bool> IndexedMatchStore::updateMatch(const StoredMatch& match, std::int64_t expectedVersion) {
     bool written = false;
-    auto done = transaction([&]() -> Expected<void> {
+    auto done = transaction([&]() -> kit::Expected<void> {
         auto updated = updateMatchWithIndex(match, expectedVersion);
         if (!updated) return updated.error();
         written = *updated;
@@ -18,8 +18,8 @@ Expected<bool> IndexedMatchStore::updateMatch(const StoredMatch& match, std::int
     return written;
 }
 
-Expected<void> IndexedMatchStore::deleteMatch(const std::string& matchID) {
+kit::Expected<void> IndexedMatchStore::deleteMatch(const std::string& matchID) {
     return transaction([&] { return deleteMatchWithIndex(matchID); });
 }
 
-} // namespace kit
+} // namespace velmora::matchservice

@@ -5,20 +5,21 @@
 
 #include "matchservice/MatchStore.h"
 
-namespace kit {
+namespace velmora::matchservice {
 
 class IndexedMatchStore : public MatchStore {
 public:
-    Expected<void> insertMatch(const StoredMatch& match) override;
-    Expected<bool> updateMatch(const StoredMatch& match, std::int64_t expectedVersion) override;
-    Expected<void> deleteMatch(const std::string& matchID) override;
+    kit::Expected<void> insertMatch(const StoredMatch& match) override;
+    kit::Expected<bool> updateMatch(const StoredMatch& match, std::int64_t expectedVersion) override;
+    kit::Expected<void> deleteMatch(const std::string& matchID) override;
 
 protected:
     // Inside the transaction these wrappers open.
-    virtual Expected<void> insertMatchWithIndex(const StoredMatch& match) = 0;
+    virtual kit::Expected<void> insertMatchWithIndex(const StoredMatch& match) = 0;
     // Writes only when the stored version is `expectedVersion`; answers false (nothing written) otherwise.
-    virtual Expected<bool> updateMatchWithIndex(const StoredMatch& match, std::int64_t expectedVersion) = 0;
-    virtual Expected<void> deleteMatchWithIndex(const std::string& matchID) = 0;
+    virtual kit::Expected<bool> updateMatchWithIndex(const StoredMatch& match,
+                                                     std::int64_t expectedVersion) = 0;
+    virtual kit::Expected<void> deleteMatchWithIndex(const std::string& matchID) = 0;
 };
 
-} // namespace kit
+} // namespace velmora::matchservice

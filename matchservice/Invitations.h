@@ -6,18 +6,20 @@
 
 #include <string>
 
-namespace kit {
+namespace velmora::matchservice {
 
 class Invitations {
 public:
     explicit Invitations(MatchAccess& access)
         : access_(access) {}
 
-    Expected<TurnBasedMatch> acceptInvite(const std::string& player, const TurnBasedMatch& read);
-    Expected<TurnBasedMatch> declineInvite(const std::string& player, const TurnBasedMatch& read);
+    kit::Expected<kit::TurnBasedMatch> acceptInvite(const std::string& player,
+                                                    const kit::TurnBasedMatch& read);
+    kit::Expected<kit::TurnBasedMatch> declineInvite(const std::string& player,
+                                                     const kit::TurnBasedMatch& read);
 
 private:
     MatchAccess& access_;
 };
 
-} // namespace kit
+} // namespace velmora::matchservice

@@ -4,14 +4,14 @@
 
 #include <algorithm>
 
-namespace kit {
+namespace velmora::matchservice {
 
 using namespace matchrules;
 
-Expected<std::vector<TurnBasedMatch>> MatchAccess::matchesForPlayer(const std::string& player) {
+kit::Expected<std::vector<kit::TurnBasedMatch>> MatchAccess::matchesForPlayer(const std::string& player) {
     auto own = database_.reading([&](MatchStore& store) { return store.matchesOfPlayer(player); });
     if (!own) return own.error();
-    std::vector<TurnBasedMatch> matches;
+    std::vector<kit::TurnBasedMatch> matches;
     for (const auto& stored : *own) {
         if (!stored.match.indexOfPlayer(player)) continue;
         if (std::find(stored.removedBy.begin(), stored.removedBy.end(), player) != stored.removedBy.end())
@@ -23,7 +23,8 @@ Expected<std::vector<TurnBasedMatch>> MatchAccess::matchesForPlayer(const std::s
     return matches;
 }
 
-Expected<TurnBasedMatch> MatchAccess::loadMatch(const std::string& player, const std::string& matchID) {
+kit::Expected<kit::TurnBasedMatch> MatchAccess::loadMatch(const std::string& player,
+                                                          const std::string& matchID) {
     auto fresh = timeouts_.refreshed(matchID);
     if (!fresh) return fresh.error();
     if (!*fresh) return refused(Code::NotFound, "No such match");
@@ -32,9 +33,9 @@ Expected<TurnBasedMatch> MatchAccess::loadMatch(const std::string& player, const
     return fresh->value().match;
 }
 
-Expected<TurnBasedMatch> MatchAccess::write(const std::string& player, const TurnBasedMatch& read,
-                                           const Change& change, const std::vector<std::uint8_t>* data,
-                                           Vetted* vetted) {
+kit::Expected<kit::TurnBasedMatch> MatchAccess::write(const std::string& player,
+                                                      const kit::TurnBasedMatch& read, const Change& change,
+                                                      const std::vector<std::uint8_t>* data, Vetted* vetted) {
     // Due time-outs land first, in their own transaction, so a refused write cannot undo them.
     auto fresh = timeouts_.refreshed(read.matchID);
     if (!fresh) return fresh.error();
@@ -45,8 +46,8 @@ Expected<TurnBasedMatch> MatchAccess::write(const std::string& player, const Tur
             data->size() <= options_.matchDataMaximumSize && checkPlays(seen, player, *data))
             *vetted = seen.match.version;
     }
-    TurnBasedMatch result;
-    auto done = database_.write([&](WriteScope& scope) -> Expected<void> {
+    kit::TurnBasedMatch result;
+    auto done = database_.write([&](WriteScope& scope) -> kit::Expected<void> {
         auto found = scope.store().match(read.matchID);
         if (!found) return found.error();
         if (!*found) return refused(Code::NotFound, "No such match");
@@ -70,23 +71,24 @@ Expected<TurnBasedMatch> MatchAccess::write(const std::string& player, const Tur
     return result;
 }
 
-Expected<void> MatchAccess::checkPlays(const StoredMatch& stored, const std::string& player,
-                                      const std::vector<std::uint8_t>& data, const Vetted& vetted) const {
+kit::Expected<void> MatchAccess::checkPlays(const StoredMatch& stored, const std::string& player,
+                                            const std::vector<std::uint8_t>& data,
+                                            const Vetted& vetted) const {
     if (!options_.referee || vetted == stored.match.version) return {};
     return options_.referee->checkPlays(stored.match, *stored.match.indexOfPlayer(player), data);
 }
 
-Expected<void> MatchAccess::remove(const std::string& player, const std::string& matchID) {
+kit::Expected<void> MatchAccess::remove(const std::string& player, const std::string& matchID) {
     auto fresh = timeouts_.refreshed(matchID);
     if (!fresh) return fresh.error();
-    return database_.write([&](WriteScope& scope) -> Expected<void> {
+    return database_.write([&](WriteScope& scope) -> kit::Expected<void> {
         auto found = scope.store().match(matchID);
         if (!found) return found.error();
         if (!*found) return refused(Code::NotFound, "No such match");
         StoredMatch stored = std::move(**found);
         auto seat = stored.match.indexOfPlayer(player);
         if (!seat) return refused(Code::NotParticipant, "Only the match's players can remove it");
-        if (stored.match.status != MatchStatus::Ended && isInPlay(stored.match.participants[*seat]))
+        if (stored.match.status != kit::MatchStatus::Ended && isInPlay(stored.match.participants[*seat]))
             return refused(Code::InvalidState, "An unfinished match is quit before it is removed");
         if (std::find(stored.removedBy.begin(), stored.removedBy.end(), player) == stored.removedBy.end())
             stored.removedBy.push_back(player);
@@ -105,4 +107,4 @@ Expected<void> MatchAccess::remove(const std::string& player, const std::string&
     });
 }
 
-} // namespace kit
+} // namespace velmora::matchservice

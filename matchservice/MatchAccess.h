@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-namespace kit {
+namespace velmora::matchservice {
 
 class MatchAccess {
 public:
     // Changes the match as stored, inside the write's transaction.
-    using Change = std::function<Expected<void>(StoredMatch&, std::vector<MatchEvent>&, WriteScope&)>;
+    using Change = std::function<kit::Expected<void>(StoredMatch&, std::vector<MatchEvent>&, WriteScope&)>;
     // The version of a match whose new data the referee already found legal for the writer.
     using Vetted = std::optional<std::int64_t>;
 
@@ -28,20 +28,21 @@ public:
         , timeouts_(timeouts) {}
 
     // The player's matches not removed by it, time-outs applied first.
-    Expected<std::vector<TurnBasedMatch>> matchesForPlayer(const std::string& player);
-    Expected<TurnBasedMatch> loadMatch(const std::string& player, const std::string& matchID);
+    kit::Expected<std::vector<kit::TurnBasedMatch>> matchesForPlayer(const std::string& player);
+    kit::Expected<kit::TurnBasedMatch> loadMatch(const std::string& player, const std::string& matchID);
     // Takes the match off the player's list; only once it is over for that player.
-    Expected<void> remove(const std::string& player, const std::string& matchID);
+    kit::Expected<void> remove(const std::string& player, const std::string& matchID);
 
     // With `vetted`, the referee looks at `data` before the write transaction, on the match as read,
     // so the transaction (one writer at a time) holds no decoding; the look stands while the stored
     // match is still that version.
-    Expected<TurnBasedMatch> write(const std::string& player, const TurnBasedMatch& read,
-                                   const Change& change, const std::vector<std::uint8_t>* data = nullptr,
-                                   Vetted* vetted = nullptr);
+    kit::Expected<kit::TurnBasedMatch> write(const std::string& player, const kit::TurnBasedMatch& read,
+                                             const Change& change,
+                                             const std::vector<std::uint8_t>* data = nullptr,
+                                             Vetted* vetted = nullptr);
     // The referee's word on `data` as the next state of the player's match; nothing without a referee.
-    Expected<void> checkPlays(const StoredMatch& stored, const std::string& player,
-                              const std::vector<std::uint8_t>& data, const Vetted& vetted = {}) const;
+    kit::Expected<void> checkPlays(const StoredMatch& stored, const std::string& player,
+                                   const std::vector<std::uint8_t>& data, const Vetted& vetted = {}) const;
 
 private:
     MatchDatabase& database_;
@@ -49,4 +50,4 @@ private:
     TurnTimeouts& timeouts_;
 };
 
-} // namespace kit
+} // namespace velmora::matchservice

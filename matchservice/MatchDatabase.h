@@ -12,12 +12,12 @@
 #include <type_traits>
 #include <utility>
 
-namespace kit {
+namespace velmora::matchservice {
 
 class MatchDatabase {
 public:
-    using Read = std::function<Expected<void>(MatchStore&)>;
-    using Work = std::function<Expected<void>(WriteScope&)>;
+    using Read = std::function<kit::Expected<void>(MatchStore&)>;
+    using Work = std::function<kit::Expected<void>(WriteScope&)>;
     // Told of each recipient of a committed transaction's events.
     using Signal = std::function<void(const std::string& recipientID)>;
 
@@ -28,13 +28,13 @@ public:
     MatchDatabase& operator=(const MatchDatabase&) = delete;
 
     // Runs `read` on a connection lent for it.
-    virtual Expected<void> read(const Read& read) = 0;
+    virtual kit::Expected<void> read(const Read& read) = 0;
 
     // Runs `work` in one transaction and signals its events once it committed. On a conflict the
     // database may run `work` again, with a fresh scope: it sets its results afresh.
-    Expected<void> write(const Work& work) {
+    kit::Expected<void> write(const Work& work) {
         std::vector<std::string> recipients;
-        auto done = runInTransaction([&](WriteScope& scope) -> Expected<void> {
+        auto done = runInTransaction([&](WriteScope& scope) -> kit::Expected<void> {
             auto result = work(scope);
             recipients = scope.recipients();
             return result;
@@ -48,7 +48,7 @@ public:
     // One read that answers a value: `read(store)` gives an Expected<T>.
     template <class ReadOne> auto reading(ReadOne&& readOne) -> std::invoke_result_t<ReadOne&, MatchStore&> {
         std::optional<std::invoke_result_t<ReadOne&, MatchStore&>> answer;
-        auto done = read([&](MatchStore& store) -> Expected<void> {
+        auto done = read([&](MatchStore& store) -> kit::Expected<void> {
             answer.emplace(readOne(store));
             return {};
         });
@@ -58,10 +58,10 @@ public:
 
 protected:
     // Runs `work` in one transaction with a scope on that transaction's connection.
-    virtual Expected<void> runInTransaction(const Work& work) = 0;
+    virtual kit::Expected<void> runInTransaction(const Work& work) = 0;
 
 private:
     Signal signal_;
 };
 
-} // namespace kit
+} // namespace velmora::matchservice

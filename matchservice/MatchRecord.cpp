@@ -2,11 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
-namespace kit::MatchRecord {
+namespace velmora::matchservice::MatchRecord {
 
 namespace {
 
-nlohmann::json participantToJson(const Participant& p) {
+nlohmann::json participantToJson(const kit::Participant& p) {
     nlohmann::json json{{"status", static_cast<int>(p.status)},
                         {"outcome", static_cast<int>(p.matchOutcome)}};
     if (p.playerID) json["player"] = *p.playerID;
@@ -14,11 +14,11 @@ nlohmann::json participantToJson(const Participant& p) {
     return json;
 }
 
-Participant participantFromJson(const nlohmann::json& json) {
-    Participant p;
+kit::Participant participantFromJson(const nlohmann::json& json) {
+    kit::Participant p;
     if (json.contains("player")) p.playerID = json.at("player").get<std::string>();
-    p.status = static_cast<ParticipantStatus>(json.at("status").get<int>());
-    p.matchOutcome = static_cast<MatchOutcome>(json.at("outcome").get<int>());
+    p.status = static_cast<kit::ParticipantStatus>(json.at("status").get<int>());
+    p.matchOutcome = static_cast<kit::MatchOutcome>(json.at("outcome").get<int>());
     if (json.contains("lastTurn")) p.lastTurnDate = json.at("lastTurn").get<double>();
     return p;
 }
@@ -46,7 +46,7 @@ StoredMatch matchFromRecord(std::string id, std::int64_t version, const std::str
     m.matchID = std::move(id);
     m.version = version;
     m.creationDate = json.at("created").get<double>();
-    m.status = static_cast<MatchStatus>(json.at("status").get<int>());
+    m.status = static_cast<kit::MatchStatus>(json.at("status").get<int>());
     m.matchDataMaximumSize = json.at("maxData").get<std::size_t>();
     for (const auto& p : json.at("participants"))
         m.participants.push_back(participantFromJson(p));
@@ -59,4 +59,4 @@ StoredMatch matchFromRecord(std::string id, std::int64_t version, const std::str
     return stored;
 }
 
-} // namespace kit::MatchRecord
+} // namespace velmora::matchservice::MatchRecord

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-namespace kit {
+namespace velmora::matchservice {
 
 namespace MatchRecord {
 
@@ -21,4 +21,4 @@ StoredMatch matchFromRecord(std::string id, std::int64_t version, const std::str
 
 } // namespace MatchRecord
 
-} // namespace kit
+} // namespace velmora::matchservice

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-namespace kit {
+namespace velmora::matchservice {
 
 class MatchReferee {
 public:
@@ -19,15 +19,15 @@ public:
 
     // Whether `data` follows from `stored`'s match data by legal plays of the participant at `seat`;
     // an InvalidState error when it does not (forged, damaged or out-of-turn plays).
-    virtual Expected<void> checkPlays(const TurnBasedMatch& stored, std::size_t seat,
-                                      const std::vector<std::uint8_t>& data) const = 0;
+    virtual kit::Expected<void> checkPlays(const kit::TurnBasedMatch& stored, std::size_t seat,
+                                           const std::vector<std::uint8_t>& data) const = 0;
     // Whether a turn may end with `data` as its record: a turn the game's rules cannot produce (one
     // without plays) is refused, so a turn cannot be passed on untouched.
-    virtual Expected<void> checkTurnEnd(const TurnBasedMatch& stored, std::size_t seat,
-                                        const std::vector<std::uint8_t>& data) const = 0;
+    virtual kit::Expected<void> checkTurnEnd(const kit::TurnBasedMatch& stored, std::size_t seat,
+                                             const std::vector<std::uint8_t>& data) const = 0;
     // The seat whose win the record in `data` shows (a king taken, a wall closed); none without one.
-    virtual std::optional<std::size_t> winnerShown(const TurnBasedMatch& stored,
+    virtual std::optional<std::size_t> winnerShown(const kit::TurnBasedMatch& stored,
                                                    const std::vector<std::uint8_t>& data) const = 0;
 };
 
-} // namespace kit
+} // namespace velmora::matchservice

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace kit {
+namespace velmora::matchservice {
 
 class MatchRules {
 public:
@@ -32,55 +32,63 @@ public:
 
     const MatchRulesOptions& options() const { return options_; }
 
-    Expected<GamePlayer> registerPlayer(const std::string& playerID, const std::string& alias);
+    kit::Expected<kit::GamePlayer> registerPlayer(const std::string& playerID, const std::string& alias);
     // The same inside a transaction of the caller's, whose other writes land with it or not at all.
-    Expected<GamePlayer> registerPlayer(WriteScope& scope, const std::string& playerID, const std::string& alias);
-    Expected<std::vector<GamePlayer>> loadPlayers(const std::string& asker,
-                                                  const std::vector<std::string>& playerIDs);
+    kit::Expected<kit::GamePlayer> registerPlayer(WriteScope& scope, const std::string& playerID,
+                                                  const std::string& alias);
+    kit::Expected<std::vector<kit::GamePlayer>> loadPlayers(const std::string& asker,
+                                                            const std::vector<std::string>& playerIDs);
     // The player of that name (any case); none when nobody has it.
-    Expected<std::vector<GamePlayer>> loadPlayerWithAlias(const std::string& asker, const std::string& alias);
+    kit::Expected<std::vector<kit::GamePlayer>> loadPlayerWithAlias(const std::string& asker,
+                                                                    const std::string& alias);
 
     // The player's matches not removed by it, time-outs applied first.
-    Expected<std::vector<TurnBasedMatch>> matchesForPlayer(const std::string& player);
-    Expected<TurnBasedMatch> loadMatch(const std::string& player, const std::string& matchID);
+    kit::Expected<std::vector<kit::TurnBasedMatch>> matchesForPlayer(const std::string& player);
+    kit::Expected<kit::TurnBasedMatch> loadMatch(const std::string& player, const std::string& matchID);
     // Invites the named players, joins a waiting match of the same group, or opens a new one.
-    Expected<TurnBasedMatch> findMatch(const std::string& player, const MatchRequest& request);
+    kit::Expected<kit::TurnBasedMatch> findMatch(const std::string& player, const kit::MatchRequest& request);
 
     // Writes carry the match as the player read it (its version).
-    Expected<TurnBasedMatch> saveCurrentTurn(const std::string& player, const TurnBasedMatch& read,
-                                             const std::vector<std::uint8_t>& data);
-    Expected<TurnBasedMatch> endTurn(const std::string& player, const TurnBasedMatch& read,
-                                     const std::vector<Participant>& nextParticipants, double turnTimeout,
-                                     const std::vector<std::uint8_t>& data);
-    Expected<TurnBasedMatch> participantQuitInTurn(const std::string& player, const TurnBasedMatch& read,
-                                                   MatchOutcome outcome,
-                                                   const std::vector<Participant>& nextParticipants,
-                                                   double turnTimeout, const std::vector<std::uint8_t>& data);
-    Expected<TurnBasedMatch> participantQuitOutOfTurn(const std::string& player, const TurnBasedMatch& read,
-                                                      MatchOutcome outcome);
+    kit::Expected<kit::TurnBasedMatch> saveCurrentTurn(const std::string& player,
+                                                       const kit::TurnBasedMatch& read,
+                                                       const std::vector<std::uint8_t>& data);
+    kit::Expected<kit::TurnBasedMatch> endTurn(const std::string& player, const kit::TurnBasedMatch& read,
+                                               const std::vector<kit::Participant>& nextParticipants,
+                                               double turnTimeout, const std::vector<std::uint8_t>& data);
+    kit::Expected<kit::TurnBasedMatch>
+    participantQuitInTurn(const std::string& player, const kit::TurnBasedMatch& read,
+                          kit::MatchOutcome outcome, const std::vector<kit::Participant>& nextParticipants,
+                          double turnTimeout, const std::vector<std::uint8_t>& data);
+    kit::Expected<kit::TurnBasedMatch> participantQuitOutOfTurn(const std::string& player,
+                                                                const kit::TurnBasedMatch& read,
+                                                                kit::MatchOutcome outcome);
     // The participants' outcomes are taken from `read`; outcomes already stored cannot change. With a
     // referee, a win needs the record (or an opponent already out); the ender may always concede. A
     // match that a participant never accepted ends without scores.
-    Expected<TurnBasedMatch> endMatchInTurn(const std::string& player, const TurnBasedMatch& read,
-                                            const std::vector<std::uint8_t>& data,
-                                            const std::vector<LeaderboardScore>& scores);
-    Expected<TurnBasedMatch> acceptInvite(const std::string& player, const TurnBasedMatch& read);
-    Expected<TurnBasedMatch> declineInvite(const std::string& player, const TurnBasedMatch& read);
+    kit::Expected<kit::TurnBasedMatch> endMatchInTurn(const std::string& player,
+                                                      const kit::TurnBasedMatch& read,
+                                                      const std::vector<std::uint8_t>& data,
+                                                      const std::vector<kit::LeaderboardScore>& scores);
+    kit::Expected<kit::TurnBasedMatch> acceptInvite(const std::string& player,
+                                                    const kit::TurnBasedMatch& read);
+    kit::Expected<kit::TurnBasedMatch> declineInvite(const std::string& player,
+                                                     const kit::TurnBasedMatch& read);
     // Takes the match off the player's list; only once it is over for that player. Touches nobody
     // else's view of the match, so it needs no version.
-    Expected<void> remove(const std::string& player, const std::string& matchID);
+    kit::Expected<void> remove(const std::string& player, const std::string& matchID);
 
     // Applies every due time-out; answers how many matches changed.
-    Expected<std::size_t> sweepTimeouts();
+    kit::Expected<std::size_t> sweepTimeouts();
 
-    Expected<std::vector<LeaderboardScore>> loadScores(const std::string& asker,
-                                                       const LeaderboardQuery& query);
+    kit::Expected<std::vector<kit::LeaderboardScore>> loadScores(const std::string& asker,
+                                                                 const kit::LeaderboardQuery& query);
 
-    Expected<void> sendFriendRequest(const std::string& sender, const std::vector<std::string>& recipients,
-                                     const std::string& message);
-    Expected<std::vector<FriendRequest>> friendRequests(const std::string& recipient);
+    kit::Expected<void> sendFriendRequest(const std::string& sender,
+                                          const std::vector<std::string>& recipients,
+                                          const std::string& message);
+    kit::Expected<std::vector<kit::FriendRequest>> friendRequests(const std::string& recipient);
     // Both players hear of the new friendship through each match they share (a turn event).
-    Expected<void> acceptFriendRequest(const std::string& recipient, const std::string& senderID);
+    kit::Expected<void> acceptFriendRequest(const std::string& recipient, const std::string& senderID);
 
     static constexpr std::size_t kMaximumAliasBytes = 40;
     static constexpr std::size_t kMaximumMessageBytes = 500;
@@ -98,4 +106,4 @@ private:
     SocialRules social_;
 };
 
-} // namespace kit
+} // namespace velmora::matchservice

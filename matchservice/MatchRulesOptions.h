@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-namespace kit {
+namespace velmora::matchservice {
 
 // The new rating of a player from its rating and the opponent's (both before the match) and
 // whether it won: the game's own rating arithmetic, handed in so this layer knows no game code.
@@ -40,4 +40,4 @@ struct MatchRulesOptions {
     std::shared_ptr<const MatchReferee> referee;
 };
 
-} // namespace kit
+} // namespace velmora::matchservice

@@ -11,22 +11,23 @@
 #include <utility>
 #include <vector>
 
-namespace kit::matchrules {
+namespace velmora::matchservice::matchrules {
 
-using Code = MatchServiceErrorCode;
+using Code = kit::MatchServiceErrorCode;
 
-inline Error refused(Code code, std::string message) {
-    return matchServiceError(code, std::move(message));
+inline kit::Error refused(Code code, std::string message) {
+    return kit::matchServiceError(code, std::move(message));
 }
 
-inline bool isOpenForPlay(MatchStatus status) {
-    return status == MatchStatus::Open || status == MatchStatus::Matching;
+inline bool isOpenForPlay(kit::MatchStatus status) {
+    return status == kit::MatchStatus::Open || status == kit::MatchStatus::Matching;
 }
 
 // A seat still playing: not declined, not done, no outcome yet.
-inline bool isInPlay(const Participant& participant) {
-    return participant.matchOutcome == MatchOutcome::None &&
-           participant.status != ParticipantStatus::Declined && participant.status != ParticipantStatus::Done;
+inline bool isInPlay(const kit::Participant& participant) {
+    return participant.matchOutcome == kit::MatchOutcome::None &&
+           participant.status != kit::ParticipantStatus::Declined &&
+           participant.status != kit::ParticipantStatus::Done;
 }
 
 inline void addEventsForOthers(const StoredMatch& stored, const std::string& actor, MatchEventKind kind,
@@ -37,7 +38,7 @@ inline void addEventsForOthers(const StoredMatch& stored, const std::string& act
 }
 
 inline double now(const MatchRulesOptions& options) {
-    return options.now ? options.now() : Clock::wallTime();
+    return options.now ? options.now() : kit::Clock::wallTime();
 }
 
-} // namespace kit::matchrules
+} // namespace velmora::matchservice::matchrules

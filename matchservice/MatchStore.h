@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-namespace kit {
+namespace velmora::matchservice {
 
 // A match with what only the service keeps about it.
 struct StoredMatch {
-    TurnBasedMatch match;
+    kit::TurnBasedMatch match;
     int playerGroup = 0;
     // The turn time-out the last turn was given, so a timed-out turn can hand on a fresh one.
     double turnTimeout = 0;
@@ -46,41 +46,41 @@ class MatchTable {
 public:
     virtual ~MatchTable() = default;
 
-    virtual Expected<std::optional<StoredMatch>> match(const std::string& matchID) = 0;
-    virtual Expected<std::vector<StoredMatch>> allMatches() = 0;
+    virtual kit::Expected<std::optional<StoredMatch>> match(const std::string& matchID) = 0;
+    virtual kit::Expected<std::vector<StoredMatch>> allMatches() = 0;
     // The matches with a seat of this player, in the order they were added; read through an index so
     // other players' matches cost nothing.
-    virtual Expected<std::vector<StoredMatch>> matchesOfPlayer(const std::string& playerID) = 0;
+    virtual kit::Expected<std::vector<StoredMatch>> matchesOfPlayer(const std::string& playerID) = 0;
     // Up to `limit` matches of the group waiting for an opponent, without a seat of `excludedPlayer`,
     // oldest first.
-    virtual Expected<std::vector<std::string>> waitingMatchIDs(int playerGroup, const std::string& excludedPlayer,
-                                                               std::size_t limit) = 0;
-    virtual Expected<void> insertMatch(const StoredMatch& match) = 0;
+    virtual kit::Expected<std::vector<std::string>>
+    waitingMatchIDs(int playerGroup, const std::string& excludedPlayer, std::size_t limit) = 0;
+    virtual kit::Expected<void> insertMatch(const StoredMatch& match) = 0;
     // Writes only when the stored version is `expectedVersion`; answers false (nothing written) otherwise.
-    virtual Expected<bool> updateMatch(const StoredMatch& match, std::int64_t expectedVersion) = 0;
-    virtual Expected<void> deleteMatch(const std::string& matchID) = 0;
+    virtual kit::Expected<bool> updateMatch(const StoredMatch& match, std::int64_t expectedVersion) = 0;
+    virtual kit::Expected<void> deleteMatch(const std::string& matchID) = 0;
 };
 
 class PlayerTable {
 public:
     virtual ~PlayerTable() = default;
 
-    virtual Expected<std::optional<GamePlayer>> player(const std::string& playerID) = 0;
+    virtual kit::Expected<std::optional<kit::GamePlayer>> player(const std::string& playerID) = 0;
     // Aliases compare without regard to case.
-    virtual Expected<std::optional<GamePlayer>> playerWithAlias(const std::string& alias) = 0;
-    virtual Expected<void> insertPlayer(const GamePlayer& player) = 0;
+    virtual kit::Expected<std::optional<kit::GamePlayer>> playerWithAlias(const std::string& alias) = 0;
+    virtual kit::Expected<void> insertPlayer(const kit::GamePlayer& player) = 0;
 };
 
 class ScoreTable {
 public:
     virtual ~ScoreTable() = default;
 
-    virtual Expected<std::optional<std::int64_t>> score(const std::string& leaderboardID,
-                                                        const std::string& playerID) = 0;
-    virtual Expected<void> setScore(const std::string& leaderboardID, const std::string& playerID,
-                                    std::int64_t value) = 0;
+    virtual kit::Expected<std::optional<std::int64_t>> score(const std::string& leaderboardID,
+                                                             const std::string& playerID) = 0;
+    virtual kit::Expected<void> setScore(const std::string& leaderboardID, const std::string& playerID,
+                                         std::int64_t value) = 0;
     // Best first.
-    virtual Expected<std::vector<LeaderboardScore>> scores(const std::string& leaderboardID) = 0;
+    virtual kit::Expected<std::vector<kit::LeaderboardScore>> scores(const std::string& leaderboardID) = 0;
 };
 
 // Friendships and the requests waiting for an answer.
@@ -88,29 +88,30 @@ class FriendTable {
 public:
     virtual ~FriendTable() = default;
 
-    virtual Expected<std::vector<std::string>> friendsOf(const std::string& playerID) = 0;
-    virtual Expected<void> addFriendship(const std::string& a, const std::string& b) = 0;
-    virtual Expected<void> addFriendRequest(const FriendRequest& request) = 0;
-    virtual Expected<std::vector<FriendRequest>> friendRequestsFor(const std::string& recipientID) = 0;
-    virtual Expected<void> deleteFriendRequest(const std::string& senderID,
-                                               const std::string& recipientID) = 0;
+    virtual kit::Expected<std::vector<std::string>> friendsOf(const std::string& playerID) = 0;
+    virtual kit::Expected<void> addFriendship(const std::string& a, const std::string& b) = 0;
+    virtual kit::Expected<void> addFriendRequest(const kit::FriendRequest& request) = 0;
+    virtual kit::Expected<std::vector<kit::FriendRequest>>
+    friendRequestsFor(const std::string& recipientID) = 0;
+    virtual kit::Expected<void> deleteFriendRequest(const std::string& senderID,
+                                                    const std::string& recipientID) = 0;
 };
 
 class EventTable {
 public:
     virtual ~EventTable() = default;
 
-    virtual Expected<void> addEvent(const MatchEvent& event) = 0;
+    virtual kit::Expected<void> addEvent(const MatchEvent& event) = 0;
     // Whether the recipient has events waiting: a read, so a look that finds none writes nothing.
-    virtual Expected<bool> hasEvents(const std::string& recipientID) = 0;
+    virtual kit::Expected<bool> hasEvents(const std::string& recipientID) = 0;
     // The recipient's events in the order they were added, taken out of the store.
-    virtual Expected<std::vector<MatchEvent>> takeEvents(const std::string& recipientID) = 0;
+    virtual kit::Expected<std::vector<MatchEvent>> takeEvents(const std::string& recipientID) = 0;
 };
 
 // All the tables on one connection to the database.
 class MatchStore : public MatchTable, public PlayerTable, public ScoreTable, public FriendTable, public EventTable {
 public:
-    virtual Expected<void> transaction(const std::function<Expected<void>()>& work) = 0;
+    virtual kit::Expected<void> transaction(const std::function<kit::Expected<void>()>& work) = 0;
 };
 
-} // namespace kit
+} // namespace velmora::matchservice

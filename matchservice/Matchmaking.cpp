@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace kit {
+namespace velmora::matchservice {
 
 using namespace matchrules;
 
@@ -15,12 +15,13 @@ std::string Matchmaking::newIdentifier() const {
     if (options_.newIdentifier) return options_.newIdentifier();
     char text[33];
     std::snprintf(text, sizeof text, "%016llx%016llx",
-                  static_cast<unsigned long long>(Random::sharedInstance().next64()),
-                  static_cast<unsigned long long>(Random::sharedInstance().next64()));
+                  static_cast<unsigned long long>(kit::Random::sharedInstance().next64()),
+                  static_cast<unsigned long long>(kit::Random::sharedInstance().next64()));
     return text;
 }
 
-Expected<TurnBasedMatch> Matchmaking::findMatch(const std::string& player, const MatchRequest& request) {
+kit::Expected<kit::TurnBasedMatch> Matchmaking::findMatch(const std::string& player,
+                                                          const kit::MatchRequest& request) {
     if (request.minPlayers != 2 || request.maxPlayers != 2)
         return refused(Code::InvalidState, "Matches have two players");
     if (!request.playersToInvite.empty()) return createMatch(player, request);
@@ -31,11 +32,11 @@ Expected<TurnBasedMatch> Matchmaking::findMatch(const std::string& player, const
     });
     if (!waiting) return waiting.error();
     for (const auto& candidateID : *waiting) {
-        TurnBasedMatch joined;
-        auto done = database_.write([&](WriteScope& scope) -> Expected<void> {
+        kit::TurnBasedMatch joined;
+        auto done = database_.write([&](WriteScope& scope) -> kit::Expected<void> {
             auto found = scope.store().match(candidateID);
             if (!found) return found.error();
-            if (!*found || found->value().match.status != MatchStatus::Matching ||
+            if (!*found || found->value().match.status != kit::MatchStatus::Matching ||
                 found->value().playerGroup != request.playerGroup ||
                 found->value().match.indexOfPlayer(player))
                 return {};
@@ -44,10 +45,10 @@ Expected<TurnBasedMatch> Matchmaking::findMatch(const std::string& player, const
             for (auto& seat : stored.match.participants) {
                 if (seat.playerID) continue;
                 seat.playerID = player;
-                seat.status = ParticipantStatus::Active;
+                seat.status = kit::ParticipantStatus::Active;
                 break;
             }
-            stored.match.status = MatchStatus::Open;
+            stored.match.status = kit::MatchStatus::Open;
             const auto version = stored.match.version;
             stored.match.version = version + 1;
             auto written = scope.store().updateMatch(stored, version);
@@ -70,8 +71,8 @@ Expected<TurnBasedMatch> Matchmaking::findMatch(const std::string& player, const
     return createMatch(player, request);
 }
 
-Expected<void> Matchmaking::checkRoomForMatch(MatchTable& matches, const std::string& player,
-                                             const MatchRequest& request) {
+kit::Expected<void> Matchmaking::checkRoomForMatch(MatchTable& matches, const std::string& player,
+                                                   const kit::MatchRequest& request) {
     auto own = matches.matchesOfPlayer(player);
     if (!own) return own.error();
     std::size_t open = 0;
@@ -83,8 +84,9 @@ Expected<void> Matchmaking::checkRoomForMatch(MatchTable& matches, const std::st
         ++open;
         const bool invitedOther =
             std::any_of(match.participants.begin(), match.participants.end(),
-                        [](const auto& p) { return p.status == ParticipantStatus::Invited; });
-        if (invitedOther && match.participants[*seat].status != ParticipantStatus::Invited) ++invitations;
+                        [](const auto& p) { return p.status == kit::ParticipantStatus::Invited; });
+        if (invitedOther && match.participants[*seat].status != kit::ParticipantStatus::Invited)
+            ++invitations;
     }
     if (open >= options_.maximumOpenMatches)
         return refused(Code::TooManyMatches,
@@ -97,7 +99,8 @@ Expected<void> Matchmaking::checkRoomForMatch(MatchTable& matches, const std::st
     return {};
 }
 
-Expected<TurnBasedMatch> Matchmaking::createMatch(const std::string& player, const MatchRequest& request) {
+kit::Expected<kit::TurnBasedMatch> Matchmaking::createMatch(const std::string& player,
+                                                            const kit::MatchRequest& request) {
     StoredMatch stored;
     stored.playerGroup = request.playerGroup;
     auto& match = stored.match;
@@ -106,11 +109,12 @@ Expected<TurnBasedMatch> Matchmaking::createMatch(const std::string& player, con
     match.matchDataMaximumSize = options_.matchDataMaximumSize;
     match.version = 1;
     match.currentParticipantIndex = 0;
-    match.participants.push_back({player, ParticipantStatus::Active, MatchOutcome::None, match.creationDate});
+    match.participants.push_back(
+        {player, kit::ParticipantStatus::Active, kit::MatchOutcome::None, match.creationDate});
     if (request.playersToInvite.empty()) {
-        match.status = MatchStatus::Matching;
+        match.status = kit::MatchStatus::Matching;
         match.participants.push_back(
-            {std::nullopt, ParticipantStatus::Matching, MatchOutcome::None, std::nullopt});
+            {std::nullopt, kit::ParticipantStatus::Matching, kit::MatchOutcome::None, std::nullopt});
     } else {
         const auto& invitee = request.playersToInvite.front();
         if (request.playersToInvite.size() != 1 || invitee == player)
@@ -118,10 +122,11 @@ Expected<TurnBasedMatch> Matchmaking::createMatch(const std::string& player, con
         auto found = database_.reading([&](MatchStore& store) { return store.player(invitee); });
         if (!found) return found.error();
         if (!*found) return refused(Code::NotFound, "No such player");
-        match.status = MatchStatus::Open;
-        match.participants.push_back({invitee, ParticipantStatus::Invited, MatchOutcome::None, std::nullopt});
+        match.status = kit::MatchStatus::Open;
+        match.participants.push_back(
+            {invitee, kit::ParticipantStatus::Invited, kit::MatchOutcome::None, std::nullopt});
     }
-    auto inserted = database_.write([&](WriteScope& scope) -> Expected<void> {
+    auto inserted = database_.write([&](WriteScope& scope) -> kit::Expected<void> {
         if (auto allowed = checkRoomForMatch(scope.store(), player, request); !allowed) return allowed;
         return scope.store().insertMatch(stored);
     });
@@ -129,4 +134,4 @@ Expected<TurnBasedMatch> Matchmaking::createMatch(const std::string& player, con
     return match;
 }
 
-} // namespace kit
+} // namespace velmora::matchservice

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace kit {
+namespace velmora::matchservice {
 
 class Matchmaking {
 public:
@@ -16,16 +16,18 @@ public:
         : database_(database)
         , options_(options) {}
 
-    Expected<TurnBasedMatch> findMatch(const std::string& player, const MatchRequest& request);
+    kit::Expected<kit::TurnBasedMatch> findMatch(const std::string& player, const kit::MatchRequest& request);
 
 private:
-    Expected<TurnBasedMatch> createMatch(const std::string& player, const MatchRequest& request);
+    kit::Expected<kit::TurnBasedMatch> createMatch(const std::string& player,
+                                                   const kit::MatchRequest& request);
     // Inside the transaction that opens or joins the match, so requests at once cannot all pass it.
-    Expected<void> checkRoomForMatch(MatchTable& matches, const std::string& player, const MatchRequest& request);
+    kit::Expected<void> checkRoomForMatch(MatchTable& matches, const std::string& player,
+                                          const kit::MatchRequest& request);
     std::string newIdentifier() const;
 
     MatchDatabase& database_;
     const MatchRulesOptions& options_;
 };
 
-} // namespace kit
+} // namespace velmora::matchservice

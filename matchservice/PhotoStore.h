@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace kit {
+namespace velmora::matchservice {
 
 struct PhotoSquares {
     std::vector<std::uint8_t> small;
@@ -28,13 +28,15 @@ public:
     virtual ~PhotoStore() = default;
 
     // Replaces the player's photo, both sizes at once.
-    virtual Expected<void> putPhoto(const std::string& playerID, const std::string& version,
-                                    const PhotoSquares& squares) = 0;
-    virtual Expected<std::optional<StoredPhoto>> photo(const std::string& playerID, PhotoSize size) = 0;
+    virtual kit::Expected<void> putPhoto(const std::string& playerID, const std::string& version,
+                                         const PhotoSquares& squares) = 0;
+    virtual kit::Expected<std::optional<StoredPhoto>> photo(const std::string& playerID,
+                                                            kit::PhotoSize size) = 0;
     // Nothing happens when the player has none.
-    virtual Expected<void> deletePhoto(const std::string& playerID) = 0;
+    virtual kit::Expected<void> deletePhoto(const std::string& playerID) = 0;
     // The photo versions of those of the players who have one.
-    virtual Expected<std::map<std::string, std::string>> photoVersions(const std::vector<std::string>& playerIDs) = 0;
+    virtual kit::Expected<std::map<std::string, std::string>>
+    photoVersions(const std::vector<std::string>& playerIDs) = 0;
 };
 
-} // namespace kit
+} // namespace velmora::matchservice

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <set>
 
-namespace kit {
+namespace velmora::matchservice {
 
 namespace {
 
@@ -14,12 +14,13 @@ namespace {
 // shows an old picture for a new one.
 std::string freshVersion() {
     char text[24];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(Random::sharedInstance().next64()));
+    std::snprintf(text, sizeof text, "%016llx",
+                  static_cast<unsigned long long>(kit::Random::sharedInstance().next64()));
     return text;
 }
 
-Error invalidPhoto(std::string message) {
-    return matchServiceError(MatchServiceErrorCode::InvalidPhoto, std::move(message));
+kit::Error invalidPhoto(std::string message) {
+    return kit::matchServiceError(kit::MatchServiceErrorCode::InvalidPhoto, std::move(message));
 }
 
 } // namespace
@@ -28,59 +29,64 @@ PlayerPhotos::PlayerPhotos(PhotoStore& store, PhotoLimits limits)
     : store_(store)
     , limits_(limits) {}
 
-Expected<ImagePtr> PlayerPhotos::decode(const std::vector<std::uint8_t>& pictureFile, const PhotoLimits& limits) {
+kit::Expected<kit::ImagePtr> PlayerPhotos::decode(const std::vector<std::uint8_t>& pictureFile,
+                                                  const PhotoLimits& limits) {
     if (pictureFile.size() > limits.maximumFileBytes)
         return invalidPhoto("The picture file is larger than " + std::to_string(limits.maximumFileBytes / 1024) +
                             " KiB");
-    auto image = PictureFile::decode(pictureFile, limits.picture);
+    auto image = kit::PictureFile::decode(pictureFile, limits.picture);
     if (!image) return invalidPhoto(image.error().message);
     return image;
 }
 
-Expected<std::vector<std::uint8_t>> PlayerPhotos::normalSquare(const std::vector<std::uint8_t>& pictureFile,
-                                                               const PhotoLimits& limits) {
+kit::Expected<std::vector<std::uint8_t>>
+PlayerPhotos::normalSquare(const std::vector<std::uint8_t>& pictureFile, const PhotoLimits& limits) {
     auto image = decode(pictureFile, limits);
     if (!image) return image.error();
-    auto square = PictureFile::centredSquare(**image, sideOf(PhotoSize::Normal));
-    auto jpeg = square ? PictureFile::jpegData(*square) : std::vector<std::uint8_t>();
+    auto square = kit::PictureFile::centredSquare(**image, sideOf(kit::PhotoSize::Normal));
+    auto jpeg = square ? kit::PictureFile::jpegData(*square) : std::vector<std::uint8_t>();
     if (jpeg.empty()) return invalidPhoto("The picture could not be made into a photo");
     return jpeg;
 }
 
-Expected<std::string> PlayerPhotos::setPhoto(const std::string& playerID,
-                                             const std::vector<std::uint8_t>& pictureFile) {
+kit::Expected<std::string> PlayerPhotos::setPhoto(const std::string& playerID,
+                                                  const std::vector<std::uint8_t>& pictureFile) {
     auto squares = squaresOf(pictureFile);
     if (!squares) return squares.error();
     return storeSquares(playerID, *squares);
 }
 
-Expected<PhotoSquares> PlayerPhotos::squaresOf(const std::vector<std::uint8_t>& pictureFile) const {
+kit::Expected<PhotoSquares> PlayerPhotos::squaresOf(const std::vector<std::uint8_t>& pictureFile) const {
     auto image = decode(pictureFile, limits_);
     if (!image) return image.error();
     PhotoSquares squares;
-    for (auto [size, png] : {std::pair{PhotoSize::Small, &squares.small}, {PhotoSize::Normal, &squares.normal}}) {
-        auto square = PictureFile::centredSquare(**image, sideOf(size));
+    for (auto [size, png] :
+         {std::pair{kit::PhotoSize::Small, &squares.small}, {kit::PhotoSize::Normal, &squares.normal}}) {
+        auto square = kit::PictureFile::centredSquare(**image, sideOf(size));
         if (square) *png = square->pngData();
         if (png->empty()) return invalidPhoto("The picture could not be made into a photo");
     }
     return squares;
 }
 
-Expected<std::string> PlayerPhotos::storeSquares(const std::string& playerID, const PhotoSquares& squares) {
+kit::Expected<std::string> PlayerPhotos::storeSquares(const std::string& playerID,
+                                                      const PhotoSquares& squares) {
     auto version = freshVersion();
     if (auto stored = store_.putPhoto(playerID, version, squares); !stored) return stored.error();
     return version;
 }
 
-Expected<void> PlayerPhotos::removePhoto(const std::string& playerID) {
+kit::Expected<void> PlayerPhotos::removePhoto(const std::string& playerID) {
     return store_.deletePhoto(playerID);
 }
 
-Expected<std::optional<StoredPhoto>> PlayerPhotos::photo(const std::string& playerID, PhotoSize size) {
+kit::Expected<std::optional<StoredPhoto>> PlayerPhotos::photo(const std::string& playerID,
+                                                              kit::PhotoSize size) {
     return store_.photo(playerID, size);
 }
 
-Expected<std::vector<GamePlayer>> PlayerPhotos::withPhotoVersions(std::vector<GamePlayer> players) {
+kit::Expected<std::vector<kit::GamePlayer>>
+PlayerPhotos::withPhotoVersions(std::vector<kit::GamePlayer> players) {
     std::vector<std::string> ids;
     for (const auto& player : players) ids.push_back(player.playerID);
     auto versions = store_.photoVersions(ids);
@@ -92,7 +98,8 @@ Expected<std::vector<GamePlayer>> PlayerPhotos::withPhotoVersions(std::vector<Ga
     return players;
 }
 
-Expected<std::vector<TurnBasedMatch>> PlayerPhotos::withPhotoVersions(std::vector<TurnBasedMatch> matches) {
+kit::Expected<std::vector<kit::TurnBasedMatch>>
+PlayerPhotos::withPhotoVersions(std::vector<kit::TurnBasedMatch> matches) {
     // The local player sits in every match: each player is looked up once.
     std::set<std::string> seated;
     for (const auto& match : matches)
@@ -109,10 +116,10 @@ Expected<std::vector<TurnBasedMatch>> PlayerPhotos::withPhotoVersions(std::vecto
     return matches;
 }
 
-Expected<GamePlayer> PlayerPhotos::withPhotoVersion(GamePlayer player) {
+kit::Expected<kit::GamePlayer> PlayerPhotos::withPhotoVersion(kit::GamePlayer player) {
     auto players = withPhotoVersions({std::move(player)});
     if (!players) return players.error();
     return std::move(players->front());
 }
 
-} // namespace kit
+} // namespace velmora::matchservice

@@ -9,45 +9,48 @@
 
 #include <cstddef>
 
-namespace kit {
+namespace velmora::matchservice {
 
 struct PhotoLimits {
     // The picture file as uploaded.
     std::size_t maximumFileBytes = 16u << 20;
-    PictureLimits picture;
+    kit::PictureLimits picture;
 };
 
 class PlayerPhotos {
 public:
-    static int sideOf(PhotoSize size) { return size == PhotoSize::Small ? 96 : 256; }
+    static int sideOf(kit::PhotoSize size) { return size == kit::PhotoSize::Small ? 96 : 256; }
 
     // The picture file as a square JPEG of the normal side: what a client sends a server whose body
     // limit is far below a camera's picture, which the server checks and squares again.
-    static Expected<std::vector<std::uint8_t>> normalSquare(const std::vector<std::uint8_t>& pictureFile,
-                                                            const PhotoLimits& limits = {});
+    static kit::Expected<std::vector<std::uint8_t>> normalSquare(const std::vector<std::uint8_t>& pictureFile,
+                                                                 const PhotoLimits& limits = {});
 
     explicit PlayerPhotos(PhotoStore& store, PhotoLimits limits = {});
 
     // Decodes and stores the player's new photo; answers its version. A picture that is refused
     // leaves the stored photo as it was (error InvalidPhoto with the reason).
-    Expected<std::string> setPhoto(const std::string& playerID, const std::vector<std::uint8_t>& pictureFile);
+    kit::Expected<std::string> setPhoto(const std::string& playerID,
+                                        const std::vector<std::uint8_t>& pictureFile);
     // The two halves of setPhoto, so a server decodes on threads of its own and stores on its workers.
-    Expected<PhotoSquares> squaresOf(const std::vector<std::uint8_t>& pictureFile) const;
-    Expected<std::string> storeSquares(const std::string& playerID, const PhotoSquares& squares);
-    Expected<void> removePhoto(const std::string& playerID);
+    kit::Expected<PhotoSquares> squaresOf(const std::vector<std::uint8_t>& pictureFile) const;
+    kit::Expected<std::string> storeSquares(const std::string& playerID, const PhotoSquares& squares);
+    kit::Expected<void> removePhoto(const std::string& playerID);
     // None when the player has no photo.
-    Expected<std::optional<StoredPhoto>> photo(const std::string& playerID, PhotoSize size);
+    kit::Expected<std::optional<StoredPhoto>> photo(const std::string& playerID, kit::PhotoSize size);
     // The players with their photo versions filled in.
-    Expected<std::vector<GamePlayer>> withPhotoVersions(std::vector<GamePlayer> players);
-    Expected<GamePlayer> withPhotoVersion(GamePlayer player);
+    kit::Expected<std::vector<kit::GamePlayer>> withPhotoVersions(std::vector<kit::GamePlayer> players);
+    kit::Expected<kit::GamePlayer> withPhotoVersion(kit::GamePlayer player);
     // The matches with their seated players' photo versions filled in.
-    Expected<std::vector<TurnBasedMatch>> withPhotoVersions(std::vector<TurnBasedMatch> matches);
+    kit::Expected<std::vector<kit::TurnBasedMatch>>
+    withPhotoVersions(std::vector<kit::TurnBasedMatch> matches);
 
 private:
-    static Expected<ImagePtr> decode(const std::vector<std::uint8_t>& pictureFile, const PhotoLimits& limits);
+    static kit::Expected<kit::ImagePtr> decode(const std::vector<std::uint8_t>& pictureFile,
+                                               const PhotoLimits& limits);
 
     PhotoStore& store_;
     PhotoLimits limits_;
 };
 
-} // namespace kit
+} // namespace velmora::matchservice

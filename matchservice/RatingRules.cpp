@@ -5,17 +5,18 @@
 #include <algorithm>
 #include <map>
 
-namespace kit {
+namespace velmora::matchservice {
 
 using namespace matchrules;
 
-Expected<bool> RatingRules::checkAndPostScores(ScoreTable& table, const StoredMatch& stored,
-                                              const std::vector<LeaderboardScore>& scores) {
+kit::Expected<bool> RatingRules::checkAndPostScores(ScoreTable& table, const StoredMatch& stored,
+                                                    const std::vector<kit::LeaderboardScore>& scores) {
     if (scores.empty()) return false;
     const auto& match = stored.match;
     // A rating moves only after a match both players took up: an invitation is no consent to be rated.
-    if (std::any_of(match.participants.begin(), match.participants.end(), [](const Participant& p) {
-            return p.status == ParticipantStatus::Invited || p.status == ParticipantStatus::Declined;
+    if (std::any_of(match.participants.begin(), match.participants.end(), [](const kit::Participant& p) {
+            return p.status == kit::ParticipantStatus::Invited ||
+                   p.status == kit::ParticipantStatus::Declined;
         }))
         return false;
     if (stored.scoresPosted) return refused(Code::InvalidScores, "The match's scores were already posted");
@@ -40,7 +41,7 @@ Expected<bool> RatingRules::checkAndPostScores(ScoreTable& table, const StoredMa
     for (std::size_t i = 0; i < 2; ++i) {
         const auto& own = match.participants[i];
         const auto& opponent = match.participants[1 - i];
-        const bool won = own.matchOutcome == MatchOutcome::Won;
+        const bool won = own.matchOutcome == kit::MatchOutcome::Won;
         const auto expected = options_.rating(before[*own.playerID], before[*opponent.playerID], won);
         if (after[*own.playerID] != expected)
             return refused(Code::InvalidScores, "The scores do not follow from the outcome");
@@ -50,18 +51,18 @@ Expected<bool> RatingRules::checkAndPostScores(ScoreTable& table, const StoredMa
     return true;
 }
 
-Expected<std::vector<LeaderboardScore>> RatingRules::loadScores(const std::string& asker,
-                                                               const LeaderboardQuery& query) {
+kit::Expected<std::vector<kit::LeaderboardScore>>
+RatingRules::loadScores(const std::string& asker, const kit::LeaderboardQuery& query) {
     auto all = database_.reading([&](MatchStore& store) { return store.scores(query.leaderboardID); });
     if (!all) return all.error();
     std::vector<std::string> wanted = query.playerIDs;
-    if (wanted.empty() && query.playerScope == LeaderboardPlayerScope::FriendsOnly) {
+    if (wanted.empty() && query.playerScope == kit::LeaderboardPlayerScope::FriendsOnly) {
         auto friends = database_.reading([&](MatchStore& store) { return store.friendsOf(asker); });
         if (!friends) return friends.error();
         wanted = *friends;
         wanted.push_back(asker);
     }
-    std::vector<LeaderboardScore> scores;
+    std::vector<kit::LeaderboardScore> scores;
     for (const auto& score : *all)
         if (wanted.empty() || std::find(wanted.begin(), wanted.end(), score.playerID) != wanted.end())
             scores.push_back(score);
@@ -70,4 +71,4 @@ Expected<std::vector<LeaderboardScore>> RatingRules::loadScores(const std::strin
     return scores;
 }
 
-} // namespace kit
+} // namespace velmora::matchservice

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace kit {
+namespace velmora::matchservice {
 
 class RatingRules {
 public:
@@ -18,13 +18,14 @@ public:
         , options_(options) {}
 
     // Inside the ending write's transaction; answers whether scores were posted.
-    Expected<bool> checkAndPostScores(ScoreTable& table, const StoredMatch& stored,
-                                      const std::vector<LeaderboardScore>& scores);
-    Expected<std::vector<LeaderboardScore>> loadScores(const std::string& asker, const LeaderboardQuery& query);
+    kit::Expected<bool> checkAndPostScores(ScoreTable& table, const StoredMatch& stored,
+                                           const std::vector<kit::LeaderboardScore>& scores);
+    kit::Expected<std::vector<kit::LeaderboardScore>> loadScores(const std::string& asker,
+                                                                 const kit::LeaderboardQuery& query);
 
 private:
     MatchDatabase& database_;
     const MatchRulesOptions& options_;
 };
 
-} // namespace kit
+} // namespace velmora::matchservice

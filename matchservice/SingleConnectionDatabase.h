@@ -3,7 +3,7 @@
 
 #include "matchservice/MatchDatabase.h"
 
-namespace kit {
+namespace velmora::matchservice {
 
 class SingleConnectionDatabase : public MatchDatabase {
 public:
@@ -11,11 +11,11 @@ public:
         : MatchDatabase(std::move(signal))
         , store_(store) {}
 
-    Expected<void> read(const Read& read) override { return read(store_); }
+    kit::Expected<void> read(const Read& read) override { return read(store_); }
 
 protected:
-    Expected<void> runInTransaction(const Work& work) override {
-        return store_.transaction([&]() -> Expected<void> {
+    kit::Expected<void> runInTransaction(const Work& work) override {
+        return store_.transaction([&]() -> kit::Expected<void> {
             WriteScope scope(store_, this);
             return work(scope);
         });
@@ -25,4 +25,4 @@ private:
     MatchStore& store_;
 };
 
-} // namespace kit
+} // namespace velmora::matchservice

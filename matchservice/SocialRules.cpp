@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace kit {
+namespace velmora::matchservice {
 
 using namespace matchrules;
 
@@ -17,7 +17,7 @@ bool isTrimmedPrintable(const std::string& text) {
                         [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
 }
 
-Expected<void> checkAlias(const std::string& alias) {
+kit::Expected<void> checkAlias(const std::string& alias) {
     if (!isTrimmedPrintable(alias) || alias.size() > MatchRules::kMaximumAliasBytes)
         return refused(Code::InvalidName,
                        "A player name is 1 to 40 characters without leading or trailing spaces");
@@ -26,10 +26,11 @@ Expected<void> checkAlias(const std::string& alias) {
 
 } // namespace
 
-Expected<GamePlayer> SocialRules::registerPlayer(const std::string& playerID, const std::string& alias) {
+kit::Expected<kit::GamePlayer> SocialRules::registerPlayer(const std::string& playerID,
+                                                           const std::string& alias) {
     if (auto valid = checkAlias(alias); !valid) return valid.error();
-    GamePlayer player;
-    auto done = database_.write([&](WriteScope& scope) -> Expected<void> {
+    kit::GamePlayer player;
+    auto done = database_.write([&](WriteScope& scope) -> kit::Expected<void> {
         auto registered = registerPlayer(scope, playerID, alias);
         if (!registered) return registered.error();
         player = std::move(*registered);
@@ -39,10 +40,10 @@ Expected<GamePlayer> SocialRules::registerPlayer(const std::string& playerID, co
     return player;
 }
 
-Expected<GamePlayer> SocialRules::registerPlayer(WriteScope& scope, const std::string& playerID,
-                                                const std::string& alias) {
+kit::Expected<kit::GamePlayer> SocialRules::registerPlayer(WriteScope& scope, const std::string& playerID,
+                                                           const std::string& alias) {
     if (auto valid = checkAlias(alias); !valid) return valid.error();
-    GamePlayer player{playerID, alias, alias, false};
+    kit::GamePlayer player{playerID, alias, alias, false};
     auto taken = scope.store().playerWithAlias(alias);
     if (!taken) return taken.error();
     if (*taken) return refused(Code::NameTaken, "The player name is taken");
@@ -50,46 +51,47 @@ Expected<GamePlayer> SocialRules::registerPlayer(WriteScope& scope, const std::s
     return player;
 }
 
-Expected<std::vector<GamePlayer>> SocialRules::loadPlayers(const std::string& asker,
-                                                          const std::vector<std::string>& playerIDs) {
+kit::Expected<std::vector<kit::GamePlayer>>
+SocialRules::loadPlayers(const std::string& asker, const std::vector<std::string>& playerIDs) {
     return database_.reading([&](MatchStore& store) { return playersFor(store, asker, playerIDs); });
 }
 
-Expected<std::vector<GamePlayer>> SocialRules::playersFor(MatchStore& store, const std::string& asker,
-                                                         const std::vector<std::string>& playerIDs) const {
+kit::Expected<std::vector<kit::GamePlayer>>
+SocialRules::playersFor(MatchStore& store, const std::string& asker,
+                        const std::vector<std::string>& playerIDs) const {
     auto friends = store.friendsOf(asker);
     if (!friends) return friends.error();
-    std::vector<GamePlayer> players;
+    std::vector<kit::GamePlayer> players;
     for (const auto& id : playerIDs) {
         auto found = store.player(id);
         if (!found) return found.error();
         if (!*found) continue;
-        GamePlayer player = **found;
+        kit::GamePlayer player = **found;
         player.isFriend = std::find(friends->begin(), friends->end(), id) != friends->end();
         players.push_back(std::move(player));
     }
     return players;
 }
 
-Expected<std::vector<GamePlayer>> SocialRules::loadPlayerWithAlias(const std::string& asker,
-                                                                  const std::string& alias) {
-    return database_.reading([&](MatchStore& store) -> Expected<std::vector<GamePlayer>> {
+kit::Expected<std::vector<kit::GamePlayer>> SocialRules::loadPlayerWithAlias(const std::string& asker,
+                                                                             const std::string& alias) {
+    return database_.reading([&](MatchStore& store) -> kit::Expected<std::vector<kit::GamePlayer>> {
         auto found = store.playerWithAlias(alias);
         if (!found) return found.error();
-        if (!*found) return std::vector<GamePlayer>();
+        if (!*found) return std::vector<kit::GamePlayer>();
         return playersFor(store, asker, {found->value().playerID});
     });
 }
 
-Expected<void> SocialRules::sendFriendRequest(const std::string& sender,
-                                             const std::vector<std::string>& recipients,
-                                             const std::string& message) {
+kit::Expected<void> SocialRules::sendFriendRequest(const std::string& sender,
+                                                   const std::vector<std::string>& recipients,
+                                                   const std::string& message) {
     if (recipients.empty()) return refused(Code::InvalidState, "A friend request needs a recipient");
     if (message.size() > MatchRules::kMaximumMessageBytes) return refused(Code::InvalidState, "The message is too long");
     auto from = database_.reading([&](MatchStore& store) { return store.player(sender); });
     if (!from) return from.error();
     if (!*from) return refused(Code::NotAuthenticated, "Unknown sender");
-    return database_.write([&](WriteScope& scope) -> Expected<void> {
+    return database_.write([&](WriteScope& scope) -> kit::Expected<void> {
         for (const auto& recipient : recipients) {
             auto to = scope.store().player(recipient);
             if (!to) return to.error();
@@ -102,16 +104,18 @@ Expected<void> SocialRules::sendFriendRequest(const std::string& sender,
     });
 }
 
-Expected<std::vector<FriendRequest>> SocialRules::friendRequests(const std::string& recipient) {
+kit::Expected<std::vector<kit::FriendRequest>> SocialRules::friendRequests(const std::string& recipient) {
     return database_.reading([&](MatchStore& store) { return store.friendRequestsFor(recipient); });
 }
 
-Expected<void> SocialRules::acceptFriendRequest(const std::string& recipient, const std::string& senderID) {
-    return database_.write([&](WriteScope& scope) -> Expected<void> {
+kit::Expected<void> SocialRules::acceptFriendRequest(const std::string& recipient,
+                                                     const std::string& senderID) {
+    return database_.write([&](WriteScope& scope) -> kit::Expected<void> {
         auto requests = scope.store().friendRequestsFor(recipient);
         if (!requests) return requests.error();
-        bool found = std::any_of(requests->begin(), requests->end(),
-                                 [&](const FriendRequest& request) { return request.senderID == senderID; });
+        bool found = std::any_of(requests->begin(), requests->end(), [&](const kit::FriendRequest& request) {
+            return request.senderID == senderID;
+        });
         if (!found) return refused(Code::NotFound, "No such friend request");
         if (auto added = scope.store().addFriendship(recipient, senderID); !added) return added;
         if (auto told = addFriendshipEvents(scope, recipient, senderID); !told) return told;
@@ -121,7 +125,8 @@ Expected<void> SocialRules::acceptFriendRequest(const std::string& recipient, co
 
 // A friendship changes what both players are offered in the matches they share (a rematch), so each
 // hears of it through those matches, like of any other change made elsewhere.
-Expected<void> SocialRules::addFriendshipEvents(WriteScope& scope, const std::string& a, const std::string& b) {
+kit::Expected<void> SocialRules::addFriendshipEvents(WriteScope& scope, const std::string& a,
+                                                     const std::string& b) {
     auto matches = scope.store().matchesOfPlayer(a);
     if (!matches) return matches.error();
     for (const auto& stored : *matches) {
@@ -137,4 +142,4 @@ Expected<void> SocialRules::addFriendshipEvents(WriteScope& scope, const std::st
     return {};
 }
 
-} // namespace kit
+} // namespace velmora::matchservice

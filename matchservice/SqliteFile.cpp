@@ -7,7 +7,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-namespace kit::SqliteFile {
+namespace velmora::matchservice::SqliteFile {
 
 namespace {
 
@@ -29,7 +29,7 @@ std::string obstacleToOpening(const std::filesystem::path& path, const std::erro
 
 } // namespace
 
-Expected<sqlite3*> openShared(const std::filesystem::path& path, const std::string& what) {
+kit::Expected<sqlite3*> openShared(const std::filesystem::path& path, const std::string& what) {
     std::error_code folderError;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), folderError);
     sqlite3* db = nullptr;
@@ -38,8 +38,8 @@ Expected<sqlite3*> openShared(const std::filesystem::path& path, const std::stri
         std::string message = db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close(db);
         if (auto obstacle = obstacleToOpening(path, folderError); !obstacle.empty()) message = obstacle;
-        return matchServiceError(MatchServiceErrorCode::Storage,
-                                 "Cannot open " + what + " " + path.string() + ": " + message);
+        return kit::matchServiceError(kit::MatchServiceErrorCode::Storage,
+                                      "Cannot open " + what + " " + path.string() + ": " + message);
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMilliseconds);
     // FULL: a commit is on disk before it is answered, also when the machine stops (NORMAL in WAL
@@ -49,10 +49,10 @@ Expected<sqlite3*> openShared(const std::filesystem::path& path, const std::stri
         std::string message = sqlite3_errmsg(db);
         sqlite3_close(db);
         if (auto obstacle = obstacleToOpening(path, folderError); !obstacle.empty()) message = obstacle;
-        return matchServiceError(MatchServiceErrorCode::Storage,
-                                 "Cannot open " + what + " " + path.string() + ": " + message);
+        return kit::matchServiceError(kit::MatchServiceErrorCode::Storage,
+                                      "Cannot open " + what + " " + path.string() + ": " + message);
     }
     return db;
 }
 
-} // namespace kit::SqliteFile
+} // namespace velmora::matchservice::SqliteFile

@@ -8,10 +8,10 @@
 
 struct sqlite3;
 
-namespace kit::SqliteFile {
+namespace velmora::matchservice::SqliteFile {
 
 // Opens (or makes) the file, shareable by several processes and connections: WAL, a busy timeout and
 // durable commits. `what` names the database in the error ("the match database").
-Expected<sqlite3*> openShared(const std::filesystem::path& path, const std::string& what);
+kit::Expected<sqlite3*> openShared(const std::filesystem::path& path, const std::string& what);
 
-} // namespace kit::SqliteFile
+} // namespace velmora::matchservice::SqliteFile

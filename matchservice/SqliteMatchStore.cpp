@@ -7,7 +7,7 @@
 
 #include <sqlite3.h>
 
-namespace kit {
+namespace velmora::matchservice {
 
 using MatchRecord::kMaximumRecordBytes;
 using MatchRecord::matchFromRecord;
@@ -46,8 +46,7 @@ CREATE INDEX waiting_matches_by_group ON waiting_matches (player_group, creation
 
 } // namespace
 
-
-Expected<std::unique_ptr<SqliteMatchStore>> SqliteMatchStore::open(const std::filesystem::path& path) {
+kit::Expected<std::unique_ptr<SqliteMatchStore>> SqliteMatchStore::open(const std::filesystem::path& path) {
     auto db = SqliteFile::openShared(path, "the match database");
     if (!db) return db.error();
     std::unique_ptr<SqliteMatchStore> store(new SqliteMatchStore(*db));
@@ -56,7 +55,7 @@ Expected<std::unique_ptr<SqliteMatchStore>> SqliteMatchStore::open(const std::fi
     return store;
 }
 
-Expected<void> SqliteMatchStore::makeTables() {
+kit::Expected<void> SqliteMatchStore::makeTables() {
     if (auto made = execute(kSchema); !made) return made;
     Statement indexed(*statements_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'match_seats'");
     const int step = indexed.step();
@@ -71,7 +70,7 @@ Expected<void> SqliteMatchStore::makeTables() {
     return {};
 }
 
-Expected<void> SqliteMatchStore::index(const StoredMatch& stored) {
+kit::Expected<void> SqliteMatchStore::index(const StoredMatch& stored) {
     if (auto dropped = dropFromIndex(stored.match.matchID); !dropped) return dropped;
     for (const auto& participant : stored.match.participants) {
         if (!participant.playerID) continue;
@@ -79,14 +78,14 @@ Expected<void> SqliteMatchStore::index(const StoredMatch& stored) {
         seat.bind(*participant.playerID).bind(stored.match.matchID);
         if (!seat.run()) return failure("Indexing a match");
     }
-    if (stored.match.status != MatchStatus::Matching) return {};
+    if (stored.match.status != kit::MatchStatus::Matching) return {};
     Statement waiting(*statements_, "INSERT INTO waiting_matches (match_id, player_group, creation_date) VALUES (?, ?, ?)");
     waiting.bind(stored.match.matchID).bind(static_cast<std::int64_t>(stored.playerGroup)).bind(stored.match.creationDate);
     if (!waiting.run()) return failure("Indexing a match");
     return {};
 }
 
-Expected<void> SqliteMatchStore::dropFromIndex(const std::string& matchID) {
+kit::Expected<void> SqliteMatchStore::dropFromIndex(const std::string& matchID) {
     for (const char* sql : {"DELETE FROM match_seats WHERE match_id = ?", "DELETE FROM waiting_matches WHERE match_id = ?"}) {
         Statement statement(*statements_, sql);
         statement.bind(matchID);
@@ -105,37 +104,38 @@ SqliteMatchStore::~SqliteMatchStore() {
     sqlite3_close(db_);
 }
 
-Error SqliteMatchStore::failure(const char* what) const {
-    return matchServiceError(MatchServiceErrorCode::Storage, std::string(what) + ": " + sqlite3_errmsg(db_));
+kit::Error SqliteMatchStore::failure(const char* what) const {
+    return kit::matchServiceError(kit::MatchServiceErrorCode::Storage,
+                                  std::string(what) + ": " + sqlite3_errmsg(db_));
 }
 
-Expected<void> SqliteMatchStore::execute(const char* sql) {
+kit::Expected<void> SqliteMatchStore::execute(const char* sql) {
     if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) return failure("Match database");
     return {};
 }
 
-Expected<void> SqliteMatchStore::executeOne(const char* sql) {
+kit::Expected<void> SqliteMatchStore::executeOne(const char* sql) {
     Statement statement(*statements_, sql);
     if (!statement.run()) return failure("Match database");
     return {};
 }
 
-Expected<std::int64_t> SqliteMatchStore::dataVersion() {
+kit::Expected<std::int64_t> SqliteMatchStore::dataVersion() {
     Statement statement(*statements_, "PRAGMA data_version");
     if (statement.step() != SQLITE_ROW) return failure("Reading the data version");
     return statement.integer(0);
 }
 
-Expected<void> SqliteMatchStore::transaction(const std::function<Expected<void>()>& work) {
+kit::Expected<void> SqliteMatchStore::transaction(const std::function<kit::Expected<void>()>& work) {
     if (transactionDepth_ > 0) return work();
     if (auto begun = executeOne("BEGIN IMMEDIATE"); !begun) return begun;
     ++transactionDepth_;
-    Expected<void> result = Error{};
+    kit::Expected<void> result = kit::Error{};
     try {
         result = work();
     } catch (const std::exception& error) {
-        result = matchServiceError(MatchServiceErrorCode::Storage,
-                                   std::string("Damaged match record: ") + error.what());
+        result = kit::matchServiceError(kit::MatchServiceErrorCode::Storage,
+                                        std::string("Damaged match record: ") + error.what());
     }
     --transactionDepth_;
     if (!result) {
@@ -150,7 +150,7 @@ Expected<void> SqliteMatchStore::transaction(const std::function<Expected<void>(
 }
 
 // A row of (id, version, record, data).
-Expected<StoredMatch> SqliteMatchStore::matchInRow(const Statement& row) {
+kit::Expected<StoredMatch> SqliteMatchStore::matchInRow(const Statement& row) {
     const auto record = row.text(2);
     if (record.size() > kMaximumRecordBytes) return failure("A match record is too large");
     try {
@@ -158,11 +158,11 @@ Expected<StoredMatch> SqliteMatchStore::matchInRow(const Statement& row) {
         stored.match.matchData = row.blob(3);
         return stored;
     } catch (const std::exception&) {
-        return matchServiceError(MatchServiceErrorCode::Storage, "A match record is damaged");
+        return kit::matchServiceError(kit::MatchServiceErrorCode::Storage, "A match record is damaged");
     }
 }
 
-Expected<std::vector<StoredMatch>> SqliteMatchStore::matchesIn(Statement& rows, const char* what) {
+kit::Expected<std::vector<StoredMatch>> SqliteMatchStore::matchesIn(Statement& rows, const char* what) {
     std::vector<StoredMatch> matches;
     int step;
     while ((step = rows.step()) == SQLITE_ROW) {
@@ -173,7 +173,7 @@ Expected<std::vector<StoredMatch>> SqliteMatchStore::matchesIn(Statement& rows, 
     return matches;
 }
 
-Expected<std::optional<StoredMatch>> SqliteMatchStore::match(const std::string& matchID) {
+kit::Expected<std::optional<StoredMatch>> SqliteMatchStore::match(const std::string& matchID) {
     Statement statement(*statements_, "SELECT id, version, record, data FROM matches WHERE id = ?");
     statement.bind(matchID);
     const int step = statement.step();
@@ -184,21 +184,20 @@ Expected<std::optional<StoredMatch>> SqliteMatchStore::match(const std::string& 
     return std::optional<StoredMatch>(std::move(*stored));
 }
 
-Expected<std::vector<StoredMatch>> SqliteMatchStore::allMatches() {
+kit::Expected<std::vector<StoredMatch>> SqliteMatchStore::allMatches() {
     Statement statement(*statements_, "SELECT id, version, record, data FROM matches ORDER BY rowid");
     return matchesIn(statement, "Listing matches");
 }
 
-Expected<std::vector<StoredMatch>> SqliteMatchStore::matchesOfPlayer(const std::string& playerID) {
+kit::Expected<std::vector<StoredMatch>> SqliteMatchStore::matchesOfPlayer(const std::string& playerID) {
     Statement statement(*statements_, "SELECT m.id, m.version, m.record, m.data FROM match_seats s "
                              "JOIN matches m ON m.id = s.match_id WHERE s.player_id = ? ORDER BY m.rowid");
     statement.bind(playerID);
     return matchesIn(statement, "Listing a player's matches");
 }
 
-Expected<std::vector<std::string>> SqliteMatchStore::waitingMatchIDs(int playerGroup,
-                                                                     const std::string& excludedPlayer,
-                                                                     std::size_t limit) {
+kit::Expected<std::vector<std::string>>
+SqliteMatchStore::waitingMatchIDs(int playerGroup, const std::string& excludedPlayer, std::size_t limit) {
     Statement statement(*statements_, "SELECT w.match_id FROM waiting_matches w WHERE w.player_group = ? AND NOT EXISTS "
                              "(SELECT 1 FROM match_seats s WHERE s.player_id = ? AND s.match_id = w.match_id) "
                              "ORDER BY w.creation_date, w.match_id LIMIT ?");
@@ -211,7 +210,7 @@ Expected<std::vector<std::string>> SqliteMatchStore::waitingMatchIDs(int playerG
     return ids;
 }
 
-Expected<void> SqliteMatchStore::insertMatchWithIndex(const StoredMatch& stored) {
+kit::Expected<void> SqliteMatchStore::insertMatchWithIndex(const StoredMatch& stored) {
     Statement statement(*statements_, "INSERT INTO matches (id, version, record, data) VALUES (?, ?, ?, ?)");
     statement.bind(stored.match.matchID)
         .bind(stored.match.version)
@@ -221,7 +220,8 @@ Expected<void> SqliteMatchStore::insertMatchWithIndex(const StoredMatch& stored)
     return index(stored);
 }
 
-Expected<bool> SqliteMatchStore::updateMatchWithIndex(const StoredMatch& stored, std::int64_t expectedVersion) {
+kit::Expected<bool> SqliteMatchStore::updateMatchWithIndex(const StoredMatch& stored,
+                                                           std::int64_t expectedVersion) {
     Statement statement(*statements_,
                         "UPDATE matches SET version = ?, record = ?, data = ? WHERE id = ? AND version = ?");
     statement.bind(stored.match.version)
@@ -235,42 +235,42 @@ Expected<bool> SqliteMatchStore::updateMatchWithIndex(const StoredMatch& stored,
     return true;
 }
 
-Expected<void> SqliteMatchStore::deleteMatchWithIndex(const std::string& matchID) {
+kit::Expected<void> SqliteMatchStore::deleteMatchWithIndex(const std::string& matchID) {
     Statement statement(*statements_, "DELETE FROM matches WHERE id = ?");
     statement.bind(matchID);
     if (!statement.run()) return failure("Deleting a match");
     return dropFromIndex(matchID);
 }
 
-Expected<std::optional<GamePlayer>> SqliteMatchStore::player(const std::string& playerID) {
+kit::Expected<std::optional<kit::GamePlayer>> SqliteMatchStore::player(const std::string& playerID) {
     Statement statement(*statements_, "SELECT id, alias, display_name FROM players WHERE id = ?");
     statement.bind(playerID);
     const int step = statement.step();
-    if (step == SQLITE_DONE) return std::optional<GamePlayer>();
+    if (step == SQLITE_DONE) return std::optional<kit::GamePlayer>();
     if (step != SQLITE_ROW) return failure("Reading a player");
-    return std::optional<GamePlayer>(
-        GamePlayer{statement.text(0), statement.text(1), statement.text(2), false});
+    return std::optional<kit::GamePlayer>(
+        kit::GamePlayer{statement.text(0), statement.text(1), statement.text(2), false});
 }
 
-Expected<std::optional<GamePlayer>> SqliteMatchStore::playerWithAlias(const std::string& alias) {
+kit::Expected<std::optional<kit::GamePlayer>> SqliteMatchStore::playerWithAlias(const std::string& alias) {
     Statement statement(*statements_, "SELECT id, alias, display_name FROM players WHERE alias = ? COLLATE NOCASE");
     statement.bind(alias);
     const int step = statement.step();
-    if (step == SQLITE_DONE) return std::optional<GamePlayer>();
+    if (step == SQLITE_DONE) return std::optional<kit::GamePlayer>();
     if (step != SQLITE_ROW) return failure("Reading a player");
-    return std::optional<GamePlayer>(
-        GamePlayer{statement.text(0), statement.text(1), statement.text(2), false});
+    return std::optional<kit::GamePlayer>(
+        kit::GamePlayer{statement.text(0), statement.text(1), statement.text(2), false});
 }
 
-Expected<void> SqliteMatchStore::insertPlayer(const GamePlayer& player) {
+kit::Expected<void> SqliteMatchStore::insertPlayer(const kit::GamePlayer& player) {
     Statement statement(*statements_, "INSERT INTO players (id, alias, display_name) VALUES (?, ?, ?)");
     statement.bind(player.playerID).bind(player.alias).bind(player.displayName);
     if (!statement.run()) return failure("Adding a player");
     return {};
 }
 
-Expected<std::optional<std::int64_t>> SqliteMatchStore::score(const std::string& leaderboardID,
-                                                              const std::string& playerID) {
+kit::Expected<std::optional<std::int64_t>> SqliteMatchStore::score(const std::string& leaderboardID,
+                                                                   const std::string& playerID) {
     Statement statement(*statements_, "SELECT value FROM scores WHERE leaderboard = ? AND player_id = ?");
     statement.bind(leaderboardID).bind(playerID);
     const int step = statement.step();
@@ -279,8 +279,8 @@ Expected<std::optional<std::int64_t>> SqliteMatchStore::score(const std::string&
     return std::optional<std::int64_t>(statement.integer(0));
 }
 
-Expected<void> SqliteMatchStore::setScore(const std::string& leaderboardID, const std::string& playerID,
-                                          std::int64_t value) {
+kit::Expected<void> SqliteMatchStore::setScore(const std::string& leaderboardID, const std::string& playerID,
+                                               std::int64_t value) {
     Statement statement(*statements_, "INSERT INTO scores (leaderboard, player_id, value) VALUES (?, ?, ?) "
                              "ON CONFLICT (leaderboard, player_id) DO UPDATE SET value = excluded.value");
     statement.bind(leaderboardID).bind(playerID).bind(value);
@@ -288,11 +288,11 @@ Expected<void> SqliteMatchStore::setScore(const std::string& leaderboardID, cons
     return {};
 }
 
-Expected<std::vector<LeaderboardScore>> SqliteMatchStore::scores(const std::string& leaderboardID) {
+kit::Expected<std::vector<kit::LeaderboardScore>> SqliteMatchStore::scores(const std::string& leaderboardID) {
     Statement statement(
         *statements_, "SELECT player_id, value FROM scores WHERE leaderboard = ? ORDER BY value DESC, player_id");
     statement.bind(leaderboardID);
-    std::vector<LeaderboardScore> scores;
+    std::vector<kit::LeaderboardScore> scores;
     int step;
     while ((step = statement.step()) == SQLITE_ROW)
         scores.push_back({leaderboardID, statement.text(0), statement.integer(1), scores.size() + 1});
@@ -300,7 +300,7 @@ Expected<std::vector<LeaderboardScore>> SqliteMatchStore::scores(const std::stri
     return scores;
 }
 
-Expected<std::vector<std::string>> SqliteMatchStore::friendsOf(const std::string& playerID) {
+kit::Expected<std::vector<std::string>> SqliteMatchStore::friendsOf(const std::string& playerID) {
     Statement statement(*statements_, "SELECT b FROM friends WHERE a = ? ORDER BY b");
     statement.bind(playerID);
     std::vector<std::string> friends;
@@ -311,7 +311,7 @@ Expected<std::vector<std::string>> SqliteMatchStore::friendsOf(const std::string
     return friends;
 }
 
-Expected<void> SqliteMatchStore::addFriendship(const std::string& a, const std::string& b) {
+kit::Expected<void> SqliteMatchStore::addFriendship(const std::string& a, const std::string& b) {
     for (const auto& [from, to] : {std::pair{a, b}, std::pair{b, a}}) {
         Statement statement(*statements_, "INSERT OR IGNORE INTO friends (a, b) VALUES (?, ?)");
         statement.bind(from).bind(to);
@@ -320,7 +320,7 @@ Expected<void> SqliteMatchStore::addFriendship(const std::string& a, const std::
     return {};
 }
 
-Expected<void> SqliteMatchStore::addFriendRequest(const FriendRequest& request) {
+kit::Expected<void> SqliteMatchStore::addFriendRequest(const kit::FriendRequest& request) {
     Statement statement(*statements_,
                         "INSERT OR REPLACE INTO friend_requests (sender, sender_alias, recipient, message) "
                         "VALUES (?, ?, ?, ?)");
@@ -332,11 +332,12 @@ Expected<void> SqliteMatchStore::addFriendRequest(const FriendRequest& request) 
     return {};
 }
 
-Expected<std::vector<FriendRequest>> SqliteMatchStore::friendRequestsFor(const std::string& recipientID) {
+kit::Expected<std::vector<kit::FriendRequest>>
+SqliteMatchStore::friendRequestsFor(const std::string& recipientID) {
     Statement statement(*statements_, "SELECT sender, sender_alias, message FROM friend_requests WHERE recipient = ? "
                              "ORDER BY rowid");
     statement.bind(recipientID);
-    std::vector<FriendRequest> requests;
+    std::vector<kit::FriendRequest> requests;
     int step;
     while ((step = statement.step()) == SQLITE_ROW)
         requests.push_back({statement.text(0), statement.text(1), recipientID, statement.text(2)});
@@ -344,15 +345,15 @@ Expected<std::vector<FriendRequest>> SqliteMatchStore::friendRequestsFor(const s
     return requests;
 }
 
-Expected<void> SqliteMatchStore::deleteFriendRequest(const std::string& senderID,
-                                                     const std::string& recipientID) {
+kit::Expected<void> SqliteMatchStore::deleteFriendRequest(const std::string& senderID,
+                                                          const std::string& recipientID) {
     Statement statement(*statements_, "DELETE FROM friend_requests WHERE sender = ? AND recipient = ?");
     statement.bind(senderID).bind(recipientID);
     if (!statement.run()) return failure("Removing a friend request");
     return {};
 }
 
-Expected<void> SqliteMatchStore::addEvent(const MatchEvent& event) {
+kit::Expected<void> SqliteMatchStore::addEvent(const MatchEvent& event) {
     Statement statement(*statements_,
                         "INSERT INTO events (recipient, kind, match_id, became_active) VALUES (?, ?, ?, ?)");
     statement.bind(event.recipientID)
@@ -363,7 +364,7 @@ Expected<void> SqliteMatchStore::addEvent(const MatchEvent& event) {
     return {};
 }
 
-Expected<bool> SqliteMatchStore::hasEvents(const std::string& recipientID) {
+kit::Expected<bool> SqliteMatchStore::hasEvents(const std::string& recipientID) {
     Statement statement(*statements_, "SELECT 1 FROM events WHERE recipient = ? LIMIT 1");
     statement.bind(recipientID);
     const int step = statement.step();
@@ -371,9 +372,9 @@ Expected<bool> SqliteMatchStore::hasEvents(const std::string& recipientID) {
     return step == SQLITE_ROW;
 }
 
-Expected<std::vector<MatchEvent>> SqliteMatchStore::takeEvents(const std::string& recipientID) {
+kit::Expected<std::vector<MatchEvent>> SqliteMatchStore::takeEvents(const std::string& recipientID) {
     std::vector<MatchEvent> events;
-    auto done = transaction([&]() -> Expected<void> {
+    auto done = transaction([&]() -> kit::Expected<void> {
         Statement select(*statements_,
                          "SELECT kind, match_id, became_active FROM events WHERE recipient = ? ORDER BY id");
         select.bind(recipientID);
@@ -391,4 +392,4 @@ Expected<std::vector<MatchEvent>> SqliteMatchStore::takeEvents(const std::string
     return events;
 }
 
-} // namespace kit
+} // namespace velmora::matchservice

@@ -8,7 +8,7 @@
 
 struct sqlite3;
 
-namespace kit {
+namespace velmora::matchservice {
 
 class SqliteStatement;
 class SqliteStatementCache;
@@ -16,7 +16,7 @@ class SqliteStatementCache;
 class SqliteMatchStore : public IndexedMatchStore {
 public:
     // Opens (or makes) the database file and its tables.
-    static Expected<std::unique_ptr<SqliteMatchStore>> open(const std::filesystem::path& path);
+    static kit::Expected<std::unique_ptr<SqliteMatchStore>> open(const std::filesystem::path& path);
     ~SqliteMatchStore() override;
 
     // The open connection, for a server's own tables that must change in the same transactions.
@@ -25,56 +25,58 @@ public:
     SqliteStatementCache& statements() const { return *statements_; }
 
     // Changes whenever another connection commits (SQLite's data version); cheap to poll.
-    Expected<std::int64_t> dataVersion();
+    kit::Expected<std::int64_t> dataVersion();
 
     // One write transaction at a time across processes (BEGIN IMMEDIATE); nested calls join it.
-    Expected<void> transaction(const std::function<Expected<void>()>& work) override;
+    kit::Expected<void> transaction(const std::function<kit::Expected<void>()>& work) override;
 
-    Expected<std::optional<StoredMatch>> match(const std::string& matchID) override;
-    Expected<std::vector<StoredMatch>> allMatches() override;
-    Expected<std::vector<StoredMatch>> matchesOfPlayer(const std::string& playerID) override;
-    Expected<std::vector<std::string>> waitingMatchIDs(int playerGroup, const std::string& excludedPlayer,
-                                                        std::size_t limit) override;
+    kit::Expected<std::optional<StoredMatch>> match(const std::string& matchID) override;
+    kit::Expected<std::vector<StoredMatch>> allMatches() override;
+    kit::Expected<std::vector<StoredMatch>> matchesOfPlayer(const std::string& playerID) override;
+    kit::Expected<std::vector<std::string>>
+    waitingMatchIDs(int playerGroup, const std::string& excludedPlayer, std::size_t limit) override;
 
-    Expected<std::optional<GamePlayer>> player(const std::string& playerID) override;
-    Expected<std::optional<GamePlayer>> playerWithAlias(const std::string& alias) override;
-    Expected<void> insertPlayer(const GamePlayer& player) override;
+    kit::Expected<std::optional<kit::GamePlayer>> player(const std::string& playerID) override;
+    kit::Expected<std::optional<kit::GamePlayer>> playerWithAlias(const std::string& alias) override;
+    kit::Expected<void> insertPlayer(const kit::GamePlayer& player) override;
 
-    Expected<std::optional<std::int64_t>> score(const std::string& leaderboardID,
-                                                const std::string& playerID) override;
-    Expected<void> setScore(const std::string& leaderboardID, const std::string& playerID,
-                            std::int64_t value) override;
-    Expected<std::vector<LeaderboardScore>> scores(const std::string& leaderboardID) override;
+    kit::Expected<std::optional<std::int64_t>> score(const std::string& leaderboardID,
+                                                     const std::string& playerID) override;
+    kit::Expected<void> setScore(const std::string& leaderboardID, const std::string& playerID,
+                                 std::int64_t value) override;
+    kit::Expected<std::vector<kit::LeaderboardScore>> scores(const std::string& leaderboardID) override;
 
-    Expected<std::vector<std::string>> friendsOf(const std::string& playerID) override;
-    Expected<void> addFriendship(const std::string& a, const std::string& b) override;
-    Expected<void> addFriendRequest(const FriendRequest& request) override;
-    Expected<std::vector<FriendRequest>> friendRequestsFor(const std::string& recipientID) override;
-    Expected<void> deleteFriendRequest(const std::string& senderID, const std::string& recipientID) override;
+    kit::Expected<std::vector<std::string>> friendsOf(const std::string& playerID) override;
+    kit::Expected<void> addFriendship(const std::string& a, const std::string& b) override;
+    kit::Expected<void> addFriendRequest(const kit::FriendRequest& request) override;
+    kit::Expected<std::vector<kit::FriendRequest>> friendRequestsFor(const std::string& recipientID) override;
+    kit::Expected<void> deleteFriendRequest(const std::string& senderID,
+                                            const std::string& recipientID) override;
 
-    Expected<void> addEvent(const MatchEvent& event) override;
-    Expected<bool> hasEvents(const std::string& recipientID) override;
-    Expected<std::vector<MatchEvent>> takeEvents(const std::string& recipientID) override;
+    kit::Expected<void> addEvent(const MatchEvent& event) override;
+    kit::Expected<bool> hasEvents(const std::string& recipientID) override;
+    kit::Expected<std::vector<MatchEvent>> takeEvents(const std::string& recipientID) override;
 
 private:
     explicit SqliteMatchStore(sqlite3* db);
-    Expected<void> execute(const char* sql);
+    kit::Expected<void> execute(const char* sql);
     // One statement without results, kept prepared.
-    Expected<void> executeOne(const char* sql);
-    Expected<void> makeTables();
-    Expected<void> insertMatchWithIndex(const StoredMatch& stored) override;
-    Expected<bool> updateMatchWithIndex(const StoredMatch& stored, std::int64_t expectedVersion) override;
-    Expected<void> deleteMatchWithIndex(const std::string& matchID) override;
+    kit::Expected<void> executeOne(const char* sql);
+    kit::Expected<void> makeTables();
+    kit::Expected<void> insertMatchWithIndex(const StoredMatch& stored) override;
+    kit::Expected<bool> updateMatchWithIndex(const StoredMatch& stored,
+                                             std::int64_t expectedVersion) override;
+    kit::Expected<void> deleteMatchWithIndex(const std::string& matchID) override;
     // Seats and waiting state of a match, written afresh.
-    Expected<void> index(const StoredMatch& stored);
-    Expected<void> dropFromIndex(const std::string& matchID);
-    Expected<StoredMatch> matchInRow(const SqliteStatement& row);
-    Expected<std::vector<StoredMatch>> matchesIn(SqliteStatement& rows, const char* what);
-    Error failure(const char* what) const;
+    kit::Expected<void> index(const StoredMatch& stored);
+    kit::Expected<void> dropFromIndex(const std::string& matchID);
+    kit::Expected<StoredMatch> matchInRow(const SqliteStatement& row);
+    kit::Expected<std::vector<StoredMatch>> matchesIn(SqliteStatement& rows, const char* what);
+    kit::Error failure(const char* what) const;
 
     sqlite3* db_ = nullptr;
     std::unique_ptr<SqliteStatementCache> statements_;
     int transactionDepth_ = 0;
 };
 
-} // namespace kit
+} // namespace velmora::matchservice

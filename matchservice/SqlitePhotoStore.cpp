@@ -6,7 +6,7 @@
 
 #include <sqlite3.h>
 
-namespace kit {
+namespace velmora::matchservice {
 
 namespace {
 
@@ -17,11 +17,11 @@ CREATE TABLE IF NOT EXISTS photos (player_id TEXT PRIMARY KEY, version TEXT NOT 
 
 } // namespace
 
-Expected<std::unique_ptr<SqlitePhotoStore>> SqlitePhotoStore::open(const std::filesystem::path& path) {
+kit::Expected<std::unique_ptr<SqlitePhotoStore>> SqlitePhotoStore::open(const std::filesystem::path& path) {
     auto db = SqliteFile::openShared(path, "the photo database");
     if (!db) return db.error();
     std::unique_ptr<SqlitePhotoStore> store(new SqlitePhotoStore({}, {}, *db));
-    auto ownConnection = [raw = store.get()](const std::function<Expected<void>(sqlite3*)>& use) {
+    auto ownConnection = [raw = store.get()](const std::function<kit::Expected<void>(sqlite3*)>& use) {
         std::lock_guard lock(raw->ownMutex_);
         return use(raw->own_);
     };
@@ -32,8 +32,8 @@ Expected<std::unique_ptr<SqlitePhotoStore>> SqlitePhotoStore::open(const std::fi
     return store;
 }
 
-Expected<std::unique_ptr<SqlitePhotoStore>> SqlitePhotoStore::over(Lender reader, Lender writer) {
-    auto made = writer([](sqlite3* db) -> Expected<void> {
+kit::Expected<std::unique_ptr<SqlitePhotoStore>> SqlitePhotoStore::over(Lender reader, Lender writer) {
+    auto made = writer([](sqlite3* db) -> kit::Expected<void> {
         if (sqlite3_exec(db, kPhotoSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
             return failure(db, "Preparing the photo table");
         return {};
@@ -51,13 +51,14 @@ SqlitePhotoStore::~SqlitePhotoStore() {
     if (own_) sqlite3_close(own_);
 }
 
-Error SqlitePhotoStore::failure(sqlite3* db, const char* what) {
-    return matchServiceError(MatchServiceErrorCode::Storage, std::string(what) + ": " + sqlite3_errmsg(db));
+kit::Error SqlitePhotoStore::failure(sqlite3* db, const char* what) {
+    return kit::matchServiceError(kit::MatchServiceErrorCode::Storage,
+                                  std::string(what) + ": " + sqlite3_errmsg(db));
 }
 
-Expected<void> SqlitePhotoStore::putPhoto(const std::string& playerID, const std::string& version,
-                                          const PhotoSquares& squares) {
-    return writer_([&](sqlite3* db) -> Expected<void> {
+kit::Expected<void> SqlitePhotoStore::putPhoto(const std::string& playerID, const std::string& version,
+                                               const PhotoSquares& squares) {
+    return writer_([&](sqlite3* db) -> kit::Expected<void> {
         SqliteStatement upsert(db, "INSERT INTO photos (player_id, version, small, normal) VALUES (?, ?, ?, ?) "
                                    "ON CONFLICT (player_id) DO UPDATE SET version = excluded.version, "
                                    "small = excluded.small, normal = excluded.normal");
@@ -67,11 +68,13 @@ Expected<void> SqlitePhotoStore::putPhoto(const std::string& playerID, const std
     });
 }
 
-Expected<std::optional<StoredPhoto>> SqlitePhotoStore::photo(const std::string& playerID, PhotoSize size) {
+kit::Expected<std::optional<StoredPhoto>> SqlitePhotoStore::photo(const std::string& playerID,
+                                                                  kit::PhotoSize size) {
     std::optional<StoredPhoto> found;
-    auto read = reader_([&](sqlite3* db) -> Expected<void> {
-        SqliteStatement select(db, size == PhotoSize::Small ? "SELECT version, small FROM photos WHERE player_id = ?"
-                                                            : "SELECT version, normal FROM photos WHERE player_id = ?");
+    auto read = reader_([&](sqlite3* db) -> kit::Expected<void> {
+        SqliteStatement select(db, size == kit::PhotoSize::Small
+                                       ? "SELECT version, small FROM photos WHERE player_id = ?"
+                                       : "SELECT version, normal FROM photos WHERE player_id = ?");
         select.bind(playerID);
         const int step = select.step();
         if (step == SQLITE_DONE) return {};
@@ -83,8 +86,8 @@ Expected<std::optional<StoredPhoto>> SqlitePhotoStore::photo(const std::string& 
     return found;
 }
 
-Expected<void> SqlitePhotoStore::deletePhoto(const std::string& playerID) {
-    return writer_([&](sqlite3* db) -> Expected<void> {
+kit::Expected<void> SqlitePhotoStore::deletePhoto(const std::string& playerID) {
+    return writer_([&](sqlite3* db) -> kit::Expected<void> {
         SqliteStatement remove(db, "DELETE FROM photos WHERE player_id = ?");
         remove.bind(playerID);
         if (remove.step() != SQLITE_DONE) return failure(db, "Removing a photo");
@@ -92,16 +95,18 @@ Expected<void> SqlitePhotoStore::deletePhoto(const std::string& playerID) {
     });
 }
 
-Expected<std::map<std::string, std::string>>
+kit::Expected<std::map<std::string, std::string>>
 SqlitePhotoStore::photoVersions(const std::vector<std::string>& playerIDs) {
     std::map<std::string, std::string> versions;
-    auto read = reader_([&](sqlite3* db) -> Expected<void> {
+    auto read = reader_([&](sqlite3* db) -> kit::Expected<void> {
         for (const auto& id : playerIDs) {
             SqliteStatement select(db, "SELECT version FROM photos WHERE player_id = ?");
             select.bind(id);
             const int step = select.step();
-            if (step == SQLITE_ROW) versions[id] = select.text(0);
-            else if (step != SQLITE_DONE) return failure(db, "Reading photo versions");
+            if (step == SQLITE_ROW)
+                versions[id] = select.text(0);
+            else if (step != SQLITE_DONE)
+                return failure(db, "Reading photo versions");
         }
         return {};
     });
@@ -109,4 +114,4 @@ SqlitePhotoStore::photoVersions(const std::vector<std::string>& playerIDs) {
     return versions;
 }
 
-} // namespace kit
+} // namespace velmora::matchservice

@@ -11,28 +11,31 @@
 
 struct sqlite3;
 
-namespace kit {
+namespace velmora::matchservice {
 
 class SqlitePhotoStore : public PhotoStore {
 public:
     // Runs `use` with a connection to the file and answers what it answers.
-    using Lender = std::function<Expected<void>(const std::function<Expected<void>(sqlite3*)>& use)>;
+    using Lender =
+        std::function<kit::Expected<void>(const std::function<kit::Expected<void>(sqlite3*)>& use)>;
 
     // Opens (or makes) the file and the photos table, on a connection of its own.
-    static Expected<std::unique_ptr<SqlitePhotoStore>> open(const std::filesystem::path& path);
+    static kit::Expected<std::unique_ptr<SqlitePhotoStore>> open(const std::filesystem::path& path);
     // Makes the photos table; reads on `reader`'s connections, writes on `writer`'s.
-    static Expected<std::unique_ptr<SqlitePhotoStore>> over(Lender reader, Lender writer);
+    static kit::Expected<std::unique_ptr<SqlitePhotoStore>> over(Lender reader, Lender writer);
     ~SqlitePhotoStore() override;
 
-    Expected<void> putPhoto(const std::string& playerID, const std::string& version,
-                            const PhotoSquares& squares) override;
-    Expected<std::optional<StoredPhoto>> photo(const std::string& playerID, PhotoSize size) override;
-    Expected<void> deletePhoto(const std::string& playerID) override;
-    Expected<std::map<std::string, std::string>> photoVersions(const std::vector<std::string>& playerIDs) override;
+    kit::Expected<void> putPhoto(const std::string& playerID, const std::string& version,
+                                 const PhotoSquares& squares) override;
+    kit::Expected<std::optional<StoredPhoto>> photo(const std::string& playerID,
+                                                    kit::PhotoSize size) override;
+    kit::Expected<void> deletePhoto(const std::string& playerID) override;
+    kit::Expected<std::map<std::string, std::string>>
+    photoVersions(const std::vector<std::string>& playerIDs) override;
 
 private:
     SqlitePhotoStore(Lender reader, Lender writer, sqlite3* own);
-    static Error failure(sqlite3* db, const char* what);
+    static kit::Error failure(sqlite3* db, const char* what);
 
     Lender reader_;
     Lender writer_;
@@ -41,4 +44,4 @@ private:
     std::mutex ownMutex_;
 };
 
-} // namespace kit
+} // namespace velmora::matchservice

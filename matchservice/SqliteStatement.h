@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace kit {
+namespace velmora::matchservice {
 
 /// A prepared statement with its parameters bound in order; finalised on destruction, or handed back
 /// to the cache it came from. A failure to prepare or bind shows as an error from `step`.
@@ -78,4 +78,4 @@ private:
     bool ok_ = false;
 };
 
-} // namespace kit
+} // namespace velmora::matchservice

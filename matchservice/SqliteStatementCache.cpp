@@ -1,6 +1,6 @@
 #include "matchservice/SqliteStatementCache.h"
 
-namespace kit {
+namespace velmora::matchservice {
 
 SqliteStatementCache::~SqliteStatementCache() {
     for (auto& [sql, statements] : idle_)
@@ -31,4 +31,4 @@ void SqliteStatementCache::giveBack(sqlite3_stmt* statement) {
     idle_[sqlite3_sql(statement)].push_back(statement);
 }
 
-} // namespace kit
+} // namespace velmora::matchservice

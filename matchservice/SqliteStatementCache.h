@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace kit {
+namespace velmora::matchservice {
 
 class SqliteStatementCache {
 public:
@@ -38,4 +38,4 @@ private:
     std::unordered_map<std::string, std::vector<sqlite3_stmt*>, TextHash, std::equal_to<>> idle_;
 };
 
-} // namespace kit
+} // namespace velmora::matchservice

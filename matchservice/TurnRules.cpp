@@ -4,59 +4,59 @@
 
 #include <algorithm>
 
-namespace kit {
+namespace velmora::matchservice {
 
 using namespace matchrules;
 
 namespace {
 
 // Out of the match before its end: the only outcomes another player's end may build a win on.
-bool hasLeft(const Participant& participant) {
-    return participant.matchOutcome == MatchOutcome::Quit ||
-           participant.matchOutcome == MatchOutcome::TimeExpired;
+bool hasLeft(const kit::Participant& participant) {
+    return participant.matchOutcome == kit::MatchOutcome::Quit ||
+           participant.matchOutcome == kit::MatchOutcome::TimeExpired;
 }
 
 } // namespace
 
-Expected<void> TurnRules::checkData(const std::vector<std::uint8_t>& data) const {
+kit::Expected<void> TurnRules::checkData(const std::vector<std::uint8_t>& data) const {
     if (data.size() > options_.matchDataMaximumSize)
         return refused(Code::MatchDataTooLarge, "The match data is larger than the match allows");
     return {};
 }
 
-Expected<void> TurnRules::checkInTurn(const StoredMatch& stored, const std::string& player) const {
+kit::Expected<void> TurnRules::checkInTurn(const StoredMatch& stored, const std::string& player) const {
     const auto* current = stored.match.currentParticipant();
     if (!isOpenForPlay(stored.match.status) || !current || current->playerID != player ||
-        current->status != ParticipantStatus::Active || !isInPlay(*current))
+        current->status != kit::ParticipantStatus::Active || !isInPlay(*current))
         return refused(Code::NotYourTurn, "It is not this player's turn");
     return {};
 }
 
-Expected<void> TurnRules::checkEndOutcomes(const StoredMatch& stored, const std::string& player,
-                                            const TurnBasedMatch& read,
-                                            const std::vector<std::uint8_t>& data) const {
+kit::Expected<void> TurnRules::checkEndOutcomes(const StoredMatch& stored, const std::string& player,
+                                                const kit::TurnBasedMatch& read,
+                                                const std::vector<std::uint8_t>& data) const {
     if (!options_.referee) return {};
     const auto& participants = stored.match.participants;
     if (participants.size() != 2) return refused(Code::InvalidState, "Matches have two players");
     const std::size_t ender = *stored.match.indexOfPlayer(player);
     const std::size_t other = 1 - ender;
     const auto claimed = [&](std::size_t seat) { return read.participants[seat].matchOutcome; };
-    if (claimed(0) == MatchOutcome::Tied || claimed(1) == MatchOutcome::Tied)
+    if (claimed(0) == kit::MatchOutcome::Tied || claimed(1) == kit::MatchOutcome::Tied)
         return refused(Code::InvalidState, "A match of this game has no draw");
     const auto winner = options_.referee->winnerShown(stored.match, data);
     const bool enderWins = winner == ender || hasLeft(participants[other]);
-    if (claimed(ender) == MatchOutcome::Won && !enderWins)
+    if (claimed(ender) == kit::MatchOutcome::Won && !enderWins)
         return refused(Code::InvalidState, "The record shows no win for this player");
     // The other player's outcome is the ender's to give only as a win (conceding), or as the loss
     // of a win the record shows.
-    if (participants[other].matchOutcome == MatchOutcome::None && claimed(other) != MatchOutcome::Won &&
-        !(claimed(ender) == MatchOutcome::Won && enderWins))
+    if (participants[other].matchOutcome == kit::MatchOutcome::None &&
+        claimed(other) != kit::MatchOutcome::Won && !(claimed(ender) == kit::MatchOutcome::Won && enderWins))
         return refused(Code::InvalidState, "The record shows no loss for the opponent");
     return {};
 }
 
-Expected<std::size_t> TurnRules::passTurn(StoredMatch& stored, const std::vector<Participant>& next,
-                                           double turnTimeout, std::vector<MatchEvent>& events) const {
+kit::Expected<std::size_t> TurnRules::passTurn(StoredMatch& stored, const std::vector<kit::Participant>& next,
+                                               double turnTimeout, std::vector<MatchEvent>& events) const {
     auto& match = stored.match;
     for (const auto& wanted : next) {
         std::optional<std::size_t> seat;
@@ -73,8 +73,8 @@ Expected<std::size_t> TurnRules::passTurn(StoredMatch& stored, const std::vector
         stored.turnTimeout = timeout;
         const auto& participant = match.participants[*seat];
         if (participant.playerID) {
-            auto kind = participant.status == ParticipantStatus::Invited ? MatchEventKind::Invitation
-                                                                         : MatchEventKind::Turn;
+            auto kind = participant.status == kit::ParticipantStatus::Invited ? MatchEventKind::Invitation
+                                                                              : MatchEventKind::Turn;
             events.push_back({*participant.playerID, kind, match.matchID, true});
         }
         return *seat;
@@ -82,12 +82,13 @@ Expected<std::size_t> TurnRules::passTurn(StoredMatch& stored, const std::vector
     return refused(Code::InvalidState, "None of the next participants can take the turn");
 }
 
-Expected<TurnBasedMatch> TurnRules::saveCurrentTurn(const std::string& player, const TurnBasedMatch& read,
-                                                     const std::vector<std::uint8_t>& data) {
+kit::Expected<kit::TurnBasedMatch> TurnRules::saveCurrentTurn(const std::string& player,
+                                                              const kit::TurnBasedMatch& read,
+                                                              const std::vector<std::uint8_t>& data) {
     Vetted vetted;
     return access_.write(
         player, read,
-        [&](StoredMatch& stored, std::vector<MatchEvent>&, WriteScope&) -> Expected<void> {
+        [&](StoredMatch& stored, std::vector<MatchEvent>&, WriteScope&) -> kit::Expected<void> {
             if (auto turn = checkInTurn(stored, player); !turn) return turn;
             if (auto size = checkData(data); !size) return size;
             if (auto plays = access_.checkPlays(stored, player, data, vetted); !plays) return plays;
@@ -97,13 +98,15 @@ Expected<TurnBasedMatch> TurnRules::saveCurrentTurn(const std::string& player, c
         &data, &vetted);
 }
 
-Expected<TurnBasedMatch> TurnRules::endTurn(const std::string& player, const TurnBasedMatch& read,
-                                             const std::vector<Participant>& nextParticipants,
-                                             double turnTimeout, const std::vector<std::uint8_t>& data) {
+kit::Expected<kit::TurnBasedMatch> TurnRules::endTurn(const std::string& player,
+                                                      const kit::TurnBasedMatch& read,
+                                                      const std::vector<kit::Participant>& nextParticipants,
+                                                      double turnTimeout,
+                                                      const std::vector<std::uint8_t>& data) {
     Vetted vetted;
     return access_.write(
         player, read,
-        [&](StoredMatch& stored, std::vector<MatchEvent>& events, WriteScope&) -> Expected<void> {
+        [&](StoredMatch& stored, std::vector<MatchEvent>& events, WriteScope&) -> kit::Expected<void> {
             if (auto turn = checkInTurn(stored, player); !turn) return turn;
             if (auto size = checkData(data); !size) return size;
             if (auto plays = access_.checkPlays(stored, player, data, vetted); !plays) return plays;
@@ -119,18 +122,18 @@ Expected<TurnBasedMatch> TurnRules::endTurn(const std::string& player, const Tur
         &data, &vetted);
 }
 
-Expected<TurnBasedMatch> TurnRules::participantQuitInTurn(const std::string& player,
-                                                           const TurnBasedMatch& read, MatchOutcome outcome,
-                                                           const std::vector<Participant>& nextParticipants,
-                                                           double turnTimeout,
-                                                           const std::vector<std::uint8_t>& data) {
+kit::Expected<kit::TurnBasedMatch>
+TurnRules::participantQuitInTurn(const std::string& player, const kit::TurnBasedMatch& read,
+                                 kit::MatchOutcome outcome,
+                                 const std::vector<kit::Participant>& nextParticipants, double turnTimeout,
+                                 const std::vector<std::uint8_t>& data) {
     Vetted vetted;
     return access_.write(
         player, read,
-        [&](StoredMatch& stored, std::vector<MatchEvent>& events, WriteScope&) -> Expected<void> {
+        [&](StoredMatch& stored, std::vector<MatchEvent>& events, WriteScope&) -> kit::Expected<void> {
             if (auto turn = checkInTurn(stored, player); !turn) return turn;
             if (auto size = checkData(data); !size) return size;
-            if (outcome == MatchOutcome::None || outcome == MatchOutcome::Won)
+            if (outcome == kit::MatchOutcome::None || outcome == kit::MatchOutcome::Won)
                 return refused(Code::InvalidState, "A player who quits cannot win");
             if (auto plays = access_.checkPlays(stored, player, data, vetted); !plays) return plays;
             auto seat = *stored.match.indexOfPlayer(player);
@@ -138,7 +141,7 @@ Expected<TurnBasedMatch> TurnRules::participantQuitInTurn(const std::string& pla
             if (!passed) return passed.error();
             auto& own = stored.match.participants[seat];
             own.matchOutcome = outcome;
-            own.status = ParticipantStatus::Done;
+            own.status = kit::ParticipantStatus::Done;
             own.lastTurnDate = now(options_);
             stored.match.matchData = data;
             return {};
@@ -146,64 +149,69 @@ Expected<TurnBasedMatch> TurnRules::participantQuitInTurn(const std::string& pla
         &data, &vetted);
 }
 
-Expected<TurnBasedMatch> TurnRules::participantQuitOutOfTurn(const std::string& player,
-                                                              const TurnBasedMatch& read,
-                                                              MatchOutcome outcome) {
-    return access_.write(player, read, [&](StoredMatch& stored, std::vector<MatchEvent>& events, WriteScope&) -> Expected<void> {
-        if (!isOpenForPlay(stored.match.status)) return refused(Code::InvalidState, "The match is over");
-        if (outcome == MatchOutcome::None || outcome == MatchOutcome::Won)
-            return refused(Code::InvalidState, "A player who quits cannot win");
-        auto seat = *stored.match.indexOfPlayer(player);
-        if (stored.match.currentParticipantIndex == seat)
-            return refused(Code::InvalidState, "On one's own turn, quit in turn");
-        auto& own = stored.match.participants[seat];
-        if (!isInPlay(own)) return refused(Code::InvalidState, "The player is no longer in the match");
-        own.matchOutcome = outcome;
-        own.status = ParticipantStatus::Done;
-        if (const auto* current = stored.match.currentParticipant(); current && current->playerID)
-            events.push_back({*current->playerID, MatchEventKind::Turn, stored.match.matchID, false});
-        return {};
-    });
+kit::Expected<kit::TurnBasedMatch> TurnRules::participantQuitOutOfTurn(const std::string& player,
+                                                                       const kit::TurnBasedMatch& read,
+                                                                       kit::MatchOutcome outcome) {
+    return access_.write(
+        player, read,
+        [&](StoredMatch& stored, std::vector<MatchEvent>& events, WriteScope&) -> kit::Expected<void> {
+            if (!isOpenForPlay(stored.match.status)) return refused(Code::InvalidState, "The match is over");
+            if (outcome == kit::MatchOutcome::None || outcome == kit::MatchOutcome::Won)
+                return refused(Code::InvalidState, "A player who quits cannot win");
+            auto seat = *stored.match.indexOfPlayer(player);
+            if (stored.match.currentParticipantIndex == seat)
+                return refused(Code::InvalidState, "On one's own turn, quit in turn");
+            auto& own = stored.match.participants[seat];
+            if (!isInPlay(own)) return refused(Code::InvalidState, "The player is no longer in the match");
+            own.matchOutcome = outcome;
+            own.status = kit::ParticipantStatus::Done;
+            if (const auto* current = stored.match.currentParticipant(); current && current->playerID)
+                events.push_back({*current->playerID, MatchEventKind::Turn, stored.match.matchID, false});
+            return {};
+        });
 }
 
-Expected<TurnBasedMatch> TurnRules::endMatchInTurn(const std::string& player, const TurnBasedMatch& read,
-                                                    const std::vector<std::uint8_t>& data,
-                                                    const std::vector<LeaderboardScore>& scores) {
-    return access_.write(player, read,
-                 [&](StoredMatch& stored, std::vector<MatchEvent>& events, WriteScope& scope) -> Expected<void> {
-        if (auto turn = checkInTurn(stored, player); !turn) return turn;
-        if (auto size = checkData(data); !size) return size;
-        auto& participants = stored.match.participants;
-        if (read.participants.size() != participants.size())
-            return refused(Code::InvalidState, "The match's participants differ");
-        int winners = 0;
-        for (std::size_t i = 0; i < participants.size(); ++i) {
-            const auto outcome = read.participants[i].matchOutcome;
-            if (outcome == MatchOutcome::None)
-                return refused(Code::InvalidState, "Every participant needs an outcome");
-            if (participants[i].matchOutcome != MatchOutcome::None && participants[i].matchOutcome != outcome)
-                return refused(Code::InvalidState, "An outcome already given cannot change");
-            if (outcome == MatchOutcome::Won) ++winners;
-        }
-        if (winners > 1) return refused(Code::InvalidState, "A match has at most one winner");
-        if (auto plays = access_.checkPlays(stored, player, data); !plays) return plays;
-        if (auto outcomes = checkEndOutcomes(stored, player, read, data); !outcomes) return outcomes;
-        for (std::size_t i = 0; i < participants.size(); ++i) {
-            participants[i].matchOutcome = read.participants[i].matchOutcome;
-            if (participants[i].status == ParticipantStatus::Active)
-                participants[i].status = ParticipantStatus::Done;
-        }
-        auto posted = ratings_.checkAndPostScores(scope.store(), stored, scores);
-        if (!posted) return posted.error();
-        stored.scoresPosted = stored.scoresPosted || *posted;
-        stored.match.status = MatchStatus::Ended;
-        stored.match.participants[*stored.match.indexOfPlayer(player)].lastTurnDate = now(options_);
-        stored.match.currentParticipantIndex.reset();
-        stored.match.turnDeadline.reset();
-        stored.match.matchData = data;
-        addEventsForOthers(stored, player, MatchEventKind::Ended, events);
-        return {};
-    });
+kit::Expected<kit::TurnBasedMatch>
+TurnRules::endMatchInTurn(const std::string& player, const kit::TurnBasedMatch& read,
+                          const std::vector<std::uint8_t>& data,
+                          const std::vector<kit::LeaderboardScore>& scores) {
+    return access_.write(
+        player, read,
+        [&](StoredMatch& stored, std::vector<MatchEvent>& events, WriteScope& scope) -> kit::Expected<void> {
+            if (auto turn = checkInTurn(stored, player); !turn) return turn;
+            if (auto size = checkData(data); !size) return size;
+            auto& participants = stored.match.participants;
+            if (read.participants.size() != participants.size())
+                return refused(Code::InvalidState, "The match's participants differ");
+            int winners = 0;
+            for (std::size_t i = 0; i < participants.size(); ++i) {
+                const auto outcome = read.participants[i].matchOutcome;
+                if (outcome == kit::MatchOutcome::None)
+                    return refused(Code::InvalidState, "Every participant needs an outcome");
+                if (participants[i].matchOutcome != kit::MatchOutcome::None &&
+                    participants[i].matchOutcome != outcome)
+                    return refused(Code::InvalidState, "An outcome already given cannot change");
+                if (outcome == kit::MatchOutcome::Won) ++winners;
+            }
+            if (winners > 1) return refused(Code::InvalidState, "A match has at most one winner");
+            if (auto plays = access_.checkPlays(stored, player, data); !plays) return plays;
+            if (auto outcomes = checkEndOutcomes(stored, player, read, data); !outcomes) return outcomes;
+            for (std::size_t i = 0; i < participants.size(); ++i) {
+                participants[i].matchOutcome = read.participants[i].matchOutcome;
+                if (participants[i].status == kit::ParticipantStatus::Active)
+                    participants[i].status = kit::ParticipantStatus::Done;
+            }
+            auto posted = ratings_.checkAndPostScores(scope.store(), stored, scores);
+            if (!posted) return posted.error();
+            stored.scoresPosted = stored.scoresPosted || *posted;
+            stored.match.status = kit::MatchStatus::Ended;
+            stored.match.participants[*stored.match.indexOfPlayer(player)].lastTurnDate = now(options_);
+            stored.match.currentParticipantIndex.reset();
+            stored.match.turnDeadline.reset();
+            stored.match.matchData = data;
+            addEventsForOthers(stored, player, MatchEventKind::Ended, events);
+            return {};
+        });
 }
 
-} // namespace kit
+} // namespace velmora::matchservice

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace kit {
+namespace velmora::matchservice {
 
 class TurnRules {
 public:
@@ -21,34 +21,38 @@ public:
         , access_(access)
         , ratings_(ratings) {}
 
-    Expected<TurnBasedMatch> saveCurrentTurn(const std::string& player, const TurnBasedMatch& read,
-                                             const std::vector<std::uint8_t>& data);
-    Expected<TurnBasedMatch> endTurn(const std::string& player, const TurnBasedMatch& read,
-                                     const std::vector<Participant>& nextParticipants, double turnTimeout,
-                                     const std::vector<std::uint8_t>& data);
-    Expected<TurnBasedMatch> participantQuitInTurn(const std::string& player, const TurnBasedMatch& read,
-                                                   MatchOutcome outcome,
-                                                   const std::vector<Participant>& nextParticipants,
-                                                   double turnTimeout, const std::vector<std::uint8_t>& data);
-    Expected<TurnBasedMatch> participantQuitOutOfTurn(const std::string& player, const TurnBasedMatch& read,
-                                                      MatchOutcome outcome);
-    Expected<TurnBasedMatch> endMatchInTurn(const std::string& player, const TurnBasedMatch& read,
-                                            const std::vector<std::uint8_t>& data,
-                                            const std::vector<LeaderboardScore>& scores);
+    kit::Expected<kit::TurnBasedMatch> saveCurrentTurn(const std::string& player,
+                                                       const kit::TurnBasedMatch& read,
+                                                       const std::vector<std::uint8_t>& data);
+    kit::Expected<kit::TurnBasedMatch> endTurn(const std::string& player, const kit::TurnBasedMatch& read,
+                                               const std::vector<kit::Participant>& nextParticipants,
+                                               double turnTimeout, const std::vector<std::uint8_t>& data);
+    kit::Expected<kit::TurnBasedMatch>
+    participantQuitInTurn(const std::string& player, const kit::TurnBasedMatch& read,
+                          kit::MatchOutcome outcome, const std::vector<kit::Participant>& nextParticipants,
+                          double turnTimeout, const std::vector<std::uint8_t>& data);
+    kit::Expected<kit::TurnBasedMatch> participantQuitOutOfTurn(const std::string& player,
+                                                                const kit::TurnBasedMatch& read,
+                                                                kit::MatchOutcome outcome);
+    kit::Expected<kit::TurnBasedMatch> endMatchInTurn(const std::string& player,
+                                                      const kit::TurnBasedMatch& read,
+                                                      const std::vector<std::uint8_t>& data,
+                                                      const std::vector<kit::LeaderboardScore>& scores);
 
 private:
     using Vetted = MatchAccess::Vetted;
 
-    Expected<void> checkData(const std::vector<std::uint8_t>& data) const;
-    Expected<void> checkInTurn(const StoredMatch& stored, const std::string& player) const;
-    Expected<void> checkEndOutcomes(const StoredMatch& stored, const std::string& player,
-                                    const TurnBasedMatch& read, const std::vector<std::uint8_t>& data) const;
-    Expected<std::size_t> passTurn(StoredMatch& stored, const std::vector<Participant>& next,
-                                   double turnTimeout, std::vector<MatchEvent>& events) const;
+    kit::Expected<void> checkData(const std::vector<std::uint8_t>& data) const;
+    kit::Expected<void> checkInTurn(const StoredMatch& stored, const std::string& player) const;
+    kit::Expected<void> checkEndOutcomes(const StoredMatch& stored, const std::string& player,
+                                         const kit::TurnBasedMatch& read,
+                                         const std::vector<std::uint8_t>& data) const;
+    kit::Expected<std::size_t> passTurn(StoredMatch& stored, const std::vector<kit::Participant>& next,
+                                        double turnTimeout, std::vector<MatchEvent>& events) const;
 
     const MatchRulesOptions& options_;
     MatchAccess& access_;
     RatingRules& ratings_;
 };
 
-} // namespace kit
+} // namespace velmora::matchservice

@@ -2,7 +2,7 @@
 
 #include "matchservice/MatchRulesSupport.h"
 
-namespace kit {
+namespace velmora::matchservice {
 
 using namespace matchrules;
 
@@ -14,11 +14,11 @@ bool TurnTimeouts::applyTimeouts(StoredMatch& stored, std::vector<MatchEvent>& e
 
     // An unanswered invitation ends the match: there is nobody to play against.
     for (auto& participant : match.participants) {
-        if (participant.status != ParticipantStatus::Invited) continue;
+        if (participant.status != kit::ParticipantStatus::Invited) continue;
         if (time - match.creationDate <= options_.invitationExpiry) continue;
-        participant.status = ParticipantStatus::Declined;
-        participant.matchOutcome = MatchOutcome::Quit;
-        match.status = MatchStatus::Ended;
+        participant.status = kit::ParticipantStatus::Declined;
+        participant.matchOutcome = kit::MatchOutcome::Quit;
+        match.status = kit::MatchStatus::Ended;
         match.currentParticipantIndex.reset();
         match.turnDeadline.reset();
         for (const auto& other : match.participants)
@@ -32,9 +32,9 @@ bool TurnTimeouts::applyTimeouts(StoredMatch& stored, std::vector<MatchEvent>& e
     if (!index || *index >= match.participants.size() || !match.turnDeadline || time <= *match.turnDeadline)
         return changed;
     auto& late = match.participants[*index];
-    if (!late.playerID || late.status != ParticipantStatus::Active || !isInPlay(late)) return changed;
-    late.matchOutcome = MatchOutcome::TimeExpired;
-    late.status = ParticipantStatus::Done;
+    if (!late.playerID || late.status != kit::ParticipantStatus::Active || !isInPlay(late)) return changed;
+    late.matchOutcome = kit::MatchOutcome::TimeExpired;
+    late.status = kit::ParticipantStatus::Done;
     events.push_back({*late.playerID, MatchEventKind::Turn, match.matchID, false});
     match.currentParticipantIndex.reset();
     match.turnDeadline.reset();
@@ -50,7 +50,7 @@ bool TurnTimeouts::applyTimeouts(StoredMatch& stored, std::vector<MatchEvent>& e
     return true;
 }
 
-Expected<std::optional<StoredMatch>> TurnTimeouts::refreshed(const std::string& matchID) {
+kit::Expected<std::optional<StoredMatch>> TurnTimeouts::refreshed(const std::string& matchID) {
     // Most reads find no time-out due: they write nothing, so they take no write transaction.
     auto seen = database_.reading([&](MatchStore& store) { return store.match(matchID); });
     if (!seen) return seen.error();
@@ -58,7 +58,7 @@ Expected<std::optional<StoredMatch>> TurnTimeouts::refreshed(const std::string& 
     std::vector<MatchEvent> due;
     if (StoredMatch probe = **seen; !applyTimeouts(probe, due)) return std::move(*seen);
     std::optional<StoredMatch> result;
-    auto done = database_.write([&](WriteScope& scope) -> Expected<void> {
+    auto done = database_.write([&](WriteScope& scope) -> kit::Expected<void> {
         auto found = scope.store().match(matchID);
         if (!found) return found.error();
         result = std::move(*found);
@@ -78,7 +78,7 @@ Expected<std::optional<StoredMatch>> TurnTimeouts::refreshed(const std::string& 
     return result;
 }
 
-Expected<std::size_t> TurnTimeouts::sweepTimeouts() {
+kit::Expected<std::size_t> TurnTimeouts::sweepTimeouts() {
     auto all = database_.reading([](MatchStore& store) { return store.allMatches(); });
     if (!all) return all.error();
     std::size_t changed = 0;
@@ -89,4 +89,4 @@ Expected<std::size_t> TurnTimeouts::sweepTimeouts() {
     return changed;
 }
 
-} // namespace kit
+} // namespace velmora::matchservice

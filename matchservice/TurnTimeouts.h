@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace kit {
+namespace velmora::matchservice {
 
 class TurnTimeouts {
 public:
@@ -20,9 +20,9 @@ public:
         , options_(options) {}
 
     // The match with its due time-outs applied, in their own transaction; none when there is no such match.
-    Expected<std::optional<StoredMatch>> refreshed(const std::string& matchID);
+    kit::Expected<std::optional<StoredMatch>> refreshed(const std::string& matchID);
     // Applies every due time-out; answers how many matches changed.
-    Expected<std::size_t> sweepTimeouts();
+    kit::Expected<std::size_t> sweepTimeouts();
 
 private:
     bool applyTimeouts(StoredMatch& stored, std::vector<MatchEvent>& events) const;
@@ -31,4 +31,4 @@ private:
     const MatchRulesOptions& options_;
 };
 
-} // namespace kit
+} // namespace velmora::matchservice

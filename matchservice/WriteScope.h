@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace kit {
+namespace velmora::matchservice {
 
 class WriteScope {
 public:
@@ -26,7 +26,7 @@ public:
     const void* database() const { return database_; }
 
     // Adds the event in the transaction; its recipient is told after the commit.
-    Expected<void> addEvent(const MatchEvent& event) {
+    kit::Expected<void> addEvent(const MatchEvent& event) {
         auto added = store_.addEvent(event);
         if (added) recipients_.push_back(event.recipientID);
         return added;
@@ -39,4 +39,4 @@ private:
     std::vector<std::string> recipients_;
 };
 
-} // namespace kit
+} // namespace velmora::matchservice

@@ -49,9 +49,9 @@ httplib::Server::HandlerResponse refuseUnsizedBodies(const httplib::Request& req
     return httplib::Server::HandlerResponse::Handled;
 }
 
-kit::MatchRulesOptions rulesOptions(const ServerOptions& options, std::function<double()> now,
-                                    std::shared_ptr<const kit::MatchReferee> referee) {
-    kit::MatchRulesOptions rules;
+matchservice::MatchRulesOptions rulesOptions(const ServerOptions& options, std::function<double()> now,
+                                             std::shared_ptr<const matchservice::MatchReferee> referee) {
+    matchservice::MatchRulesOptions rules;
     rules.matchDataMaximumSize = options.matchDataLimit;
     rules.maximumOpenMatches = options.maximumOpenMatches;
     rules.maximumPendingInvitations = options.maximumPendingInvitations;
@@ -88,7 +88,7 @@ struct MatchServer::Parts {
     std::unique_ptr<MatchDesk> desk;
     std::unique_ptr<Accounts> accounts;
     std::unique_ptr<ReplayShelf> replays;
-    std::unique_ptr<kit::PlayerPhotos> photos;
+    std::unique_ptr<matchservice::PlayerPhotos> photos;
     std::unique_ptr<CappedHttpServer> http;
     // The handlers call into these, so they live as long as the server.
     std::unique_ptr<RouteTable> routes;
@@ -128,10 +128,10 @@ kit::Expected<std::unique_ptr<MatchServer>> MatchServer::open(MatchServerSetup s
     gateLimits.maximumBodyBytes = options.maximumBodyBytes;
     parts->http =
         std::make_unique<CappedHttpServer>(options.connectionsPerAddress, parts->setup.workerThreads, gateLimits);
-    kit::PhotoLimits photoLimits;
+    matchservice::PhotoLimits photoLimits;
     photoLimits.maximumFileBytes = options.photoLimit;
     photoLimits.picture = kPhotoPictureLimits;
-    parts->photos = std::make_unique<kit::PlayerPhotos>(*parts->stores.photos, photoLimits);
+    parts->photos = std::make_unique<matchservice::PlayerPhotos>(*parts->stores.photos, photoLimits);
     std::unique_ptr<MatchServer> server(new MatchServer(std::move(parts)));
     server->installRoutes();
     return server;
@@ -180,7 +180,7 @@ void MatchServer::installRoutes() {
 }
 
 void MatchServer::sweep() {
-    auto swept = parts_->desk->run([](kit::MatchRules& rules) { return rules.sweepTimeouts(); });
+    auto swept = parts_->desk->run([](matchservice::MatchRules& rules) { return rules.sweepTimeouts(); });
     if (!swept) kit::logWarning("velmora-matchd: the time-out sweep failed: " + swept.error().message);
     if (auto forgotten = parts_->accounts->forgetExpiredTokens(); !forgotten)
         kit::logWarning("velmora-matchd: expired tokens stay: " + forgotten.error().message);

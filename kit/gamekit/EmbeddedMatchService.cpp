@@ -91,8 +91,8 @@ Expected<void> writeProfile(const std::filesystem::path& path, const Profile& pr
 }
 
 // Only the players this profile made can be signed in to again by name: a name is not a password.
-Expected<std::optional<GamePlayer>> playerOfProfileNamed(SqliteMatchStore& store, const Profile& profile,
-                                                         const std::string& name) {
+Expected<std::optional<GamePlayer>> playerOfProfileNamed(velmora::matchservice::SqliteMatchStore& store,
+                                                         const Profile& profile, const std::string& name) {
     auto named = store.playerWithAlias(name);
     if (!named) return named.error();
     if (*named && profile.hasPlayer((*named)->playerID)) return *named;
@@ -119,15 +119,15 @@ std::shared_ptr<ObjectStore> EmbeddedMatchService::sharedObjectStore() {
 
 Expected<void> EmbeddedMatchService::openStore() {
     if (store_) return {};
-    auto opened = SqliteMatchStore::open(options_.databasePath);
+    auto opened = velmora::matchservice::SqliteMatchStore::open(options_.databasePath);
     if (!opened) return opened.error();
-    auto photoStore = SqlitePhotoStore::open(options_.databasePath);
+    auto photoStore = velmora::matchservice::SqlitePhotoStore::open(options_.databasePath);
     if (!photoStore) return photoStore.error();
     store_ = std::move(*opened);
-    database_ = std::make_unique<SingleConnectionDatabase>(*store_);
-    rules_ = std::make_unique<MatchRules>(*database_, options_.rules);
+    database_ = std::make_unique<velmora::matchservice::SingleConnectionDatabase>(*store_);
+    rules_ = std::make_unique<velmora::matchservice::MatchRules>(*database_, options_.rules);
     photoStore_ = std::move(*photoStore);
-    photos_ = std::make_unique<PlayerPhotos>(*photoStore_, options_.photoLimits);
+    photos_ = std::make_unique<velmora::matchservice::PlayerPhotos>(*photoStore_, options_.photoLimits);
     return {};
 }
 
@@ -242,7 +242,7 @@ void EmbeddedMatchService::pollEvents() {
     deliver(*events);
 }
 
-void EmbeddedMatchService::deliver(const std::vector<MatchEvent>& events) {
+void EmbeddedMatchService::deliver(const std::vector<velmora::matchservice::MatchEvent>& events) {
     for (const auto& event : events) {
         auto match = rules_->loadMatch(local_.player.playerID, event.matchID);
         if (!match) continue; // removed meanwhile
@@ -250,7 +250,7 @@ void EmbeddedMatchService::deliver(const std::vector<MatchEvent>& events) {
             auto listener = weak.lock();
             if (!listener) continue;
             // The program is already in front when it polls: no event brings it there.
-            if (event.kind == MatchEventKind::Ended)
+            if (event.kind == velmora::matchservice::MatchEventKind::Ended)
                 listener->matchEnded(local_.player.playerID, *match);
             else
                 listener->receivedTurnEventForMatch(local_.player.playerID, *match, false);

@@ -10,20 +10,22 @@
 #include <filesystem>
 #include <memory>
 
-namespace kit {
-
+namespace velmora::matchservice {
 class SingleConnectionDatabase;
 class SqliteMatchStore;
 class SqlitePhotoStore;
+} // namespace velmora::matchservice
+
+namespace kit {
 
 struct EmbeddedMatchServiceOptions {
     std::filesystem::path databasePath;
     // The profile's file that keeps its player identifier and name.
     std::filesystem::path profilePath;
     // now, rating, data limit, leaderboard identifier.
-    MatchRulesOptions rules;
+    velmora::matchservice::MatchRulesOptions rules;
     // The picture files players may bring as photos.
-    PhotoLimits photoLimits;
+    velmora::matchservice::PhotoLimits photoLimits;
     // How often the database is looked at for other players' changes (seconds).
     double pollInterval = 1.0;
 };
@@ -86,16 +88,16 @@ private:
     void becomeSignedIn(GamePlayer player);
     void answerHandler(std::optional<SignInRequest> request, std::optional<Error> error);
     void schedulePoll();
-    void deliver(const std::vector<MatchEvent>& events);
+    void deliver(const std::vector<velmora::matchservice::MatchEvent>& events);
     // Runs `work` if signed in and hands its result to the completion on the main thread.
     void answerMatch(MatchCompletion completion, const std::function<Expected<TurnBasedMatch>()>& work);
 
     EmbeddedMatchServiceOptions options_;
-    std::unique_ptr<SqliteMatchStore> store_;
-    std::unique_ptr<SingleConnectionDatabase> database_;
-    std::unique_ptr<MatchRules> rules_;
-    std::unique_ptr<SqlitePhotoStore> photoStore_;
-    std::unique_ptr<PlayerPhotos> photos_;
+    std::unique_ptr<velmora::matchservice::SqliteMatchStore> store_;
+    std::unique_ptr<velmora::matchservice::SingleConnectionDatabase> database_;
+    std::unique_ptr<velmora::matchservice::MatchRules> rules_;
+    std::unique_ptr<velmora::matchservice::SqlitePhotoStore> photoStore_;
+    std::unique_ptr<velmora::matchservice::PlayerPhotos> photos_;
     LocalPlayer local_;
     AuthenticateHandler handler_;
     bool signInRequested_ = false;

@@ -46,7 +46,8 @@ std::shared_ptr<MatchService> makeRemote(const std::string& setting, bool allowP
 
 } // namespace
 
-std::shared_ptr<MatchService> MatchServiceFactory::make(const std::string& setting, MatchRulesOptions rules,
+std::shared_ptr<MatchService> MatchServiceFactory::make(const std::string& setting,
+                                                        velmora::matchservice::MatchRulesOptions rules,
                                                         bool allowPlainHttp) {
     if (isAddress(setting)) return makeRemote(setting, allowPlainHttp);
     EmbeddedMatchServiceOptions options;
@@ -57,7 +58,8 @@ std::shared_ptr<MatchService> MatchServiceFactory::make(const std::string& setti
     return std::make_shared<EmbeddedMatchService>(std::move(options));
 }
 
-std::shared_ptr<MatchService> MatchServiceFactory::makeFromEnvironment(MatchRulesOptions rules) {
+std::shared_ptr<MatchService>
+MatchServiceFactory::makeFromEnvironment(velmora::matchservice::MatchRulesOptions rules) {
     const char* setting = std::getenv(kEnvironmentVariable);
     const bool allowPlainHttp = DeploymentSettings::sharedInstance().string(kAllowPlainHttpKey, "false") == "true";
     return make(setting ? setting : "", std::move(rules), allowPlainHttp);

@@ -24,10 +24,11 @@ public:
     // that file (profiles that share it play each other). An http(s) address: the remote service;
     // plain http only to this computer unless `allowPlainHttp`. An address refused answers why at
     // sign-in.
-    static std::shared_ptr<MatchService> make(const std::string& setting, MatchRulesOptions rules,
+    static std::shared_ptr<MatchService> make(const std::string& setting,
+                                              velmora::matchservice::MatchRulesOptions rules,
                                               bool allowPlainHttp = false);
     // The same with the environment's setting.
-    static std::shared_ptr<MatchService> makeFromEnvironment(MatchRulesOptions rules);
+    static std::shared_ptr<MatchService> makeFromEnvironment(velmora::matchservice::MatchRulesOptions rules);
 };
 
 } // namespace kit

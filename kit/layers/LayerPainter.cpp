@@ -499,6 +499,17 @@ void LayerPainter::drawContents(Context& context, const Layer& layer, const Laye
         }
     }
     Rect fromRect = gravityRect(p.contentsGravity, p.bounds, from.size());
+    // Images of other sizes are summed in a group, clipped to where they lie (rarely whole pixels,
+    // which makes Cairo mask every image it scales). Fading from or to nothing (the blank square
+    // of the board's wave) is one image at its share, drawn directly.
+    if (from.isFullyTransparent()) {
+        paintImage(context, to, dest, alpha * p.contentsFade);
+        return;
+    }
+    if (to.isFullyTransparent()) {
+        paintImage(context, from, fromRect, alpha * (1 - p.contentsFade));
+        return;
+    }
     Rect area = unite(dest, fromRect);
     ContextStateGuard guard(context);
     cairo_t* cr = context.cairo();

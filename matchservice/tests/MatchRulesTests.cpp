@@ -14,16 +14,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace velmora::matchservice {
 namespace {
 
-using namespace kit;
-using Code = MatchServiceErrorCode;
+using Code = kit::MatchServiceErrorCode;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr double kFourDays = 345600;
 
 std::filesystem::path freshDatabase(const std::string& name) {
-    auto path = Paths::temp() / "gamekit-tests" / (name + ".sqlite");
+    auto path = kit::Paths::temp() / "gamekit-tests" / (name + ".sqlite");
     std::filesystem::remove_all(path.parent_path() / (name + ".sqlite"));
     std::filesystem::remove(path.string() + "-wal");
     std::filesystem::remove(path.string() + "-shm");
@@ -51,7 +51,7 @@ protected:
     }
 
     // Ann invites Bob, Bob accepts, Ann plays her first turn: Bob's turn.
-    TurnBasedMatch matchOnBobsTurn() {
+    kit::TurnBasedMatch matchOnBobsTurn() {
         auto match = rules->findMatch("ann", {2, 2, 0, {"bob"}});
         EXPECT_TRUE(match);
         auto passed = rules->endTurn("ann", *match, {match->participants[1]}, kFourDays, Bytes{1});
@@ -63,9 +63,9 @@ protected:
 
     StoredMatch stored(const std::string& matchID) { return **store->match(matchID); }
 
-    template <class T> void expectRefused(const Expected<T>& result, Code code) {
+    template <class T> void expectRefused(const kit::Expected<T>& result, Code code) {
         ASSERT_FALSE(result);
-        EXPECT_TRUE(isMatchServiceError(result.error(), code)) << result.error().message;
+        EXPECT_TRUE(kit::isMatchServiceError(result.error(), code)) << result.error().message;
     }
 
     double now = 1'000'000;
@@ -80,12 +80,12 @@ TEST_F(MatchRulesTest, ForbiddenWritesAreRefusedAndChangeNothing) {
     auto stale = match;
     stale.version -= 1;
     auto bobsWin = match;
-    bobsWin.participants[0].matchOutcome = MatchOutcome::Lost;
-    bobsWin.participants[1].matchOutcome = MatchOutcome::Won;
+    bobsWin.participants[0].matchOutcome = kit::MatchOutcome::Lost;
+    bobsWin.participants[1].matchOutcome = kit::MatchOutcome::Won;
 
     struct Case {
         const char* what;
-        std::function<Expected<TurnBasedMatch>()> act;
+        std::function<kit::Expected<kit::TurnBasedMatch>()> act;
         Code code;
     } cases[] = {
         {"outsider saves", [&] { return rules->saveCurrentTurn("cid", match, Bytes{9}); },
@@ -103,7 +103,7 @@ TEST_F(MatchRulesTest, ForbiddenWritesAreRefusedAndChangeNothing) {
         {"over-size data", [&] { return rules->saveCurrentTurn("bob", match, Bytes(17, 7)); },
          Code::MatchDataTooLarge},
         {"quit out of turn as winner",
-         [&] { return rules->participantQuitOutOfTurn("ann", match, MatchOutcome::Won); },
+         [&] { return rules->participantQuitOutOfTurn("ann", match, kit::MatchOutcome::Won); },
          Code::InvalidState},
         {"accept without invitation", [&] { return rules->acceptInvite("bob", match); }, Code::InvalidState},
     };
@@ -131,8 +131,8 @@ TEST_F(MatchRulesTest, AcceptAfterDeclineIsRefused) {
     auto match = *rules->findMatch("ann", {2, 2, 0, {"bob"}});
     auto declined = rules->declineInvite("bob", match);
     ASSERT_TRUE(declined);
-    EXPECT_EQ(declined->status, MatchStatus::Ended);
-    EXPECT_EQ(declined->participants[1].status, ParticipantStatus::Declined);
+    EXPECT_EQ(declined->status, kit::MatchStatus::Ended);
+    EXPECT_EQ(declined->participants[1].status, kit::ParticipantStatus::Declined);
     expectRefused(rules->acceptInvite("bob", *declined), Code::InvalidState);
     EXPECT_EQ(stored(match.matchID).match.version, declined->version);
 }
@@ -140,12 +140,12 @@ TEST_F(MatchRulesTest, AcceptAfterDeclineIsRefused) {
 TEST_F(MatchRulesTest, ScoresMustFollowFromTheOutcomeAndArePostedOnce) {
     ASSERT_TRUE(store->setScore("velmora.elo", "ann", 1200));
     auto match = matchOnBobsTurn();
-    match.participants[0].matchOutcome = MatchOutcome::Lost;
-    match.participants[1].matchOutcome = MatchOutcome::Won;
-    const std::vector<LeaderboardScore> fair{{"velmora.elo", "bob", 1016}, {"velmora.elo", "ann", 1184}};
+    match.participants[0].matchOutcome = kit::MatchOutcome::Lost;
+    match.participants[1].matchOutcome = kit::MatchOutcome::Won;
+    const std::vector<kit::LeaderboardScore> fair{{"velmora.elo", "bob", 1016}, {"velmora.elo", "ann", 1184}};
     struct Case {
         const char* what;
-        std::vector<LeaderboardScore> scores;
+        std::vector<kit::LeaderboardScore> scores;
     } refused[] = {
         {"any number", {{"velmora.elo", "bob", 3000}, {"velmora.elo", "ann", 1184}}},
         {"the winner rated as loser", {{"velmora.elo", "bob", 984}, {"velmora.elo", "ann", 1216}}},
@@ -157,13 +157,13 @@ TEST_F(MatchRulesTest, ScoresMustFollowFromTheOutcomeAndArePostedOnce) {
     for (const auto& c : refused) {
         SCOPED_TRACE(c.what);
         expectRefused(rules->endMatchInTurn("bob", match, {}, c.scores), Code::InvalidScores);
-        EXPECT_EQ(stored(match.matchID).match.status, MatchStatus::Open);
+        EXPECT_EQ(stored(match.matchID).match.status, kit::MatchStatus::Open);
         EXPECT_EQ(**store->score("velmora.elo", "ann"), 1200);
         EXPECT_FALSE(*store->score("velmora.elo", "bob"));
     }
     auto ended = rules->endMatchInTurn("bob", match, {}, fair);
     ASSERT_TRUE(ended);
-    EXPECT_EQ(ended->status, MatchStatus::Ended);
+    EXPECT_EQ(ended->status, kit::MatchStatus::Ended);
     EXPECT_EQ(**store->score("velmora.elo", "bob"), 1016);
     EXPECT_EQ(**store->score("velmora.elo", "ann"), 1184);
     // Once ended, no turn is left to post anything with.
@@ -174,12 +174,12 @@ TEST_F(MatchRulesTest, ScoresMustFollowFromTheOutcomeAndArePostedOnce) {
 // Bob never accepted the match.
 TEST_F(MatchRulesTest, ConcedingToAPlayerWhoNeverAcceptedMovesNoRating) {
     auto match = *rules->findMatch("ann", {2, 2, 0, {"bob"}});
-    match.participants[0].matchOutcome = MatchOutcome::Lost;
-    match.participants[1].matchOutcome = MatchOutcome::Won;
-    const std::vector<LeaderboardScore> fair{{"velmora.elo", "bob", 1016}, {"velmora.elo", "ann", 984}};
+    match.participants[0].matchOutcome = kit::MatchOutcome::Lost;
+    match.participants[1].matchOutcome = kit::MatchOutcome::Won;
+    const std::vector<kit::LeaderboardScore> fair{{"velmora.elo", "bob", 1016}, {"velmora.elo", "ann", 984}};
     auto ended = rules->endMatchInTurn("ann", match, {}, fair);
     ASSERT_TRUE(ended) << ended.error().message;
-    EXPECT_EQ(ended->status, MatchStatus::Ended);
+    EXPECT_EQ(ended->status, kit::MatchStatus::Ended);
     EXPECT_FALSE(stored(match.matchID).scoresPosted);
     EXPECT_FALSE(*store->score("velmora.elo", "bob"));
     EXPECT_FALSE(*store->score("velmora.elo", "ann"));
@@ -187,16 +187,16 @@ TEST_F(MatchRulesTest, ConcedingToAPlayerWhoNeverAcceptedMovesNoRating) {
 
 TEST_F(MatchRulesTest, OutcomesAlreadyGivenCannotBeRewritten) {
     auto match = matchOnBobsTurn();
-    auto quit = rules->participantQuitOutOfTurn("ann", match, MatchOutcome::Quit);
+    auto quit = rules->participantQuitOutOfTurn("ann", match, kit::MatchOutcome::Quit);
     ASSERT_TRUE(quit);
-    EXPECT_EQ(quit->participants[0].matchOutcome, MatchOutcome::Quit);
-    EXPECT_EQ(quit->participants[1].matchOutcome, MatchOutcome::None);
+    EXPECT_EQ(quit->participants[0].matchOutcome, kit::MatchOutcome::Quit);
+    EXPECT_EQ(quit->participants[1].matchOutcome, kit::MatchOutcome::None);
     auto rewrite = *quit;
-    rewrite.participants[0].matchOutcome = MatchOutcome::Won;
-    rewrite.participants[1].matchOutcome = MatchOutcome::Lost;
+    rewrite.participants[0].matchOutcome = kit::MatchOutcome::Won;
+    rewrite.participants[1].matchOutcome = kit::MatchOutcome::Lost;
     expectRefused(rules->endMatchInTurn("bob", rewrite, {}, {}), Code::InvalidState);
     auto fair = *quit;
-    fair.participants[1].matchOutcome = MatchOutcome::Won;
+    fair.participants[1].matchOutcome = kit::MatchOutcome::Won;
     EXPECT_TRUE(rules->endMatchInTurn("bob", fair, {}, {}));
 }
 
@@ -204,7 +204,7 @@ TEST_F(MatchRulesTest, AnUnfinishedMatchIsQuitBeforeItIsRemoved) {
     auto match = matchOnBobsTurn();
     EXPECT_FALSE(rules->remove("ann", match.matchID));
     EXPECT_FALSE(rules->remove("cid", match.matchID));
-    auto quit = rules->participantQuitOutOfTurn("ann", match, MatchOutcome::Quit);
+    auto quit = rules->participantQuitOutOfTurn("ann", match, kit::MatchOutcome::Quit);
     ASSERT_TRUE(quit);
     ASSERT_TRUE(rules->remove("ann", match.matchID));
     EXPECT_TRUE(rules->matchesForPlayer("ann")->empty());
@@ -217,11 +217,11 @@ TEST_F(MatchRulesTest, ATurnLeftToRunOutPassesOnWithTimeExpired) {
     EXPECT_EQ(rules->loadMatch("ann", match.matchID)->currentParticipantIndex, 1u); // not yet
     now += 1;
     auto late = *rules->loadMatch("ann", match.matchID);
-    EXPECT_EQ(late.participants[1].matchOutcome, MatchOutcome::TimeExpired);
+    EXPECT_EQ(late.participants[1].matchOutcome, kit::MatchOutcome::TimeExpired);
     EXPECT_EQ(late.currentParticipantIndex, 0u);
     // The write Bob prepared on the old version is refused; the time-out stands.
     expectRefused(rules->saveCurrentTurn("bob", match, Bytes{5}), Code::StaleVersion);
-    EXPECT_EQ(stored(match.matchID).match.participants[1].matchOutcome, MatchOutcome::TimeExpired);
+    EXPECT_EQ(stored(match.matchID).match.participants[1].matchOutcome, kit::MatchOutcome::TimeExpired);
 }
 
 TEST_F(MatchRulesTest, InvitationsExpireButDoNotTimeOutAsTurns) {
@@ -229,18 +229,18 @@ TEST_F(MatchRulesTest, InvitationsExpireButDoNotTimeOutAsTurns) {
     match = *rules->endTurn("ann", match, {match.participants[1]}, kFourDays, {});
     now += kFourDays * 2;
     auto waiting = *rules->loadMatch("ann", match.matchID);
-    EXPECT_EQ(waiting.participants[1].status, ParticipantStatus::Invited);
-    EXPECT_EQ(waiting.participants[1].matchOutcome, MatchOutcome::None);
+    EXPECT_EQ(waiting.participants[1].status, kit::ParticipantStatus::Invited);
+    EXPECT_EQ(waiting.participants[1].matchOutcome, kit::MatchOutcome::None);
     now += rules->options().invitationExpiry;
     ASSERT_EQ(rules->sweepTimeouts().valueOr(0), 1u);
-    EXPECT_EQ(stored(match.matchID).match.status, MatchStatus::Ended);
+    EXPECT_EQ(stored(match.matchID).match.status, kit::MatchStatus::Ended);
 }
 
 TEST_F(MatchRulesTest, AutomaticMatchingPairsPlayersOfOneGroup) {
     auto opened = *rules->findMatch("ann", {2, 2, 2, {}});
-    EXPECT_EQ(opened.status, MatchStatus::Matching);
+    EXPECT_EQ(opened.status, kit::MatchStatus::Matching);
     EXPECT_FALSE(opened.participants[1].playerID);
-    opened = *rules->endTurn("ann", opened, {Participant{}}, kFourDays, Bytes{1});
+    opened = *rules->endTurn("ann", opened, {kit::Participant{}}, kFourDays, Bytes{1});
     auto otherGroup = *rules->findMatch("cid", {2, 2, 3, {}});
     EXPECT_NE(otherGroup.matchID, opened.matchID);
     auto joined = *rules->findMatch("bob", {2, 2, 2, {}});
@@ -272,8 +272,8 @@ TEST_F(MatchRulesTest, OpenMatchesAndWaitingInvitationsArePerAccountCapped) {
     // The invited side is not held back by Ann's caps.
     ASSERT_TRUE(capped.findMatch("bob", {2, 2, 0, {"cid"}}));
 
-    ASSERT_TRUE(
-        capped.participantQuitInTurn("ann", *first, MatchOutcome::Quit, {first->participants[1]}, kFourDays, {}));
+    ASSERT_TRUE(capped.participantQuitInTurn("ann", *first, kit::MatchOutcome::Quit, {first->participants[1]},
+                                             kFourDays, {}));
     EXPECT_TRUE(capped.findMatch("ann", {2, 2, 0, {"bob"}}));
 }
 
@@ -409,3 +409,4 @@ TEST(MatchRulesRace, TwoWritersOnOneFileLoseNothing) {
 }
 
 } // namespace
+} // namespace velmora::matchservice

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+namespace velmora::matchservice {
 namespace {
 
-using namespace kit;
 using Bytes = std::vector<std::uint8_t>;
 
 // The SQLite store with its version check taken out: every update writes.
@@ -19,64 +19,77 @@ class UncheckedStore : public MatchStore {
 public:
     explicit UncheckedStore(std::unique_ptr<SqliteMatchStore> inner) : inner_(std::move(inner)) {}
 
-    Expected<bool> updateMatch(const StoredMatch& match, std::int64_t) override {
+    kit::Expected<bool> updateMatch(const StoredMatch& match, std::int64_t) override {
         auto current = inner_->match(match.match.matchID);
         if (!current) return current.error();
         if (!*current) return false;
         return inner_->updateMatch(match, (*current)->match.version);
     }
 
-    Expected<void> transaction(const std::function<Expected<void>()>& work) override {
+    kit::Expected<void> transaction(const std::function<kit::Expected<void>()>& work) override {
         return inner_->transaction(work);
     }
-    Expected<std::optional<StoredMatch>> match(const std::string& id) override { return inner_->match(id); }
-    Expected<std::vector<StoredMatch>> allMatches() override { return inner_->allMatches(); }
-    Expected<std::vector<StoredMatch>> matchesOfPlayer(const std::string& id) override {
+    kit::Expected<std::optional<StoredMatch>> match(const std::string& id) override {
+        return inner_->match(id);
+    }
+    kit::Expected<std::vector<StoredMatch>> allMatches() override { return inner_->allMatches(); }
+    kit::Expected<std::vector<StoredMatch>> matchesOfPlayer(const std::string& id) override {
         return inner_->matchesOfPlayer(id);
     }
-    Expected<std::vector<std::string>> waitingMatchIDs(int group, const std::string& excluded,
-                                                       std::size_t limit) override {
+    kit::Expected<std::vector<std::string>> waitingMatchIDs(int group, const std::string& excluded,
+                                                            std::size_t limit) override {
         return inner_->waitingMatchIDs(group, excluded, limit);
     }
-    Expected<void> insertMatch(const StoredMatch& match) override { return inner_->insertMatch(match); }
-    Expected<void> deleteMatch(const std::string& id) override { return inner_->deleteMatch(id); }
-    Expected<std::optional<GamePlayer>> player(const std::string& id) override { return inner_->player(id); }
-    Expected<std::optional<GamePlayer>> playerWithAlias(const std::string& alias) override {
+    kit::Expected<void> insertMatch(const StoredMatch& match) override { return inner_->insertMatch(match); }
+    kit::Expected<void> deleteMatch(const std::string& id) override { return inner_->deleteMatch(id); }
+    kit::Expected<std::optional<kit::GamePlayer>> player(const std::string& id) override {
+        return inner_->player(id);
+    }
+    kit::Expected<std::optional<kit::GamePlayer>> playerWithAlias(const std::string& alias) override {
         return inner_->playerWithAlias(alias);
     }
-    Expected<void> insertPlayer(const GamePlayer& player) override { return inner_->insertPlayer(player); }
-    Expected<std::optional<std::int64_t>> score(const std::string& board, const std::string& id) override {
+    kit::Expected<void> insertPlayer(const kit::GamePlayer& player) override {
+        return inner_->insertPlayer(player);
+    }
+    kit::Expected<std::optional<std::int64_t>> score(const std::string& board,
+                                                     const std::string& id) override {
         return inner_->score(board, id);
     }
-    Expected<void> setScore(const std::string& board, const std::string& id, std::int64_t value) override {
+    kit::Expected<void> setScore(const std::string& board, const std::string& id,
+                                 std::int64_t value) override {
         return inner_->setScore(board, id, value);
     }
-    Expected<std::vector<LeaderboardScore>> scores(const std::string& board) override {
+    kit::Expected<std::vector<kit::LeaderboardScore>> scores(const std::string& board) override {
         return inner_->scores(board);
     }
-    Expected<std::vector<std::string>> friendsOf(const std::string& id) override { return inner_->friendsOf(id); }
-    Expected<void> addFriendship(const std::string& a, const std::string& b) override {
+    kit::Expected<std::vector<std::string>> friendsOf(const std::string& id) override {
+        return inner_->friendsOf(id);
+    }
+    kit::Expected<void> addFriendship(const std::string& a, const std::string& b) override {
         return inner_->addFriendship(a, b);
     }
-    Expected<void> addFriendRequest(const FriendRequest& request) override {
+    kit::Expected<void> addFriendRequest(const kit::FriendRequest& request) override {
         return inner_->addFriendRequest(request);
     }
-    Expected<std::vector<FriendRequest>> friendRequestsFor(const std::string& id) override {
+    kit::Expected<std::vector<kit::FriendRequest>> friendRequestsFor(const std::string& id) override {
         return inner_->friendRequestsFor(id);
     }
-    Expected<void> deleteFriendRequest(const std::string& sender, const std::string& recipient) override {
+    kit::Expected<void> deleteFriendRequest(const std::string& sender,
+                                            const std::string& recipient) override {
         return inner_->deleteFriendRequest(sender, recipient);
     }
-    Expected<void> addEvent(const MatchEvent& event) override { return inner_->addEvent(event); }
-    Expected<bool> hasEvents(const std::string& id) override { return inner_->hasEvents(id); }
-    Expected<std::vector<MatchEvent>> takeEvents(const std::string& id) override { return inner_->takeEvents(id); }
+    kit::Expected<void> addEvent(const MatchEvent& event) override { return inner_->addEvent(event); }
+    kit::Expected<bool> hasEvents(const std::string& id) override { return inner_->hasEvents(id); }
+    kit::Expected<std::vector<MatchEvent>> takeEvents(const std::string& id) override {
+        return inner_->takeEvents(id);
+    }
 
 private:
     std::unique_ptr<SqliteMatchStore> inner_;
 };
 
 TEST(MatchRulesVersion, AStaleReadIsRefusedByTheRulesEvenOverAStoreThatDoesNotCompare) {
-    const auto path = Paths::temp() / "gamekit-tests" / "stale-rule.sqlite";
+    const auto path = kit::Paths::temp() / "gamekit-tests" / "stale-rule.sqlite";
     for (const auto* suffix : {"", "-wal", "-shm"})
         std::filesystem::remove(path.string() + suffix);
     UncheckedStore store(SqliteMatchStore::open(path).value());
@@ -96,7 +109,8 @@ TEST(MatchRulesVersion, AStaleReadIsRefusedByTheRulesEvenOverAStoreThatDoesNotCo
     // Ann writes again from the read she had before her save: her save would be lost.
     auto stale = rules.saveCurrentTurn("ann", *opened, Bytes{2});
     ASSERT_FALSE(stale);
-    EXPECT_TRUE(isMatchServiceError(stale.error(), MatchServiceErrorCode::StaleVersion)) << stale.error().message;
+    EXPECT_TRUE(kit::isMatchServiceError(stale.error(), kit::MatchServiceErrorCode::StaleVersion))
+        << stale.error().message;
     auto kept = store.match(opened->matchID).value();
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->match.version, saved->version);
@@ -107,3 +121,4 @@ TEST(MatchRulesVersion, AStaleReadIsRefusedByTheRulesEvenOverAStoreThatDoesNotCo
 }
 
 } // namespace
+} // namespace velmora::matchservice

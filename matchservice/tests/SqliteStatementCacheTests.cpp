@@ -7,16 +7,16 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+namespace velmora::matchservice {
 namespace {
-
-using namespace kit;
 
 class SqliteStatementCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // A file of each test's own: ctest runs them at once.
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = Paths::temp() / "gamekit-tests" / (std::string("statement-cache-") + test->name() + ".sqlite");
+        path_ = kit::Paths::temp() / "gamekit-tests" /
+                (std::string("statement-cache-") + test->name() + ".sqlite");
         std::filesystem::create_directories(path_.parent_path());
         removeFiles();
     }
@@ -29,7 +29,7 @@ protected:
     std::filesystem::path path_;
 };
 
-GamePlayer playerNamed(const std::string& name) {
+kit::GamePlayer playerNamed(const std::string& name) {
     return {name + "-id", name, name, false};
 }
 
@@ -74,3 +74,4 @@ TEST_F(SqliteStatementCacheTest, TheLastConnectionClosesWithItsKeptStatements) {
 }
 
 } // namespace
+} // namespace velmora::matchservice

@@ -11,7 +11,7 @@ namespace velmora::OnlineMatchService {
 
 std::shared_ptr<kit::MatchService> sharedInstance() {
     return Services::shared<kit::MatchService>([] {
-        kit::MatchRulesOptions rules;
+        matchservice::MatchRulesOptions rules;
         rules.eloLeaderboardID = kit::DeploymentSettings::sharedInstance().string("eloLeaderboardId", "velmora.elo");
         rules.defaultRating = ELOEngine::defaultRating();
         rules.rating = ELOEngine::ratingFromCurrentRatingOpponentCurrentRatingWon;
@@ -19,7 +19,7 @@ std::shared_ptr<kit::MatchService> sharedInstance() {
         const auto limit = kit::DeploymentSettings::sharedInstance().string("matchDataLimit");
         if (!limit.empty()) rules.matchDataMaximumSize = std::strtoull(limit.c_str(), nullptr, 10);
         if (rules.matchDataMaximumSize == 0)
-            rules.matchDataMaximumSize = kit::MatchRulesOptions().matchDataMaximumSize;
+            rules.matchDataMaximumSize = matchservice::MatchRulesOptions().matchDataMaximumSize;
         return kit::MatchServiceFactory::makeFromEnvironment(rules);
     });
 }

@@ -83,7 +83,8 @@ void DamagedMatchAlertView::choose(Choice choice) {
         return PopupAction::runAtIndex(
             self, index,
             [game](PopupAction::Answer answer) {
-                game->forfeitWithoutUpdateWithOutcomeRemoveCompletion(kit::MatchOutcome::Quit, true, answer);
+                game->forfeitWithoutUpdateWithOutcomeRemoveCompletion(kit::MatchOutcome::Quit,
+                                                                      AfterEnd::RemoveGame, answer);
             },
             [](VLPlayerAlertView& popup) { popup.dismiss(); });
     case Choice::Remove:

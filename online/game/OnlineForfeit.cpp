@@ -7,39 +7,39 @@
 
 namespace velmora::OnlineForfeit {
 
-void forfeitWithOutcomeRemoveUpdateCompletion(OnlineGame& game, kit::MatchOutcome outcome, bool remove,
-                                              bool update, OnlineErrorCallback completion) {
-    if (!update)
-        return forfeitWithoutUpdateWithOutcomeRemoveCompletion(game, outcome, remove, std::move(completion));
+void forfeitWithOutcomeRemoveUpdateCompletion(OnlineGame& game, kit::MatchOutcome outcome, AfterEnd after,
+                                              BeforeForfeit before, OnlineErrorCallback completion) {
+    if (before == BeforeForfeit::TakeMatchAsHeld)
+        return forfeitWithoutUpdateWithOutcomeRemoveCompletion(game, outcome, after, std::move(completion));
     auto weak = game.weakSelf();
     game.updateWithCompletion(
-        [weak, outcome, remove, completion](std::shared_ptr<OnlineGame>, std::optional<kit::Error> error) {
+        [weak, outcome, after, completion](std::shared_ptr<OnlineGame>, std::optional<kit::Error> error) {
             auto game = weak.lock();
             if (!game) return;
             if (error) return callIfGiven(completion, error);
-            forfeitWithoutUpdateWithOutcomeRemoveCompletion(*game, outcome, remove, completion);
+            forfeitWithoutUpdateWithOutcomeRemoveCompletion(*game, outcome, after, completion);
         });
 }
 
-void forfeitWithoutUpdateWithOutcomeRemoveCompletion(OnlineGame& game, kit::MatchOutcome outcome, bool remove,
-                                                     OnlineErrorCallback completion) {
+void forfeitWithoutUpdateWithOutcomeRemoveCompletion(OnlineGame& game, kit::MatchOutcome outcome,
+                                                     AfterEnd after, OnlineErrorCallback completion) {
     const auto* current = game.match().currentParticipant();
     const bool localTurn = current && current->playerID && *current->playerID == game.localPlayerID();
     if (localTurn) {
         auto winner = game.opponent();
         const auto winnerID = winner ? winner->playerID() : std::nullopt;
-        return OnlineMatchEnding::endMatch(game, winnerID.value_or(""), outcome, remove,
+        return OnlineMatchEnding::endMatch(game, winnerID.value_or(""), outcome, after,
                                            std::move(completion));
     }
     const auto& service = game.context().service;
     if (!service) return callIfGiven(completion, onlineUnavailable("Velmora Online"));
-    auto quit = [remove, completion](OnlineGame& game, const kit::TurnBasedMatch&) {
+    auto quit = [after, completion](OnlineGame& game, const kit::TurnBasedMatch&) {
         std::weak_ptr<OnlineGame> weak = game.weakSelf();
-        game.refreshParticipants([weak, remove, completion](std::optional<kit::Error> refreshError) {
+        game.refreshParticipants([weak, after, completion](std::optional<kit::Error> refreshError) {
             auto game = weak.lock();
             if (!game) return;
             if (refreshError) return callIfGiven(completion, refreshError);
-            if (remove) return game->remove(completion);
+            if (after == AfterEnd::RemoveGame) return game->remove(completion);
             kit::NotificationCenter::sharedInstance().post(GameStore::kValueChanged);
             callIfGiven(completion, std::nullopt);
         });

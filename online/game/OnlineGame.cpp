@@ -4,7 +4,6 @@
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "online/center/OnlineCenter.h"
-#include "online/game/OnlineForfeit.h"
 #include "online/game/OnlineGameRuler.h"
 #include "online/game/OnlineInvitations.h"
 #include "online/game/OnlineMatchEnding.h"
@@ -151,7 +150,7 @@ std::optional<kit::Error> OnlineGame::updateWithMatchData(const kit::Data& data)
 void OnlineGame::saveToMatch(bool endOfTurn, SaveCompletion completion) const {
     auto game =
         std::const_pointer_cast<OnlineGame>(std::static_pointer_cast<const OnlineGame>(shared_from_this()));
-    game->save(endOfTurn, std::move(completion));
+    game->save(endOfTurn ? SaveKind::EndOfTurn : SaveKind::MidTurn, std::move(completion));
 }
 
 void OnlineGame::endWithCompletion(ErrorCallback completion) {
@@ -159,18 +158,19 @@ void OnlineGame::endWithCompletion(ErrorCallback completion) {
 }
 
 void OnlineGame::forfeit(ErrorCallback completion) {
-    forfeitWithOutcomeRemoveUpdateCompletion(kit::MatchOutcome::Quit, true, true, std::move(completion));
+    forfeitWithOutcomeRemoveUpdateCompletion(kit::MatchOutcome::Quit, AfterEnd::RemoveGame,
+                                             BeforeForfeit::ReadMatch, std::move(completion));
 }
 
-void OnlineGame::forfeitWithOutcomeRemoveUpdateCompletion(kit::MatchOutcome outcome, bool remove, bool update,
-                                                          ErrorCallback completion) {
-    OnlineForfeit::forfeitWithOutcomeRemoveUpdateCompletion(*this, outcome, remove, update,
+void OnlineGame::forfeitWithOutcomeRemoveUpdateCompletion(kit::MatchOutcome outcome, AfterEnd after,
+                                                          BeforeForfeit before, ErrorCallback completion) {
+    OnlineForfeit::forfeitWithOutcomeRemoveUpdateCompletion(*this, outcome, after, before,
                                                             std::move(completion));
 }
 
-void OnlineGame::forfeitWithoutUpdateWithOutcomeRemoveCompletion(kit::MatchOutcome outcome, bool remove,
+void OnlineGame::forfeitWithoutUpdateWithOutcomeRemoveCompletion(kit::MatchOutcome outcome, AfterEnd after,
                                                                  ErrorCallback completion) {
-    OnlineForfeit::forfeitWithoutUpdateWithOutcomeRemoveCompletion(*this, outcome, remove,
+    OnlineForfeit::forfeitWithoutUpdateWithOutcomeRemoveCompletion(*this, outcome, after,
                                                                    std::move(completion));
 }
 

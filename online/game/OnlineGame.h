@@ -7,12 +7,14 @@
 #include "kit/gamekit/MatchService.h"
 #include "kit/gamekit/TurnBasedMatch.h"
 #include "online/game/OnlineCompletion.h"
+#include "online/game/OnlineForfeit.h"
 #include "online/game/OnlineGameContext.h"
 #include "online/game/OnlineGameDocument.h"
 #include "online/game/OnlineGameRemoval.h"
 #include "online/game/OnlinePlayer.h"
 #include "online/game/OnlineReadSequencer.h"
 #include "online/game/OnlineTurnSender.h"
+#include "online/game/OnlineVersionState.h"
 
 #include <functional>
 #include <memory>
@@ -78,9 +80,7 @@ public:
     kit::Data dataToSave() { return document_.dataToSave(); }
 
     /// Sends the game to the match (see OnlineTurnSender).
-    void save(bool endOfTurn, ErrorCallback completion) {
-        turnSender_.save(endOfTurn, std::move(completion));
-    }
+    void save(SaveKind kind, ErrorCallback completion) { turnSender_.save(kind, std::move(completion)); }
 
     void update() { updateWithCompletion(nullptr); }
     /// Reads the match back; a failed load is reported and changes nothing.
@@ -100,9 +100,9 @@ public:
     void endWithCompletion(ErrorCallback completion) override;
     /// Quits the match, removing the game (see OnlineForfeit).
     void forfeit(ErrorCallback completion) override;
-    void forfeitWithOutcomeRemoveUpdateCompletion(kit::MatchOutcome outcome, bool remove, bool update,
-                                                  ErrorCallback completion);
-    void forfeitWithoutUpdateWithOutcomeRemoveCompletion(kit::MatchOutcome outcome, bool remove,
+    void forfeitWithOutcomeRemoveUpdateCompletion(kit::MatchOutcome outcome, AfterEnd after,
+                                                  BeforeForfeit before, ErrorCallback completion);
+    void forfeitWithoutUpdateWithOutcomeRemoveCompletion(kit::MatchOutcome outcome, AfterEnd after,
                                                          ErrorCallback completion);
     void acceptInvite(ErrorCallback completion);
     void declineInvite(ErrorCallback completion);
@@ -142,6 +142,7 @@ public:
     OnlineTurnSender& turnSender() { return turnSender_; }
     const OnlineTurnSender& turnSender() const { return turnSender_; }
     OnlineReadSequencer& reads() { return reads_; }
+    OnlineVersionState& versions() { return versions_; }
     OnlineGameDocument& document() { return document_; }
     OnlineGameRemoval& removal() { return removal_; }
     std::shared_ptr<OnlineGame> self();
@@ -156,8 +157,10 @@ private:
     kit::TurnBasedMatch match_;
     std::string creatorID_;
     OnlineGameDocument document_{*this};
-    OnlineTurnSender turnSender_{*this};
-    OnlineReadSequencer reads_{*this};
+    OnlineVersionState versions_;
+    // The sender and the reads meet only in the version state, and in these two answers.
+    OnlineTurnSender turnSender_{*this, versions_, [this] { reads_.applyDeferredRead(); }};
+    OnlineReadSequencer reads_{*this, versions_, [this] { turnSender_.retryNow(); }};
     OnlineGameRemoval removal_{*this};
 };
 

@@ -8,6 +8,9 @@ namespace velmora {
 
 class OnlineGame;
 
+/// Whether a match that ends or is quit takes its game out of the list.
+enum class AfterEnd { KeepGame, RemoveGame };
+
 /// Removes an online game's match, and the game from its list with it, once: a removal asked while
 /// one is out waits for its answer, one asked after a removal answers at once. A part of its game;
 /// main thread only.

@@ -29,7 +29,7 @@ std::vector<std::shared_ptr<ELOScore>> ratingsBefore(OnlineGame& game,
 }
 
 void endWithLoadedScores(OnlineGame& game, const std::string& winnerID, kit::MatchOutcome loserOutcome,
-                         const std::vector<kit::LeaderboardScore>& loaded, bool remove,
+                         const std::vector<kit::LeaderboardScore>& loaded, AfterEnd after,
                          OnlineErrorCallback completion) {
     const auto eloScores = ratingsBefore(game, loaded);
     const std::string currentID = game.currentOnlinePlayer()->playerID().value_or("");
@@ -37,7 +37,7 @@ void endWithLoadedScores(OnlineGame& game, const std::string& winnerID, kit::Mat
     std::vector<kit::LeaderboardScore> scores{
         scoreFromScoresPlayerIDWon(game, eloScores, currentID, currentID == winnerID),
         scoreFromScoresPlayerIDWon(game, eloScores, otherID, otherID == winnerID)};
-    endMatchWithScores(game, winnerID, loserOutcome, std::move(scores), remove, std::move(completion));
+    endMatchWithScores(game, winnerID, loserOutcome, std::move(scores), after, std::move(completion));
 }
 
 // A match without a winner is one nobody else has joined yet. The service removes only a match that is
@@ -58,7 +58,7 @@ void quitInTurnThenRemove(OnlineGame& game, kit::MatchOutcome outcome, OnlineErr
 void endWithCompletion(OnlineGame& game, OnlineErrorCallback completion) {
     auto winner = game.currentOnlinePlayer();
     const auto winnerID = winner ? winner->playerID() : std::nullopt;
-    endMatch(game, winnerID.value_or(""), kit::MatchOutcome::Lost, false, std::move(completion));
+    endMatch(game, winnerID.value_or(""), kit::MatchOutcome::Lost, AfterEnd::KeepGame, std::move(completion));
 }
 
 void refreshParticipantWinnerWithLoserOutcome(OnlineGame& game, const std::string& winnerID,
@@ -71,7 +71,7 @@ void refreshParticipantWinnerWithLoserOutcome(OnlineGame& game, const std::strin
                                                *game.onlinePlayer2());
 }
 
-void endMatch(OnlineGame& game, const std::string& winnerID, kit::MatchOutcome loserOutcome, bool remove,
+void endMatch(OnlineGame& game, const std::string& winnerID, kit::MatchOutcome loserOutcome, AfterEnd after,
               OnlineErrorCallback completion) {
     refreshParticipantWinnerWithLoserOutcome(game, winnerID, loserOutcome);
     GameExport::addEndStatePlayer1Player2(game, game.onlinePlayer1()->exportOutcome(),
@@ -81,23 +81,23 @@ void endMatch(OnlineGame& game, const std::string& winnerID, kit::MatchOutcome l
     const auto currentID = current ? current->playerID() : std::nullopt;
     const auto otherID = other ? other->playerID() : std::nullopt;
     if (!currentID || !otherID)
-        return endMatchWithScores(game, winnerID, loserOutcome, {}, remove, completion);
+        return endMatchWithScores(game, winnerID, loserOutcome, {}, after, completion);
     auto center = game.context().center.lock();
     if (!center) return callIfGiven(completion, onlineUnavailable("Velmora Online"));
     auto weak = game.weakSelf();
-    center->scoresForPlayerIDs({*currentID, *otherID}, [weak, winnerID, loserOutcome, remove,
+    center->scoresForPlayerIDs({*currentID, *otherID}, [weak, winnerID, loserOutcome, after,
                                                         completion](std::vector<kit::LeaderboardScore> scores,
                                                                     std::optional<kit::Error> error) {
         auto game = weak.lock();
         if (!game) return;
         // Rating both players from the default after a failed read would post wrong ratings for good.
         if (error) return callIfGiven(completion, error);
-        game->refreshParticipants([weak, winnerID, loserOutcome, scores, remove,
+        game->refreshParticipants([weak, winnerID, loserOutcome, scores, after,
                                    completion](std::optional<kit::Error> refreshError) {
             auto game = weak.lock();
             if (!game) return;
             if (refreshError) return callIfGiven(completion, refreshError);
-            endWithLoadedScores(*game, winnerID, loserOutcome, scores, remove, completion);
+            endWithLoadedScores(*game, winnerID, loserOutcome, scores, after, completion);
         });
     });
 }
@@ -127,37 +127,37 @@ kit::LeaderboardScore scoreFromScoresPlayerIDWon(const OnlineGame& game,
 }
 
 void endMatchWithScores(OnlineGame& game, const std::string& winnerID, kit::MatchOutcome loserOutcome,
-                        std::vector<kit::LeaderboardScore> scores, bool remove,
+                        std::vector<kit::LeaderboardScore> scores, AfterEnd after,
                         OnlineErrorCallback completion) {
     if (winnerID.empty()) return quitInTurnThenRemove(game, loserOutcome, std::move(completion));
     const kit::Data data = game.dataToSave();
     if (game.matchDataIncludeExport()) {
         refreshParticipantWinnerWithLoserOutcome(game, winnerID, loserOutcome);
-        return endMatchWithDataScoresRemoveCompletion(game, data, std::move(scores), remove,
+        return endMatchWithDataScoresRemoveCompletion(game, data, std::move(scores), after,
                                                       std::move(completion));
     }
     auto weak = game.weakSelf();
     // The match ends even when the document could not be uploaded.
     game.document().uploadThen(
-        [weak, winnerID, loserOutcome, data, scores, remove, completion](std::optional<kit::Error>) {
+        [weak, winnerID, loserOutcome, data, scores, after, completion](std::optional<kit::Error>) {
             auto game = weak.lock();
             if (!game) return;
             refreshParticipantWinnerWithLoserOutcome(*game, winnerID, loserOutcome);
-            endMatchWithDataScoresRemoveCompletion(*game, data, scores, remove, completion);
+            endMatchWithDataScoresRemoveCompletion(*game, data, scores, after, completion);
         });
 }
 
 void endMatchWithDataScoresRemoveCompletion(OnlineGame& game, const kit::Data& data,
-                                            std::vector<kit::LeaderboardScore> scores, bool remove,
+                                            std::vector<kit::LeaderboardScore> scores, AfterEnd after,
                                             OnlineErrorCallback completion) {
     const auto& service = game.context().service;
     if (!service) return callIfGiven(completion, onlineUnavailable("Velmora Online"));
-    auto ended = [remove, completion, digest = OnlineOutboxEntry::digestOf(data)](OnlineGame& game,
-                                                                                 const kit::TurnBasedMatch& match) {
-        game.reads().markShown(match.version, digest);
+    auto ended = [after, completion, digest = OnlineOutboxEntry::digestOf(data)](
+                     OnlineGame& game, const kit::TurnBasedMatch& match) {
+        game.versions().markShown(match.version, digest);
         game.turnSender().takenByTheEnd();
         if (auto ruler = game.onlineRuler()) ruler->setGameFinished(true);
-        if (remove) return game.remove(completion);
+        if (after == AfterEnd::RemoveGame) return game.remove(completion);
         std::weak_ptr<OnlineGame> weak = game.weakSelf();
         game.refreshParticipants([weak, completion](std::optional<kit::Error> refreshError) {
             callIfGiven(completion, refreshError);
@@ -178,10 +178,11 @@ void endAfterUpdate(OnlineGame& game, std::optional<kit::Error> error, GameCallb
     const bool opponentLeft =
         opponentOutcome == kit::MatchOutcome::Quit || opponentOutcome == kit::MatchOutcome::TimeExpired;
     if (game.isYourTurn() && current && current->playerID && opponentLeft) {
-        endMatch(game, *current->playerID, opponentOutcome, false, answer);
+        endMatch(game, *current->playerID, opponentOutcome, AfterEnd::KeepGame, answer);
     } else if (game.isYourTurn() && currentSeat &&
                currentSeat->matchOutcome == kit::MatchOutcome::TimeExpired) {
-        game.forfeitWithOutcomeRemoveUpdateCompletion(kit::MatchOutcome::TimeExpired, false, false, answer);
+        game.forfeitWithOutcomeRemoveUpdateCompletion(kit::MatchOutcome::TimeExpired, AfterEnd::KeepGame,
+                                                      BeforeForfeit::TakeMatchAsHeld, answer);
     } else {
         answer(std::nullopt);
     }

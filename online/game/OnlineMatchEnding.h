@@ -5,6 +5,7 @@
 #include "kit/gamekit/LeaderboardScore.h"
 #include "kit/gamekit/TurnBasedMatch.h"
 #include "online/game/OnlineCompletion.h"
+#include "online/game/OnlineGameRemoval.h"
 
 #include <functional>
 #include <memory>
@@ -28,16 +29,16 @@ using GameCallback = std::function<void(std::shared_ptr<OnlineGame>, std::option
 /// Ends the match with the current player as winner, the other as loser.
 void endWithCompletion(OnlineGame& game, OnlineErrorCallback completion);
 /// Ends the match with both players' new ratings; it ends only once the scores of both were read.
-void endMatch(OnlineGame& game, const std::string& winnerID, kit::MatchOutcome loserOutcome, bool remove,
+void endMatch(OnlineGame& game, const std::string& winnerID, kit::MatchOutcome loserOutcome, AfterEnd after,
               OnlineErrorCallback completion);
 /// Ends the match with these scores; without a winner the player quits and the game is removed instead. A document that
 /// travels outside is uploaded first, and the match ends even when that fails.
 void endMatchWithScores(OnlineGame& game, const std::string& winnerID, kit::MatchOutcome loserOutcome,
-                        std::vector<kit::LeaderboardScore> scores, bool remove,
+                        std::vector<kit::LeaderboardScore> scores, AfterEnd after,
                         OnlineErrorCallback completion);
 /// The service's end of the match with its last data; a failed end is reported and changes nothing.
 void endMatchWithDataScoresRemoveCompletion(OnlineGame& game, const kit::Data& data,
-                                            std::vector<kit::LeaderboardScore> scores, bool remove,
+                                            std::vector<kit::LeaderboardScore> scores, AfterEnd after,
                                             OnlineErrorCallback completion);
 /// Every participant but the winner gets the loser's outcome; the players' seats follow.
 void refreshParticipantWinnerWithLoserOutcome(OnlineGame& game, const std::string& winnerID,

@@ -2,6 +2,8 @@
 
 #include "kit/formats/PropertyList.h"
 #include "kit/foundation/FileIO.h"
+#include "kit/foundation/Fnv1a.h"
+#include "kit/foundation/HexEncoding.h"
 #include "kit/foundation/Log.h"
 
 #include <system_error>
@@ -20,17 +22,6 @@ constexpr int kFormat = 1;
 
 kit::Error outboxError(const std::string& message) { return kit::Error{"OnlineOutbox", 1, message}; }
 
-std::string hexOf(const std::string& text) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    hex.reserve(text.size() * 2);
-    for (unsigned char c : text) {
-        hex.push_back(kDigits[c >> 4]);
-        hex.push_back(kDigits[c & 15]);
-    }
-    return hex;
-}
-
 int hexDigitValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -40,18 +31,12 @@ int hexDigitValue(char c) {
 } // namespace
 
 std::uint64_t OnlineOutboxEntry::digestOf(const kit::Data& data) {
-    // FNV-1a: stable across runs, which std::hash does not promise.
-    std::uint64_t digest = 14695981039346656037ull;
-    for (auto byte : data) {
-        digest ^= byte;
-        digest *= 1099511628211ull;
-    }
-    return digest;
+    return kit::Fnv1a().add(data.data(), data.size()).value();
 }
 
 std::optional<fs::path> OnlineOutboxFiles::pathForMatch(const std::string& matchID) const {
     if (matchID.empty() || matchID.size() > kMaxMatchIDBytes) return std::nullopt;
-    return folder_ / (hexOf(matchID) + "." + kExtension);
+    return folder_ / (kit::hexEncoded(matchID) + "." + kExtension);
 }
 
 kit::Expected<void> OnlineOutboxFiles::write(const std::string& matchID, const OnlineOutboxEntry& entry) const {

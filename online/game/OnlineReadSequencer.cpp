@@ -30,7 +30,7 @@ void OnlineReadSequencer::updateWithCompletion(GameCallback completion) {
 // read, so a read answered meanwhile waits for the saves' answers.
 void OnlineReadSequencer::updateWithReadMatch(const kit::TurnBasedMatch& read, GameCallback completion) {
     // The service answers again: a turn waiting out its back-off goes now, ahead of this read.
-    game_.turnSender().retryNow();
+    readAnswered_();
     if (isOlderThanHeld(read) || (awaitingDocument_ && read.version < awaitingDocument_->version)) {
         if (completion) completion(game_.self(), std::nullopt);
         return;
@@ -39,12 +39,12 @@ void OnlineReadSequencer::updateWithReadMatch(const kit::TurnBasedMatch& read, G
         if (completion) awaitingDocument_->completions.push_back(std::move(completion));
         return;
     }
-    if (game_.turnSender().hasSendsOut()) {
-        deferRead(read);
+    if (versions_.hasSendsOut()) {
+        versions_.deferRead(read);
         if (completion) completion(game_.self(), std::nullopt);
         return;
     }
-    if (read.version == shownVersion_) {
+    if (read.version == versions_.shownVersion()) {
         // Already shown: nothing to apply again, but still an update (and a match left to end ends).
         OnlineMatchEnding::endAfterUpdate(game_, std::nullopt, std::move(completion));
         game_.notifyUpdate();
@@ -54,7 +54,8 @@ void OnlineReadSequencer::updateWithReadMatch(const kit::TurnBasedMatch& read, G
 }
 
 bool OnlineReadSequencer::isOlderThanHeld(const kit::TurnBasedMatch& read) const {
-    return read.version < game_.match().version || (shownVersion_ && read.version < *shownVersion_);
+    const auto shown = versions_.shownVersion();
+    return read.version < game_.match().version || (shown && read.version < *shown);
 }
 
 // The players are not part of the match's version: a friendship made since (the rematch offer) or a
@@ -72,10 +73,6 @@ std::vector<std::optional<kit::GamePlayer>> OnlineReadSequencer::knownPlayers() 
     for (const auto& player : {game_.onlinePlayer1(), game_.onlinePlayer2()})
         known.push_back(player ? player->gkPlayer() : std::nullopt);
     return known;
-}
-
-void OnlineReadSequencer::deferRead(const kit::TurnBasedMatch& read) {
-    if (!deferredRead_ || deferredRead_->version < read.version) deferredRead_ = read;
 }
 
 // The turn, its board and its document change in one step: a turn that showed before its board
@@ -123,15 +120,16 @@ void OnlineReadSequencer::showReadWithDocument(const kit::TurnBasedMatch& read, 
     const bool ended = read.status == kit::MatchStatus::Ended;
     if (error && !ended) return completion(game, error);
     // The game's own saves answered meanwhile may have gone past the read, or be out still.
-    const bool shownAlready = shownVersion_ && read.version <= *shownVersion_;
+    const auto shown = versions_.shownVersion();
+    const bool shownAlready = shown && read.version <= *shown;
     if (isOlderThanHeld(read) || shownAlready) return completion(game, std::nullopt);
-    if (game_.turnSender().hasSendsOut()) {
-        deferRead(read);
+    if (versions_.hasSendsOut()) {
+        versions_.deferRead(read);
         return completion(game, std::nullopt);
     }
     game_.setMatch(read);
     game_.document().takeContents(std::move(contents), std::move(document));
-    markShown(read.version, OnlineOutboxEntry::digestOf(read.matchData));
+    versions_.markShown(read.version, OnlineOutboxEntry::digestOf(read.matchData));
     auto weak = game_.weakSelf();
     game_.refreshParticipants([weak, error, completion](std::optional<kit::Error> refreshError) {
         auto game = weak.lock();
@@ -143,10 +141,7 @@ void OnlineReadSequencer::showReadWithDocument(const kit::TurnBasedMatch& read, 
 }
 
 void OnlineReadSequencer::applyDeferredRead() {
-    if (!deferredRead_ || game_.turnSender().hasSendsOut()) return;
-    const auto read = std::move(*deferredRead_);
-    deferredRead_.reset();
-    updateWithReadMatch(read, nullptr);
+    if (auto read = versions_.takeDeferredRead()) updateWithReadMatch(*read, nullptr);
 }
 
 void OnlineReadSequencer::updateWithMatchDataErrorCompletion(const kit::Data& data,

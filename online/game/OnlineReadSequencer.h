@@ -5,6 +5,7 @@
 #include "kit/gamekit/GamePlayer.h"
 #include "kit/gamekit/TurnBasedMatch.h"
 #include "online/game/OnlineGameDocument.h"
+#include "online/game/OnlineVersionState.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,14 +19,18 @@ class OnlineGame;
 
 /// Puts an online game's reads of its match in order with each other and with the game's own sends
 /// (events, reloads and saves cross on the way), by the match's version. It keeps the version the game
-/// shows, the newest read answered while sends were out, and the read waiting for its replay
-/// document; README.md in this folder gives the rules. A part of its game; main thread only.
+/// shows and the newest read answered while sends were out in the game's version state, and the read
+/// waiting for its replay document itself; it says when a read was answered (`readAnswered`: the
+/// service is there again). README.md in this folder gives the rules. A part of its game; main thread
+/// only.
 class OnlineReadSequencer {
 public:
     using GameCallback = std::function<void(std::shared_ptr<OnlineGame>, std::optional<kit::Error>)>;
 
-    explicit OnlineReadSequencer(OnlineGame& game)
-        : game_(game) {}
+    OnlineReadSequencer(OnlineGame& game, OnlineVersionState& versions, std::function<void()> readAnswered)
+        : game_(game)
+        , versions_(versions)
+        , readAnswered_(std::move(readAnswered)) {}
     OnlineReadSequencer(const OnlineReadSequencer&) = delete;
     OnlineReadSequencer& operator=(const OnlineReadSequencer&) = delete;
 
@@ -43,17 +48,6 @@ public:
     /// a failed download is reported and leaves the game as it was.
     void updateWithMatchDataErrorCompletion(const kit::Data& data, std::optional<kit::Error> error,
                                             GameCallback completion);
-    /// The game's own write was answered with this version (its data's digest given): the game shows it.
-    void markShown(std::int64_t version, std::uint64_t dataDigest) {
-        shownVersion_ = version;
-        shownDigest_ = dataDigest;
-    }
-    std::optional<std::int64_t> shownVersion() const { return shownVersion_; }
-    /// The digest of the match data of the version shown: what the game's next plays are made on.
-    std::uint64_t shownDigest() const { return shownDigest_; }
-    /// The game no longer shows what the service holds at the version shown (plays it did not take):
-    /// the next read of that version is applied.
-    void forgetShown() { shownVersion_.reset(); }
     /// Takes the newest read held back while sends were out, once none is out any more.
     void applyDeferredRead();
 
@@ -66,7 +60,6 @@ private:
     };
 
     bool isOlderThanHeld(const kit::TurnBasedMatch& read) const;
-    void deferRead(const kit::TurnBasedMatch& read);
     void applyRead(const kit::TurnBasedMatch& read, GameCallback completion);
     void showReadWithDocument(const kit::TurnBasedMatch& read, MatchContents contents,
                               std::optional<kit::Dictionary> document, std::optional<kit::Error> error);
@@ -76,11 +69,8 @@ private:
     std::vector<std::optional<kit::GamePlayer>> knownPlayers() const;
 
     OnlineGame& game_;
-    // The match version whose data the game shows: read and applied, or sent by the game itself.
-    std::optional<std::int64_t> shownVersion_;
-    std::uint64_t shownDigest_ = 0;
-    // The newest read answered while sends were out.
-    std::optional<kit::TurnBasedMatch> deferredRead_;
+    OnlineVersionState& versions_;
+    std::function<void()> readAnswered_;
     std::optional<ReadAwaitingDocument> awaitingDocument_;
 };
 

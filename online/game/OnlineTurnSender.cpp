@@ -10,6 +10,7 @@
 #include "ui/popups/ErrorText.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace velmora {
 
@@ -31,16 +32,16 @@ OnlineTurnSender::~OnlineTurnSender() {
     kit::cancelPerforms(this, kRetryKey);
 }
 
-void OnlineTurnSender::save(bool endOfTurn, OnlineErrorCallback completion) {
-    if (!waiting_) waiting_ = PendingSave{};
-    const bool turnEndsNow = endOfTurn && !waiting_->endOfTurn;
-    waiting_->endOfTurn = waiting_->endOfTurn || endOfTurn;
-    if (completion) waiting_->completions.push_back(std::move(completion));
-    keepOutbox(waiting_->endOfTurn);
+void OnlineTurnSender::save(SaveKind kind, OnlineErrorCallback completion) {
+    auto& waiting = versions_.waitingSave();
+    const bool turnEndsNow = kind == SaveKind::EndOfTurn && waiting.kind != SaveKind::EndOfTurn;
+    if (kind == SaveKind::EndOfTurn) waiting.kind = SaveKind::EndOfTurn;
+    if (completion) waiting.completions.push_back(std::move(completion));
+    keepOutbox(waiting.kind);
     // Lists file a game by whose turn it is: one ended while waiting for the service moves now.
     if (turnEndsNow && waitingToSend_) game_.notifyUpdate();
     // A send waiting out its back-off takes this state with it when it goes.
-    if (!inFlight_ && !retryScheduled_) sendNext();
+    if (!versions_.isSendOut() && !retryScheduled_) sendNext();
 }
 
 void OnlineTurnSender::retryNow() {
@@ -51,28 +52,27 @@ void OnlineTurnSender::retryNow() {
 }
 
 void OnlineTurnSender::sendNext() {
-    if (!waiting_) return game_.reads().applyDeferredRead();
-    PendingSave next = std::move(*waiting_);
-    waiting_.reset();
-    inFlight_ = true;
-    send(std::move(next), false);
+    auto next = versions_.takeWaitingSave();
+    if (!next) return allSent_();
+    versions_.sendLeft();
+    send(std::move(*next), false);
 }
 
 void OnlineTurnSender::send(PendingSave save, bool retried) {
     const kit::Data data = game_.dataToSave();
     save.sentDigest = OnlineOutboxEntry::digestOf(data);
-    const bool endOfTurn = save.endOfTurn;
+    const SaveKind kind = save.kind;
     auto weak = game_.weakSelf();
     auto answered = [weak, save, retried](std::optional<kit::Error> error) {
         if (auto game = weak.lock()) game->turnSender().sendAnswered(save, error, retried);
     };
-    if (game_.matchDataIncludeExport()) return saveEndOfTurn(data, endOfTurn, answered);
-    game_.document().uploadThen([weak, data, endOfTurn, answered](std::optional<kit::Error> error) {
+    if (game_.matchDataIncludeExport()) return saveEndOfTurn(data, kind, answered);
+    game_.document().uploadThen([weak, data, kind, answered](std::optional<kit::Error> error) {
         auto game = weak.lock();
         if (!game) return;
         // An upload failure sends nothing to the match.
         if (error) return answered(error);
-        game->turnSender().saveEndOfTurn(data, endOfTurn, answered);
+        game->turnSender().saveEndOfTurn(data, kind, answered);
     });
 }
 
@@ -104,13 +104,13 @@ void OnlineTurnSender::resendAfterStaleVersion(PendingSave save) {
             const auto digest = OnlineOutboxEntry::digestOf(match->matchData);
             if (digest == save.sentDigest) {
                 game->setMatch(*match);
-                game->reads().markShown(match->version, digest);
+                sender.versions_.markShown(match->version, digest);
                 return sender.accepted(save);
             }
             const auto* current = match->currentParticipant();
             const bool stillOurs = match->status == kit::MatchStatus::Open && current &&
                                    current->playerID == game->localPlayerID() &&
-                                   digest == game->reads().shownDigest();
+                                   digest == sender.versions_.shownDigest();
             if (!stillOurs) return sender.giveUp(save, staleError());
             game->setMatch(*match);
             sender.send(save, true);
@@ -118,11 +118,11 @@ void OnlineTurnSender::resendAfterStaleVersion(PendingSave save) {
 }
 
 void OnlineTurnSender::accepted(PendingSave save) {
-    inFlight_ = false;
+    versions_.sendAnswered();
     refusals_ = 0;
     retryDelay_ = kFirstRetryDelay;
     outageTold_ = false;
-    if (!waiting_) {
+    if (!versions_.hasWaitingSave()) {
         clearOutbox();
         if (waitingToSend_) {
             waitingToSend_ = false;
@@ -137,12 +137,8 @@ void OnlineTurnSender::accepted(PendingSave save) {
 // Kept for the next attempt, with whatever was saved meanwhile; the askers hear only the outcome.
 void OnlineTurnSender::hold(PendingSave save, const kit::Error& error) {
     if (!waitingToSend_) kit::logWarning("OnlineGame: the turn waits to be sent: " + error.message);
-    inFlight_ = false;
-    if (waiting_) {
-        save.endOfTurn = save.endOfTurn || waiting_->endOfTurn;
-        std::move(waiting_->completions.begin(), waiting_->completions.end(), std::back_inserter(save.completions));
-    }
-    waiting_ = std::move(save);
+    versions_.sendAnswered();
+    versions_.putBackSave(std::move(save));
     if (ErrorText::isUnreachable(error) && !outageTold_) {
         outageTold_ = true;
         tell({ErrorText::keyForError(error)});
@@ -172,10 +168,10 @@ void OnlineTurnSender::scheduleRetry() {
 // the game reloads the match as the service holds it, even at the version it shows.
 void OnlineTurnSender::giveUp(PendingSave save, const kit::Error& error) {
     kit::logError("OnlineGame: the turn could not be sent: " + error.message);
-    inFlight_ = false;
+    versions_.sendAnswered();
     auto completions = std::move(save.completions);
-    if (waiting_) std::move(waiting_->completions.begin(), waiting_->completions.end(), std::back_inserter(completions));
-    waiting_.reset();
+    if (auto waiting = versions_.takeWaitingSave())
+        std::move(waiting->completions.begin(), waiting->completions.end(), std::back_inserter(completions));
     refusals_ = 0;
     retryDelay_ = kFirstRetryDelay;
     outageTold_ = false;
@@ -188,8 +184,8 @@ void OnlineTurnSender::giveUp(PendingSave save, const kit::Error& error) {
         tell({ErrorText::keyForError(error), "online_error_turn_lost"});
     for (const auto& completion : completions)
         completion(error);
-    game_.reads().forgetShown();
-    game_.reads().applyDeferredRead();
+    versions_.forgetShown();
+    allSent_();
     game_.update();
     game_.notifyUpdate();
 }
@@ -197,10 +193,9 @@ void OnlineTurnSender::giveUp(PendingSave save, const kit::Error& error) {
 void OnlineTurnSender::takenByTheEnd() {
     kit::cancelPerforms(this, kRetryKey);
     retryScheduled_ = false;
-    auto waiting = std::move(waiting_);
-    waiting_.reset();
+    auto waiting = versions_.takeWaitingSave();
     waitingToSend_ = false;
-    if (!inFlight_) clearOutbox();
+    if (!versions_.isSendOut()) clearOutbox();
     if (waiting)
         for (const auto& completion : waiting->completions)
             completion(std::nullopt);
@@ -219,19 +214,19 @@ void OnlineTurnSender::resume(OnlineOutboxEntry entry, const kit::TurnBasedMatch
     auto base = match;
     base.version = entry.baseVersion;
     game_.setMatch(base);
-    game_.reads().markShown(entry.baseVersion, entry.baseDigest);
+    versions_.markShown(entry.baseVersion, entry.baseDigest);
     waitingToSend_ = true;
-    save(entry.endOfTurn, nullptr);
+    save(entry.endOfTurn ? SaveKind::EndOfTurn : SaveKind::MidTurn, nullptr);
 }
 
-void OnlineTurnSender::keepOutbox(bool endOfTurn) {
+void OnlineTurnSender::keepOutbox(SaveKind kind) {
     auto games = game_.context().games.lock();
     if (!games) return;
     OnlineOutboxEntry entry;
     entry.data = game_.dataToSave();
-    entry.endOfTurn = endOfTurn;
-    entry.baseVersion = game_.reads().shownVersion().value_or(game_.match().version);
-    entry.baseDigest = game_.reads().shownDigest();
+    entry.endOfTurn = kind == SaveKind::EndOfTurn;
+    entry.baseVersion = versions_.shownVersion().value_or(game_.match().version);
+    entry.baseDigest = versions_.shownDigest();
     if (!game_.matchDataIncludeExport()) entry.document = game_.exportDictionary();
     if (auto written = games->outboxFiles().write(game_.matchID(), entry); !written)
         kit::logError("OnlineGame: the turn is kept in memory only: " + written.error().message);
@@ -250,20 +245,20 @@ void OnlineTurnSender::tell(std::initializer_list<std::string> keys) {
                                                   {{OnlineMatchGame::kMessageKey, message}});
 }
 
-void OnlineTurnSender::saveEndOfTurn(const kit::Data& data, bool endOfTurn, OnlineErrorCallback completion) {
+void OnlineTurnSender::saveEndOfTurn(const kit::Data& data, SaveKind kind, OnlineErrorCallback completion) {
     const auto& service = game_.context().service;
     if (!service) return callIfGiven(completion, onlineUnavailable("Velmora Online"));
     const auto digest = OnlineOutboxEntry::digestOf(data);
     // Accepted is sent: the players' names that follow may fail without the turn going again.
     auto answer = game_.takeMatchThen(
         completion, [completion, digest](OnlineGame& game, const kit::TurnBasedMatch& match) {
-            game.reads().markShown(match.version, digest);
+            game.versions().markShown(match.version, digest);
             game.refreshParticipants([completion](std::optional<kit::Error> error) {
                 if (error) kit::logWarning("OnlineGame: the players were not refreshed: " + error->message);
                 callIfGiven(completion, std::nullopt);
             });
         });
-    if (!endOfTurn) return service->saveCurrentTurn(game_.match(), data, answer);
+    if (kind == SaveKind::MidTurn) return service->saveCurrentTurn(game_.match(), data, answer);
     auto next = OnlineGame::participantOf(game_.currentOnlinePlayer());
     if (!next) return callIfGiven(completion, onlineUnavailable("The next player"));
     service->endTurn(game_.match(), {*next}, OnlineCenter::defaultTurnTimeout(), data, answer);

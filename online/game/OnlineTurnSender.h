@@ -4,12 +4,12 @@
 #include "kit/gamekit/TurnBasedMatch.h"
 #include "online/game/OnlineCompletion.h"
 #include "online/game/OnlineOutbox.h"
+#include "online/game/OnlineVersionState.h"
 
-#include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace velmora {
 
@@ -22,8 +22,8 @@ class OnlineGame;
 /// tried again with a capped back-off (at once when it answers again); another refusal is tried a
 /// few times, each told to the player, then given up and the match reloaded. A send refused as stale
 /// goes again only while the match holds what the turn was played on; else the game reloads. Nothing
-/// is dropped without the player being told, nor sent twice. When the last send is answered, a read
-/// held back meanwhile is applied. A part of its game; main thread only.
+/// is dropped without the player being told, nor sent twice. It keeps its sends in the game's version
+/// state and says when the last one is answered (`allSent`). A part of its game; main thread only.
 class OnlineTurnSender {
 public:
     static constexpr double kFirstRetryDelay = 1;
@@ -32,17 +32,17 @@ public:
     /// Attempts for a refusal other than an outage or a stale version.
     static constexpr int kRefusedAttempts = 3;
 
-    explicit OnlineTurnSender(OnlineGame& game)
-        : game_(game) {}
+    OnlineTurnSender(OnlineGame& game, OnlineVersionState& versions, std::function<void()> allSent)
+        : game_(game)
+        , versions_(versions)
+        , allSent_(std::move(allSent)) {}
     ~OnlineTurnSender();
     OnlineTurnSender(const OnlineTurnSender&) = delete;
     OnlineTurnSender& operator=(const OnlineTurnSender&) = delete;
 
     /// Queues the game's state for the match and keeps it in the outbox; a queued end of turn stays
     /// one whatever joins it.
-    void save(bool endOfTurn, OnlineErrorCallback completion);
-    /// A send is out or waiting: the game's own plays are newer than any read answered meanwhile.
-    bool hasSendsOut() const { return inFlight_ || waiting_.has_value(); }
+    void save(SaveKind kind, OnlineErrorCallback completion);
     /// The service has not taken the game's latest plays yet and the screens say so.
     bool isWaitingToSend() const { return waitingToSend_; }
     /// The service answered again: a send waiting out its back-off goes now.
@@ -52,19 +52,13 @@ public:
     /// Takes back the outbox of an earlier run for the game just made from `match`: a turn the
     /// service already holds is only forgotten; otherwise the game shows it again and sends it.
     void resume(OnlineOutboxEntry entry, const kit::TurnBasedMatch& match);
-    /// The one service call for `data`: saves the turn, or ends it and hands it to the ruler's current
-    /// player (the ruler has already switched to the next one). The answer is the game's match.
-    void saveEndOfTurn(const kit::Data& data, bool endOfTurn, OnlineErrorCallback completion);
 
 private:
-    // The state to send, and everyone who asked for it.
-    struct PendingSave {
-        bool endOfTurn = false;
-        std::vector<OnlineErrorCallback> completions;
-        // Of the data this send carries, once it has left.
-        std::uint64_t sentDigest = 0;
-    };
+    using PendingSave = OnlineVersionState::Save;
 
+    // The one service call for `data`: saves the turn, or ends it and hands it to the ruler's current
+    // player (the ruler has already switched to the next one). The answer is the game's match.
+    void saveEndOfTurn(const kit::Data& data, SaveKind kind, OnlineErrorCallback completion);
     void sendNext();
     void send(PendingSave save, bool retried);
     void sendAnswered(PendingSave save, std::optional<kit::Error> error, bool retried);
@@ -73,14 +67,14 @@ private:
     void hold(PendingSave save, const kit::Error& error);
     void giveUp(PendingSave save, const kit::Error& error);
     void scheduleRetry();
-    void keepOutbox(bool endOfTurn);
+    void keepOutbox(SaveKind kind);
     void clearOutbox();
     /// Posts the localized texts, one after the other, for the game's screen.
     void tell(std::initializer_list<std::string> keys);
 
     OnlineGame& game_;
-    bool inFlight_ = false;
-    std::optional<PendingSave> waiting_;
+    OnlineVersionState& versions_;
+    std::function<void()> allSent_;
     bool retryScheduled_ = false;
     double retryDelay_ = kFirstRetryDelay;
     int refusals_ = 0;

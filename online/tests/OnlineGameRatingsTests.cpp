@@ -9,7 +9,7 @@ namespace {
 class OnlineGameRatings : public OnlineGameTest {
 protected:
     void setRating(const OnlineProfile& profile, std::int64_t rating) {
-        auto store = kit::SqliteMatchStore::open(folder / "shared.sqlite");
+        auto store = matchservice::SqliteMatchStore::open(folder / "shared.sqlite");
         ASSERT_TRUE(store) << store.error().message;
         ASSERT_TRUE((*store)->setScore("velmora.elo", profile.playerID(), rating));
     }

@@ -150,7 +150,7 @@ TEST_F(OnlineGameReplayDocument, PlaysOnTheShownTurnOutliveALateDocumentOfANewer
     // documents are slow.
     downloads->holdDownloads = true;
     std::optional<kit::Error> quit{kit::Error{"test", 0, "no answer"}};
-    annGame->forfeitWithoutUpdateWithOutcomeRemoveCompletion(kit::MatchOutcome::Quit, false,
+    annGame->forfeitWithoutUpdateWithOutcomeRemoveCompletion(kit::MatchOutcome::Quit, AfterEnd::KeepGame,
                                                              [&](auto error) { quit = error; });
     settle();
     ASSERT_FALSE(quit) << quit->message;

@@ -242,7 +242,7 @@ TEST_F(OnlineGameTurns, AFailedUploadSendsNothing) {
     const auto version = annGame->match().version;
     replays->failUploads = true;
     std::optional<kit::Error> answer;
-    annGame->save(false, [&](std::optional<kit::Error> error) { answer = error; });
+    annGame->save(SaveKind::MidTurn, [&](std::optional<kit::Error> error) { answer = error; });
     // Tried again a few times before the player hears it failed.
     kit::RunLoop::sharedInstance().advance(30);
     ASSERT_TRUE(answer);

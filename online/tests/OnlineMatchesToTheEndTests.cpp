@@ -269,7 +269,7 @@ protected:
 
     bool noSendsOut(int side) {
         auto game = gameOf(side);
-        return game && !game->turnSender().hasSendsOut() && !game->isWaitingToSend();
+        return game && !game->versions().hasSendsOut() && !game->isWaitingToSend();
     }
 
     void restartSide(int index) {

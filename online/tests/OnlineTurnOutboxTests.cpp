@@ -3,11 +3,12 @@
 // refusal is told to the player and gives the match back as the service holds it.
 #include "core/services/Localization.h"
 #include "game_screen/screens/OnlineMatchGame.h"
+#include "kit/foundation/Log.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/gamekit/MatchServiceError.h"
+#include "online/game/OnlineOutbox.h"
 #include "online/tests/OnlineGameTestSupport.h"
 #include "ui/popups/ErrorText.h"
-#include "kit/foundation/Log.h"
 
 #include <fstream>
 
@@ -306,7 +307,8 @@ TEST_F(OnlineTurnOutbox, APlayStillWaitingWhenTheMatchEndsGoesWithTheEnd) {
 
     unsteady(bob).down = false;
     std::optional<std::optional<kit::Error>> resigned;
-    opened.bobGame->forfeitWithOutcomeRemoveUpdateCompletion(kit::MatchOutcome::Quit, false, false,
+    opened.bobGame->forfeitWithOutcomeRemoveUpdateCompletion(kit::MatchOutcome::Quit, AfterEnd::KeepGame,
+                                                             BeforeForfeit::TakeMatchAsHeld,
                                                              [&](auto error) { resigned = error; });
     kit::RunLoop::sharedInstance().advance(OnlineTurnSender::kLongestRetryDelay * 2);
     ASSERT_TRUE(resigned);
@@ -320,6 +322,32 @@ TEST_F(OnlineTurnOutbox, APlayStillWaitingWhenTheMatchEndsGoesWithTheEnd) {
     settle();
     EXPECT_TRUE(opened.annGame->isMatchEnded());
     EXPECT_EQ(stateAt(*opened.annGame, 4, 1), TileStatePlayer2);
+}
+
+// Files written by earlier runs are read and matched by later ones: the file names and the digests
+// stored in them never change, whatever computes them.
+TEST(OnlineOutboxFiles, NamesAndDigestsStayWhatEarlierRunsWrote) {
+    struct Digest {
+        kit::Data data;
+        std::uint64_t digest;
+    };
+    kit::Data everyByte(256);
+    for (std::size_t i = 0; i < everyByte.size(); ++i)
+        everyByte[i] = static_cast<std::uint8_t>(i);
+    const std::string turn = "Velmora turn";
+    for (const auto& [data, digest] : {Digest{{}, 14695981039346656037ull},
+                                       Digest{kit::Data(turn.begin(), turn.end()), 8571570462371965548ull},
+                                       Digest{everyByte, 4774620800949106213ull}})
+        EXPECT_EQ(OnlineOutboxEntry::digestOf(data), digest) << data.size() << " bytes";
+
+    const OnlineOutboxFiles files("games");
+    const std::string matchID = "match-7/\xc3\xa9";
+    EXPECT_EQ(files.pathForMatch(matchID), std::filesystem::path("games/6d617463682d372fc3a9.online_game"));
+    EXPECT_EQ(files.pathForMatch(std::string{'\0', '\xff', 'A'}),
+              std::filesystem::path("games/00ff41.online_game"));
+    EXPECT_EQ(OnlineOutboxFiles::matchIDOfFile("games/6d617463682d372fc3a9.online_game"), matchID);
+    for (const char* other : {"games/6d61746.online_game", "games/6D61.online_game", "games/6d61.game"})
+        EXPECT_EQ(OnlineOutboxFiles::matchIDOfFile(other), std::nullopt) << other;
 }
 
 } // namespace

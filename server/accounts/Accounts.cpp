@@ -65,7 +65,8 @@ kit::Expected<AccountAnswer> Accounts::createAccount(const std::string& name, co
     // a name is never left taken by a player that no account can sign in as.
     const std::string playerID = PasswordHasher::newIdentifier();
     kit::GamePlayer player;
-    auto made = desk_.runInTransaction([&](kit::MatchRules& rules, kit::WriteScope& scope) -> kit::Expected<void> {
+    auto made = desk_.runInTransaction([&](matchservice::MatchRules& rules,
+                                           matchservice::WriteScope& scope) -> kit::Expected<void> {
         auto registered = rules.registerPlayer(scope, playerID, *normalized);
         if (!registered) return registered.error();
         player = *registered;
@@ -96,7 +97,7 @@ kit::Expected<AccountAnswer> Accounts::signIn(const std::string& name, const std
     }
     if (!*account || !right) return wrongSignIn();
     limiter_.recordSuccess(key, asker.address, reservedAt);
-    auto players = desk_.run([&](kit::MatchRules& rules) {
+    auto players = desk_.run([&](matchservice::MatchRules& rules) {
         return rules.loadPlayers(account->value().playerID, {account->value().playerID});
     });
     if (!players) return players.error();

@@ -13,7 +13,7 @@
 
 namespace velmora::matchd {
 
-class GameReferee : public kit::MatchReferee {
+class GameReferee : public matchservice::MatchReferee {
 public:
     // A turn has two plays and at most two extra ones; one write never holds more.
     static constexpr int kMostPlaysInOneWrite = 4;

@@ -2,16 +2,18 @@
 
 namespace velmora::matchd {
 
-MatchDesk::MatchDesk(std::unique_ptr<kit::MatchDatabase> database, kit::MatchRulesOptions options)
+MatchDesk::MatchDesk(std::unique_ptr<matchservice::MatchDatabase> database,
+                     matchservice::MatchRulesOptions options)
     : database_(std::move(database))
     , rules_(*database_, std::move(options)) {}
 
-kit::Expected<std::vector<kit::MatchEvent>> MatchDesk::takeEvents(const std::string& playerID) {
-    auto waiting = database_->reading([&](kit::MatchStore& store) { return store.hasEvents(playerID); });
+kit::Expected<std::vector<matchservice::MatchEvent>> MatchDesk::takeEvents(const std::string& playerID) {
+    auto waiting =
+        database_->reading([&](matchservice::MatchStore& store) { return store.hasEvents(playerID); });
     if (!waiting) return waiting.error();
-    std::vector<kit::MatchEvent> events;
+    std::vector<matchservice::MatchEvent> events;
     if (!*waiting) return events;
-    auto taken = database_->write([&](kit::WriteScope& scope) -> kit::Expected<void> {
+    auto taken = database_->write([&](matchservice::WriteScope& scope) -> kit::Expected<void> {
         auto found = scope.store().takeEvents(playerID);
         if (!found) return found.error();
         events = std::move(*found);

@@ -11,7 +11,7 @@ namespace velmora::matchd {
 
 class MatchDesk {
 public:
-    MatchDesk(std::unique_ptr<kit::MatchDatabase> database, kit::MatchRulesOptions options);
+    MatchDesk(std::unique_ptr<matchservice::MatchDatabase> database, matchservice::MatchRulesOptions options);
 
     // Runs `work` with the rules; answers what it answers.
     template <class Work> auto run(Work&& work) { return work(rules_); }
@@ -19,15 +19,16 @@ public:
     // same connection (accounts) made through `scope` all land or none do. On a conflict `work` may
     // run again.
     template <class Work> kit::Expected<void> runInTransaction(Work&& work) {
-        return database_->write([&](kit::WriteScope& scope) -> kit::Expected<void> { return work(rules_, scope); });
+        return database_->write(
+            [&](matchservice::WriteScope& scope) -> kit::Expected<void> { return work(rules_, scope); });
     }
 
     // Writes only when there are events to take.
-    kit::Expected<std::vector<kit::MatchEvent>> takeEvents(const std::string& playerID);
+    kit::Expected<std::vector<matchservice::MatchEvent>> takeEvents(const std::string& playerID);
 
 private:
-    std::unique_ptr<kit::MatchDatabase> database_;
-    kit::MatchRules rules_;
+    std::unique_ptr<matchservice::MatchDatabase> database_;
+    matchservice::MatchRules rules_;
 };
 
 } // namespace velmora::matchd

@@ -28,7 +28,7 @@ Asker askerOf(const httplib::Request& request) {
 
 } // namespace
 
-AccountRoutes::AccountRoutes(Accounts& accounts, MatchDesk& desk, kit::PlayerPhotos& photos)
+AccountRoutes::AccountRoutes(Accounts& accounts, MatchDesk& desk, matchservice::PlayerPhotos& photos)
     : accounts_(accounts)
     , desk_(desk)
     , photos_(photos) {}
@@ -73,8 +73,8 @@ void AccountRoutes::install(RouteTable& routes) {
                });
     routes.get(
         "/v1/me", [this](const std::string& playerID, const httplib::Request&) -> kit::Expected<Reply> {
-            auto players =
-                desk_.run([&](kit::MatchRules& rules) { return rules.loadPlayers(playerID, {playerID}); });
+            auto players = desk_.run(
+                [&](matchservice::MatchRules& rules) { return rules.loadPlayers(playerID, {playerID}); });
             if (players) players = photos_.withPhotoVersions(std::move(*players));
             if (!players) return players.error();
             if (players->empty())

@@ -9,7 +9,7 @@ namespace velmora::matchd {
 class AccountRoutes {
 public:
     // Players are answered with their photo versions from `photos`.
-    AccountRoutes(Accounts& accounts, MatchDesk& desk, kit::PlayerPhotos& photos);
+    AccountRoutes(Accounts& accounts, MatchDesk& desk, matchservice::PlayerPhotos& photos);
     void install(RouteTable& routes);
 
 private:
@@ -19,7 +19,7 @@ private:
 
     Accounts& accounts_;
     MatchDesk& desk_;
-    kit::PlayerPhotos& photos_;
+    matchservice::PlayerPhotos& photos_;
 };
 
 } // namespace velmora::matchd

@@ -29,8 +29,8 @@ EventRoutes::EventRoutes(MatchDesk& desk, EventHub& hub, WaitLimits limits)
     , hub_(hub)
     , waits_(limits) {}
 
-kit::Expected<std::vector<kit::MatchEvent>> EventRoutes::waitForEvents(const std::string& playerID,
-                                                                       double seconds) {
+kit::Expected<std::vector<matchservice::MatchEvent>> EventRoutes::waitForEvents(const std::string& playerID,
+                                                                                double seconds) {
     using Clock = std::chrono::steady_clock;
     const auto deadline =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));

@@ -22,7 +22,8 @@ public:
     EventRoutes(MatchDesk& desk, EventHub& hub, WaitLimits limits);
     void install(RouteTable& routes);
 
-    kit::Expected<std::vector<kit::MatchEvent>> waitForEvents(const std::string& playerID, double seconds);
+    kit::Expected<std::vector<matchservice::MatchEvent>> waitForEvents(const std::string& playerID,
+                                                                       double seconds);
 
 private:
     MatchDesk& desk_;

@@ -54,7 +54,7 @@ Reply matchReply(const TurnBasedMatch& match) {
 
 } // namespace
 
-MatchRoutes::MatchRoutes(MatchDesk& desk, kit::PlayerPhotos& photos)
+MatchRoutes::MatchRoutes(MatchDesk& desk, matchservice::PlayerPhotos& photos)
     : desk_(desk)
     , photos_(photos) {}
 
@@ -68,33 +68,35 @@ void MatchRoutes::installWrite(RouteTable& routes, const std::string& action, Wr
             if (!read) return read.error();
             if (read->matchID != request.matches[1].str())
                 return HttpAnswers::badRequest("The match in the body is not the match of the path");
-            auto written =
-                desk_.run([&](kit::MatchRules& rules) { return write(rules, playerID, *body, *read); });
+            auto written = desk_.run(
+                [&](matchservice::MatchRules& rules) { return write(rules, playerID, *body, *read); });
             if (!written) return written.error();
             return matchReply(*written);
         });
 }
 
 void MatchRoutes::install(RouteTable& routes) {
-    routes.get("/v1/matches",
-               [this](const std::string& playerID, const httplib::Request&) -> kit::Expected<Reply> {
-                   auto matches =
-                       desk_.run([&](kit::MatchRules& rules) { return rules.matchesForPlayer(playerID); });
-                   if (matches) matches = photos_.withPhotoVersions(std::move(*matches));
-                   if (!matches) return matches.error();
-                   return HttpAnswers::json({{"matches", MatchJson::listToJson(*matches)}});
-               });
+    routes.get(
+        "/v1/matches", [this](const std::string& playerID, const httplib::Request&) -> kit::Expected<Reply> {
+            auto matches =
+                desk_.run([&](matchservice::MatchRules& rules) { return rules.matchesForPlayer(playerID); });
+            if (matches) matches = photos_.withPhotoVersions(std::move(*matches));
+            if (!matches) return matches.error();
+            return HttpAnswers::json({{"matches", MatchJson::listToJson(*matches)}});
+        });
     routes.get(kMatchPath,
                [this](const std::string& playerID, const httplib::Request& request) -> kit::Expected<Reply> {
-                   auto match = desk_.run(
-                       [&](kit::MatchRules& rules) { return rules.loadMatch(playerID, request.matches[1]); });
+                   auto match = desk_.run([&](matchservice::MatchRules& rules) {
+                       return rules.loadMatch(playerID, request.matches[1]);
+                   });
                    if (!match) return match.error();
                    return matchReply(*match);
                });
     routes.get(std::string(kMatchPath) + "/data",
                [this](const std::string& playerID, const httplib::Request& request) -> kit::Expected<Reply> {
-                   auto match = desk_.run(
-                       [&](kit::MatchRules& rules) { return rules.loadMatch(playerID, request.matches[1]); });
+                   auto match = desk_.run([&](matchservice::MatchRules& rules) {
+                       return rules.loadMatch(playerID, request.matches[1]);
+                   });
                    if (!match) return match.error();
                    return HttpAnswers::json({{"data", MatchJson::dataToJson(match->matchData)}});
                });
@@ -104,8 +106,8 @@ void MatchRoutes::install(RouteTable& routes) {
                     if (!body) return body.error();
                     auto wanted = field<kit::MatchRequest>(*body, "request");
                     if (!wanted) return wanted.error();
-                    auto match =
-                        desk_.run([&](kit::MatchRules& rules) { return rules.findMatch(playerID, *wanted); });
+                    auto match = desk_.run(
+                        [&](matchservice::MatchRules& rules) { return rules.findMatch(playerID, *wanted); });
                     if (!match) return match.error();
                     return matchReply(*match);
                 });
@@ -115,28 +117,30 @@ void MatchRoutes::install(RouteTable& routes) {
                     if (!body) return body.error();
                     auto invite = field<kit::MatchInvite>(*body, "invite");
                     if (!invite) return invite.error();
-                    auto match = desk_.run(
-                        [&](kit::MatchRules& rules) { return rules.loadMatch(playerID, invite->matchID); });
+                    auto match = desk_.run([&](matchservice::MatchRules& rules) {
+                        return rules.loadMatch(playerID, invite->matchID);
+                    });
                     if (!match) return match.error();
                     return matchReply(*match);
                 });
     routes.del(kMatchPath,
                [this](const std::string& playerID, const httplib::Request& request) -> kit::Expected<Reply> {
-                   auto removed = desk_.run(
-                       [&](kit::MatchRules& rules) { return rules.remove(playerID, request.matches[1]); });
+                   auto removed = desk_.run([&](matchservice::MatchRules& rules) {
+                       return rules.remove(playerID, request.matches[1]);
+                   });
                    if (!removed) return removed.error();
                    return HttpAnswers::noContent();
                });
 
     installWrite(routes, "save",
-                 [](kit::MatchRules& rules, const std::string& playerID, const kit::Value& body,
+                 [](matchservice::MatchRules& rules, const std::string& playerID, const kit::Value& body,
                     const TurnBasedMatch& read) -> kit::Expected<TurnBasedMatch> {
                      auto data = dataField(body);
                      if (!data) return data.error();
                      return rules.saveCurrentTurn(playerID, read, *data);
                  });
     installWrite(routes, "end-turn",
-                 [](kit::MatchRules& rules, const std::string& playerID, const kit::Value& body,
+                 [](matchservice::MatchRules& rules, const std::string& playerID, const kit::Value& body,
                     const TurnBasedMatch& read) -> kit::Expected<TurnBasedMatch> {
                      auto next = listField<kit::Participant>(body, "next");
                      if (!next) return next.error();
@@ -147,7 +151,7 @@ void MatchRoutes::install(RouteTable& routes) {
                      return rules.endTurn(playerID, read, *next, *timeout, *data);
                  });
     installWrite(routes, "quit-in-turn",
-                 [](kit::MatchRules& rules, const std::string& playerID, const kit::Value& body,
+                 [](matchservice::MatchRules& rules, const std::string& playerID, const kit::Value& body,
                     const TurnBasedMatch& read) -> kit::Expected<TurnBasedMatch> {
                      auto outcome = outcomeField(body);
                      if (!outcome) return outcome.error();
@@ -160,14 +164,14 @@ void MatchRoutes::install(RouteTable& routes) {
                      return rules.participantQuitInTurn(playerID, read, *outcome, *next, *timeout, *data);
                  });
     installWrite(routes, "quit-out-of-turn",
-                 [](kit::MatchRules& rules, const std::string& playerID, const kit::Value& body,
+                 [](matchservice::MatchRules& rules, const std::string& playerID, const kit::Value& body,
                     const TurnBasedMatch& read) -> kit::Expected<TurnBasedMatch> {
                      auto outcome = outcomeField(body);
                      if (!outcome) return outcome.error();
                      return rules.participantQuitOutOfTurn(playerID, read, *outcome);
                  });
     installWrite(routes, "end",
-                 [](kit::MatchRules& rules, const std::string& playerID, const kit::Value& body,
+                 [](matchservice::MatchRules& rules, const std::string& playerID, const kit::Value& body,
                     const TurnBasedMatch& read) -> kit::Expected<TurnBasedMatch> {
                      auto data = dataField(body);
                      if (!data) return data.error();
@@ -176,10 +180,10 @@ void MatchRoutes::install(RouteTable& routes) {
                      return rules.endMatchInTurn(playerID, read, *data, *scores);
                  });
     installWrite(routes, "accept",
-                 [](kit::MatchRules& rules, const std::string& playerID, const kit::Value&,
+                 [](matchservice::MatchRules& rules, const std::string& playerID, const kit::Value&,
                     const TurnBasedMatch& read) { return rules.acceptInvite(playerID, read); });
     installWrite(routes, "decline",
-                 [](kit::MatchRules& rules, const std::string& playerID, const kit::Value&,
+                 [](matchservice::MatchRules& rules, const std::string& playerID, const kit::Value&,
                     const TurnBasedMatch& read) { return rules.declineInvite(playerID, read); });
 }
 

@@ -10,18 +10,18 @@ namespace velmora::matchd {
 
 class MatchRoutes {
 public:
-    MatchRoutes(MatchDesk& desk, kit::PlayerPhotos& photos);
+    MatchRoutes(MatchDesk& desk, matchservice::PlayerPhotos& photos);
     void install(RouteTable& routes);
 
 private:
     // A write that carries the match as read: `change` gets the body and the decoded match.
     using Write = std::function<kit::Expected<kit::TurnBasedMatch>(
-        kit::MatchRules&, const std::string& playerID, const kit::Value& body,
+        matchservice::MatchRules&, const std::string& playerID, const kit::Value& body,
         const kit::TurnBasedMatch& read)>;
     void installWrite(RouteTable& routes, const std::string& action, Write write);
 
     MatchDesk& desk_;
-    kit::PlayerPhotos& photos_;
+    matchservice::PlayerPhotos& photos_;
 };
 
 } // namespace velmora::matchd

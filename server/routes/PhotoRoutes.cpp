@@ -35,12 +35,12 @@ bool matchesTag(const std::string& ifNoneMatch, const std::string& tag) {
 
 } // namespace
 
-PhotoRoutes::PhotoRoutes(kit::PlayerPhotos& photos)
+PhotoRoutes::PhotoRoutes(matchservice::PlayerPhotos& photos)
     : photos_(photos) {}
 
 kit::Expected<Reply> PhotoRoutes::upload(const std::string& playerID, const httplib::Request& request) {
     const std::vector<std::uint8_t> file(request.body.begin(), request.body.end());
-    kit::Expected<kit::PhotoSquares> squares = kit::PhotoSquares{};
+    kit::Expected<matchservice::PhotoSquares> squares = matchservice::PhotoSquares{};
     const bool decoded = decoding_.run([&] { squares = photos_.squaresOf(file); },
                                        [&request] { return !PeerConnection::hasHungUp(request); }, kDecodingPatience);
     if (!decoded) return kit::matchServiceError(Code::NotAvailable, "The server is busy; try again shortly");

@@ -10,7 +10,7 @@ namespace velmora::matchd {
 
 class PhotoRoutes {
 public:
-    explicit PhotoRoutes(kit::PlayerPhotos& photos);
+    explicit PhotoRoutes(matchservice::PlayerPhotos& photos);
     void install(RouteTable& routes);
 
     // Pictures decoded at once: each may take the memory of the largest picture taken, twice over
@@ -21,7 +21,7 @@ private:
     kit::Expected<Reply> upload(const std::string& playerID, const httplib::Request& request);
     void download(const httplib::Request& request, httplib::Response& response);
 
-    kit::PlayerPhotos& photos_;
+    matchservice::PlayerPhotos& photos_;
     // Password hashing's kind of queue: a few threads, and a job dropped when its client has gone.
     HashingQueue decoding_{kDecodingThreads};
 };

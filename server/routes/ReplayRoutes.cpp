@@ -45,7 +45,7 @@ kit::Expected<bool> ReplayRoutes::mayChange(const std::string& player, const std
     // The replay of a game is named in its match data; its side seen by the second player too.
     std::string named = identifier;
     if (!named.empty() && named.back() == 'r') named.pop_back();
-    auto matches = desk_.run([&](kit::MatchRules& rules) { return rules.matchesForPlayer(player); });
+    auto matches = desk_.run([&](matchservice::MatchRules& rules) { return rules.matchesForPlayer(player); });
     if (!matches) return matches.error();
     for (const auto& match : *matches) {
         if (!match.indexOfPlayer(owner)) continue;

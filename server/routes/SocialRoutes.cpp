@@ -24,7 +24,7 @@ std::vector<std::string> commaSeparated(const std::string& text) {
 
 } // namespace
 
-SocialRoutes::SocialRoutes(MatchDesk& desk, kit::PlayerPhotos& photos)
+SocialRoutes::SocialRoutes(MatchDesk& desk, matchservice::PlayerPhotos& photos)
     : desk_(desk)
     , photos_(photos) {}
 
@@ -37,14 +37,15 @@ kit::Expected<Reply> SocialRoutes::playersReply(kit::Expected<std::vector<kit::G
 kit::Expected<Reply> SocialRoutes::players(const std::string& playerID, const httplib::Request& request) {
     if (request.has_param("alias")) {
         const auto alias = request.get_param_value("alias");
-        return playersReply(
-            desk_.run([&](kit::MatchRules& rules) { return rules.loadPlayerWithAlias(playerID, alias); }));
+        return playersReply(desk_.run(
+            [&](matchservice::MatchRules& rules) { return rules.loadPlayerWithAlias(playerID, alias); }));
     }
     if (!request.has_param("ids")) return HttpAnswers::badRequest("Ask for players by ids or by alias");
     const auto ids = commaSeparated(request.get_param_value("ids"));
     if (ids.size() > kMaximumPlayersPerLookUp)
         return HttpAnswers::badRequest("Too many players asked for at once");
-    return playersReply(desk_.run([&](kit::MatchRules& rules) { return rules.loadPlayers(playerID, ids); }));
+    return playersReply(
+        desk_.run([&](matchservice::MatchRules& rules) { return rules.loadPlayers(playerID, ids); }));
 }
 
 void SocialRoutes::install(RouteTable& routes) {
@@ -57,8 +58,8 @@ void SocialRoutes::install(RouteTable& routes) {
                     if (!body) return body.error();
                     auto query = MatchJson::fromJson<kit::LeaderboardQuery>((*body)["query"]);
                     if (!query) return HttpAnswers::badRequest(query.error());
-                    auto scores =
-                        desk_.run([&](kit::MatchRules& rules) { return rules.loadScores(playerID, *query); });
+                    auto scores = desk_.run(
+                        [&](matchservice::MatchRules& rules) { return rules.loadScores(playerID, *query); });
                     if (!scores) return scores.error();
                     return HttpAnswers::json({{"scores", MatchJson::listToJson(*scores)}});
                 });
@@ -70,7 +71,7 @@ void SocialRoutes::install(RouteTable& routes) {
                     if (!recipients) return HttpAnswers::badRequest(recipients.error());
                     const auto& message = (*body)["message"];
                     if (!message.isString()) return HttpAnswers::badRequest("The message is not text");
-                    auto sent = desk_.run([&](kit::MatchRules& rules) {
+                    auto sent = desk_.run([&](matchservice::MatchRules& rules) {
                         return rules.sendFriendRequest(playerID, *recipients, message.asString());
                     });
                     if (!sent) return sent.error();
@@ -78,14 +79,14 @@ void SocialRoutes::install(RouteTable& routes) {
                 });
     routes.get("/v1/friend-requests",
                [this](const std::string& playerID, const httplib::Request&) -> kit::Expected<Reply> {
-                   auto requests =
-                       desk_.run([&](kit::MatchRules& rules) { return rules.friendRequests(playerID); });
+                   auto requests = desk_.run(
+                       [&](matchservice::MatchRules& rules) { return rules.friendRequests(playerID); });
                    if (!requests) return requests.error();
                    return HttpAnswers::json({{"requests", MatchJson::listToJson(*requests)}});
                });
     routes.post("/v1/friend-requests/([^/]+)/accept",
                 [this](const std::string& playerID, const httplib::Request& request) -> kit::Expected<Reply> {
-                    auto accepted = desk_.run([&](kit::MatchRules& rules) {
+                    auto accepted = desk_.run([&](matchservice::MatchRules& rules) {
                         return rules.acceptFriendRequest(playerID, request.matches[1]);
                     });
                     if (!accepted) return accepted.error();

@@ -12,7 +12,7 @@ public:
     static constexpr std::size_t kMaximumPlayersPerLookUp = 100;
 
     // Players are answered with their photo versions from `photos`.
-    SocialRoutes(MatchDesk& desk, kit::PlayerPhotos& photos);
+    SocialRoutes(MatchDesk& desk, matchservice::PlayerPhotos& photos);
     void install(RouteTable& routes);
 
 private:
@@ -20,7 +20,7 @@ private:
     kit::Expected<Reply> playersReply(kit::Expected<std::vector<kit::GamePlayer>> players);
 
     MatchDesk& desk_;
-    kit::PlayerPhotos& photos_;
+    matchservice::PlayerPhotos& photos_;
 };
 
 } // namespace velmora::matchd

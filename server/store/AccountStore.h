@@ -25,7 +25,7 @@ public:
 
     // A taken name key answers NameTaken. `scope` is the desk's transaction
     // (MatchDesk::runInTransaction) on the same database.
-    virtual kit::Expected<void> insertAccount(kit::WriteScope& scope, const Account& account) = 0;
+    virtual kit::Expected<void> insertAccount(matchservice::WriteScope& scope, const Account& account) = 0;
     // The account of a name key (the folded name).
     virtual kit::Expected<std::optional<Account>> account(const std::string& nameKey) = 0;
 

@@ -17,7 +17,7 @@
 
 namespace velmora::matchd {
 
-template <class Store> class MatchStorePool : public kit::MatchDatabase {
+template <class Store> class MatchStorePool : public matchservice::MatchDatabase {
 public:
     using Commit = GroupCommit<Store>;
     // Runs one work in a savepoint of the store's open transaction, undone when it fails or throws; an
@@ -50,7 +50,7 @@ public:
     }
     // The connection of a transaction this pool runs, for tables of the server's own that change in
     // it; none for a scope of another database.
-    Store* connectionOf(const kit::WriteScope& scope) const {
+    Store* connectionOf(const matchservice::WriteScope& scope) const {
         return scope.database() == this ? &static_cast<Store&>(scope.store()) : nullptr;
     }
 
@@ -67,7 +67,7 @@ protected:
 
 private:
     kit::Expected<void> inScope(Store& store, const Work& work) {
-        kit::WriteScope scope(store, this);
+        matchservice::WriteScope scope(store, this);
         return work(scope);
     }
 

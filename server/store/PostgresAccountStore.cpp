@@ -42,7 +42,8 @@ kit::Expected<std::unique_ptr<PostgresAccountStore>> PostgresAccountStore::open(
 PostgresAccountStore::PostgresAccountStore(Pool& matches)
     : matches_(matches) {}
 
-kit::Expected<void> PostgresAccountStore::insertAccount(kit::WriteScope& scope, const Account& account) {
+kit::Expected<void> PostgresAccountStore::insertAccount(matchservice::WriteScope& scope,
+                                                        const Account& account) {
     auto* store = matches_.connectionOf(scope);
     if (!store) return kit::matchServiceError(Code::Storage, "An account is added only with its player");
     auto inserted = store->execute(

@@ -18,7 +18,7 @@ public:
     // accounts inside the transaction that registers their player.
     static kit::Expected<std::unique_ptr<PostgresAccountStore>> open(Pool& matches);
 
-    kit::Expected<void> insertAccount(kit::WriteScope& scope, const Account& account) override;
+    kit::Expected<void> insertAccount(matchservice::WriteScope& scope, const Account& account) override;
     kit::Expected<std::optional<Account>> account(const std::string& name) override;
     kit::Expected<void> insertToken(const std::string& digest, const std::string& playerID,
                                     double expiresAt) override;

@@ -29,7 +29,7 @@ PostgresPhotoStore::PostgresPhotoStore(Pool& connections)
     : connections_(connections) {}
 
 kit::Expected<void> PostgresPhotoStore::putPhoto(const std::string& playerID, const std::string& version,
-                                                 const kit::PhotoSquares& squares) {
+                                                 const matchservice::PhotoSquares& squares) {
     auto stored = connections_.withWriter([&](::matchd::PostgresMatchStore& store) {
         return store.execute(
             "INSERT INTO photos (player_id, version, small, normal) VALUES ($1, $2, $3, $4) "
@@ -42,16 +42,17 @@ kit::Expected<void> PostgresPhotoStore::putPhoto(const std::string& playerID, co
     return {};
 }
 
-kit::Expected<std::optional<kit::StoredPhoto>> PostgresPhotoStore::photo(const std::string& playerID,
-                                                                        kit::PhotoSize size) {
+kit::Expected<std::optional<matchservice::StoredPhoto>> PostgresPhotoStore::photo(const std::string& playerID,
+                                                                                  kit::PhotoSize size) {
     auto found = connections_.withReader([&](::matchd::PostgresMatchStore& store) {
         return store.execute(size == kit::PhotoSize::Small ? "SELECT version, small FROM photos WHERE player_id = $1"
                                                            : "SELECT version, normal FROM photos WHERE player_id = $1",
                              {PostgresParameter::text(playerID)});
     });
     if (!found) return found.error();
-    if (found->rows() == 0) return std::optional<kit::StoredPhoto>();
-    return std::optional<kit::StoredPhoto>(kit::StoredPhoto{found->text(0, 0), found->bytes(0, 1)});
+    if (found->rows() == 0) return std::optional<matchservice::StoredPhoto>();
+    return std::optional<matchservice::StoredPhoto>(
+        matchservice::StoredPhoto{found->text(0, 0), found->bytes(0, 1)});
 }
 
 kit::Expected<void> PostgresPhotoStore::deletePhoto(const std::string& playerID) {

@@ -10,15 +10,16 @@
 
 namespace velmora::matchd {
 
-class PostgresPhotoStore : public kit::PhotoStore {
+class PostgresPhotoStore : public matchservice::PhotoStore {
 public:
     using Pool = MatchStorePool<::matchd::PostgresMatchStore>;
 
     static kit::Expected<std::unique_ptr<PostgresPhotoStore>> open(Pool& connections);
 
     kit::Expected<void> putPhoto(const std::string& playerID, const std::string& version,
-                                 const kit::PhotoSquares& squares) override;
-    kit::Expected<std::optional<kit::StoredPhoto>> photo(const std::string& playerID, kit::PhotoSize size) override;
+                                 const matchservice::PhotoSquares& squares) override;
+    kit::Expected<std::optional<matchservice::StoredPhoto>> photo(const std::string& playerID,
+                                                                  kit::PhotoSize size) override;
     kit::Expected<void> deletePhoto(const std::string& playerID) override;
     kit::Expected<std::map<std::string, std::string>>
     photoVersions(const std::vector<std::string>& playerIDs) override;

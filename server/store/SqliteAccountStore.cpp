@@ -22,7 +22,7 @@ using Code = kit::MatchServiceErrorCode;
 } // namespace
 
 kit::Expected<std::unique_ptr<SqliteAccountStore>> SqliteAccountStore::open(Pool& matches) {
-    auto made = matches.withWriter([](kit::SqliteMatchStore& store) -> kit::Expected<void> {
+    auto made = matches.withWriter([](matchservice::SqliteMatchStore& store) -> kit::Expected<void> {
         sqlite3* db = store.connection();
         if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
             return failure(db, "Preparing the account tables");
@@ -47,20 +47,22 @@ kit::Error SqliteAccountStore::failure(sqlite3* db, const char* what) {
 template <class... Parameters>
 kit::Expected<void> SqliteAccountStore::write(const char* what, const char* sql,
                                               const Parameters&... parameters) {
-    return matches_.withWriter([&](kit::SqliteMatchStore& store) -> kit::Expected<void> {
-        kit::SqliteStatement statement(store.statements(), sql);
+    return matches_.withWriter([&](matchservice::SqliteMatchStore& store) -> kit::Expected<void> {
+        matchservice::SqliteStatement statement(store.statements(), sql);
         (statement.bind(parameters), ...);
         if (!statement.run()) return failure(store.connection(), what);
         return {};
     });
 }
 
-kit::Expected<void> SqliteAccountStore::insertAccount(kit::WriteScope& scope, const Account& account) {
+kit::Expected<void> SqliteAccountStore::insertAccount(matchservice::WriteScope& scope,
+                                                      const Account& account) {
     auto* store = matches_.connectionOf(scope);
     if (!store) return kit::matchServiceError(Code::Storage, "An account is added only with its player");
     sqlite3* db = store->connection();
-    kit::SqliteStatement insert(
-        store->statements(), "INSERT INTO accounts (name, password_hash, player_id, name_key) VALUES (?, ?, ?, ?)");
+    matchservice::SqliteStatement insert(
+        store->statements(),
+        "INSERT INTO accounts (name, password_hash, player_id, name_key) VALUES (?, ?, ?, ?)");
     insert.bind(account.name).bind(account.passwordHash).bind(account.playerID).bind(account.nameKey);
     const int result = insert.step();
     if (result == SQLITE_CONSTRAINT)
@@ -70,16 +72,17 @@ kit::Expected<void> SqliteAccountStore::insertAccount(kit::WriteScope& scope, co
 }
 
 kit::Expected<std::optional<Account>> SqliteAccountStore::account(const std::string& nameKey) {
-    return matches_.withReader([&](kit::SqliteMatchStore& store) -> kit::Expected<std::optional<Account>> {
-        kit::SqliteStatement select(store.statements(),
-                                    "SELECT name, password_hash, player_id FROM accounts "
-                                    "WHERE name_key = ?1 OR (name_key IS NULL AND name = ?1)");
-        select.bind(nameKey);
-        const int result = select.step();
-        if (result == SQLITE_DONE) return std::optional<Account>();
-        if (result != SQLITE_ROW) return failure(store.connection(), "Reading an account");
-        return std::optional<Account>(Account{select.text(0), nameKey, select.text(1), select.text(2)});
-    });
+    return matches_.withReader(
+        [&](matchservice::SqliteMatchStore& store) -> kit::Expected<std::optional<Account>> {
+            matchservice::SqliteStatement select(store.statements(),
+                                                 "SELECT name, password_hash, player_id FROM accounts "
+                                                 "WHERE name_key = ?1 OR (name_key IS NULL AND name = ?1)");
+            select.bind(nameKey);
+            const int result = select.step();
+            if (result == SQLITE_DONE) return std::optional<Account>();
+            if (result != SQLITE_ROW) return failure(store.connection(), "Reading an account");
+            return std::optional<Account>(Account{select.text(0), nameKey, select.text(1), select.text(2)});
+        });
 }
 
 kit::Expected<void> SqliteAccountStore::insertToken(const std::string& digest, const std::string& playerID,
@@ -91,9 +94,9 @@ kit::Expected<void> SqliteAccountStore::insertToken(const std::string& digest, c
 kit::Expected<std::optional<std::string>> SqliteAccountStore::playerForToken(const std::string& digest,
                                                                              double now) {
     return matches_.withReader(
-        [&](kit::SqliteMatchStore& store) -> kit::Expected<std::optional<std::string>> {
-            kit::SqliteStatement select(store.statements(),
-                                        "SELECT player_id FROM tokens WHERE digest = ? AND expires_at > ?");
+        [&](matchservice::SqliteMatchStore& store) -> kit::Expected<std::optional<std::string>> {
+            matchservice::SqliteStatement select(
+                store.statements(), "SELECT player_id FROM tokens WHERE digest = ? AND expires_at > ?");
             select.bind(digest).bind(now);
             const int result = select.step();
             if (result == SQLITE_DONE) return std::optional<std::string>();

@@ -13,13 +13,13 @@ namespace velmora::matchd {
 
 class SqliteAccountStore : public AccountStore {
 public:
-    using Pool = MatchStorePool<kit::SqliteMatchStore>;
+    using Pool = MatchStorePool<matchservice::SqliteMatchStore>;
 
     // `matches` holds the connections of the same file: accounts and tokens are read on its readers
     // and written on its writer, new accounts inside the transaction that registers their player.
     static kit::Expected<std::unique_ptr<SqliteAccountStore>> open(Pool& matches);
 
-    kit::Expected<void> insertAccount(kit::WriteScope& scope, const Account& account) override;
+    kit::Expected<void> insertAccount(matchservice::WriteScope& scope, const Account& account) override;
     kit::Expected<std::optional<Account>> account(const std::string& name) override;
     kit::Expected<void> insertToken(const std::string& digest, const std::string& playerID,
                                     double expiresAt) override;

@@ -51,7 +51,7 @@ inPostgresSavepoint(::matchd::PostgresMatchStore& store, const std::function<kit
 }
 
 kit::Expected<ServerStores> openPostgres(const std::string& database, std::size_t connectionCount,
-                                        kit::MatchDatabase::Signal signal) {
+                                         matchservice::MatchDatabase::Signal signal) {
     using Store = ::matchd::PostgresMatchStore;
     auto connections = openSeveral<Store>(connectionCount, [&] { return Store::open(database); });
     if (!connections) return connections.error();
@@ -68,12 +68,12 @@ kit::Expected<ServerStores> openPostgres(const std::string& database, std::size_
 }
 
 // One statement of the connection's kept ones; true when it ran.
-bool runKept(kit::SqliteMatchStore& store, const char* sql) {
-    return kit::SqliteStatement(store.statements(), sql).run();
+bool runKept(matchservice::SqliteMatchStore& store, const char* sql) {
+    return matchservice::SqliteStatement(store.statements(), sql).run();
 }
 
 // One request's writes inside the writer's shared transaction.
-GroupCommit<kit::SqliteMatchStore>::Outcome inSqliteSavepoint(kit::SqliteMatchStore& store,
+GroupCommit<matchservice::SqliteMatchStore>::Outcome inSqliteSavepoint(matchservice::SqliteMatchStore& store,
                                                               const std::function<kit::Expected<void>()>& work,
                                                               bool) {
     sqlite3* db = store.connection();
@@ -94,8 +94,8 @@ GroupCommit<kit::SqliteMatchStore>::Outcome inSqliteSavepoint(kit::SqliteMatchSt
 }
 
 kit::Expected<ServerStores> openSqlite(const std::string& database, std::size_t readerCount,
-                                      kit::MatchDatabase::Signal signal) {
-    using Store = kit::SqliteMatchStore;
+                                       matchservice::MatchDatabase::Signal signal) {
+    using Store = matchservice::SqliteMatchStore;
     auto writer = openSeveral<Store>(1, [&] { return Store::open(database); });
     if (!writer) {
         // The first run of an operator: the default place may not be theirs to write.
@@ -119,13 +119,15 @@ kit::Expected<ServerStores> openSqlite(const std::string& database, std::size_t 
     auto accounts = SqliteAccountStore::open(*pool);
     if (!accounts) return accounts.error();
     // Photos share the pool's connections: reads on its readers, writes on its writer.
-    auto lend = [raw = pool.get()](bool writing) -> kit::SqlitePhotoStore::Lender {
+    auto lend = [raw = pool.get()](bool writing) -> matchservice::SqlitePhotoStore::Lender {
         return [raw, writing](const std::function<kit::Expected<void>(sqlite3*)>& use) {
-            auto onConnection = [&](kit::SqliteMatchStore& store) { return use(store.connection()); };
+            auto onConnection = [&](matchservice::SqliteMatchStore& store) {
+                return use(store.connection());
+            };
             return writing ? raw->withWriter(onConnection) : raw->withReader(onConnection);
         };
     };
-    auto photos = kit::SqlitePhotoStore::over(lend(false), lend(true));
+    auto photos = matchservice::SqlitePhotoStore::over(lend(false), lend(true));
     if (!photos) return photos.error();
     return ServerStores{std::move(pool), std::move(*accounts), std::move(*photos)};
 }
@@ -133,7 +135,7 @@ kit::Expected<ServerStores> openSqlite(const std::string& database, std::size_t 
 } // namespace
 
 kit::Expected<ServerStores> StoreFactory::open(const std::string& database, const StorePoolSizes& sizes,
-                                               kit::MatchDatabase::Signal signal) {
+                                               matchservice::MatchDatabase::Signal signal) {
     if (::matchd::isPostgresDatabaseUrl(database))
         return openPostgres(database, sizes.postgresConnections, std::move(signal));
     return openSqlite(database, sizes.sqliteReaders, std::move(signal));

@@ -14,16 +14,16 @@ namespace velmora::matchd {
 
 // The account store uses the match database's connections: none once it is gone.
 struct ServerStores {
-    std::unique_ptr<kit::MatchDatabase> matches;
+    std::unique_ptr<matchservice::MatchDatabase> matches;
     std::unique_ptr<AccountStore> accounts;
-    std::unique_ptr<kit::PhotoStore> photos;
+    std::unique_ptr<matchservice::PhotoStore> photos;
 };
 
 class StoreFactory {
 public:
     // `signal` hears of each recipient of the events a committed transaction added.
     static kit::Expected<ServerStores> open(const std::string& database, const StorePoolSizes& sizes = {},
-                                            kit::MatchDatabase::Signal signal = {});
+                                            matchservice::MatchDatabase::Signal signal = {});
 };
 
 } // namespace velmora::matchd

@@ -16,7 +16,7 @@ public:
     explicit StopsAfterInsertingAccount(AccountStore& store)
         : store_(store) {}
 
-    kit::Expected<void> insertAccount(kit::WriteScope& scope, const Account& account) override {
+    kit::Expected<void> insertAccount(matchservice::WriteScope& scope, const Account& account) override {
         if (auto inserted = store_.insertAccount(scope, account); !inserted) return inserted;
         return kit::matchServiceError(kit::MatchServiceErrorCode::Storage, "The server stopped");
     }
@@ -47,7 +47,7 @@ protected:
         auto stores = StoreFactory::open(testDatabaseAddress(GetParam(), folder_));
         ASSERT_TRUE(stores) << stores.error().message;
         accountStore_ = std::move(stores->accounts);
-        kit::MatchRulesOptions rules;
+        matchservice::MatchRulesOptions rules;
         rules.now = [] { return 1.8e9; };
         desk_ = std::make_unique<MatchDesk>(std::move(stores->matches), rules);
     }
@@ -61,7 +61,8 @@ protected:
         return Accounts(store, *desk_, 3600, [] { return 1.8e9; });
     }
     bool playerNamed(const std::string& name) {
-        auto found = desk_->run([&](kit::MatchRules& rules) { return rules.loadPlayerWithAlias("", name); });
+        auto found =
+            desk_->run([&](matchservice::MatchRules& rules) { return rules.loadPlayerWithAlias("", name); });
         EXPECT_TRUE(found) << found.error().message;
         return found && !found->empty();
     }

@@ -31,7 +31,7 @@ TEST_P(MatchServerEventTest, ALongPollWakesWhenAnEventForItsPlayerIsAdded) {
     // still answers, at the recheck: well over a second after the turn on a quick machine).
     EXPECT_LT(Clock::now() - posted, std::chrono::duration<double>(EventRoutes::kRecheckInterval / 2));
     ASSERT_EQ(woken.size(), 1u);
-    EXPECT_EQ(woken[0].kind, kit::MatchEventKind::Turn);
+    EXPECT_EQ(woken[0].kind, matchservice::MatchEventKind::Turn);
     EXPECT_EQ(woken[0].matchID, match.matchID);
     EXPECT_TRUE(woken[0].becameActive);
     // Taken out: the next poll has nothing.
@@ -68,7 +68,7 @@ TEST_P(MatchServerEventTest, TheSweepPassesOnATurnLeftToRunOut) {
     advanceClock(61);
     auto passed = events(alice, 10);
     ASSERT_EQ(passed.size(), 1u);
-    EXPECT_EQ(passed[0].kind, kit::MatchEventKind::Turn);
+    EXPECT_EQ(passed[0].kind, matchservice::MatchEventKind::Turn);
     EXPECT_TRUE(passed[0].becameActive);
 
     const auto after = loadMatch(alice, match.matchID);

@@ -178,12 +178,12 @@ protected:
                                {"data", kit::MatchJson::dataToJson(data)}};
     }
 
-    std::vector<kit::MatchEvent> events(const Player& player, double wait) {
+    std::vector<matchservice::MatchEvent> events(const Player& player, double wait) {
         auto polled = request("GET", "/v1/events?wait=" + std::to_string(wait), player.token, {}, wait + 10);
         EXPECT_EQ(polled.status, 200);
-        auto list = kit::MatchJson::listFromJson<kit::MatchEvent>(polled.body["events"]);
+        auto list = kit::MatchJson::listFromJson<matchservice::MatchEvent>(polled.body["events"]);
         EXPECT_TRUE(list);
-        return list ? *list : std::vector<kit::MatchEvent>{};
+        return list ? *list : std::vector<matchservice::MatchEvent>{};
     }
 
     std::atomic<double> now_{1.8e9};

@@ -41,12 +41,12 @@ protected:
         std::filesystem::remove_all(folder_);
     }
 
-    kit::MatchDatabase& database() { return *stores_.matches; }
+    matchservice::MatchDatabase& database() { return *stores_.matches; }
 
     // Makes the commit of the scope's transaction fail as a whole (as a full disk would), or no longer.
-    void doomCommit(kit::WriteScope& scope, bool doom) {
+    void doomCommit(matchservice::WriteScope& scope, bool doom) {
         if (GetParam() == StoreKind::Sqlite) {
-            auto* pool = dynamic_cast<MatchStorePool<kit::SqliteMatchStore>*>(stores_.matches.get());
+            auto* pool = dynamic_cast<MatchStorePool<matchservice::SqliteMatchStore>*>(stores_.matches.get());
             ASSERT_NE(pool, nullptr);
             int (*refusing)(void*) = [](void*) { return 1; };
             sqlite3_commit_hook(pool->connectionOf(scope)->connection(), doom ? refusing : nullptr, nullptr);
@@ -62,7 +62,8 @@ protected:
 
     // What a woken long poll would read, on a reader: the event must be there already.
     void signalled(const std::string& recipient) {
-        auto visible = database().reading([&](kit::MatchStore& store) { return store.hasEvents(recipient); });
+        auto visible =
+            database().reading([&](matchservice::MatchStore& store) { return store.hasEvents(recipient); });
         std::lock_guard lock(mutex_);
         signals_.push_back({recipient, visible && *visible});
     }
@@ -88,10 +89,11 @@ TEST_P(MatchStorePoolTest, WritesSharingACommitLandOrAreUndoneEachOnItsOwn) {
     for (int i = 0; i < kWriters; ++i)
         answers.push_back(std::async(std::launch::async, [&, i] {
             start.arrive_and_wait();
-            return bool(database().write([&](kit::WriteScope& scope) -> kit::Expected<void> {
+            return bool(database().write([&](matchservice::WriteScope& scope) -> kit::Expected<void> {
                 if (auto added = scope.store().insertPlayer(playerNumbered(i)); !added) return added;
                 const auto& id = playerNumbered(i).playerID;
-                if (auto added = scope.addEvent({id, kit::MatchEventKind::Turn, "m" + id, true}); !added)
+                if (auto added = scope.addEvent({id, matchservice::MatchEventKind::Turn, "m" + id, true});
+                    !added)
                     return added;
                 if (i % 3 == 0) return kit::matchServiceError(kit::MatchServiceErrorCode::InvalidState, "refused");
                 if (i % 4 == 1) return scope.store().insertPlayer(playerNumbered(i));
@@ -102,7 +104,7 @@ TEST_P(MatchStorePoolTest, WritesSharingACommitLandOrAreUndoneEachOnItsOwn) {
     for (int i = 0; i < kWriters; ++i) {
         EXPECT_EQ(answers[i].get(), lands(i)) << i;
         const auto& id = playerNumbered(i).playerID;
-        auto found = database().reading([&](kit::MatchStore& store) { return store.player(id); });
+        auto found = database().reading([&](matchservice::MatchStore& store) { return store.player(id); });
         ASSERT_TRUE(found);
         EXPECT_EQ(found->has_value(), lands(i)) << i;
         if (lands(i)) kept.insert(id);
@@ -118,11 +120,11 @@ TEST_P(MatchStorePoolTest, WritesSharingACommitLandOrAreUndoneEachOnItsOwn) {
 }
 
 TEST_P(MatchStorePoolTest, AReadIsAnsweredWhileAWriteHoldsTheWriter) {
-    ASSERT_TRUE(database().write([](kit::WriteScope& scope) { return scope.store().insertPlayer(playerNumbered(1)); }));
+    ASSERT_TRUE(database().write([](matchservice::WriteScope& scope) { return scope.store().insertPlayer(playerNumbered(1)); }));
     std::promise<void> writing;
     std::promise<void> release;
     auto writer = std::async(std::launch::async, [&] {
-        return database().write([&](kit::WriteScope& scope) -> kit::Expected<void> {
+        return database().write([&](matchservice::WriteScope& scope) -> kit::Expected<void> {
             if (auto added = scope.store().insertPlayer(playerNumbered(2)); !added) return added;
             writing.set_value();
             release.get_future().wait();
@@ -131,7 +133,8 @@ TEST_P(MatchStorePoolTest, AReadIsAnsweredWhileAWriteHoldsTheWriter) {
     });
     writing.get_future().wait();
     auto reader = std::async(std::launch::async, [&] {
-        return database().reading([](kit::MatchStore& store) { return store.player(playerNumbered(1).playerID); });
+        return database().reading(
+            [](matchservice::MatchStore& store) { return store.player(playerNumbered(1).playerID); });
     });
     const bool answered = reader.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
     release.set_value();
@@ -145,7 +148,7 @@ TEST_P(MatchStorePoolTest, AReadIsAnsweredWhileAWriteHoldsTheWriter) {
 // The shared commit itself fails, as on a full disk (the database refuses it here): every write of
 // its batch is answered as failed, also those whose own savepoint went well, and none is stored.
 TEST_P(MatchStorePoolTest, ACommitThatFailsAsAWholeFailsEveryWriteOfItsBatch) {
-    ASSERT_TRUE(database().write([&](kit::WriteScope& scope) -> kit::Expected<void> {
+    ASSERT_TRUE(database().write([&](matchservice::WriteScope& scope) -> kit::Expected<void> {
         doomCommit(scope, false);
         return {};
     }));
@@ -155,23 +158,27 @@ TEST_P(MatchStorePoolTest, ACommitThatFailsAsAWholeFailsEveryWriteOfItsBatch) {
     for (int i = 0; i < kWriters; ++i)
         answers.push_back(std::async(std::launch::async, [&, i] {
             start.arrive_and_wait();
-            return bool(database().write([&](kit::WriteScope& scope) -> kit::Expected<void> {
+            return bool(database().write([&](matchservice::WriteScope& scope) -> kit::Expected<void> {
                 doomCommit(scope, true);
                 return scope.store().insertPlayer(playerNumbered(i));
             }));
         }));
     for (int i = 0; i < kWriters; ++i) {
         EXPECT_FALSE(answers[i].get()) << i << " answered as stored";
-        auto found = database().reading([&](kit::MatchStore& store) { return store.player(playerNumbered(i).playerID); });
+        auto found = database().reading(
+            [&](matchservice::MatchStore& store) { return store.player(playerNumbered(i).playerID); });
         ASSERT_TRUE(found);
         EXPECT_FALSE(found->has_value()) << i;
     }
     // The writer goes on once the database takes commits again.
-    EXPECT_TRUE(database().write([&](kit::WriteScope& scope) -> kit::Expected<void> {
+    EXPECT_TRUE(database().write([&](matchservice::WriteScope& scope) -> kit::Expected<void> {
         doomCommit(scope, false);
         return scope.store().insertPlayer(playerNumbered(99));
     }));
-    EXPECT_TRUE(database().reading([](kit::MatchStore& store) { return store.player(playerNumbered(99).playerID); })
+    EXPECT_TRUE(database()
+                    .reading([](matchservice::MatchStore& store) {
+                        return store.player(playerNumbered(99).playerID);
+                    })
                     ->has_value());
 }
 

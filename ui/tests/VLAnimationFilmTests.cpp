@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace velmora {
 namespace {
@@ -74,6 +75,30 @@ TEST_F(VLAnimationFilm, TileTurnsToThePlayersColourWithADip) {
         EXPECT_LE(c.green, 0.86);
         EXPECT_GE(c.green, 0.61);
     }
+}
+
+TEST_F(VLAnimationFilm, WaveSquareAppearsFromABlankImageWithADip) {
+    auto blank = Image::create({1, 1}, 2);
+    auto green = square(Color::rgba(0.30, 0.62, 0.38));
+    tile_->setContents(green);
+    tile_->addAnimation(
+        VLAnimation::tileTransitionWithBackgroundImagesAtDelaysScale({blank, green}, {0}, true));
+    auto frames = film("wave-square", {0, 0.04, 0.08, 0.12, 0.16, 0.2, 0.25, 0.3});
+    // Only the square's own colour over the table, at a share rising from nothing to all of it.
+    std::vector<double> shares;
+    for (const auto& frame : frames) {
+        Color c = frame->colorAt({40, 40});
+        const double share = (0.96 - c.red) / (0.96 - 0.30);
+        EXPECT_NEAR(c.green, 0.95 + share * (0.62 - 0.95), 0.02);
+        if (!shares.empty()) {
+            EXPECT_GE(share, shares.back() - 0.01);
+        }
+        shares.push_back(share);
+    }
+    EXPECT_NEAR(shares.front(), 0, 0.02);
+    EXPECT_GT(shares[1], 0.2);
+    EXPECT_LT(shares[1], 0.8);
+    EXPECT_NEAR(shares.back(), 1, 0.02);
 }
 
 TEST_F(VLAnimationFilm, PopInAndBounceWithShadow) {

@@ -672,7 +672,7 @@ TEST_F(EndToEnd, OnlineTurnSurvivesAServerOutage) {
     // Ann's second turn: one play goes, then the server dies and the second play ends the turn.
     ASSERT_TRUE(ann.playOneSquare());
     auto [screen, game] = ann.onlineGame();
-    ASSERT_TRUE(ann.waitFor([&] { return !game->turnSender().hasSendsOut(); }));
+    ASSERT_TRUE(ann.waitFor([&] { return !game->versions().hasSendsOut(); }));
     (*service)->server()->kill();
     writeNote(noteIn(notes, kServerDownNote), "ann");
     ASSERT_TRUE(ann.playOneSquare());
@@ -738,7 +738,7 @@ void playTheTurnThatWaits(OnlineMatchSide& bob, const std::filesystem::path& not
     ASSERT_TRUE(bob.waitFor([&] { return game->isYourTurn() && squaresOf(*game, TileStatePlayer1) == 2; }));
     // One play goes; the server dies; the second play ends the turn.
     ASSERT_TRUE(bob.playOneSquare());
-    ASSERT_TRUE(bob.waitFor([&] { return !game->turnSender().hasSendsOut(); }));
+    ASSERT_TRUE(bob.waitFor([&] { return !game->versions().hasSendsOut(); }));
     writeNote(noteIn(notes, kYourTurnNote), "bob");
     ASSERT_TRUE(bob.waitFor([&] { return std::filesystem::exists(noteIn(notes, kServerDownNote)); }));
     ASSERT_TRUE(bob.playOneSquare());
@@ -809,7 +809,7 @@ TEST_F(EndToEnd, AGameStartedDuringAnOutageSendsItsTurnWhenTheServiceReturns) {
     ASSERT_TRUE(ann.playOneSquare());
     ASSERT_TRUE(ann.playOneSquare());
     auto [screen, game] = ann.onlineGame();
-    ASSERT_TRUE(ann.waitFor([&] { return game->isOpponentTurn() && !game->turnSender().hasSendsOut(); }));
+    ASSERT_TRUE(ann.waitFor([&] { return game->isOpponentTurn() && !game->versions().hasSendsOut(); }));
     ASSERT_TRUE(ann.waitFor([&] { return std::filesystem::exists(noteIn(notes, kYourTurnNote)); }));
 
     (*service)->server()->kill();

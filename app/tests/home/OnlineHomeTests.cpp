@@ -74,7 +74,8 @@ TEST_F(OnlineHomeTest, ALostMatchAndAMatchStillLookingForAnOpponentSayIt) {
     useProfile(ann);
     const auto lost = invitation(ann, bob);
     accepted(bob, lost);
-    ann.game(lost)->forfeitWithOutcomeRemoveUpdateCompletion(kit::MatchOutcome::Quit, false, true, nullptr);
+    ann.game(lost)->forfeitWithOutcomeRemoveUpdateCompletion(kit::MatchOutcome::Quit, AfterEnd::KeepGame,
+                                                             BeforeForfeit::ReadMatch, nullptr);
     settle();
     auto text = OnlineGameStateButton::attributedTitleWithGame(*ann.game(lost));
     ASSERT_TRUE(text);
@@ -102,7 +103,7 @@ TEST_F(OnlineHomeTest, ATurnWaitingToBeSentSaysSoInItsRow) {
     // No service to send to: the save waits in the outbox.
     auto game = OnlineGame::make(ann.game(matchID)->match(), OnlineGameContext{});
     game->opponent()->setTitle("Bob");
-    game->save(false, nullptr);
+    game->save(SaveKind::MidTurn, nullptr);
     settle();
     ASSERT_TRUE(game->isWaitingToSend());
     auto text = OnlineGameStateButton::attributedTitleWithGame(*game);

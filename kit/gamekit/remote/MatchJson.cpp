@@ -331,18 +331,18 @@ template <> Expected<FriendRequest> MatchJson::fromJson(const Value& value) {
     return reader.result(std::move(request));
 }
 
-Value MatchJson::toJson(const MatchEvent& event) {
+Value MatchJson::toJson(const velmora::matchservice::MatchEvent& event) {
     return Dictionary{{"recipientID", event.recipientID},
                       {"kind", static_cast<int>(event.kind)},
                       {"matchID", event.matchID},
                       {"becameActive", event.becameActive}};
 }
 
-template <> Expected<MatchEvent> MatchJson::fromJson(const Value& value) {
+template <> Expected<velmora::matchservice::MatchEvent> MatchJson::fromJson(const Value& value) {
     Reader reader(value, "event");
-    MatchEvent event;
+    velmora::matchservice::MatchEvent event;
     event.recipientID = reader.string("recipientID");
-    event.kind = reader.enumeration<MatchEventKind>("kind", 1, 3);
+    event.kind = reader.enumeration<velmora::matchservice::MatchEventKind>("kind", 1, 3);
     event.matchID = reader.string("matchID");
     event.becameActive = reader.boolean("becameActive");
     return reader.result(std::move(event));

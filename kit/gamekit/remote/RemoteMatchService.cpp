@@ -225,7 +225,7 @@ void RemoteMatchService::becomeSignedIn(GamePlayer player, std::string token) {
     events_ = std::make_unique<RemoteEventLoop>(
         RemoteEventLoopOptions{options_.address, token_, options_.eventWait, options_.firstRetryDelay,
                                options_.longestRetryDelay, unreachable_},
-        [weak](const MatchEvent& event, const TurnBasedMatch& match) {
+        [weak](const velmora::matchservice::MatchEvent& event, const TurnBasedMatch& match) {
             if (auto self = weak.lock()) self->deliver(event, match);
         },
         [weak] {
@@ -274,12 +274,13 @@ void RemoteMatchService::registerListener(std::weak_ptr<MatchServiceListener> li
     listeners_.push_back(std::move(listener));
 }
 
-void RemoteMatchService::deliver(const MatchEvent& event, const TurnBasedMatch& match) {
+void RemoteMatchService::deliver(const velmora::matchservice::MatchEvent& event,
+                                 const TurnBasedMatch& match) {
     for (const auto& weak : std::vector(listeners_)) {
         auto listener = weak.lock();
         if (!listener) continue;
         // The program is already in front when it polls: no event brings it there.
-        if (event.kind == MatchEventKind::Ended)
+        if (event.kind == velmora::matchservice::MatchEventKind::Ended)
             listener->matchEnded(local_.player.playerID, match);
         else
             listener->receivedTurnEventForMatch(local_.player.playerID, match, false);
@@ -431,7 +432,7 @@ void RemoteMatchService::loadPhoto(const std::string& playerID, PhotoSize size, 
 void RemoteMatchService::setPhoto(const std::vector<std::uint8_t>& pictureFile, ErrorCompletion completion) {
     if (!local_.isAuthenticated) return sendForError({}, std::move(completion));
     DispatchQueue::serial(kRequestQueue).async([weak = weak_from_this(), pictureFile, completion] {
-        auto square = PlayerPhotos::normalSquare(pictureFile);
+        auto square = velmora::matchservice::PlayerPhotos::normalSquare(pictureFile);
         dispatchMain([weak, square = std::move(square), completion] {
             auto self = weak.lock();
             if (!square || !self) {

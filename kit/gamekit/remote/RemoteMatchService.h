@@ -107,7 +107,7 @@ private:
     void becomeSignedIn(GamePlayer player, std::string token);
     // The server no longer takes the token: the player signs in again.
     void tokenRejected();
-    void deliver(const MatchEvent& event, const TurnBasedMatch& match);
+    void deliver(const velmora::matchservice::MatchEvent& event, const TurnBasedMatch& match);
 
     std::optional<std::string> storedToken() const;
     void storeToken(const std::string& token) const;

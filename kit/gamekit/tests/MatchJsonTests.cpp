@@ -93,7 +93,8 @@ TEST(MatchJson, EveryOtherTypeSurvivesTheTripThroughText) {
     EXPECT_EQ(friendBack.message, friendRequest.message);
     EXPECT_EQ(friendBack.senderAlias, "Ada");
 
-    MatchEvent event{"P:y", MatchEventKind::Invitation, "M:1", true};
+    velmora::matchservice::MatchEvent event{"P:y", velmora::matchservice::MatchEventKind::Invitation, "M:1",
+                                            true};
     EXPECT_EQ(throughText(event), event);
 
     AccountSession session{player, "t0k3n", 1766000000.5};
@@ -172,7 +173,7 @@ TEST(MatchJson, DamagedBodiesAndOtherTypesAreRefused) {
     refused(MatchJson::fromJson<GamePlayer>(
                 body(R"({"playerID":"P","alias":"A","displayName":"A","isFriend":1})")),
             "isFriend as number");
-    refused(MatchJson::fromJson<MatchEvent>(
+    refused(MatchJson::fromJson<velmora::matchservice::MatchEvent>(
                 body(R"({"recipientID":"P","kind":0,"matchID":"M","becameActive":false})")),
             "event kind 0");
     refused(MatchJson::fromJson<LeaderboardQuery>(

@@ -601,9 +601,10 @@ TEST_F(RemoteMatchServiceTest, EventsReachListenersUntilTheServiceGoes) {
         EXPECT_EQ(request.get_param_value("wait"), "1");
         if (polls++ == 0) {
             response.set_content(
-                json(Dictionary{{"events", MatchJson::listToJson(std::vector<MatchEvent>{
-                                               {"P:ann", MatchEventKind::Turn, "M:1", true},
-                                               {"P:ann", MatchEventKind::Ended, "M:2", false}})}}),
+                json(Dictionary{
+                    {"events", MatchJson::listToJson(std::vector<velmora::matchservice::MatchEvent>{
+                                   {"P:ann", velmora::matchservice::MatchEventKind::Turn, "M:1", true},
+                                   {"P:ann", velmora::matchservice::MatchEventKind::Ended, "M:2", false}})}}),
                 "application/json");
             return;
         }

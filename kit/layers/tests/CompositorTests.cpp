@@ -225,6 +225,42 @@ TEST_F(CompositorTest, ContentsCrossFadeAndGravity) {
     expectColor(*image, {61, 61}, Color::white());
 }
 
+// A square of the board's wave fades in from a blank image of another size while it scales: what
+// shows is the new image at its share, edges included, as the same image at that opacity shows.
+TEST_F(CompositorTest, CrossFadeFromOrToNothingIsTheImageAtItsShare) {
+    auto blank = Image::create({1, 1}, 2);
+    auto tile = Image::render({20, 20}, 2, [](Context& c) {
+        c.setFillColor(kRed);
+        c.fillRect({0, 0, 20, 20});
+        c.setFillColor(kBlue);
+        c.fillRect({5, 5, 10, 10});
+    });
+    const Rect scaled{10.3, 12.7, 37.7, 37.7};
+    struct Case {
+        ImagePtr from, to;
+        double opacityOfTile;
+    };
+    const Case cases[] = {{blank, tile, 0.4}, {tile, blank, 0.6}};
+    for (const Case& c : cases) {
+        auto fading = Layer::make();
+        fading->setFrame(scaled);
+        fading->setContents(c.to);
+        fading->addAnimation(BasicAnimation::make("contents", c.from, c.to, 1.0));
+        root_->addSublayer(fading);
+        auto faded = compositor_.renderImage(*root_, Clock::mediaTime() + 0.4);
+        fading->removeFromSuperlayer();
+
+        auto still = Layer::make();
+        still->setFrame(scaled);
+        still->setContents(tile);
+        still->setOpacity(c.opacityOfTile);
+        root_->addSublayer(still);
+        auto expected = compositor_.renderImage(*root_);
+        still->removeFromSuperlayer();
+        EXPECT_EQ(pixelsDiffering(*faded, *expected), 0) << "share " << c.opacityOfTile;
+    }
+}
+
 TEST_F(CompositorTest, AnimationsShowAtTheRenderedMediaTime) {
     auto box = addBox({0, 0, 50, 50}, kRed);
     box->addAnimation(BasicAnimation::make("position.x", 25.0, 75.0, 1.0));

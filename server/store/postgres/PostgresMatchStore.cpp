@@ -54,7 +54,7 @@ P real(double value) {
 
 // The seated players as the update's statement lists the stored ones (byte order, one separator; empty
 // for none), so an unchanged set is told in the same round trip.
-P seatsKey(const kit::StoredMatch& stored) {
+P seatsKey(const velmora::matchservice::StoredMatch& stored) {
     std::vector<std::string> players;
     for (const auto& participant : stored.match.participants)
         if (participant.playerID) players.push_back(*participant.playerID);
@@ -70,12 +70,13 @@ void waitBeforeAttempt(int attempt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(attempt));
 }
 
-Expected<kit::StoredMatch> matchInRow(const PostgresResult& rows, int row) {
+Expected<velmora::matchservice::StoredMatch> matchInRow(const PostgresResult& rows, int row) {
     const auto record = rows.text(row, 2);
-    if (record.size() > kit::MatchRecord::kMaximumRecordBytes)
+    if (record.size() > velmora::matchservice::MatchRecord::kMaximumRecordBytes)
         return kit::matchServiceError(MatchServiceErrorCode::Storage, "A match record is too large");
     try {
-        auto stored = kit::MatchRecord::matchFromRecord(rows.text(row, 0), rows.integer(row, 1), record);
+        auto stored = velmora::matchservice::MatchRecord::matchFromRecord(rows.text(row, 0),
+                                                                          rows.integer(row, 1), record);
         stored.match.matchData = rows.bytes(row, 3);
         return stored;
     } catch (const std::exception&) {
@@ -84,9 +85,9 @@ Expected<kit::StoredMatch> matchInRow(const PostgresResult& rows, int row) {
 }
 
 // Rows of (id, version, record, data).
-Expected<std::vector<kit::StoredMatch>> matchesIn(const Expected<PostgresResult>& rows) {
+Expected<std::vector<velmora::matchservice::StoredMatch>> matchesIn(const Expected<PostgresResult>& rows) {
     if (!rows) return rows.error();
-    std::vector<kit::StoredMatch> matches;
+    std::vector<velmora::matchservice::StoredMatch> matches;
     for (int row = 0; row < rows->rows(); ++row) {
         // A damaged row is skipped; it stays unreadable for everyone rather than blocking every list.
         if (auto stored = matchInRow(*rows, row)) matches.push_back(std::move(*stored));
@@ -122,7 +123,7 @@ Expected<void> PostgresMatchStore::makeTables() {
     return {};
 }
 
-Expected<void> PostgresMatchStore::index(const kit::StoredMatch& stored) {
+Expected<void> PostgresMatchStore::index(const velmora::matchservice::StoredMatch& stored) {
     if (auto dropped = dropFromIndex(stored.match.matchID); !dropped) return dropped;
     for (const auto& participant : stored.match.participants) {
         if (!participant.playerID) continue;
@@ -207,20 +208,22 @@ Expected<void> PostgresMatchStore::attempt(const std::function<Expected<void>()>
     return {};
 }
 
-Expected<std::optional<kit::StoredMatch>> PostgresMatchStore::match(const std::string& matchID) {
+Expected<std::optional<velmora::matchservice::StoredMatch>>
+PostgresMatchStore::match(const std::string& matchID) {
     auto rows = run("SELECT id, version, record, data FROM matches WHERE id = $1", {P::text(matchID)});
     if (!rows) return rows.error();
-    if (rows->rows() == 0) return std::optional<kit::StoredMatch>();
+    if (rows->rows() == 0) return std::optional<velmora::matchservice::StoredMatch>();
     auto stored = matchInRow(*rows, 0);
     if (!stored) return stored.error();
-    return std::optional<kit::StoredMatch>(std::move(*stored));
+    return std::optional<velmora::matchservice::StoredMatch>(std::move(*stored));
 }
 
-Expected<std::vector<kit::StoredMatch>> PostgresMatchStore::allMatches() {
+Expected<std::vector<velmora::matchservice::StoredMatch>> PostgresMatchStore::allMatches() {
     return matchesIn(run("SELECT id, version, record, data FROM matches ORDER BY position"));
 }
 
-Expected<std::vector<kit::StoredMatch>> PostgresMatchStore::matchesOfPlayer(const std::string& playerID) {
+Expected<std::vector<velmora::matchservice::StoredMatch>>
+PostgresMatchStore::matchesOfPlayer(const std::string& playerID) {
     return matchesIn(run("SELECT m.id, m.version, m.record, m.data FROM match_seats s "
                          "JOIN matches m ON m.id = s.match_id WHERE s.player_id = $1 ORDER BY m.position",
                          {P::text(playerID)}));
@@ -240,15 +243,16 @@ Expected<std::vector<std::string>> PostgresMatchStore::waitingMatchIDs(int playe
     return ids;
 }
 
-Expected<void> PostgresMatchStore::insertMatchWithIndex(const kit::StoredMatch& stored) {
+Expected<void> PostgresMatchStore::insertMatchWithIndex(const velmora::matchservice::StoredMatch& stored) {
     auto done = run("INSERT INTO matches (id, version, record, data) VALUES ($1, $2, $3, $4)",
                     {P::text(stored.match.matchID), P::integer(stored.match.version),
-                     P::text(kit::MatchRecord::recordOf(stored)), P::bytes(stored.match.matchData)});
+                     P::text(velmora::matchservice::MatchRecord::recordOf(stored)),
+                     P::bytes(stored.match.matchData)});
     if (!done) return done.error();
     return index(stored);
 }
 
-Expected<bool> PostgresMatchStore::updateMatchWithIndex(const kit::StoredMatch& stored, std::int64_t expectedVersion) {
+Expected<bool> PostgresMatchStore::updateMatchWithIndex(const velmora::matchservice::StoredMatch& stored, std::int64_t expectedVersion) {
     // One round trip writes the row and reads its index as it stood. A turn leaves the seats and the
     // waiting state as they were, so most updates write no index row: rewriting them each time made
     // concurrent turns of different matches give each other up as serialization conflicts.
@@ -261,7 +265,7 @@ Expected<bool> PostgresMatchStore::updateMatchWithIndex(const kit::StoredMatch& 
                     "CASE WHEN $7::boolean THEN EXISTS (SELECT 1 FROM waiting_matches WHERE match_id = $4 "
                     "AND player_group = $8::bigint AND creation_date = $9::double precision) "
                     "ELSE NOT EXISTS (SELECT 1 FROM waiting_matches WHERE match_id = $4) END",
-                    {P::integer(stored.match.version), P::text(kit::MatchRecord::recordOf(stored)),
+                    {P::integer(stored.match.version), P::text(velmora::matchservice::MatchRecord::recordOf(stored)),
                      P::bytes(stored.match.matchData), P::text(stored.match.matchID), P::integer(expectedVersion),
                      seatsKey(stored), P::boolean(waiting), P::integer(stored.playerGroup),
                      real(stored.match.creationDate)});
@@ -380,7 +384,7 @@ Expected<void> PostgresMatchStore::deleteFriendRequest(const std::string& sender
     return {};
 }
 
-Expected<void> PostgresMatchStore::addEvent(const kit::MatchEvent& event) {
+Expected<void> PostgresMatchStore::addEvent(const velmora::matchservice::MatchEvent& event) {
     auto done = run("INSERT INTO events (recipient, kind, match_id, became_active) VALUES ($1, $2, $3, $4)",
                     {P::text(event.recipientID), P::integer(static_cast<std::int64_t>(event.kind)),
                      P::text(event.matchID), P::boolean(event.becameActive)});
@@ -394,16 +398,18 @@ Expected<bool> PostgresMatchStore::hasEvents(const std::string& recipientID) {
     return rows->rows() > 0;
 }
 
-Expected<std::vector<kit::MatchEvent>> PostgresMatchStore::takeEvents(const std::string& recipientID) {
+Expected<std::vector<velmora::matchservice::MatchEvent>>
+PostgresMatchStore::takeEvents(const std::string& recipientID) {
     // One statement: two servers polling for one player never both get an event.
     auto rows = run("WITH taken AS (DELETE FROM events WHERE recipient = $1 "
                     "RETURNING id, kind, match_id, became_active) "
                     "SELECT kind, match_id, became_active FROM taken ORDER BY id",
                     {P::text(recipientID)});
     if (!rows) return rows.error();
-    std::vector<kit::MatchEvent> events;
+    std::vector<velmora::matchservice::MatchEvent> events;
     for (int row = 0; row < rows->rows(); ++row)
-        events.push_back({recipientID, static_cast<kit::MatchEventKind>(rows->integer(row, 0)),
+        events.push_back({recipientID,
+                          static_cast<velmora::matchservice::MatchEventKind>(rows->integer(row, 0)),
                           rows->text(row, 1), rows->boolean(row, 2)});
     return events;
 }

@@ -11,7 +11,7 @@
 
 namespace matchd {
 
-class PostgresMatchStore : public kit::IndexedMatchStore {
+class PostgresMatchStore : public velmora::matchservice::IndexedMatchStore {
 public:
     // Connects and makes the tables when they are missing.
     static kit::Expected<std::unique_ptr<PostgresMatchStore>> open(const std::string& url);
@@ -20,9 +20,11 @@ public:
     // may run more than once, so it only reads and writes the store and sets its results afresh.
     kit::Expected<void> transaction(const std::function<kit::Expected<void>()>& work) override;
 
-    kit::Expected<std::optional<kit::StoredMatch>> match(const std::string& matchID) override;
-    kit::Expected<std::vector<kit::StoredMatch>> allMatches() override;
-    kit::Expected<std::vector<kit::StoredMatch>> matchesOfPlayer(const std::string& playerID) override;
+    kit::Expected<std::optional<velmora::matchservice::StoredMatch>>
+    match(const std::string& matchID) override;
+    kit::Expected<std::vector<velmora::matchservice::StoredMatch>> allMatches() override;
+    kit::Expected<std::vector<velmora::matchservice::StoredMatch>>
+    matchesOfPlayer(const std::string& playerID) override;
     kit::Expected<std::vector<std::string>> waitingMatchIDs(int playerGroup, const std::string& excludedPlayer,
                                                         std::size_t limit) override;
 
@@ -43,9 +45,10 @@ public:
     kit::Expected<void> deleteFriendRequest(const std::string& senderID,
                                             const std::string& recipientID) override;
 
-    kit::Expected<void> addEvent(const kit::MatchEvent& event) override;
+    kit::Expected<void> addEvent(const velmora::matchservice::MatchEvent& event) override;
     kit::Expected<bool> hasEvents(const std::string& recipientID) override;
-    kit::Expected<std::vector<kit::MatchEvent>> takeEvents(const std::string& recipientID) override;
+    kit::Expected<std::vector<velmora::matchservice::MatchEvent>>
+    takeEvents(const std::string& recipientID) override;
 
     // One statement on this store's connection, for a server's own tables: inside a transaction it
     // joins it (a conflict runs the whole transaction again); outside, it runs on its own.
@@ -75,11 +78,12 @@ private:
     kit::Expected<void> attempt(const std::function<kit::Expected<void>()>& work);
     kit::Expected<void> runScript(const char* sql);
     kit::Expected<void> makeTables();
-    kit::Expected<void> insertMatchWithIndex(const kit::StoredMatch& stored) override;
-    kit::Expected<bool> updateMatchWithIndex(const kit::StoredMatch& stored, std::int64_t expectedVersion) override;
+    kit::Expected<void> insertMatchWithIndex(const velmora::matchservice::StoredMatch& stored) override;
+    kit::Expected<bool> updateMatchWithIndex(const velmora::matchservice::StoredMatch& stored,
+                                             std::int64_t expectedVersion) override;
     kit::Expected<void> deleteMatchWithIndex(const std::string& matchID) override;
     // Seats and waiting state of a match, written afresh.
-    kit::Expected<void> index(const kit::StoredMatch& stored);
+    kit::Expected<void> index(const velmora::matchservice::StoredMatch& stored);
     kit::Expected<void> dropFromIndex(const std::string& matchID);
     kit::Expected<std::optional<kit::GamePlayer>> onePlayer(const char* sql, const std::string& key);
 

@@ -8,10 +8,11 @@ bool isPostgresDatabaseUrl(const std::string& database) {
     return database.starts_with("postgresql://") || database.starts_with("postgres://");
 }
 
-kit::Expected<std::unique_ptr<kit::MatchStore>> makePostgresMatchStore(const std::string& url) {
+kit::Expected<std::unique_ptr<velmora::matchservice::MatchStore>>
+makePostgresMatchStore(const std::string& url) {
     auto store = PostgresMatchStore::open(url);
     if (!store) return store.error();
-    return std::unique_ptr<kit::MatchStore>(std::move(*store));
+    return std::unique_ptr<velmora::matchservice::MatchStore>(std::move(*store));
 }
 
 } // namespace matchd

@@ -14,6 +14,7 @@ bool isPostgresDatabaseUrl(const std::string& database);
 
 // Connects and makes the tables when they are missing; an error when the database cannot be reached.
 // Error messages never carry the address's password.
-kit::Expected<std::unique_ptr<kit::MatchStore>> makePostgresMatchStore(const std::string& url);
+kit::Expected<std::unique_ptr<velmora::matchservice::MatchStore>>
+makePostgresMatchStore(const std::string& url);
 
 } // namespace matchd

@@ -12,6 +12,7 @@
 namespace {
 
 using namespace kit;
+using namespace velmora::matchservice;
 using namespace matchd::testing;
 
 // As many waiting matches as one account made in an attack, before the per-account cap.

@@ -11,6 +11,7 @@
 namespace {
 
 using namespace kit;
+using namespace velmora::matchservice;
 using namespace matchd::testing;
 using Bytes = std::vector<std::uint8_t>;
 

@@ -30,10 +30,10 @@ struct SqliteStores {
         std::filesystem::remove(path_);
         return {};
     }
-    kit::Expected<std::unique_ptr<kit::MatchStore>> open() {
-        auto store = kit::SqliteMatchStore::open(path_);
+    kit::Expected<std::unique_ptr<velmora::matchservice::MatchStore>> open() {
+        auto store = velmora::matchservice::SqliteMatchStore::open(path_);
         if (!store) return store.error();
-        return std::unique_ptr<kit::MatchStore>(std::move(*store));
+        return std::unique_ptr<velmora::matchservice::MatchStore>(std::move(*store));
     }
 
 private:
@@ -49,7 +49,9 @@ struct PostgresStores {
         url_ = *url;
         return {};
     }
-    kit::Expected<std::unique_ptr<kit::MatchStore>> open() { return makePostgresMatchStore(url_); }
+    kit::Expected<std::unique_ptr<velmora::matchservice::MatchStore>> open() {
+        return makePostgresMatchStore(url_);
+    }
 
 private:
     std::string url_;
