@@ -81,12 +81,13 @@ kit::Expected<void> Matchmaking::checkRoomForMatch(MatchTable& matches, const st
         const auto& match = stored.match;
         const auto seat = match.indexOfPlayer(player);
         if (!seat || !isOpenForPlay(match.status) || !isInPlay(match.participants[*seat])) continue;
+        // Others' invitations wait for an answer: anyone could otherwise fill a player's room.
+        if (match.participants[*seat].status == kit::ParticipantStatus::Invited) continue;
         ++open;
         const bool invitedOther =
             std::any_of(match.participants.begin(), match.participants.end(),
                         [](const auto& p) { return p.status == kit::ParticipantStatus::Invited; });
-        if (invitedOther && match.participants[*seat].status != kit::ParticipantStatus::Invited)
-            ++invitations;
+        if (invitedOther) ++invitations;
     }
     if (open >= options_.maximumOpenMatches)
         return refused(Code::TooManyMatches,

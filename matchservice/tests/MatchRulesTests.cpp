@@ -277,6 +277,18 @@ TEST_F(MatchRulesTest, OpenMatchesAndWaitingInvitationsArePerAccountCapped) {
     EXPECT_TRUE(capped.findMatch("ann", {2, 2, 0, {"bob"}}));
 }
 
+// Invitations from others wait for the player's answer: however many arrive, the player still opens
+// matches of their own.
+TEST_F(MatchRulesTest, InvitationsFromOthersDoNotUseUpThePlayersOwnRoom) {
+    MatchRulesOptions options = rules->options();
+    options.maximumOpenMatches = 3;
+    MatchRules capped(*database, options);
+    for (const auto* inviter : {"cid", "dan", "eve", "fay"})
+        ASSERT_TRUE(capped.findMatch(inviter, {2, 2, 0, {"bob"}})) << inviter;
+    EXPECT_TRUE(capped.findMatch("bob", {2, 2, 0, {"ann"}}));
+    EXPECT_TRUE(capped.findMatch("bob", {2, 2, 0, {}}));
+}
+
 TEST_F(MatchRulesTest, EventsAreRowsPerRecipient) {
     auto match = *rules->findMatch("ann", {2, 2, 0, {"bob"}});
     match = *rules->endTurn("ann", match, {match.participants[1]}, kFourDays, {});

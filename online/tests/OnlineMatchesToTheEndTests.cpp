@@ -1,5 +1,5 @@
 // Seeded computer players on both sides play whole online matches to their end, through the embedded
-// service and through velmora-matchd over SQLite; one side quits and starts again, and the server
+// service and through velmora-matchd over SQLite and over PostgreSQL; one side quits and starts again, and the server
 // restarts, at random turns. After every read each side's board and counts are those of a local game
 // replaying the same plays, and both sides see the same end.
 #include "core/store/Game.h"
@@ -8,6 +8,7 @@
 #include "kit/gamekit/tests/ScriptedMatchServer.h"
 #include "online/tests/OnlineGameTestSupport.h"
 #include "server/MatchServer.h"
+#include "server/store/postgres/testing/PostgresTestServer.h"
 
 #include <random>
 #include <thread>
@@ -16,6 +17,9 @@ namespace velmora::test {
 namespace {
 
 constexpr int kMatchesPerService = 50;
+// Each PostgreSQL commit costs a round trip more: fewer matches keep the suite quick, and the store's
+// own tests cover it at length.
+constexpr int kMatchesOnPostgres = 16;
 // Far beyond what the players need: a match that runs on is a fault of its own.
 constexpr std::uint64_t kMostTurns = 150;
 
@@ -133,8 +137,9 @@ struct Side {
     std::shared_ptr<OnlineGame> game(const std::string& matchID) const { return games->gameForMatchID(matchID); }
 };
 
-/// Where both players' matches live: one database file both programs open, or a velmora-matchd.
-enum class Through { EmbeddedService, Matchd };
+/// Where both players' matches live: one database file both programs open, or a velmora-matchd over
+/// either of its stores.
+enum class Through { EmbeddedService, MatchdOnSqlite, MatchdOnPostgres };
 
 class OnlineMatchesToTheEnd : public ::testing::Test, public OnlinePlayers {
 protected:
@@ -142,6 +147,7 @@ protected:
         observation_.reset();
         sides_[0] = sides_[1] = {};
         stopServer();
+        postgres_.reset();
         tearDownPlayers();
         std::filesystem::remove_all(folder);
         kit::RunLoop::sharedInstance().useVirtualClock();
@@ -167,7 +173,17 @@ protected:
         observation_ = kit::NotificationCenter::sharedInstance().addObserver(
             OnlineGame::kDidUpdateNotification, nullptr,
             [this](const kit::Notification& notification) { gameUpdated(notification.sender); });
-        if (through_ == Through::Matchd) startServer(0);
+        if (through_ == Through::EmbeddedService) return;
+        database_ = (folder / "matchd.sqlite").string();
+        if (through_ == Through::MatchdOnPostgres) {
+            auto postgres = ::matchd::PostgresTestServer::start();
+            ASSERT_TRUE(postgres) << postgres.error().message;
+            postgres_ = std::move(*postgres);
+            auto address = postgres_->createDatabase("matches_to_the_end");
+            ASSERT_TRUE(address) << address.error().message;
+            database_ = *address;
+        }
+        startServer(0);
     }
 
     // The service: the players' own, or the server's ----------------------------------------------------
@@ -175,7 +191,7 @@ protected:
     void startServer(int port) {
         matchd::MatchServerSetup setup;
         setup.options.port = port;
-        setup.options.database = (folder / "matchd.sqlite").string();
+        setup.options.database = database_;
         auto opened = matchd::MatchServer::open(std::move(setup));
         ASSERT_TRUE(opened) << opened.error().message;
         server_ = std::move(*opened);
@@ -216,7 +232,7 @@ protected:
 
     /// Runs the program's loop until `done`; false when it never came.
     bool runUntil(const std::function<bool()>& done) {
-        if (through_ == Through::Matchd) return kit::testing::runMainUntil(done, 20);
+        if (through_ != Through::EmbeddedService) return kit::testing::runMainUntil(done, 20);
         for (int step = 0; step < 600; ++step) {
             if (done()) return true;
             kit::RunLoop::sharedInstance().advance(0.05);
@@ -225,7 +241,7 @@ protected:
     }
     /// The turn's end waits for the game's event queue to empty.
     void settle() {
-        if (through_ == Through::Matchd)
+        if (through_ != Through::EmbeddedService)
             kit::RunLoop::sharedInstance().runOnce(0);
         else
             kit::RunLoop::sharedInstance().advance(0.05);
@@ -392,18 +408,21 @@ protected:
         replay_.reset();
     }
 
-    void playMatches() {
+    void playMatches(int count = kMatchesPerService) {
         sides_[0] = start("ann", true);
         sides_[1] = start("bob", true);
         for (auto& side : sides_)
             ASSERT_TRUE(runUntil([&] { return side.center->isAuthenticated(); })) << side.name << " signs in";
-        for (int index = 0; index < kMatchesPerService; ++index) {
+        for (int index = 0; index < count; ++index) {
             playMatch(index);
             if (HasFatalFailure() || faults_ > 0) return;
         }
     }
 
     Through through_ = Through::EmbeddedService;
+    // Stopped after the server that uses it.
+    std::unique_ptr<::matchd::PostgresTestServer> postgres_;
+    std::string database_;
     std::unique_ptr<matchd::MatchServer> server_;
     std::thread serving_;
     int port_ = 0;
@@ -421,8 +440,14 @@ TEST_F(OnlineMatchesToTheEnd, SeededPlayersOnTheEmbeddedService) {
 }
 
 TEST_F(OnlineMatchesToTheEnd, SeededPlayersOnVelmoraMatchdOverSqlite) {
-    startThrough(Through::Matchd);
+    startThrough(Through::MatchdOnSqlite);
     playMatches();
+}
+
+TEST_F(OnlineMatchesToTheEnd, SeededPlayersOnVelmoraMatchdOverPostgres) {
+    startThrough(Through::MatchdOnPostgres);
+    if (HasFatalFailure()) return;
+    playMatches(kMatchesOnPostgres);
 }
 
 } // namespace

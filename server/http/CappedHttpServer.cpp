@@ -25,6 +25,12 @@ CappedHttpServer::CappedHttpServer(std::size_t connectionsPerAddress, std::size_
         workers_.enqueue([this, box] { serve(std::move(*box)); });
     }) {
     new_task_queue = [] { return new httplib::ThreadPool(kAcceptingThreads); };
+    // The library's default shares the port (SO_REUSEPORT), so a second server started by mistake would
+    // take some of the players' connections; only a restart may bind over the old sockets' time-wait.
+    set_socket_options([](socket_t sock) {
+        const int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
 }
 
 CappedHttpServer::~CappedHttpServer() {

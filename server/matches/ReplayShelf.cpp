@@ -119,8 +119,11 @@ std::filesystem::path ReplayShelf::documentPath(const std::string& identifier) c
     return folder_ / (identifier + ".json");
 }
 
+// Both sides of a match's replay have one owner: the side seen by the second player is stored later, and
+// whoever claimed it first would otherwise keep it from the match's players.
 std::filesystem::path ReplayShelf::ownerPath(const std::string& identifier) const {
-    return folder_ / (identifier + ".owner");
+    const bool secondSide = !identifier.empty() && identifier.back() == 'r';
+    return folder_ / (identifier.substr(0, identifier.size() - (secondSide ? 1 : 0)) + ".owner");
 }
 
 kit::Expected<std::string> ReplayShelf::claim(const std::string& identifier, const std::string& claimant) {
@@ -136,6 +139,28 @@ kit::Expected<std::string> ReplayShelf::claim(const std::string& identifier, con
     auto owner = kit::readTextFile(ownerPath(identifier), kMaximumOwnerBytes);
     if (!owner) return storageError(owner.error().message);
     return *owner;
+}
+
+std::filesystem::path ReplayShelf::matchPath(const std::string& identifier) const {
+    return folder_ / (identifier + ".match");
+}
+
+kit::Expected<std::optional<std::string>> ReplayShelf::boundMatch(const std::string& identifier) const {
+    std::error_code ec;
+    if (!std::filesystem::exists(matchPath(identifier), ec)) return std::optional<std::string>();
+    auto match = kit::readTextFile(matchPath(identifier), kMaximumOwnerBytes);
+    if (!match) return storageError(match.error().message);
+    return std::optional<std::string>(std::move(*match));
+}
+
+kit::Expected<std::string> ReplayShelf::bindMatch(const std::string& identifier, const std::string& matchID) {
+    auto created = createExclusively(matchPath(identifier), matchID);
+    if (!created) return created.error();
+    if (*created) return matchID;
+    auto bound = boundMatch(identifier);
+    if (!bound) return bound.error();
+    if (!*bound) return storageError("a match binding that vanished");
+    return **bound;
 }
 
 bool ReplayShelf::contains(const std::string& identifier) const {

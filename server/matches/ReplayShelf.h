@@ -1,5 +1,5 @@
 // The replay documents players upload, one file per replay identifier in a folder of the server's,
-// with the player who first stored it beside it, and each owner's replays listed in a folder of its
+// with the player who first stored it and the match it belongs to beside it, and each owner's replays listed in a folder of its
 // own, so one account cannot fill the disk. Several server processes may share the folder: claiming
 // an identifier and creating a document are single filesystem steps, and an owner's quota is checked
 // and used under a lock on the owner's folder.
@@ -28,8 +28,8 @@ public:
     // Seventeen digits, and an "r" for the replay seen from the second player's side.
     static bool isValidIdentifier(const std::string& identifier);
 
-    // The player who first stored the identifier: `claimant` when nobody had (refused when the
-    // claimant keeps its quota's count of replays already), else the first one.
+    // The player who first stored the identifier or its other side: `claimant` when nobody had (refused
+    // when the claimant keeps its quota's count of replays already), else the first one.
     kit::Expected<std::string> claim(const std::string& identifier, const std::string& claimant);
     bool contains(const std::string& identifier) const;
     // Replaces what is stored, counted against `owner`'s quota (refused when it would go over);
@@ -37,12 +37,17 @@ public:
     kit::Expected<bool> store(const std::string& identifier, const std::string& owner, const std::string& document,
                               bool createOnly);
     kit::Expected<std::optional<std::string>> document(const std::string& identifier) const;
+    // The match the replay belongs to, once one was bound to it: the first binding stands for good.
+    kit::Expected<std::optional<std::string>> boundMatch(const std::string& identifier) const;
+    // Binds `matchID` unless a match is bound already, and answers the one that stands.
+    kit::Expected<std::string> bindMatch(const std::string& identifier, const std::string& matchID);
 
     const std::filesystem::path& folder() const { return folder_; }
 
 private:
     std::filesystem::path documentPath(const std::string& identifier) const;
     std::filesystem::path ownerPath(const std::string& identifier) const;
+    std::filesystem::path matchPath(const std::string& identifier) const;
     // One empty file per replay of the owner, named by its identifier.
     std::filesystem::path ownedFolder(const std::string& owner) const;
     kit::Expected<void> checkRoom(const std::string& owner, const std::string& identifier,

@@ -5,8 +5,10 @@
 #include "kit/gamekit/remote/MatchJson.h"
 #include "server/matches/MatchDataRecord.h"
 
+#include <algorithm>
 #include <httplib.h>
 #include <map>
+#include <tuple>
 
 namespace velmora::matchd {
 
@@ -39,20 +41,40 @@ ReplayRoutes::ReplayRoutes(MatchDesk& desk, ReplayShelf& shelf, std::filesystem:
     , shelf_(shelf)
     , page_(std::move(page)) {}
 
-kit::Expected<bool> ReplayRoutes::mayChange(const std::string& player, const std::string& owner,
-                                            const std::string& identifier) {
-    if (player == owner) return true;
+kit::Expected<std::optional<std::string>> ReplayRoutes::matchOfReplay(const std::string& owner,
+                                                                       const std::string& identifier) {
+    auto bound = shelf_.boundMatch(identifier);
+    if (!bound || *bound) return bound;
     // The replay of a game is named in its match data; its side seen by the second player too.
     std::string named = identifier;
     if (!named.empty() && named.back() == 'r') named.pop_back();
+    auto matches = desk_.run([&](matchservice::MatchRules& rules) { return rules.matchesForPlayer(owner); });
+    if (!matches) return matches.error();
+    const kit::TurnBasedMatch* earliest = nullptr;
+    for (const auto& match : *matches) {
+        auto record = MatchDataRecord::decode(match.matchData);
+        if (!record || record->replayIdentifier != named) continue;
+        if (!earliest || std::tie(match.creationDate, match.matchID) <
+                             std::tie(earliest->creationDate, earliest->matchID))
+            earliest = &match;
+    }
+    if (!earliest) return std::optional<std::string>();
+    auto standing = shelf_.bindMatch(identifier, earliest->matchID);
+    if (!standing) return standing.error();
+    return std::optional<std::string>(std::move(*standing));
+}
+
+kit::Expected<bool> ReplayRoutes::mayChange(const std::string& player, const std::string& owner,
+                                            const std::string& identifier) {
+    if (player == owner) return true;
+    auto matchID = matchOfReplay(owner, identifier);
+    if (!matchID) return matchID.error();
+    if (!*matchID) return false;
     auto matches = desk_.run([&](matchservice::MatchRules& rules) { return rules.matchesForPlayer(player); });
     if (!matches) return matches.error();
-    for (const auto& match : *matches) {
-        if (!match.indexOfPlayer(owner)) continue;
-        auto record = MatchDataRecord::decode(match.matchData);
-        if (record && record->replayIdentifier == named) return true;
-    }
-    return false;
+    return std::any_of(matches->begin(), matches->end(), [&](const kit::TurnBasedMatch& match) {
+        return match.matchID == **matchID && match.indexOfPlayer(owner);
+    });
 }
 
 kit::Expected<Reply> ReplayRoutes::upload(const std::string& playerID, const httplib::Request& request) {

@@ -20,9 +20,12 @@ private:
     kit::Expected<Reply> upload(const std::string& playerID, const httplib::Request& request);
     kit::Expected<Reply> download(const std::string& identifier);
     // Whether `player` may change what `owner` first stored: the same player, or the other player of
-    // the one match whose data names the replay.
+    // the match the replay belongs to.
     kit::Expected<bool> mayChange(const std::string& player, const std::string& owner,
                                   const std::string& identifier);
+    // The owner's earliest match whose data names the replay, bound to it on first use: match data is
+    // written by the players, so a later match naming the replay must not take it over.
+    kit::Expected<std::optional<std::string>> matchOfReplay(const std::string& owner, const std::string& identifier);
     void installPage(httplib::Server& server);
 
     MatchDesk& desk_;

@@ -1,5 +1,6 @@
 // An operator's first start of velmora-matchd: a database it cannot open is named with the reason and
-// the option that chooses another, and its log lines carry the server's own name.
+// the option that chooses another, a port another server holds is refused, and its log lines carry
+// the server's own name.
 #include "kit/foundation/Paths.h"
 #include "server/testing/MatchdProcess.h"
 
@@ -23,10 +24,10 @@ struct ServerRun {
     int status = -1;
 };
 
-ServerRun runServerOn(const fs::path& database) {
-    const std::string command = std::string("'") + VELMORA_MATCHD_PROGRAM + "' --port " +
-                                std::to_string(freeLoopbackPort()) + " --database '" + database.string() +
-                                "' 2>&1";
+// A server that starts after all is stopped after a few seconds (status 124).
+ServerRun runServerOn(const fs::path& database, int port = freeLoopbackPort()) {
+    const std::string command = std::string("timeout 5 '") + VELMORA_MATCHD_PROGRAM + "' --port " +
+                                std::to_string(port) + " --database '" + database.string() + "' 2>&1";
     ServerRun run;
     FILE* pipe = ::popen(command.c_str(), "r");
     std::array<char, 256> buffer{};
@@ -76,6 +77,20 @@ TEST(MatchdFirstRun, ADatabaseItCannotOpenIsNamedWithTheReasonAndTheWayToChooseA
             EXPECT_NE(run.output.find(said), std::string::npos) << "says " << said << ": " << run.output;
         EXPECT_EQ(run.output.find("unable to open database file"), std::string::npos) << run.output;
     }
+}
+
+// A second server started by mistake on the same port would take some of the players' connections,
+// over a database of its own.
+TEST(MatchdFirstRun, APortAnotherServerListensOnIsRefused) {
+    const auto folder = freshFolder("port");
+    MatchdProcess first(VELMORA_MATCHD_PROGRAM, (folder / "first.sqlite").string(), folder / "first.log");
+    ASSERT_TRUE(first.start());
+    const ServerRun second = runServerOn(folder / "second.sqlite", first.port());
+    EXPECT_EQ(second.status, 1) << second.output;
+    EXPECT_NE(second.output.find("Cannot listen on 127.0.0.1 port " + std::to_string(first.port())),
+              std::string::npos)
+        << second.output;
+    first.stop();
 }
 
 TEST(MatchdFirstRun, LogLinesCarryTheServersOwnName) {

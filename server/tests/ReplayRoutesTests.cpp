@@ -82,6 +82,44 @@ TEST_P(ReplayRoutesTest, PlayersOfTheMatchWriteAndAnyoneReads) {
     EXPECT_EQ(get("/v1/replays/20240102030499999").first, 404);
 }
 
+// Match data is the players' own: naming someone's replay in a later match of one's own with them
+// does not make it one's replay.
+TEST_P(ReplayRoutesTest, ALaterMatchNamingAReplayDoesNotOpenItToItsPlayers) {
+    const auto ann = createAccount("ann");
+    const auto bob = createAccount("bob");
+    const auto eve = createAccount("eve");
+    const auto match = startedMatch(ann, bob);
+    ScriptedGame game(ann.id);
+    game.playQuietTurn(0, 1);
+    game.setReplayIdentifier(kIdentifier);
+    ASSERT_EQ(post("/v1/matches/" + match.matchID + "/end-turn", ann.token, endTurnBody(match, bob.id, game.data()))
+                  .status,
+              200);
+    ASSERT_EQ(put(kIdentifier, ann.token, kDocument, true), 204);
+    // Eve read the identifier in a shared link, plays a match of her own with Ann and names it there.
+    now_ = now_ + 60;
+    const auto evesMatch = startedMatch(eve, ann);
+    ScriptedGame evesGame(eve.id);
+    evesGame.playQuietTurn(0, 1);
+    evesGame.setReplayIdentifier(kIdentifier);
+    ASSERT_EQ(post("/v1/matches/" + evesMatch.matchID + "/end-turn", eve.token,
+                   endTurnBody(evesMatch, ann.id, evesGame.data()))
+                  .status,
+              200);
+
+    const std::string forged = R"({"gameboard_states":[{}],"timestamp":"eve"})";
+    EXPECT_EQ(put(kIdentifier, eve.token, forged), 403);
+    EXPECT_EQ(put(kIdentifier + std::string("r"), eve.token, forged), 403)
+        << "the side seen by the second player, before its players store it, is theirs too";
+    EXPECT_EQ(put(kIdentifier, bob.token, kDocument), 204) << "the opponent of the match it belongs to";
+    EXPECT_EQ(put(kIdentifier + std::string("r"), bob.token, kDocument), 204);
+    EXPECT_EQ(put(kIdentifier, eve.token, forged), 403) << "once the replay is bound to its match";
+    EXPECT_EQ(put(kIdentifier + std::string("r"), eve.token, forged), 403);
+    for (const std::string side : {"", "r"})
+        EXPECT_EQ(get(std::string("/replay/store/velmoragame/replays/") + kIdentifier + side + ".json").second,
+                  kDocument);
+}
+
 TEST_P(ReplayRoutesTest, RefusesWhatIsNotAReplay) {
     const auto ann = createAccount("ann");
     for (const std::string identifier : {"2024010203041234", "202401020304123456", "2024010203041234x"})
