@@ -1,10 +1,13 @@
-// The server's SQLite store over several connections: writes that share a commit keep their own
-// outcome, their events are signalled once committed, and reads do not wait for the writer.
+// The server's store over several connections, on SQLite and on PostgreSQL: writes that share a
+// commit keep their own outcome, their events are signalled once committed, and reads do not wait for
+// the writer.
 #include "kit/gamekit/MatchServiceError.h"
 #include "matchservice/SqliteMatchStore.h"
 #include "server/store/GroupCommit.h"
 #include "server/store/MatchStorePool.h"
 #include "server/store/StoreFactory.h"
+#include "server/store/postgres/PostgresMatchStore.h"
+#include "server/tests/MatchServerTestSupport.h"
 
 #include <atomic>
 #include <filesystem>
@@ -20,13 +23,15 @@
 namespace velmora::matchd {
 namespace {
 
-class MatchStorePoolTest : public ::testing::Test {
+class MatchStorePoolTest : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
         folder_ = std::filesystem::temp_directory_path() / ("matchd-pool-" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
-        auto stores = StoreFactory::open((folder_ / "matches.sqlite").string(), {},
+        const auto address = testDatabaseAddress(GetParam(), folder_);
+        ASSERT_FALSE(address.empty());
+        auto stores = StoreFactory::open(address, {},
                                          [this](const std::string& recipient) { signalled(recipient); });
         ASSERT_TRUE(stores) << stores.error().message;
         stores_ = std::move(*stores);
@@ -37,6 +42,23 @@ protected:
     }
 
     matchservice::MatchDatabase& database() { return *stores_.matches; }
+
+    // Makes the commit of the scope's transaction fail as a whole (as a full disk would), or no longer.
+    void doomCommit(matchservice::WriteScope& scope, bool doom) {
+        if (GetParam() == StoreKind::Sqlite) {
+            auto* pool = dynamic_cast<MatchStorePool<matchservice::SqliteMatchStore>*>(stores_.matches.get());
+            ASSERT_NE(pool, nullptr);
+            int (*refusing)(void*) = [](void*) { return 1; };
+            sqlite3_commit_hook(pool->connectionOf(scope)->connection(), doom ? refusing : nullptr, nullptr);
+            return;
+        }
+        auto* pool = dynamic_cast<MatchStorePool<::matchd::PostgresMatchStore>*>(stores_.matches.get());
+        ASSERT_NE(pool, nullptr);
+        // A deferred check fails only at the commit.
+        ASSERT_TRUE(pool->connectionOf(scope)->executeScript(
+            doom ? "INSERT INTO doomed VALUES (1), (1)"
+                 : "CREATE TABLE IF NOT EXISTS doomed (id INTEGER, UNIQUE (id) DEFERRABLE INITIALLY DEFERRED)"));
+    }
 
     // What a woken long poll would read, on a reader: the event must be there already.
     void signalled(const std::string& recipient) {
@@ -56,33 +78,36 @@ kit::GamePlayer playerNumbered(int i) {
     return {"id" + std::to_string(i), "Player" + std::to_string(i), "Player " + std::to_string(i), false};
 }
 
-TEST_F(MatchStorePoolTest, WritesSharingACommitLandOrAreUndoneEachOnItsOwn) {
+TEST_P(MatchStorePoolTest, WritesSharingACommitLandOrAreUndoneEachOnItsOwn) {
     constexpr int kWriters = 24;
+    // Every third write is refused after its insert, and every fourth fails by a statement of its own
+    // after its insert (a name taken twice), which on PostgreSQL breaks the transaction it runs in:
+    // only their own rows go.
+    const auto lands = [](int i) { return i % 3 != 0 && i % 4 != 1; };
     std::latch start(kWriters);
     std::vector<std::future<bool>> answers;
     for (int i = 0; i < kWriters; ++i)
         answers.push_back(std::async(std::launch::async, [&, i] {
             start.arrive_and_wait();
-            // Every third write is refused after its insert: only its own row goes.
             return bool(database().write([&](matchservice::WriteScope& scope) -> kit::Expected<void> {
                 if (auto added = scope.store().insertPlayer(playerNumbered(i)); !added) return added;
                 const auto& id = playerNumbered(i).playerID;
                 if (auto added = scope.addEvent({id, matchservice::MatchEventKind::Turn, "m" + id, true});
                     !added)
                     return added;
-                if (i % 3 == 0)
-                    return kit::matchServiceError(kit::MatchServiceErrorCode::InvalidState, "refused");
+                if (i % 3 == 0) return kit::matchServiceError(kit::MatchServiceErrorCode::InvalidState, "refused");
+                if (i % 4 == 1) return scope.store().insertPlayer(playerNumbered(i));
                 return {};
             }));
         }));
     std::set<std::string> kept;
     for (int i = 0; i < kWriters; ++i) {
-        EXPECT_EQ(answers[i].get(), i % 3 != 0) << i;
+        EXPECT_EQ(answers[i].get(), lands(i)) << i;
         const auto& id = playerNumbered(i).playerID;
         auto found = database().reading([&](matchservice::MatchStore& store) { return store.player(id); });
         ASSERT_TRUE(found);
-        EXPECT_EQ(found->has_value(), i % 3 != 0) << i;
-        if (i % 3 != 0) kept.insert(id);
+        EXPECT_EQ(found->has_value(), lands(i)) << i;
+        if (lands(i)) kept.insert(id);
     }
     // Only the writes that landed wake anyone, each once, and only after their commit.
     std::lock_guard lock(mutex_);
@@ -94,9 +119,8 @@ TEST_F(MatchStorePoolTest, WritesSharingACommitLandOrAreUndoneEachOnItsOwn) {
     EXPECT_EQ(woken, kept);
 }
 
-TEST_F(MatchStorePoolTest, AReadIsAnsweredWhileAWriteHoldsTheWriter) {
-    ASSERT_TRUE(database().write(
-        [](matchservice::WriteScope& scope) { return scope.store().insertPlayer(playerNumbered(1)); }));
+TEST_P(MatchStorePoolTest, AReadIsAnsweredWhileAWriteHoldsTheWriter) {
+    ASSERT_TRUE(database().write([](matchservice::WriteScope& scope) { return scope.store().insertPlayer(playerNumbered(1)); }));
     std::promise<void> writing;
     std::promise<void> release;
     auto writer = std::async(std::launch::async, [&] {
@@ -123,13 +147,11 @@ TEST_F(MatchStorePoolTest, AReadIsAnsweredWhileAWriteHoldsTheWriter) {
 
 // The shared commit itself fails, as on a full disk (the database refuses it here): every write of
 // its batch is answered as failed, also those whose own savepoint went well, and none is stored.
-TEST_F(MatchStorePoolTest, ACommitThatFailsAsAWholeFailsEveryWriteOfItsBatch) {
-    auto* pool = dynamic_cast<MatchStorePool<matchservice::SqliteMatchStore>*>(stores_.matches.get());
-    ASSERT_NE(pool, nullptr);
-    const auto refuseCommits = [&](matchservice::WriteScope& scope, bool refuse) {
-        int (*refusing)(void*) = [](void*) { return 1; };
-        sqlite3_commit_hook(pool->connectionOf(scope)->connection(), refuse ? refusing : nullptr, nullptr);
-    };
+TEST_P(MatchStorePoolTest, ACommitThatFailsAsAWholeFailsEveryWriteOfItsBatch) {
+    ASSERT_TRUE(database().write([&](matchservice::WriteScope& scope) -> kit::Expected<void> {
+        doomCommit(scope, false);
+        return {};
+    }));
     constexpr int kWriters = 12;
     std::latch start(kWriters);
     std::vector<std::future<bool>> answers;
@@ -137,7 +159,7 @@ TEST_F(MatchStorePoolTest, ACommitThatFailsAsAWholeFailsEveryWriteOfItsBatch) {
         answers.push_back(std::async(std::launch::async, [&, i] {
             start.arrive_and_wait();
             return bool(database().write([&](matchservice::WriteScope& scope) -> kit::Expected<void> {
-                refuseCommits(scope, true);
+                doomCommit(scope, true);
                 return scope.store().insertPlayer(playerNumbered(i));
             }));
         }));
@@ -150,7 +172,7 @@ TEST_F(MatchStorePoolTest, ACommitThatFailsAsAWholeFailsEveryWriteOfItsBatch) {
     }
     // The writer goes on once the database takes commits again.
     EXPECT_TRUE(database().write([&](matchservice::WriteScope& scope) -> kit::Expected<void> {
-        refuseCommits(scope, false);
+        doomCommit(scope, false);
         return scope.store().insertPlayer(playerNumbered(99));
     }));
     EXPECT_TRUE(database()
@@ -163,15 +185,17 @@ TEST_F(MatchStorePoolTest, ACommitThatFailsAsAWholeFailsEveryWriteOfItsBatch) {
 // A leader whose transaction fails by something other than a standard exception still answers its
 // batch, as failed, and the next write leads a batch of its own.
 TEST(GroupCommit, ALeaderFailingByAnyExceptionAnswersItsBatchAndHandsTheLeadOn) {
+    struct Writer {};
+    using Commit = GroupCommit<Writer>;
     auto transactions = std::make_shared<std::atomic<int>>(0);
-    auto commit = std::make_shared<GroupCommit>(
-        [transactions](const std::function<void()>& runAll) -> kit::Expected<void> {
+    auto writer = std::make_shared<Writer>();
+    auto commit = std::make_shared<Commit>(
+        [transactions, writer](const Commit::RunAll& runAll) -> kit::Expected<void> {
             if (++*transactions == 1) throw 42;
-            runAll();
-            return {};
+            return runAll(*writer);
         },
-        [](const GroupCommit::Work& work) { return work(); });
-    static const GroupCommit::Work write = [] { return kit::Expected<void>(); };
+        [](Writer& store, const Commit::Work& work, bool) -> Commit::Outcome { return work(store); });
+    static const Commit::Work write = [](Writer&) { return kit::Expected<void>(); };
     EXPECT_FALSE(commit->run(write)) << "a write answered as stored without a commit";
     // On a thread of its own: with the lead left taken it would wait for ever.
     auto answered = std::make_shared<std::promise<bool>>();
@@ -180,6 +204,30 @@ TEST(GroupCommit, ALeaderFailingByAnyExceptionAnswersItsBatchAndHandsTheLeadOn) 
     ASSERT_EQ(next.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "the lead stayed taken";
     EXPECT_TRUE(next.get());
 }
+
+// A store runs a transaction again after a conflict (PostgreSQL): each work of the batch is answered
+// from its last run, not from the one given up.
+TEST(GroupCommit, ABatchRunAgainAnswersEachWorkFromItsLastRun) {
+    struct Writer {};
+    using Commit = GroupCommit<Writer>;
+    Writer writer;
+    Commit commit(
+        [&](const Commit::RunAll& runAll) -> kit::Expected<void> {
+            (void)runAll(writer);
+            return runAll(writer);
+        },
+        [](Writer& store, const Commit::Work& work, bool) -> Commit::Outcome { return work(store); });
+    int runs = 0;
+    const Commit::Work write = [&](Writer&) -> kit::Expected<void> {
+        if (++runs == 1) return kit::Error{"test", 1, "given up"};
+        return {};
+    };
+    EXPECT_TRUE(commit.run(write));
+    EXPECT_EQ(runs, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, MatchStorePoolTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
+                         storeKindName);
 
 } // namespace
 } // namespace velmora::matchd

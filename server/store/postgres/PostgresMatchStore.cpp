@@ -3,6 +3,7 @@
 #include "matchservice/MatchRecord.h"
 #include "kit/gamekit/MatchServiceError.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -49,6 +50,20 @@ P real(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.17g", value);
     return P::text(text);
+}
+
+// The seated players as the update's statement lists the stored ones (byte order, one separator; empty
+// for none), so an unchanged set is told in the same round trip.
+P seatsKey(const velmora::matchservice::StoredMatch& stored) {
+    std::vector<std::string> players;
+    for (const auto& participant : stored.match.participants)
+        if (participant.playerID) players.push_back(*participant.playerID);
+    std::sort(players.begin(), players.end());
+    players.erase(std::unique(players.begin(), players.end()), players.end());
+    std::string key;
+    for (const auto& player : players)
+        key += (key.empty() ? "" : "\x1f") + player;
+    return P::text(key);
 }
 
 void waitBeforeAttempt(int attempt) {
@@ -237,14 +252,28 @@ Expected<void> PostgresMatchStore::insertMatchWithIndex(const velmora::matchserv
     return index(stored);
 }
 
-Expected<bool> PostgresMatchStore::updateMatchWithIndex(const velmora::matchservice::StoredMatch& stored,
-                                                        std::int64_t expectedVersion) {
-    auto done =
-        run("UPDATE matches SET version = $1, record = $2, data = $3 WHERE id = $4 AND version = $5",
-            {P::integer(stored.match.version), P::text(velmora::matchservice::MatchRecord::recordOf(stored)),
-             P::bytes(stored.match.matchData), P::text(stored.match.matchID), P::integer(expectedVersion)});
+Expected<bool> PostgresMatchStore::updateMatchWithIndex(const velmora::matchservice::StoredMatch& stored, std::int64_t expectedVersion) {
+    // One round trip writes the row and reads its index as it stood. A turn leaves the seats and the
+    // waiting state as they were, so most updates write no index row: rewriting them each time made
+    // concurrent turns of different matches give each other up as serialization conflicts.
+    const bool waiting = stored.match.status == kit::MatchStatus::Matching;
+    auto done = run("WITH updated AS (UPDATE matches SET version = $1, record = $2, data = $3 "
+                    "WHERE id = $4 AND version = $5 RETURNING id) "
+                    "SELECT (SELECT count(*) FROM updated), "
+                    "(SELECT string_agg(player_id, chr(31) ORDER BY player_id COLLATE \"C\") FROM match_seats "
+                    "WHERE match_id = $4) IS NOT DISTINCT FROM NULLIF($6::text, ''), "
+                    "CASE WHEN $7::boolean THEN EXISTS (SELECT 1 FROM waiting_matches WHERE match_id = $4 "
+                    "AND player_group = $8::bigint AND creation_date = $9::double precision) "
+                    "ELSE NOT EXISTS (SELECT 1 FROM waiting_matches WHERE match_id = $4) END",
+                    {P::integer(stored.match.version), P::text(velmora::matchservice::MatchRecord::recordOf(stored)),
+                     P::bytes(stored.match.matchData), P::text(stored.match.matchID), P::integer(expectedVersion),
+                     seatsKey(stored), P::boolean(waiting), P::integer(stored.playerGroup),
+                     real(stored.match.creationDate)});
     if (!done) return done.error();
-    if (done->affectedRows() != 1) return false;
+    if (done->integer(0, 0) != 1) return false;
+    const bool seatsKept = done->boolean(0, 1);
+    const bool waitingKept = done->boolean(0, 2);
+    if (seatsKept && waitingKept) return true;
     if (auto indexed = index(stored); !indexed) return indexed.error();
     return true;
 }
