@@ -27,21 +27,12 @@ std::unique_ptr<WaitLimiter::Ticket> WaitLimiter::enter(const std::string& playe
     std::optional<std::string> cutPlayer;
     {
         std::lock_guard lock(mutex_);
-        const auto held = byPlayer_.contains(player) ? byPlayer_.at(player) : 0;
+        if (byPlayer_.contains(player) && byPlayer_.at(player) >= limits_.perPlayer) return nullptr;
         const auto atAddress = byAddress_.find(address);
-        const auto heldAtAddress = atAddress == byAddress_.end() ? 0 : atAddress->second.size();
-        if (held >= limits_.perPlayer) return nullptr;
-        if (heldAtAddress >= limits_.perAddress) {
-            // Only a player with no wait of its own there may take one; the count stays as it was.
-            const bool holdsOneThere =
-                atAddress != byAddress_.end() &&
-                std::ranges::any_of(atAddress->second, [&](const auto& wait) { return wait.second->player_ == player; });
-            if (holdsOneThere || heldAtAddress == 0) return nullptr;
-            auto* cut = waitToCut(atAddress->second);
-            cut->cut_ = true;
-            cutPlayer = cut->player_;
-            release(*cut);
-        } else if (total_ >= limits_.total) {
+        if (atAddress != byAddress_.end() && atAddress->second.size() >= limits_.perAddress) {
+            cutPlayer = cutWaitFor(player, atAddress->second);
+            if (!cutPlayer) return nullptr;
+        } else if (total_ >= limits_.total || limits_.perAddress == 0) {
             return nullptr;
         }
         ticket.reset(new Ticket(*this, player, address, nextSerial_++));
@@ -51,6 +42,16 @@ std::unique_ptr<WaitLimiter::Ticket> WaitLimiter::enter(const std::string& playe
     }
     if (cutPlayer && wake_) wake_(*cutPlayer);
     return ticket;
+}
+
+std::optional<std::string> WaitLimiter::cutWaitFor(const std::string& player, const Waits& waits) {
+    if (std::ranges::any_of(waits, [&](const auto& wait) { return wait.second->player_ == player; }))
+        return std::nullopt;
+    auto& cut = *waitToCut(waits);
+    cut.cut_ = true;
+    auto cutPlayer = cut.player_;
+    release(cut); // may erase `waits`
+    return cutPlayer;
 }
 
 WaitLimiter::Ticket* WaitLimiter::waitToCut(const Waits& waits) {

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace velmora::matchd {
@@ -58,6 +59,9 @@ private:
     // An address's waits by serial: oldest first.
     using Waits = std::map<std::uint64_t, Ticket*>;
 
+    // At a full address, makes room for a player holding no wait there by cutting one: the player
+    // whose wait was cut, none when the player holds one there already.
+    std::optional<std::string> cutWaitFor(const std::string& player, const Waits& waits);
     // The oldest wait of the player holding the most waits at the address.
     static Ticket* waitToCut(const Waits& waits);
     void release(Ticket& ticket);
