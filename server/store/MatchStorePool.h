@@ -19,22 +19,19 @@ namespace velmora::matchd {
 
 template <class Store> class MatchStorePool : public matchservice::MatchDatabase {
 public:
-    using Commit = GroupCommit<Store>;
-    // Runs one work in a savepoint of the store's open transaction, undone when it fails or throws; an
-    // outer error when the transaction cannot go on. `first` as in GroupCommit.
-    using Savepoint =
-        std::function<typename Commit::Outcome(Store&, const std::function<kit::Expected<void>()>&, bool first)>;
+    // Runs one work in a savepoint of the store's open transaction, undone when it fails or throws.
+    using Savepoint = std::function<kit::Expected<void>(Store&, const GroupCommit::Work&)>;
 
     // With no readers, reads borrow from the writers. With `savepoint`, transactions that arrive
-    // together share one commit (GroupCommit) on a writer. `signal` hears of each recipient of a
-    // committed transaction's events.
+    // together share one commit (GroupCommit) on the one writer. `signal` hears of each recipient of
+    // a committed transaction's events.
     MatchStorePool(std::vector<std::unique_ptr<Store>> writers, std::vector<std::unique_ptr<Store>> readers,
                    Savepoint savepoint = {}, Signal signal = {})
         : MatchDatabase(std::move(signal))
         , writers_(std::move(writers))
         , readers_(std::move(readers)) {
         if (savepoint)
-            groupCommit_ = std::make_unique<Commit>(inOneTransaction(), inSavepoint(std::move(savepoint)));
+            groupCommit_ = std::make_unique<GroupCommit>(inOneTransaction(), inSavepoint(std::move(savepoint)));
     }
 
     // Runs `use` with a free writing connection, outside any transaction of the rules (the schema, a
@@ -60,7 +57,7 @@ public:
 
 protected:
     kit::Expected<void> runInTransaction(const Work& work) override {
-        if (groupCommit_) return groupCommit_->run([&](Store& store) { return inScope(store, work); });
+        if (groupCommit_) return groupCommit_->run([&] { return inScope(*groupWriter_, work); });
         auto lease = writers_.borrow();
         return lease.store().transaction([&] { return inScope(lease.store(), work); });
     }
@@ -71,22 +68,28 @@ private:
         return work(scope);
     }
 
-    // The leader of a shared commit runs every work of its batch on a writer it holds.
-    typename Commit::InTransaction inOneTransaction() {
-        return [this](const typename Commit::RunAll& runAll) {
+    // The leader of a shared commit runs every work of its batch on the one writer it holds.
+    GroupCommit::InTransaction inOneTransaction() {
+        return [this](const std::function<void()>& runAll) {
             auto lease = writers_.borrow();
-            return lease.store().transaction([&] { return runAll(lease.store()); });
+            groupWriter_ = &lease.store();
+            auto done = lease.store().transaction([&]() -> kit::Expected<void> {
+                runAll();
+                return {};
+            });
+            groupWriter_ = nullptr;
+            return done;
         };
     }
-    static typename Commit::InSavepoint inSavepoint(Savepoint savepoint) {
-        return [savepoint](Store& store, const typename Commit::Work& work, bool first) {
-            return savepoint(store, [&] { return work(store); }, first);
-        };
+    GroupCommit::InSavepoint inSavepoint(Savepoint savepoint) {
+        return [this, savepoint](const GroupCommit::Work& work) { return savepoint(*groupWriter_, work); };
     }
 
     ConnectionLanes<Store> writers_;
     ConnectionLanes<Store> readers_;
-    std::unique_ptr<Commit> groupCommit_;
+    std::unique_ptr<GroupCommit> groupCommit_;
+    // The writer of the shared commit running now; only its leader, one thread at a time, reads it.
+    Store* groupWriter_ = nullptr;
 };
 
 } // namespace velmora::matchd

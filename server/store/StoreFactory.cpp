@@ -27,39 +27,14 @@ kit::Expected<std::vector<std::unique_ptr<Store>>> openSeveral(std::size_t count
     return stores;
 }
 
-// One request's writes inside a shared transaction of PostgreSQL, in one savepoint. Each round trip
-// counts, as the batch's works run one after another: a savepoint that went well is released only
-// when the next one is set, in the same round trip, and the last one by the commit. A conflict dooms
-// the whole transaction, so the batch stops and runs again; any other failure goes back to the
-// savepoint.
-GroupCommit<::matchd::PostgresMatchStore>::Outcome
-inPostgresSavepoint(::matchd::PostgresMatchStore& store, const std::function<kit::Expected<void>()>& work,
-                    bool first) {
-    if (auto set = store.executeScript(first ? "SAVEPOINT request" : "RELEASE request; SAVEPOINT request"); !set)
-        return set.error();
-    auto result = answerOfWork(work);
-    if (store.conflicted()) {
-        if (!result) return result.error();
-        return kit::matchServiceError(kit::MatchServiceErrorCode::Storage, "A match database conflict");
-    }
-    // A statement that failed while the work carried on leaves only the way back to the savepoint.
-    if (result && store.inFailedTransaction())
-        result = kit::matchServiceError(kit::MatchServiceErrorCode::Storage, "A match database statement failed");
-    if (result) return result;
-    if (auto undone = store.executeScript("ROLLBACK TO request"); !undone) return undone.error();
-    return result;
-}
-
 kit::Expected<ServerStores> openPostgres(const std::string& database, std::size_t connectionCount,
                                          matchservice::MatchDatabase::Signal signal) {
     using Store = ::matchd::PostgresMatchStore;
     auto connections = openSeveral<Store>(connectionCount, [&] { return Store::open(database); });
     if (!connections) return connections.error();
-    // Writes share commits, one batch at a time, so one connection at a time writes; the others serve
-    // reads meanwhile.
-    auto pool = std::make_unique<PostgresAccountStore::Pool>(std::move(*connections),
-                                                             std::vector<std::unique_ptr<Store>>(),
-                                                             inPostgresSavepoint, std::move(signal));
+    auto pool = std::make_unique<PostgresAccountStore::Pool>(
+        std::move(*connections), std::vector<std::unique_ptr<Store>>(), PostgresAccountStore::Pool::Savepoint(),
+        std::move(signal));
     auto accounts = PostgresAccountStore::open(*pool);
     if (!accounts) return accounts.error();
     auto photos = PostgresPhotoStore::open(*pool);
@@ -73,19 +48,25 @@ bool runKept(matchservice::SqliteMatchStore& store, const char* sql) {
 }
 
 // One request's writes inside the writer's shared transaction.
-GroupCommit<matchservice::SqliteMatchStore>::Outcome inSqliteSavepoint(matchservice::SqliteMatchStore& store,
-                                                              const std::function<kit::Expected<void>()>& work,
-                                                              bool) {
+kit::Expected<void> inSqliteSavepoint(matchservice::SqliteMatchStore& store, const GroupCommit::Work& work) {
     sqlite3* db = store.connection();
     const auto failed = [&] {
         return kit::matchServiceError(kit::MatchServiceErrorCode::Storage,
                                       std::string("Match database: ") + sqlite3_errmsg(db));
     };
-    // An error that ended the shared transaction (SQLite rolls back on some) ends the batch: no later
-    // work runs on its own, outside it.
+    // An error that ended the shared transaction (SQLite rolls back on some) lets no later work
+    // run on its own, outside it.
     if (sqlite3_get_autocommit(db) || !runKept(store, "SAVEPOINT request")) return failed();
-    // Anything thrown is undone like a refusal, so the shared transaction goes on.
-    auto result = answerOfWork(work);
+    kit::Expected<void> result = kit::Error{};
+    try {
+        result = work();
+    } catch (const std::exception& error) {
+        result = kit::matchServiceError(kit::MatchServiceErrorCode::Storage,
+                                        std::string("Damaged match record: ") + error.what());
+    } catch (...) {
+        // Anything else thrown is undone like a refusal, so the shared transaction goes on.
+        result = kit::matchServiceError(kit::MatchServiceErrorCode::Storage, "The request failed in the store");
+    }
     if (result && runKept(store, "RELEASE request")) return result;
     if (result) result = failed();
     runKept(store, "ROLLBACK TO request");

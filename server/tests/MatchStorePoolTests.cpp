@@ -1,13 +1,10 @@
-// The server's store over several connections, on SQLite and on PostgreSQL: writes that share a
-// commit keep their own outcome, their events are signalled once committed, and reads do not wait for
-// the writer.
+// The server's SQLite store over several connections: writes that share a commit keep their own
+// outcome, their events are signalled once committed, and reads do not wait for the writer.
 #include "kit/gamekit/MatchServiceError.h"
 #include "matchservice/SqliteMatchStore.h"
 #include "server/store/GroupCommit.h"
 #include "server/store/MatchStorePool.h"
 #include "server/store/StoreFactory.h"
-#include "server/store/postgres/PostgresMatchStore.h"
-#include "server/tests/MatchServerTestSupport.h"
 
 #include <atomic>
 #include <filesystem>
@@ -23,15 +20,13 @@
 namespace velmora::matchd {
 namespace {
 
-class MatchStorePoolTest : public ::testing::TestWithParam<StoreKind> {
+class MatchStorePoolTest : public ::testing::Test {
 protected:
     void SetUp() override {
         folder_ = std::filesystem::temp_directory_path() / ("matchd-pool-" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
-        const auto address = testDatabaseAddress(GetParam(), folder_);
-        ASSERT_FALSE(address.empty());
-        auto stores = StoreFactory::open(address, {},
+        auto stores = StoreFactory::open((folder_ / "matches.sqlite").string(), {},
                                          [this](const std::string& recipient) { signalled(recipient); });
         ASSERT_TRUE(stores) << stores.error().message;
         stores_ = std::move(*stores);
@@ -42,23 +37,6 @@ protected:
     }
 
     matchservice::MatchDatabase& database() { return *stores_.matches; }
-
-    // Makes the commit of the scope's transaction fail as a whole (as a full disk would), or no longer.
-    void doomCommit(matchservice::WriteScope& scope, bool doom) {
-        if (GetParam() == StoreKind::Sqlite) {
-            auto* pool = dynamic_cast<MatchStorePool<matchservice::SqliteMatchStore>*>(stores_.matches.get());
-            ASSERT_NE(pool, nullptr);
-            int (*refusing)(void*) = [](void*) { return 1; };
-            sqlite3_commit_hook(pool->connectionOf(scope)->connection(), doom ? refusing : nullptr, nullptr);
-            return;
-        }
-        auto* pool = dynamic_cast<MatchStorePool<::matchd::PostgresMatchStore>*>(stores_.matches.get());
-        ASSERT_NE(pool, nullptr);
-        // A deferred check fails only at the commit.
-        ASSERT_TRUE(pool->connectionOf(scope)->executeScript(
-            doom ? "INSERT INTO doomed VALUES (1), (1)"
-                 : "CREATE TABLE IF NOT EXISTS doomed (id INTEGER, UNIQUE (id) DEFERRABLE INITIALLY DEFERRED)"));
-    }
 
     // What a woken long poll would read, on a reader: the event must be there already.
     void signalled(const std::string& recipient) {
@@ -78,36 +56,33 @@ kit::GamePlayer playerNumbered(int i) {
     return {"id" + std::to_string(i), "Player" + std::to_string(i), "Player " + std::to_string(i), false};
 }
 
-TEST_P(MatchStorePoolTest, WritesSharingACommitLandOrAreUndoneEachOnItsOwn) {
+TEST_F(MatchStorePoolTest, WritesSharingACommitLandOrAreUndoneEachOnItsOwn) {
     constexpr int kWriters = 24;
-    // Every third write is refused after its insert, and every fourth fails by a statement of its own
-    // after its insert (a name taken twice), which on PostgreSQL breaks the transaction it runs in:
-    // only their own rows go.
-    const auto lands = [](int i) { return i % 3 != 0 && i % 4 != 1; };
     std::latch start(kWriters);
     std::vector<std::future<bool>> answers;
     for (int i = 0; i < kWriters; ++i)
         answers.push_back(std::async(std::launch::async, [&, i] {
             start.arrive_and_wait();
+            // Every third write is refused after its insert: only its own row goes.
             return bool(database().write([&](matchservice::WriteScope& scope) -> kit::Expected<void> {
                 if (auto added = scope.store().insertPlayer(playerNumbered(i)); !added) return added;
                 const auto& id = playerNumbered(i).playerID;
                 if (auto added = scope.addEvent({id, matchservice::MatchEventKind::Turn, "m" + id, true});
                     !added)
                     return added;
-                if (i % 3 == 0) return kit::matchServiceError(kit::MatchServiceErrorCode::InvalidState, "refused");
-                if (i % 4 == 1) return scope.store().insertPlayer(playerNumbered(i));
+                if (i % 3 == 0)
+                    return kit::matchServiceError(kit::MatchServiceErrorCode::InvalidState, "refused");
                 return {};
             }));
         }));
     std::set<std::string> kept;
     for (int i = 0; i < kWriters; ++i) {
-        EXPECT_EQ(answers[i].get(), lands(i)) << i;
+        EXPECT_EQ(answers[i].get(), i % 3 != 0) << i;
         const auto& id = playerNumbered(i).playerID;
         auto found = database().reading([&](matchservice::MatchStore& store) { return store.player(id); });
         ASSERT_TRUE(found);
-        EXPECT_EQ(found->has_value(), lands(i)) << i;
-        if (lands(i)) kept.insert(id);
+        EXPECT_EQ(found->has_value(), i % 3 != 0) << i;
+        if (i % 3 != 0) kept.insert(id);
     }
     // Only the writes that landed wake anyone, each once, and only after their commit.
     std::lock_guard lock(mutex_);
@@ -119,8 +94,9 @@ TEST_P(MatchStorePoolTest, WritesSharingACommitLandOrAreUndoneEachOnItsOwn) {
     EXPECT_EQ(woken, kept);
 }
 
-TEST_P(MatchStorePoolTest, AReadIsAnsweredWhileAWriteHoldsTheWriter) {
-    ASSERT_TRUE(database().write([](matchservice::WriteScope& scope) { return scope.store().insertPlayer(playerNumbered(1)); }));
+TEST_F(MatchStorePoolTest, AReadIsAnsweredWhileAWriteHoldsTheWriter) {
+    ASSERT_TRUE(database().write(
+        [](matchservice::WriteScope& scope) { return scope.store().insertPlayer(playerNumbered(1)); }));
     std::promise<void> writing;
     std::promise<void> release;
     auto writer = std::async(std::launch::async, [&] {
@@ -147,11 +123,13 @@ TEST_P(MatchStorePoolTest, AReadIsAnsweredWhileAWriteHoldsTheWriter) {
 
 // The shared commit itself fails, as on a full disk (the database refuses it here): every write of
 // its batch is answered as failed, also those whose own savepoint went well, and none is stored.
-TEST_P(MatchStorePoolTest, ACommitThatFailsAsAWholeFailsEveryWriteOfItsBatch) {
-    ASSERT_TRUE(database().write([&](matchservice::WriteScope& scope) -> kit::Expected<void> {
-        doomCommit(scope, false);
-        return {};
-    }));
+TEST_F(MatchStorePoolTest, ACommitThatFailsAsAWholeFailsEveryWriteOfItsBatch) {
+    auto* pool = dynamic_cast<MatchStorePool<matchservice::SqliteMatchStore>*>(stores_.matches.get());
+    ASSERT_NE(pool, nullptr);
+    const auto refuseCommits = [&](matchservice::WriteScope& scope, bool refuse) {
+        int (*refusing)(void*) = [](void*) { return 1; };
+        sqlite3_commit_hook(pool->connectionOf(scope)->connection(), refuse ? refusing : nullptr, nullptr);
+    };
     constexpr int kWriters = 12;
     std::latch start(kWriters);
     std::vector<std::future<bool>> answers;
@@ -159,7 +137,7 @@ TEST_P(MatchStorePoolTest, ACommitThatFailsAsAWholeFailsEveryWriteOfItsBatch) {
         answers.push_back(std::async(std::launch::async, [&, i] {
             start.arrive_and_wait();
             return bool(database().write([&](matchservice::WriteScope& scope) -> kit::Expected<void> {
-                doomCommit(scope, true);
+                refuseCommits(scope, true);
                 return scope.store().insertPlayer(playerNumbered(i));
             }));
         }));
@@ -172,7 +150,7 @@ TEST_P(MatchStorePoolTest, ACommitThatFailsAsAWholeFailsEveryWriteOfItsBatch) {
     }
     // The writer goes on once the database takes commits again.
     EXPECT_TRUE(database().write([&](matchservice::WriteScope& scope) -> kit::Expected<void> {
-        doomCommit(scope, false);
+        refuseCommits(scope, false);
         return scope.store().insertPlayer(playerNumbered(99));
     }));
     EXPECT_TRUE(database()
@@ -185,17 +163,15 @@ TEST_P(MatchStorePoolTest, ACommitThatFailsAsAWholeFailsEveryWriteOfItsBatch) {
 // A leader whose transaction fails by something other than a standard exception still answers its
 // batch, as failed, and the next write leads a batch of its own.
 TEST(GroupCommit, ALeaderFailingByAnyExceptionAnswersItsBatchAndHandsTheLeadOn) {
-    struct Writer {};
-    using Commit = GroupCommit<Writer>;
     auto transactions = std::make_shared<std::atomic<int>>(0);
-    auto writer = std::make_shared<Writer>();
-    auto commit = std::make_shared<Commit>(
-        [transactions, writer](const Commit::RunAll& runAll) -> kit::Expected<void> {
+    auto commit = std::make_shared<GroupCommit>(
+        [transactions](const std::function<void()>& runAll) -> kit::Expected<void> {
             if (++*transactions == 1) throw 42;
-            return runAll(*writer);
+            runAll();
+            return {};
         },
-        [](Writer& store, const Commit::Work& work, bool) -> Commit::Outcome { return work(store); });
-    static const Commit::Work write = [](Writer&) { return kit::Expected<void>(); };
+        [](const GroupCommit::Work& work) { return work(); });
+    static const GroupCommit::Work write = [] { return kit::Expected<void>(); };
     EXPECT_FALSE(commit->run(write)) << "a write answered as stored without a commit";
     // On a thread of its own: with the lead left taken it would wait for ever.
     auto answered = std::make_shared<std::promise<bool>>();
@@ -204,30 +180,6 @@ TEST(GroupCommit, ALeaderFailingByAnyExceptionAnswersItsBatchAndHandsTheLeadOn) 
     ASSERT_EQ(next.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "the lead stayed taken";
     EXPECT_TRUE(next.get());
 }
-
-// A store runs a transaction again after a conflict (PostgreSQL): each work of the batch is answered
-// from its last run, not from the one given up.
-TEST(GroupCommit, ABatchRunAgainAnswersEachWorkFromItsLastRun) {
-    struct Writer {};
-    using Commit = GroupCommit<Writer>;
-    Writer writer;
-    Commit commit(
-        [&](const Commit::RunAll& runAll) -> kit::Expected<void> {
-            (void)runAll(writer);
-            return runAll(writer);
-        },
-        [](Writer& store, const Commit::Work& work, bool) -> Commit::Outcome { return work(store); });
-    int runs = 0;
-    const Commit::Work write = [&](Writer&) -> kit::Expected<void> {
-        if (++runs == 1) return kit::Error{"test", 1, "given up"};
-        return {};
-    };
-    EXPECT_TRUE(commit.run(write));
-    EXPECT_EQ(runs, 2);
-}
-
-INSTANTIATE_TEST_SUITE_P(Stores, MatchStorePoolTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
-                         storeKindName);
 
 } // namespace
 } // namespace velmora::matchd

@@ -63,11 +63,6 @@ public:
         return runScript(sql);
     }
 
-    // A statement of the running transaction was given up for a conflict: only running it again helps.
-    bool conflicted() const { return conflicted_; }
-    // A statement of the running transaction failed: it goes on only from a savepoint before it.
-    bool inFailedTransaction() const { return connection_->inFailedTransaction(); }
-
     // How often a transaction given up for a conflict runs again before its error is answered.
     static constexpr int kMaximumAttempts = 12;
 
