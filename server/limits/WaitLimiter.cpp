@@ -47,7 +47,9 @@ std::unique_ptr<WaitLimiter::Ticket> WaitLimiter::enter(const std::string& playe
 std::optional<std::string> WaitLimiter::cutWaitFor(const std::string& player, const Waits& waits) {
     if (std::ranges::any_of(waits, [&](const auto& wait) { return wait.second->player_ == player; }))
         return std::nullopt;
-    auto& cut = *waitToCut(waits);
+    auto* toCut = waitToCut(waits);
+    if (!toCut) return std::nullopt;
+    auto& cut = *toCut;
     cut.cut_ = true;
     auto cutPlayer = cut.player_;
     release(cut); // may erase `waits`
@@ -59,9 +61,12 @@ WaitLimiter::Ticket* WaitLimiter::waitToCut(const Waits& waits) {
     for (const auto& [serial, wait] : waits)
         ++held[wait->player_];
     const auto most = std::ranges::max(held | std::views::values);
+    // Players holding one wait each keep it: cutting among them would only pass the place round and
+    // round, each cut player polling again at once.
+    if (most < 2) return nullptr;
     for (const auto& [serial, wait] : waits)
         if (held[wait->player_] == most) return wait;
-    return waits.begin()->second;
+    return nullptr;
 }
 
 void WaitLimiter::release(Ticket& ticket) {

@@ -1,7 +1,8 @@
 // How many long polls may wait at once: a few per player, some per client address, and in all fewer
 // than the server's workers, so waiting clients never leave the server without a worker to answer.
 // Players behind one address share it: one who holds no wait there when it is full still gets one,
-// cut from the player holding the most there, so one player's many accounts cannot shut the others out.
+// cut from the player holding the most there (when that is more than one), so accounts holding several
+// waits each cannot shut the others out.
 // Safe from any thread.
 #pragma once
 
@@ -62,7 +63,8 @@ private:
     // At a full address, makes room for a player holding no wait there by cutting one: the player
     // whose wait was cut, none when the player holds one there already.
     std::optional<std::string> cutWaitFor(const std::string& player, const Waits& waits);
-    // The oldest wait of the player holding the most waits at the address.
+    // The oldest wait of the player holding the most waits at the address; none when nobody there
+    // holds more than one.
     static Ticket* waitToCut(const Waits& waits);
     void release(Ticket& ticket);
 

@@ -42,10 +42,16 @@ TEST(WaitLimiterTest, APlayerWithNoWaitAtAFullAddressTakesTheOldestWaitOfWhoever
     home.attacker[0].reset();
     home.attacker[2].reset();
     EXPECT_FALSE(home.limiter.enter("a1", "home")) << "a1 still holds one there";
-    auto late = home.limiter.enter("a3", "home");
-    ASSERT_TRUE(late);
-    EXPECT_EQ(home.woken.size(), 3u) << "let in without a cut: a cut wait was counted out twice";
+    // Everyone there now holds one wait: nobody's is cut, or the place would only go round.
+    EXPECT_FALSE(home.limiter.enter("a3", "home")) << "let in: a cut wait was counted out twice, or one was cut";
+    EXPECT_EQ(home.woken.size(), 2u);
     EXPECT_FALSE(honest->isCut());
+    EXPECT_FALSE(home.attacker[1]->isCut());
+    EXPECT_FALSE(home.attacker[3]->isCut());
+    // Once one leaves, the next player gets its place without a cut.
+    home.attacker[1].reset();
+    EXPECT_TRUE(home.limiter.enter("a3", "home"));
+    EXPECT_EQ(home.woken.size(), 2u);
 }
 
 TEST(WaitLimiterTest, CutsKeepThePlayerAndTotalCaps) {
