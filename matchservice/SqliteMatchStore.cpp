@@ -1,9 +1,10 @@
 #include "matchservice/SqliteMatchStore.h"
 
-#include "matchservice/MatchRecord.h"
 #include "kit/gamekit/MatchServiceError.h"
+#include "matchservice/MatchRecord.h"
 #include "matchservice/SqliteFile.h"
 #include "matchservice/SqliteStatement.h"
+#include "matchservice/StoreWork.h"
 
 #include <sqlite3.h>
 
@@ -130,13 +131,7 @@ kit::Expected<void> SqliteMatchStore::transaction(const std::function<kit::Expec
     if (transactionDepth_ > 0) return work();
     if (auto begun = executeOne("BEGIN IMMEDIATE"); !begun) return begun;
     ++transactionDepth_;
-    kit::Expected<void> result = kit::Error{};
-    try {
-        result = work();
-    } catch (const std::exception& error) {
-        result = kit::matchServiceError(kit::MatchServiceErrorCode::Storage,
-                                        std::string("Damaged match record: ") + error.what());
-    }
+    auto result = runStoreWork(work);
     --transactionDepth_;
     if (!result) {
         (void)executeOne("ROLLBACK");

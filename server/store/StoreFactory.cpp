@@ -4,6 +4,7 @@
 #include "matchservice/SqliteMatchStore.h"
 #include "matchservice/SqlitePhotoStore.h"
 #include "matchservice/SqliteStatement.h"
+#include "matchservice/StoreWork.h"
 #include "server/store/PostgresAccountStore.h"
 #include "server/store/PostgresPhotoStore.h"
 #include "server/store/SqliteAccountStore.h"
@@ -59,10 +60,7 @@ kit::Expected<void> inSqliteSavepoint(matchservice::SqliteMatchStore& store, con
     if (sqlite3_get_autocommit(db) || !runKept(store, "SAVEPOINT request")) return failed();
     kit::Expected<void> result = kit::Error{};
     try {
-        result = work();
-    } catch (const std::exception& error) {
-        result = kit::matchServiceError(kit::MatchServiceErrorCode::Storage,
-                                        std::string("Damaged match record: ") + error.what());
+        result = matchservice::runStoreWork(work);
     } catch (...) {
         // Anything else thrown is undone like a refusal, so the shared transaction goes on.
         result = kit::matchServiceError(kit::MatchServiceErrorCode::Storage, "The request failed in the store");

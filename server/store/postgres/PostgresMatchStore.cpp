@@ -1,6 +1,7 @@
 #include "server/store/postgres/PostgresMatchStore.h"
 
 #include "matchservice/MatchRecord.h"
+#include "matchservice/StoreWork.h"
 #include "kit/gamekit/MatchServiceError.h"
 
 #include <algorithm>
@@ -185,13 +186,7 @@ Expected<void> PostgresMatchStore::transaction(const std::function<Expected<void
 Expected<void> PostgresMatchStore::attempt(const std::function<Expected<void>()>& work) {
     if (auto begun = runScript("BEGIN ISOLATION LEVEL SERIALIZABLE"); !begun) return begun;
     ++transactionDepth_;
-    Expected<void> result = kit::Error{};
-    try {
-        result = work();
-    } catch (const std::exception& error) {
-        result = kit::matchServiceError(MatchServiceErrorCode::Storage,
-                                        std::string("Damaged match record: ") + error.what());
-    }
+    auto result = velmora::matchservice::runStoreWork(work);
     --transactionDepth_;
     // A statement that failed inside aborts the whole transaction even when the work carried on: its
     // COMMIT would quietly roll back, so it must not count as done.
