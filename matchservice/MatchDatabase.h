@@ -11,6 +11,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace velmora::matchservice {
 
@@ -43,6 +44,23 @@ public:
             for (const auto& recipient : recipients)
                 signal_(recipient);
         return done;
+    }
+
+    // Takes the recipient's waiting events: a read finds whether there are any, and only then does a
+    // write take them.
+    virtual kit::Expected<std::vector<MatchEvent>> takeEvents(const std::string& recipientID) {
+        auto waiting = reading([&](MatchStore& store) { return store.hasEvents(recipientID); });
+        if (!waiting) return waiting.error();
+        std::vector<MatchEvent> events;
+        if (!*waiting) return events;
+        auto taken = write([&](WriteScope& scope) -> kit::Expected<void> {
+            auto found = scope.store().takeEvents(recipientID);
+            if (!found) return found.error();
+            events = std::move(*found);
+            return {};
+        });
+        if (!taken) return taken.error();
+        return events;
     }
 
     // One read that answers a value: `read(store)` gives an Expected<T>.

@@ -63,6 +63,7 @@ public:
                      : std::string();
     }
     std::int64_t integer(int column) const { return sqlite3_column_int64(statement_, column); }
+    double real(int column) const { return sqlite3_column_double(statement_, column); }
     std::vector<std::uint8_t> blob(int column) const {
         auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement_, column));
         return bytes ? std::vector<std::uint8_t>(bytes, bytes + sqlite3_column_bytes(statement_, column))

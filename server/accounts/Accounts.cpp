@@ -117,16 +117,25 @@ kit::Expected<Session> Accounts::openSession(const kit::GamePlayer& player) {
 }
 
 kit::Expected<void> Accounts::signOut(const std::string& token) {
-    return store_.deleteToken(PasswordHasher::tokenDigest(token));
+    const auto digest = PasswordHasher::tokenDigest(token);
+    auto removed = store_.deleteToken(digest);
+    // Forgotten once it is gone from the store: a read racing the sign-out cannot put it back.
+    sessions_.forget(digest);
+    return removed;
 }
 
 kit::Expected<std::string> Accounts::playerForToken(const std::string& token) {
     if (token.empty()) return kit::matchServiceError(Code::NotAuthenticated, "Sign in first");
-    auto player = store_.playerForToken(PasswordHasher::tokenDigest(token), now_());
-    if (!player) return player.error();
-    if (!*player)
+    const auto digest = PasswordHasher::tokenDigest(token);
+    const double now = now_();
+    if (auto known = sessions_.holder(digest, now)) return *known;
+    const auto mark = sessions_.markRead();
+    auto holder = store_.holderOfToken(digest, now);
+    if (!holder) return holder.error();
+    if (!*holder)
         return kit::matchServiceError(Code::NotAuthenticated, "The sign-in is unknown or has expired");
-    return **player;
+    sessions_.remember(digest, (*holder)->playerID, (*holder)->expiresAt, now, mark);
+    return (*holder)->playerID;
 }
 
 kit::Expected<void> Accounts::forgetExpiredTokens() {

@@ -5,6 +5,7 @@
 
 #include "kit/gamekit/GamePlayer.h"
 #include "server/accounts/HashingQueue.h"
+#include "server/accounts/SessionCache.h"
 #include "server/limits/SignInLimiter.h"
 #include "server/matches/MatchDesk.h"
 #include "server/store/AccountStore.h"
@@ -59,7 +60,8 @@ public:
     // An unknown name costs the same hashing as a wrong password, and answers the same.
     kit::Expected<AccountAnswer> signIn(const std::string& name, const std::string& password, const Asker& asker);
     kit::Expected<void> signOut(const std::string& token);
-    // The signed-in player of a token; NotAuthenticated when it is unknown or expired.
+    // The signed-in player of a token; NotAuthenticated when it is unknown or expired. A token signed out
+    // on another server sharing the database may still pass here for SessionCache::kRecheckSeconds.
     kit::Expected<std::string> playerForToken(const std::string& token);
     kit::Expected<void> forgetExpiredTokens();
 
@@ -77,6 +79,7 @@ private:
     SignInLimiter limiter_;
     SignInLimiter signUps_;
     HashingQueue hashing_;
+    SessionCache sessions_;
     std::once_flag standInMade_;
     std::string standInHash_;
 };

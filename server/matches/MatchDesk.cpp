@@ -8,19 +8,7 @@ MatchDesk::MatchDesk(std::unique_ptr<matchservice::MatchDatabase> database,
     , rules_(*database_, std::move(options)) {}
 
 kit::Expected<std::vector<matchservice::MatchEvent>> MatchDesk::takeEvents(const std::string& playerID) {
-    auto waiting =
-        database_->reading([&](matchservice::MatchStore& store) { return store.hasEvents(playerID); });
-    if (!waiting) return waiting.error();
-    std::vector<matchservice::MatchEvent> events;
-    if (!*waiting) return events;
-    auto taken = database_->write([&](matchservice::WriteScope& scope) -> kit::Expected<void> {
-        auto found = scope.store().takeEvents(playerID);
-        if (!found) return found.error();
-        events = std::move(*found);
-        return {};
-    });
-    if (!taken) return taken.error();
-    return events;
+    return database_->takeEvents(playerID);
 }
 
 } // namespace velmora::matchd

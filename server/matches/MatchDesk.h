@@ -23,7 +23,7 @@ public:
             [&](matchservice::WriteScope& scope) -> kit::Expected<void> { return work(rules_, scope); });
     }
 
-    // Writes only when there are events to take.
+    // Takes the player's waiting events, each once.
     kit::Expected<std::vector<matchservice::MatchEvent>> takeEvents(const std::string& playerID);
 
 private:

@@ -19,6 +19,12 @@ struct Account {
     std::string playerID;
 };
 
+// A token's holder, as long as the token lasts.
+struct TokenHolder {
+    std::string playerID;
+    double expiresAt = 0;
+};
+
 class AccountStore {
 public:
     virtual ~AccountStore() = default;
@@ -31,9 +37,8 @@ public:
 
     virtual kit::Expected<void> insertToken(const std::string& digest, const std::string& playerID,
                                             double expiresAt) = 0;
-    // The player of a token that has not expired at `now`.
-    virtual kit::Expected<std::optional<std::string>> playerForToken(const std::string& digest,
-                                                                     double now) = 0;
+    // The holder of a token that has not expired at `now`.
+    virtual kit::Expected<std::optional<TokenHolder>> holderOfToken(const std::string& digest, double now) = 0;
     virtual kit::Expected<void> deleteToken(const std::string& digest) = 0;
     virtual kit::Expected<void> deleteExpiredTokens(double now) = 0;
 };

@@ -17,6 +17,11 @@
 
 namespace velmora::matchd {
 
+// How a pool takes a player's events: a read, then a write transaction only when there are any; or one
+// statement on its own, which takes each event once even against other servers (the store's takeEvents
+// is then a single atomic statement).
+enum class EventTaking { ReadThenWrite, OneStatement };
+
 template <class Store> class MatchStorePool : public matchservice::MatchDatabase {
 public:
     // Runs one work in a savepoint of the store's open transaction, undone when it fails or throws.
@@ -26,10 +31,11 @@ public:
     // together share one commit (GroupCommit) on the one writer. `signal` hears of each recipient of
     // a committed transaction's events.
     MatchStorePool(std::vector<std::unique_ptr<Store>> writers, std::vector<std::unique_ptr<Store>> readers,
-                   Savepoint savepoint = {}, Signal signal = {})
+                   Savepoint savepoint = {}, Signal signal = {}, EventTaking eventTaking = EventTaking::ReadThenWrite)
         : MatchDatabase(std::move(signal))
         , writers_(std::move(writers))
-        , readers_(std::move(readers)) {
+        , readers_(std::move(readers))
+        , eventTaking_(eventTaking) {
         if (savepoint)
             groupCommit_ = std::make_unique<GroupCommit>(inOneTransaction(), inSavepoint(std::move(savepoint)));
     }
@@ -53,6 +59,11 @@ public:
 
     kit::Expected<void> read(const Read& read) override {
         return withReader([&](Store& store) { return read(store); });
+    }
+
+    kit::Expected<std::vector<matchservice::MatchEvent>> takeEvents(const std::string& recipientID) override {
+        if (eventTaking_ == EventTaking::ReadThenWrite) return MatchDatabase::takeEvents(recipientID);
+        return withWriter([&](Store& store) { return store.takeEvents(recipientID); });
     }
 
 protected:
@@ -87,6 +98,7 @@ private:
 
     ConnectionLanes<Store> writers_;
     ConnectionLanes<Store> readers_;
+    EventTaking eventTaking_;
     std::unique_ptr<GroupCommit> groupCommit_;
     // The writer of the shared commit running now; only its leader, one thread at a time, reads it.
     Store* groupWriter_ = nullptr;

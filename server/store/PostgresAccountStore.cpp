@@ -78,15 +78,15 @@ kit::Expected<void> PostgresAccountStore::insertToken(const std::string& digest,
     return {};
 }
 
-kit::Expected<std::optional<std::string>> PostgresAccountStore::playerForToken(const std::string& digest,
-                                                                               double now) {
+kit::Expected<std::optional<TokenHolder>> PostgresAccountStore::holderOfToken(const std::string& digest,
+                                                                              double now) {
     auto found = matches_.withReader([&](::matchd::PostgresMatchStore& store) {
-        return store.execute("SELECT player_id FROM tokens WHERE digest = $1 AND expires_at > $2",
+        return store.execute("SELECT player_id, expires_at FROM tokens WHERE digest = $1 AND expires_at > $2",
                              {PostgresParameter::text(digest), seconds(now)});
     });
     if (!found) return found.error();
-    if (found->rows() == 0) return std::optional<std::string>();
-    return std::optional<std::string>(found->text(0, 0));
+    if (found->rows() == 0) return std::optional<TokenHolder>();
+    return std::optional<TokenHolder>(TokenHolder{found->text(0, 0), found->real(0, 1)});
 }
 
 kit::Expected<void> PostgresAccountStore::deleteToken(const std::string& digest) {

@@ -22,7 +22,7 @@ public:
     kit::Expected<std::optional<Account>> account(const std::string& name) override;
     kit::Expected<void> insertToken(const std::string& digest, const std::string& playerID,
                                     double expiresAt) override;
-    kit::Expected<std::optional<std::string>> playerForToken(const std::string& digest, double now) override;
+    kit::Expected<std::optional<TokenHolder>> holderOfToken(const std::string& digest, double now) override;
     kit::Expected<void> deleteToken(const std::string& digest) override;
     kit::Expected<void> deleteExpiredTokens(double now) override;
 

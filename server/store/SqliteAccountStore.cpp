@@ -91,17 +91,17 @@ kit::Expected<void> SqliteAccountStore::insertToken(const std::string& digest, c
                  digest, playerID, expiresAt);
 }
 
-kit::Expected<std::optional<std::string>> SqliteAccountStore::playerForToken(const std::string& digest,
-                                                                             double now) {
+kit::Expected<std::optional<TokenHolder>> SqliteAccountStore::holderOfToken(const std::string& digest,
+                                                                            double now) {
     return matches_.withReader(
-        [&](matchservice::SqliteMatchStore& store) -> kit::Expected<std::optional<std::string>> {
+        [&](matchservice::SqliteMatchStore& store) -> kit::Expected<std::optional<TokenHolder>> {
             matchservice::SqliteStatement select(
-                store.statements(), "SELECT player_id FROM tokens WHERE digest = ? AND expires_at > ?");
+                store.statements(), "SELECT player_id, expires_at FROM tokens WHERE digest = ? AND expires_at > ?");
             select.bind(digest).bind(now);
             const int result = select.step();
-            if (result == SQLITE_DONE) return std::optional<std::string>();
+            if (result == SQLITE_DONE) return std::optional<TokenHolder>();
             if (result != SQLITE_ROW) return failure(store.connection(), "Reading a token");
-            return std::optional<std::string>(select.text(0));
+            return std::optional<TokenHolder>(TokenHolder{select.text(0), select.real(1)});
         });
 }
 

@@ -35,7 +35,7 @@ kit::Expected<ServerStores> openPostgres(const std::string& database, std::size_
     if (!connections) return connections.error();
     auto pool = std::make_unique<PostgresAccountStore::Pool>(
         std::move(*connections), std::vector<std::unique_ptr<Store>>(), PostgresAccountStore::Pool::Savepoint(),
-        std::move(signal));
+        std::move(signal), EventTaking::OneStatement);
     auto accounts = PostgresAccountStore::open(*pool);
     if (!accounts) return accounts.error();
     auto photos = PostgresPhotoStore::open(*pool);

@@ -27,8 +27,8 @@ public:
                                     double expiresAt) override {
         return store_.insertToken(digest, playerID, expiresAt);
     }
-    kit::Expected<std::optional<std::string>> playerForToken(const std::string& digest, double now) override {
-        return store_.playerForToken(digest, now);
+    kit::Expected<std::optional<TokenHolder>> holderOfToken(const std::string& digest, double now) override {
+        return store_.holderOfToken(digest, now);
     }
     kit::Expected<void> deleteToken(const std::string& digest) override { return store_.deleteToken(digest); }
     kit::Expected<void> deleteExpiredTokens(double now) override { return store_.deleteExpiredTokens(now); }

@@ -1,3 +1,6 @@
+#include "server/accounts/PasswordHasher.h"
+#include "server/accounts/SessionCache.h"
+#include "server/store/StoreFactory.h"
 #include "server/tests/MatchServerTestSupport.h"
 
 namespace velmora::matchd {
@@ -105,6 +108,7 @@ TEST_P(MatchServerAccessTest, SigningOutEndsTheTokenAndOnlyThatOne) {
     EXPECT_EQ(second.body["player"]["playerID"].asString(), first.id);
     EXPECT_NE(second.body["token"].asString(), first.token);
 
+    EXPECT_EQ(request("GET", "/v1/me", first.token).status, 200);
     EXPECT_EQ(request("DELETE", "/v1/sessions", first.token).status, 204);
     EXPECT_EQ(request("GET", "/v1/me", first.token).status, 401);
     auto me = request("GET", "/v1/me", second.body["token"].asString());
@@ -113,6 +117,17 @@ TEST_P(MatchServerAccessTest, SigningOutEndsTheTokenAndOnlyThatOne) {
     const auto lowerCaseScheme = "bearer " + second.body["token"].asString();
     EXPECT_EQ(request("GET", "/v1/me", {}, std::nullopt, 10, {{"Authorization", lowerCaseScheme}}).status,
               200);
+}
+
+TEST_P(MatchServerAccessTest, ATokenSignedOutOnAnotherServerEndsHereWithinTheRecheckTime) {
+    const auto alice = createAccount("alice");
+    EXPECT_EQ(request("GET", "/v1/me", alice.token).status, 200);
+    // Another server on the same database signs alice out.
+    auto other = StoreFactory::open(databaseAddress());
+    ASSERT_TRUE(other) << other.error().message;
+    ASSERT_TRUE(other->accounts->deleteToken(PasswordHasher::tokenDigest(alice.token)));
+    advanceClock(SessionCache::kRecheckSeconds);
+    EXPECT_EQ(request("GET", "/v1/me", alice.token).status, 401);
 }
 
 TEST_P(MatchServerAccessTest, SignInsAreLimitedPerAccountAndPerAddress) {

@@ -72,7 +72,8 @@ protected:
         std::filesystem::create_directories(folder_);
         MatchServerSetup setup;
         setup.options.port = 0;
-        setup.options.database = databaseAddress();
+        if (database_.empty()) database_ = testDatabaseAddress(GetParam(), folder_);
+        setup.options.database = database_;
         setup.options.tokenLifetime = kTokenLifetime;
         setup.options.maximumBodyBytes = maximumBodyBytes_;
         setup.options.matchDataLimit = matchDataLimit_;
@@ -100,7 +101,8 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 
-    std::string databaseAddress() { return testDatabaseAddress(GetParam(), folder_); }
+    // The running server's database.
+    const std::string& databaseAddress() const { return database_; }
 
     void stopServer() {
         if (!server_) return;
@@ -108,6 +110,7 @@ protected:
         if (serving_.joinable()) serving_.join();
         server_.reset();
         std::filesystem::remove_all(folder_);
+        database_.clear();
     }
 
     void advanceClock(double seconds) { now_ = now_.load() + seconds; }
@@ -200,6 +203,7 @@ protected:
     std::size_t workerThreads_ = MatchServerSetup{}.workerThreads;
     std::size_t photoLimit_ = kMaximumBodyBytes / 2;
     std::filesystem::path folder_;
+    std::string database_;
     std::unique_ptr<MatchServer> server_;
     std::thread serving_;
     int port_ = 0;

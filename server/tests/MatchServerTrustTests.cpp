@@ -100,7 +100,9 @@ TEST_P(MatchServerTrustTest, ATokenLastsItsLifetimeAndNotASecondMore) {
     const auto alice = createAccount("alice");
     advanceClock(kTokenLifetime - 1);
     EXPECT_EQ(request("GET", "/v1/matches", alice.token).status, 200) << "one second left";
-    advanceClock(1);
+    advanceClock(0.5);
+    EXPECT_EQ(request("GET", "/v1/matches", alice.token).status, 200) << "half a second left";
+    advanceClock(0.5);
     auto expired = request("GET", "/v1/matches", alice.token);
     EXPECT_EQ(expired.status, 401) << "at its end";
     EXPECT_EQ(expired.body["error"]["code"].asInt(),

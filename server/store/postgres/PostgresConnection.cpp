@@ -4,6 +4,8 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
+
 namespace matchd {
 
 namespace {
@@ -46,6 +48,30 @@ std::optional<std::string> passwordIn(const std::string& url) {
 
 void ignoreNotice(void*, const char*) {}
 
+// Text goes to the server up to its first NUL: "m1\0x" would be read as "m1". No text of ours holds
+// one, so such a value is refused rather than cut short.
+bool holdsNul(const std::vector<PostgresParameter>& parameters) {
+    return std::any_of(parameters.begin(), parameters.end(), [](const PostgresParameter& parameter) {
+        return !parameter.binary && parameter.value.find('\0') != std::string::npos;
+    });
+}
+
+// Parameters as libpq takes them; they point into `parameters`, which must outlive them.
+struct ParameterArrays {
+    explicit ParameterArrays(const std::vector<PostgresParameter>& parameters)
+        : count(static_cast<int>(parameters.size())) {
+        for (const auto& parameter : parameters) {
+            values.push_back(parameter.value.data());
+            lengths.push_back(static_cast<int>(parameter.value.size()));
+            formats.push_back(parameter.binary ? 1 : 0);
+        }
+    }
+    int count;
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+};
+
 } // namespace
 
 kit::Expected<std::unique_ptr<PostgresConnection>> PostgresConnection::open(const std::string& url) {
@@ -75,10 +101,12 @@ PostgresConnection::~PostgresConnection() {
     PQfinish(connection_);
 }
 
-kit::Error PostgresConnection::failure(const char* what) const {
+kit::Error PostgresConnection::failure(const char* what, const pg_result* result) const {
+    // In a pipeline the connection's message may be a later statement's: the failed one's own comes first.
+    const char* message = result ? PQresultErrorMessage(result) : "";
+    if (!*message) message = PQerrorMessage(connection_);
     return kit::matchServiceError(kit::MatchServiceErrorCode::Storage,
-                                  std::string(what) + ": " +
-                                      withoutSecret(trimmed(PQerrorMessage(connection_)), password_));
+                                  std::string(what) + ": " + withoutSecret(trimmed(message), password_));
 }
 
 kit::Expected<PostgresResult> PostgresConnection::checked(PostgresResult result, const char* what) {
@@ -87,36 +115,94 @@ kit::Expected<PostgresResult> PostgresConnection::checked(PostgresResult result,
     const auto status = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return result;
     lastFailureWasConflict_ = raw && isConflict(PQresultErrorField(raw, PG_DIAG_SQLSTATE));
-    return failure(what);
+    return failure(what, raw);
 }
 
 kit::Expected<PostgresResult> PostgresConnection::execute(const char* sql,
                                                           const std::vector<PostgresParameter>& parameters) {
-    // Text goes to the server up to its first NUL: "m1\0x" would be read as "m1". No text of ours holds
-    // one, so such a value is refused rather than cut short.
-    for (const auto& parameter : parameters) {
-        if (!parameter.binary && parameter.value.find('\0') != std::string::npos) {
-            lastFailureWasConflict_ = false;
-            return kit::matchServiceError(kit::MatchServiceErrorCode::Storage,
-                                          "Match database: a text value holds a NUL character");
-        }
-    }
-    std::vector<const char*> values;
-    std::vector<int> lengths;
-    std::vector<int> formats;
-    for (const auto& parameter : parameters) {
-        values.push_back(parameter.value.data());
-        lengths.push_back(static_cast<int>(parameter.value.size()));
-        formats.push_back(parameter.binary ? 1 : 0);
-    }
-    const int count = static_cast<int>(parameters.size());
-    if (auto name = preparedName(sql, count))
-        return checked(PostgresResult(PQexecPrepared(connection_, name->c_str(), count, values.data(),
-                                                     lengths.data(), formats.data(), 0)),
+    if (holdsNul(parameters)) return refusedNul();
+    const ParameterArrays arrays(parameters);
+    if (auto name = preparedName(sql, arrays.count))
+        return checked(PostgresResult(PQexecPrepared(connection_, name->c_str(), arrays.count, arrays.values.data(),
+                                                     arrays.lengths.data(), arrays.formats.data(), 0)),
                        "Match database");
-    PostgresResult result(
-        PQexecParams(connection_, sql, count, nullptr, values.data(), lengths.data(), formats.data(), 0));
+    PostgresResult result(PQexecParams(connection_, sql, arrays.count, nullptr, arrays.values.data(),
+                                       arrays.lengths.data(), arrays.formats.data(), 0));
     return checked(std::move(result), "Match database");
+}
+
+kit::Expected<PostgresResult> PostgresConnection::execute(const std::vector<PostgresStatement>& leading,
+                                                          const char* sql,
+                                                          const std::vector<PostgresParameter>& parameters) {
+    if (leading.empty()) return execute(sql, parameters);
+    if (holdsNul(parameters)) return refusedNul();
+    for (const auto& statement : leading)
+        if (holdsNul(statement.parameters)) return refusedNul();
+    return pipelined(leading, sql, parameters);
+}
+
+kit::Expected<PostgresResult> PostgresConnection::refusedNul() {
+    lastFailureWasConflict_ = false;
+    return kit::matchServiceError(kit::MatchServiceErrorCode::Storage,
+                                  "Match database: a text value holds a NUL character");
+}
+
+kit::Expected<PostgresResult> PostgresConnection::pipelined(const std::vector<PostgresStatement>& leading,
+                                                            const char* sql,
+                                                            const std::vector<PostgresParameter>& parameters) {
+    lastFailureWasConflict_ = false;
+    std::vector<const PostgresStatement*> all;
+    for (const auto& statement : leading)
+        all.push_back(&statement);
+    const PostgresStatement last{sql, parameters};
+    all.push_back(&last);
+    // Preparing is a round trip of its own, and cannot happen inside the pipeline: name them first.
+    std::vector<std::optional<std::string>> names;
+    for (const auto* statement : all)
+        names.push_back(preparedName(statement->sql, static_cast<int>(statement->parameters.size())));
+    if (PQenterPipelineMode(connection_) != 1) return failure("Match database");
+    bool sent = true;
+    for (std::size_t i = 0; i < all.size() && sent; ++i)
+        sent = send(*all[i], names[i]);
+    const bool synced = PQpipelineSync(connection_) == 1;
+    auto results = pipelineResults(synced);
+    PQexitPipelineMode(connection_);
+    if (!sent || results.size() != all.size()) return failure("Match database");
+    for (std::size_t i = 0; i + 1 < results.size(); ++i) {
+        const auto status = PQresultStatus(results[i].raw());
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+            return checked(std::move(results[i]), "Match database");
+    }
+    return checked(std::move(results.back()), "Match database");
+}
+
+bool PostgresConnection::send(const PostgresStatement& statement, const std::optional<std::string>& name) {
+    const ParameterArrays arrays(statement.parameters);
+    if (name)
+        return PQsendQueryPrepared(connection_, name->c_str(), arrays.count, arrays.values.data(),
+                                   arrays.lengths.data(), arrays.formats.data(), 0) == 1;
+    return PQsendQueryParams(connection_, statement.sql, arrays.count, nullptr, arrays.values.data(),
+                             arrays.lengths.data(), arrays.formats.data(), 0) == 1;
+}
+
+std::vector<PostgresResult> PostgresConnection::pipelineResults(bool synced) {
+    // Each statement's result is followed by a null; the sync point ends the pipeline. A lost
+    // connection answers nulls only.
+    std::vector<PostgresResult> results;
+    int nullsInARow = 0;
+    while (synced && nullsInARow < 2) {
+        pg_result* raw = PQgetResult(connection_);
+        if (!raw) {
+            ++nullsInARow;
+            if (PQstatus(connection_) == CONNECTION_BAD) break;
+            continue;
+        }
+        nullsInARow = 0;
+        PostgresResult result(raw);
+        if (PQresultStatus(raw) == PGRES_PIPELINE_SYNC) break;
+        results.push_back(std::move(result));
+    }
+    return results;
 }
 
 std::optional<std::string> PostgresConnection::preparedName(const char* sql, int parameterCount) {

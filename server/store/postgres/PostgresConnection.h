@@ -13,6 +13,7 @@
 #include <vector>
 
 struct pg_conn;
+struct pg_result;
 
 namespace matchd {
 
@@ -29,6 +30,12 @@ struct PostgresParameter {
     }
 };
 
+// A statement with its values, held to be sent with a later one.
+struct PostgresStatement {
+    const char* sql;
+    std::vector<PostgresParameter> parameters;
+};
+
 class PostgresConnection {
 public:
     // `url` is a postgresql:// address or a libpq connection string.
@@ -38,6 +45,10 @@ public:
     PostgresConnection& operator=(const PostgresConnection&) = delete;
 
     kit::Expected<PostgresResult> execute(const char* sql,
+                                          const std::vector<PostgresParameter>& parameters = {});
+    // `leading`, then `sql`, sent together and answered in one round trip: each leading statement
+    // only has to succeed, and the first that fails is the answer (the rest are not run).
+    kit::Expected<PostgresResult> execute(const std::vector<PostgresStatement>& leading, const char* sql,
                                           const std::vector<PostgresParameter>& parameters = {});
     // Fixed statements of our own, several at once (no parameters).
     kit::Expected<void> executeScript(const char* sql);
@@ -52,10 +63,18 @@ public:
 private:
     PostgresConnection(pg_conn* connection, std::string password);
     kit::Expected<PostgresResult> checked(PostgresResult result, const char* what);
-    kit::Error failure(const char* what) const;
+    kit::Error failure(const char* what, const pg_result* result = nullptr) const;
     // The name of `sql` prepared on this connection, preparing it the first time; none when it
     // cannot be prepared now (e.g. inside a failed transaction), and the statement is sent whole.
     std::optional<std::string> preparedName(const char* sql, int parameterCount);
+    kit::Expected<PostgresResult> refusedNul();
+    kit::Expected<PostgresResult> pipelined(const std::vector<PostgresStatement>& leading, const char* sql,
+                                            const std::vector<PostgresParameter>& parameters);
+    // Queues one statement of the pipeline; false when libpq refused it.
+    bool send(const PostgresStatement& statement, const std::optional<std::string>& name);
+    // The results up to the pipeline's sync point, one per statement sent; fewer when the connection
+    // was lost.
+    std::vector<PostgresResult> pipelineResults(bool synced);
 
     pg_conn* connection_ = nullptr;
     // Kept only to take it out of any message the server or libpq sends back.

@@ -20,6 +20,8 @@ namespace {
 // Any fixed number, the same in every process: only one of them makes the tables at a time.
 constexpr const char* kSchemaLock = "SELECT pg_advisory_xact_lock(7305142)";
 
+constexpr const char* kBegin = "BEGIN ISOLATION LEVEL SERIALIZABLE";
+
 // Order by "C" collation where SQLite compares bytes, so both stores list alike.
 const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS players (id TEXT PRIMARY KEY, alias TEXT NOT NULL, display_name TEXT NOT NULL);
@@ -153,7 +155,8 @@ Expected<PostgresResult> PostgresMatchStore::run(const char* sql,
                                                  const std::vector<PostgresParameter>& parameters) {
     std::lock_guard lock(mutex_);
     if (transactionDepth_ > 0) {
-        auto result = connection_->execute(sql, parameters);
+        auto result = connection_->execute(queued_, sql, parameters);
+        queued_.clear();
         if (!result && connection_->lastFailureWasConflict()) conflicted_ = true;
         return result;
     }
@@ -165,7 +168,32 @@ Expected<PostgresResult> PostgresMatchStore::run(const char* sql,
     }
 }
 
+Expected<void> PostgresMatchStore::runLater(const char* sql, std::vector<PostgresParameter> parameters) {
+    std::lock_guard lock(mutex_);
+    if (transactionDepth_ == 0) {
+        auto done = run(sql, parameters);
+        if (!done) return done.error();
+        return {};
+    }
+    queued_.push_back({sql, std::move(parameters)});
+    return {};
+}
+
+Expected<void> PostgresMatchStore::sendQueued() {
+    if (queued_.empty()) return {};
+    auto last = std::move(queued_.back());
+    queued_.pop_back();
+    auto done = connection_->execute(queued_, last.sql, last.parameters);
+    queued_.clear();
+    if (!done) {
+        if (connection_->lastFailureWasConflict()) conflicted_ = true;
+        return done.error();
+    }
+    return {};
+}
+
 Expected<void> PostgresMatchStore::runScript(const char* sql) {
+    if (auto sent = sendQueued(); !sent) return sent;
     auto done = connection_->executeScript(sql);
     if (!done && connection_->lastFailureWasConflict()) conflicted_ = true;
     return done;
@@ -184,20 +212,30 @@ Expected<void> PostgresMatchStore::transaction(const std::function<Expected<void
 }
 
 Expected<void> PostgresMatchStore::attempt(const std::function<Expected<void>()>& work) {
-    if (auto begun = runScript("BEGIN ISOLATION LEVEL SERIALIZABLE"); !begun) return begun;
+    // BEGIN goes out with the work's first statement, and writes whose answer is only success with
+    // COMMIT: a turn's transaction costs three round trips rather than five.
+    queued_ = {{kBegin, {}}};
     ++transactionDepth_;
     auto result = velmora::matchservice::runStoreWork(work);
     --transactionDepth_;
+    const bool begun = queued_.empty() || queued_.front().sql != kBegin;
+    if (!begun && queued_.size() == 1) {
+        // The work sent nothing: there is no transaction to end.
+        queued_.clear();
+        return result;
+    }
     // A statement that failed inside aborts the whole transaction even when the work carried on: its
     // COMMIT would quietly roll back, so it must not count as done.
     if (result && connection_->inFailedTransaction())
         result = kit::matchServiceError(MatchServiceErrorCode::Storage, "A match database statement failed");
     if (!result) {
-        (void)runScript("ROLLBACK");
+        queued_.clear();
+        if (begun) (void)connection_->executeScript("ROLLBACK");
         return result;
     }
-    if (auto committed = runScript("COMMIT"); !committed) {
-        (void)runScript("ROLLBACK");
+    queued_.push_back({"COMMIT", {}});
+    if (auto committed = sendQueued(); !committed) {
+        (void)connection_->executeScript("ROLLBACK");
         return committed;
     }
     return {};
@@ -380,11 +418,10 @@ Expected<void> PostgresMatchStore::deleteFriendRequest(const std::string& sender
 }
 
 Expected<void> PostgresMatchStore::addEvent(const velmora::matchservice::MatchEvent& event) {
-    auto done = run("INSERT INTO events (recipient, kind, match_id, became_active) VALUES ($1, $2, $3, $4)",
+    // Nothing in the transaction reads it back: it goes out with COMMIT.
+    return runLater("INSERT INTO events (recipient, kind, match_id, became_active) VALUES ($1, $2, $3, $4)",
                     {P::text(event.recipientID), P::integer(static_cast<std::int64_t>(event.kind)),
                      P::text(event.matchID), P::boolean(event.becameActive)});
-    if (!done) return done.error();
-    return {};
 }
 
 Expected<bool> PostgresMatchStore::hasEvents(const std::string& recipientID) {

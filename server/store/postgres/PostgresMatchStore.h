@@ -69,6 +69,11 @@ public:
 private:
     explicit PostgresMatchStore(std::unique_ptr<PostgresConnection> connection);
     kit::Expected<PostgresResult> run(const char* sql, const std::vector<PostgresParameter>& parameters = {});
+    // A write whose answer is only success: inside a transaction it waits to go out with the next
+    // statement or COMMIT (which then answer its failure); outside, it runs now.
+    kit::Expected<void> runLater(const char* sql, std::vector<PostgresParameter> parameters);
+    // Sends what waits to go out, alone.
+    kit::Expected<void> sendQueued();
     // One attempt: BEGIN, the work, COMMIT or ROLLBACK.
     kit::Expected<void> attempt(const std::function<kit::Expected<void>()>& work);
     kit::Expected<void> runScript(const char* sql);
@@ -85,6 +90,8 @@ private:
     std::unique_ptr<PostgresConnection> connection_;
     std::recursive_mutex mutex_;
     int transactionDepth_ = 0;
+    // Statements of the open transaction that go out with its next one: BEGIN, writes sent later.
+    std::vector<PostgresStatement> queued_;
     // A statement of the running transaction was given up for a conflict.
     bool conflicted_ = false;
 };

@@ -52,6 +52,14 @@ std::int64_t PostgresResult::integer(int row, int column) const {
     return number;
 }
 
+double PostgresResult::real(int row, int column) const {
+    // The server writes a double's shortest text that reads back exactly.
+    const char* value = PQgetvalue(result_, row, column);
+    double number = 0;
+    std::from_chars(value, value + PQgetlength(result_, row, column), number);
+    return number;
+}
+
 bool PostgresResult::boolean(int row, int column) const {
     return PQgetvalue(result_, row, column)[0] == 't';
 }

@@ -27,6 +27,7 @@ public:
     std::string text(int row, int column) const;
     std::int64_t integer(int row, int column) const;
     bool boolean(int row, int column) const;
+    double real(int row, int column) const;
     std::vector<std::uint8_t> bytes(int row, int column) const;
 
     pg_result* raw() const { return result_; }

@@ -39,6 +39,15 @@ kit::Expected<BenchOptions> BenchOptionsParser::parse(const std::vector<std::str
                 return usage("--database is sqlite or postgresql");
             continue;
         }
+        if (name == "--postgresql-over") {
+            if (text == "socket")
+                options.link = PostgresqlLink::Socket;
+            else if (text == "tcp")
+                options.link = PostgresqlLink::Tcp;
+            else
+                return usage("--postgresql-over is socket or tcp");
+            continue;
+        }
         if (name == "--server") {
             options.server = text;
             continue;
@@ -73,6 +82,8 @@ std::string BenchOptionsParser::helpText() {
            "  --clients N        clients, each its own account, playing in pairs (default 200, even)\n"
            "  --turns T          turns each client ends in its match (default 10)\n"
            "  --database KIND    sqlite (default) or postgresql (a private server is started)\n"
+           "  --postgresql-over L  socket (default: the local server's unix socket, as a server next to\n"
+           "                     its database connects) or tcp (loopback, with a password)\n"
            "  --faults K         kill the server (SIGKILL) K times at random instants and restart it\n"
            "  --seed S           seed of the kill instants (default 1)\n"
            "  --server PATH      the velmora-matchd program (default: the one built with this bench)\n"

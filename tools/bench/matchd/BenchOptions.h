@@ -10,12 +10,15 @@
 namespace velmora::bench {
 
 enum class BenchDatabase { Sqlite, Postgresql };
+// How the server reaches its PostgreSQL server on the same machine.
+enum class PostgresqlLink { Socket, Tcp };
 
 struct BenchOptions {
     int clients = 200;
     // Turns each client ends; a match of two clients has twice as many.
     int turns = 10;
     BenchDatabase database = BenchDatabase::Sqlite;
+    PostgresqlLink link = PostgresqlLink::Socket;
     // Server kills during the load; none is the normal run.
     int faults = 0;
     std::uint64_t seed = 1;

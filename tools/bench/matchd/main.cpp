@@ -120,7 +120,8 @@ kit::Expected<Database> openDatabase(const BenchOptions& options, const std::fil
     if (!postgres) return postgres.error();
     auto address = (*postgres)->createDatabase("bench");
     if (!address) return address.error();
-    return Database{std::move(*postgres), *address};
+    const auto link = options.link == PostgresqlLink::Socket ? (*postgres)->socketUrl("bench") : *address;
+    return Database{std::move(*postgres), link};
 }
 
 } // namespace
@@ -211,7 +212,10 @@ int main(int argc, char** argv) {
     std::sort(latencies.begin(), latencies.end());
     std::printf("matchd: database=%s kills=%d retries=%ld acknowledged=%ld corrupted=%d failures=%ld "
                 "sign_up_seconds=%.2f play_seconds=%.2f p50_ms=%.1f\n",
-                options.database == BenchDatabase::Sqlite ? "sqlite" : "postgresql", faults.kills(),
+                options.database == BenchDatabase::Sqlite          ? "sqlite"
+                : options.link == PostgresqlLink::Socket ? "postgresql-socket"
+                                                         : "postgresql-tcp",
+                faults.kills(),
                 counters.retries.load(), counters.turnsAccepted.load(), verdict.corruptedMatches,
                 counters.failures.load(), signUpSeconds, playSeconds, percentile(latencies, 0.5));
     std::printf("matchd: clients=%d turns=%ld turns_per_second=%.1f p99_ms=%.1f lost=%ld refused_stale=%ld\n",

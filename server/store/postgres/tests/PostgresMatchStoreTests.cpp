@@ -44,6 +44,33 @@ TEST_F(PostgresMatchStoreTest, AFailedStatementFailsItsWholeTransaction) {
     EXPECT_TRUE(store->setScore("elo", "ann", 1100));
 }
 
+// An event goes out with COMMIT: the database refusing it (not valid text) must still fail the whole
+// transaction, and what the transaction reads after adding it must see it.
+TEST_F(PostgresMatchStoreTest, AWriteSentWithTheCommitCountsLikeAnyOther) {
+    auto store = std::move(makePostgresMatchStore(url).value());
+    ASSERT_TRUE(store->insertPlayer({"ann", "Ann", "Ann", false}));
+    using velmora::matchservice::MatchEvent;
+    using velmora::matchservice::MatchEventKind;
+    auto refused = store->transaction([&]() -> Expected<void> {
+        if (auto scored = store->setScore("elo", "ann", 1200); !scored) return scored;
+        return store->addEvent(MatchEvent{"\xff\xfe", MatchEventKind::Turn, "m1", true});
+    });
+    ASSERT_FALSE(refused);
+    EXPECT_TRUE(isMatchServiceError(refused.error(), MatchServiceErrorCode::Storage));
+    EXPECT_FALSE(*store->score("elo", "ann"));
+
+    bool seen = false;
+    ASSERT_TRUE(store->transaction([&]() -> Expected<void> {
+        if (auto added = store->addEvent(MatchEvent{"ann", MatchEventKind::Turn, "m1", true}); !added) return added;
+        auto waiting = store->hasEvents("ann");
+        if (!waiting) return waiting.error();
+        seen = *waiting;
+        return {};
+    }));
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(store->takeEvents("ann").value().size(), 1u);
+}
+
 // The database server dropped the connection (restarted, or an administrator ended it): the call that
 // finds out fails, and the store connects again for the next one.
 TEST_F(PostgresMatchStoreTest, AStoreConnectsAgainAfterLosingItsConnection) {
@@ -59,6 +86,13 @@ TEST_F(PostgresMatchStoreTest, AStoreConnectsAgainAfterLosingItsConnection) {
     ASSERT_TRUE(again) << again.error().message;
     EXPECT_EQ(again->value_or(GamePlayer{}).alias, "Ann");
     EXPECT_TRUE(store->transaction([&] { return store->setScore("elo", "ann", 1000); }));
+    // Lost again, this time found by a transaction's first statement, which goes out with BEGIN.
+    ASSERT_TRUE(admin->execute("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                               "WHERE datname = $1 AND pid <> pg_backend_pid()",
+                               {PostgresParameter::text(database)}));
+    (void)store->transaction([&] { return store->setScore("elo", "ann", 900); });
+    EXPECT_TRUE(store->transaction([&] { return store->setScore("elo", "ann", 800); }));
+    EXPECT_EQ(store->score("elo", "ann").value(), 800);
 }
 
 TEST_F(PostgresMatchStoreTest, ServersStartingTogetherOnANewDatabaseAllGetTheirTables) {
