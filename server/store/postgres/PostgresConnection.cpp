@@ -5,6 +5,7 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace matchd {
 
@@ -151,19 +152,18 @@ kit::Expected<PostgresResult> PostgresConnection::pipelined(const std::vector<Po
                                                             const char* sql,
                                                             const std::vector<PostgresParameter>& parameters) {
     lastFailureWasConflict_ = false;
-    std::vector<const PostgresStatement*> all;
+    std::vector<std::pair<const char*, const std::vector<PostgresParameter>*>> all;
     for (const auto& statement : leading)
-        all.push_back(&statement);
-    const PostgresStatement last{sql, parameters};
-    all.push_back(&last);
+        all.emplace_back(statement.sql, &statement.parameters);
+    all.emplace_back(sql, &parameters);
     // Preparing is a round trip of its own, and cannot happen inside the pipeline: name them first.
     std::vector<std::optional<std::string>> names;
-    for (const auto* statement : all)
-        names.push_back(preparedName(statement->sql, static_cast<int>(statement->parameters.size())));
+    for (const auto& [text, values] : all)
+        names.push_back(preparedName(text, static_cast<int>(values->size())));
     if (PQenterPipelineMode(connection_) != 1) return failure("Match database");
     bool sent = true;
     for (std::size_t i = 0; i < all.size() && sent; ++i)
-        sent = send(*all[i], names[i]);
+        sent = send(all[i].first, *all[i].second, names[i]);
     const bool synced = PQpipelineSync(connection_) == 1;
     auto results = pipelineResults(synced);
     PQexitPipelineMode(connection_);
@@ -176,12 +176,13 @@ kit::Expected<PostgresResult> PostgresConnection::pipelined(const std::vector<Po
     return checked(std::move(results.back()), "Match database");
 }
 
-bool PostgresConnection::send(const PostgresStatement& statement, const std::optional<std::string>& name) {
-    const ParameterArrays arrays(statement.parameters);
+bool PostgresConnection::send(const char* sql, const std::vector<PostgresParameter>& parameters,
+                              const std::optional<std::string>& name) {
+    const ParameterArrays arrays(parameters);
     if (name)
         return PQsendQueryPrepared(connection_, name->c_str(), arrays.count, arrays.values.data(),
                                    arrays.lengths.data(), arrays.formats.data(), 0) == 1;
-    return PQsendQueryParams(connection_, statement.sql, arrays.count, nullptr, arrays.values.data(),
+    return PQsendQueryParams(connection_, sql, arrays.count, nullptr, arrays.values.data(),
                              arrays.lengths.data(), arrays.formats.data(), 0) == 1;
 }
 

@@ -71,7 +71,8 @@ private:
     kit::Expected<PostgresResult> pipelined(const std::vector<PostgresStatement>& leading, const char* sql,
                                             const std::vector<PostgresParameter>& parameters);
     // Queues one statement of the pipeline; false when libpq refused it.
-    bool send(const PostgresStatement& statement, const std::optional<std::string>& name);
+    bool send(const char* sql, const std::vector<PostgresParameter>& parameters,
+              const std::optional<std::string>& name);
     // The results up to the pipeline's sync point, one per statement sent; fewer when the connection
     // was lost.
     std::vector<PostgresResult> pipelineResults(bool synced);

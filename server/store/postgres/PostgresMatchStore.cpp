@@ -418,7 +418,7 @@ Expected<void> PostgresMatchStore::deleteFriendRequest(const std::string& sender
 }
 
 Expected<void> PostgresMatchStore::addEvent(const velmora::matchservice::MatchEvent& event) {
-    // Nothing in the transaction reads it back: it goes out with COMMIT.
+    // Only its success counts: it goes out with the transaction's next statement or its COMMIT.
     return runLater("INSERT INTO events (recipient, kind, match_id, became_active) VALUES ($1, $2, $3, $4)",
                     {P::text(event.recipientID), P::integer(static_cast<std::int64_t>(event.kind)),
                      P::text(event.matchID), P::boolean(event.becameActive)});

@@ -18,7 +18,7 @@ struct BenchOptions {
     // Turns each client ends; a match of two clients has twice as many.
     int turns = 10;
     BenchDatabase database = BenchDatabase::Sqlite;
-    PostgresqlLink link = PostgresqlLink::Socket;
+    PostgresqlLink link = PostgresqlLink::Tcp;
     // Server kills during the load; none is the normal run.
     int faults = 0;
     std::uint64_t seed = 1;
