@@ -39,23 +39,20 @@ kit::Expected<kit::TurnBasedMatch> MatchAccess::write(const std::string& player,
     // Due time-outs land first, in their own transaction, so a refused write cannot undo them.
     auto fresh = timeouts_.refreshed(read.matchID);
     if (!fresh) return fresh.error();
-    if (vetted && data && *fresh) {
-        const auto& seen = **fresh;
-        // A refusal is left to the transaction, which answers the first check that fails.
-        if (seen.match.version == read.version && seen.match.indexOfPlayer(player) &&
-            data->size() <= options_.matchDataMaximumSize && checkPlays(seen, player, *data))
-            *vetted = seen.match.version;
-    }
+    if (!*fresh) return refused(Code::NotFound, "No such match");
+    const StoredMatch& seen = **fresh;
+    if (!seen.match.indexOfPlayer(player))
+        return refused(Code::NotParticipant, "Only the match's players can change it");
+    if (seen.match.version != read.version)
+        return refused(Code::StaleVersion, "The match changed since it was read");
+    // A refusal of the plays is left to the transaction, which answers the first check that fails.
+    if (vetted && data && data->size() <= options_.matchDataMaximumSize && checkPlays(seen, player, *data))
+        *vetted = seen.match.version;
     kit::TurnBasedMatch result;
     auto done = database_.write([&](WriteScope& scope) -> kit::Expected<void> {
-        auto found = scope.store().match(read.matchID);
-        if (!found) return found.error();
-        if (!*found) return refused(Code::NotFound, "No such match");
-        StoredMatch stored = std::move(**found);
-        if (!stored.match.indexOfPlayer(player))
-            return refused(Code::NotParticipant, "Only the match's players can change it");
-        if (stored.match.version != read.version)
-            return refused(Code::StaleVersion, "The match changed since it was read");
+        // The match as read just now: the update lands only over that same version, so the transaction
+        // need not read it again. A copy each run, as a conflict may run it again.
+        StoredMatch stored = seen;
         std::vector<MatchEvent> events;
         if (auto changed = change(stored, events, scope); !changed) return changed.error();
         stored.match.version = read.version + 1;
