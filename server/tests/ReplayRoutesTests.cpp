@@ -27,6 +27,18 @@ protected:
         auto result = client.Put("/v1/replays/" + identifier, headers, body, "application/json");
         return result ? result->status : 0;
     }
+    // `creator` starts a match with `opponent` and ends its first turn naming the replay in the match
+    // data, as the game writes it.
+    void startMatchNamingTheReplay(const Player& creator, const Player& opponent) {
+        const auto match = startedMatch(creator, opponent);
+        ScriptedGame game(creator.id);
+        game.playQuietTurn(0, 1);
+        game.setReplayIdentifier(kIdentifier);
+        ASSERT_EQ(post("/v1/matches/" + match.matchID + "/end-turn", creator.token,
+                       endTurnBody(match, opponent.id, game.data()))
+                      .status,
+                  200);
+    }
     std::pair<int, std::string> get(const std::string& path) {
         httplib::Client client("127.0.0.1", port_);
         auto result = client.Get(path);
@@ -40,14 +52,8 @@ TEST_P(ReplayRoutesTest, PlayersOfTheMatchWriteAndAnyoneReads) {
     const auto eve = createAccount("eve");
     const auto carl = createAccount("carl");
     const auto dan = createAccount("dan");
-    // Ann's game with Bob names its replay in its match data, as the game writes it.
-    const auto match = startedMatch(ann, bob);
-    ScriptedGame game(ann.id);
-    game.playQuietTurn(0, 1);
-    game.setReplayIdentifier(kIdentifier);
-    ASSERT_EQ(post("/v1/matches/" + match.matchID + "/end-turn", ann.token, endTurnBody(match, bob.id, game.data()))
-                  .status,
-              200);
+    // Ann's game with Bob names its replay in its match data.
+    startMatchNamingTheReplay(ann, bob);
     // Eve plays a match of her own with Carl; Dan invited Ann, who declined.
     startedMatch(eve, carl);
     kit::MatchRequest inviteAnn;
@@ -88,24 +94,11 @@ TEST_P(ReplayRoutesTest, ALaterMatchNamingAReplayDoesNotOpenItToItsPlayers) {
     const auto ann = createAccount("ann");
     const auto bob = createAccount("bob");
     const auto eve = createAccount("eve");
-    const auto match = startedMatch(ann, bob);
-    ScriptedGame game(ann.id);
-    game.playQuietTurn(0, 1);
-    game.setReplayIdentifier(kIdentifier);
-    ASSERT_EQ(post("/v1/matches/" + match.matchID + "/end-turn", ann.token, endTurnBody(match, bob.id, game.data()))
-                  .status,
-              200);
+    startMatchNamingTheReplay(ann, bob);
     ASSERT_EQ(put(kIdentifier, ann.token, kDocument, true), 204);
     // Eve read the identifier in a shared link, plays a match of her own with Ann and names it there.
     now_ = now_ + 60;
-    const auto evesMatch = startedMatch(eve, ann);
-    ScriptedGame evesGame(eve.id);
-    evesGame.playQuietTurn(0, 1);
-    evesGame.setReplayIdentifier(kIdentifier);
-    ASSERT_EQ(post("/v1/matches/" + evesMatch.matchID + "/end-turn", eve.token,
-                   endTurnBody(evesMatch, ann.id, evesGame.data()))
-                  .status,
-              200);
+    startMatchNamingTheReplay(eve, ann);
 
     const std::string forged = R"({"gameboard_states":[{}],"timestamp":"eve"})";
     EXPECT_EQ(put(kIdentifier, eve.token, forged), 403);
