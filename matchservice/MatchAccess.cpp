@@ -56,11 +56,9 @@ kit::Expected<kit::TurnBasedMatch> MatchAccess::write(const std::string& player,
         std::vector<MatchEvent> events;
         if (auto changed = change(stored, events, scope); !changed) return changed.error();
         stored.match.version = read.version + 1;
-        auto written = scope.store().updateMatch(stored, read.version);
+        auto written = scope.updateMatchWithEvents(stored, read.version, events);
         if (!written) return written.error();
         if (!*written) return refused(Code::StaleVersion, "The match changed since it was read");
-        for (const auto& event : events)
-            if (auto added = scope.addEvent(event); !added) return added.error();
         result = stored.match;
         return {};
     });

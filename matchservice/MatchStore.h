@@ -112,6 +112,12 @@ public:
 class MatchStore : public MatchTable, public PlayerTable, public ScoreTable, public FriendTable, public EventTable {
 public:
     virtual kit::Expected<void> transaction(const std::function<kit::Expected<void>()>& work) = 0;
+
+    // Writes `match` over the stored `expectedVersion` together with `events`, both or neither: false
+    // (nothing written) when the stored match is another version. The last write of its transaction's
+    // work, so a store may let it end the transaction.
+    virtual kit::Expected<bool> updateMatchWithEvents(const StoredMatch& match, std::int64_t expectedVersion,
+                                                     const std::vector<MatchEvent>& events);
 };
 
 } // namespace velmora::matchservice

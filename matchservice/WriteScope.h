@@ -6,6 +6,7 @@
 
 #include "matchservice/MatchStore.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,16 @@ public:
         auto added = store_.addEvent(event);
         if (added) recipients_.push_back(event.recipientID);
         return added;
+    }
+    // Writes the match over `expectedVersion` with its events (MatchStore::updateMatchWithEvents, the
+    // last write of the work); their recipients are told after the commit.
+    kit::Expected<bool> updateMatchWithEvents(const StoredMatch& match, std::int64_t expectedVersion,
+                                             const std::vector<MatchEvent>& events) {
+        auto written = store_.updateMatchWithEvents(match, expectedVersion, events);
+        if (written && *written)
+            for (const auto& event : events)
+                recipients_.push_back(event.recipientID);
+        return written;
     }
     const std::vector<std::string>& recipients() const { return recipients_; }
 

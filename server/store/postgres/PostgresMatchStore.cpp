@@ -69,6 +69,57 @@ P seatsKey(const velmora::matchservice::StoredMatch& stored) {
     return P::text(key);
 }
 
+// A match write with its events in one statement: the events go in only when the match row was
+// written, and the row only when its version is the expected one and its seats and waiting state stay
+// as its index holds them (else the index changes too, which this statement does not write). The
+// second column tells a stale version from a changed index.
+constexpr const char* kUpdateWithEvents =
+    "WITH updated AS (UPDATE matches SET version = $1, record = $2, data = $3 "
+    "WHERE id = $4 AND version = $5 "
+    "AND (SELECT string_agg(player_id, chr(31) ORDER BY player_id COLLATE \"C\") FROM match_seats "
+    "WHERE match_id = $4) IS NOT DISTINCT FROM NULLIF($6::text, '') "
+    "AND CASE WHEN $7::boolean THEN EXISTS (SELECT 1 FROM waiting_matches WHERE match_id = $4 "
+    "AND player_group = $8::bigint AND creation_date = $9::double precision) "
+    "ELSE NOT EXISTS (SELECT 1 FROM waiting_matches WHERE match_id = $4) END "
+    "RETURNING id), "
+    "added AS (INSERT INTO events (recipient, kind, match_id, became_active) "
+    "SELECT e.recipient, e.kind, e.match_id, e.became_active FROM updated CROSS JOIN "
+    "unnest($10::text[], $11::integer[], $12::text[], $13::boolean[]) WITH ORDINALITY "
+    "AS e(recipient, kind, match_id, became_active, position) ORDER BY e.position) "
+    "SELECT (SELECT count(*) FROM updated), EXISTS (SELECT 1 FROM matches WHERE id = $4 AND version = $5)";
+
+// An array literal of text values, each quoted.
+P textArray(const std::vector<std::string>& values) {
+    std::string literal = "{";
+    for (const auto& value : values) {
+        if (literal.size() > 1) literal += ',';
+        literal += '"';
+        for (const char c : value) {
+            if (c == '"' || c == '\\') literal += '\\';
+            literal += c;
+        }
+        literal += '"';
+    }
+    return P::text(literal + '}');
+}
+
+// The events as the four arrays the one-statement write unnests, column by column.
+std::vector<P> eventColumns(const std::vector<velmora::matchservice::MatchEvent>& events) {
+    std::vector<std::string> recipients;
+    std::vector<std::string> matchIDs;
+    std::string kinds = "{";
+    std::string becameActive = "{";
+    for (const auto& event : events) {
+        recipients.push_back(event.recipientID);
+        matchIDs.push_back(event.matchID);
+        if (kinds.size() > 1) kinds += ',';
+        kinds += std::to_string(static_cast<int>(event.kind));
+        if (becameActive.size() > 1) becameActive += ',';
+        becameActive += event.becameActive ? 't' : 'f';
+    }
+    return {textArray(recipients), P::text(kinds + '}'), textArray(matchIDs), P::text(becameActive + '}')};
+}
+
 void waitBeforeAttempt(int attempt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(attempt));
 }
@@ -155,6 +206,7 @@ Expected<PostgresResult> PostgresMatchStore::run(const char* sql,
                                                  const std::vector<PostgresParameter>& parameters) {
     std::lock_guard lock(mutex_);
     if (transactionDepth_ > 0) {
+        if (endedByLastWrite_) return refusedAfterLastWrite();
         auto result = connection_->execute(queued_, sql, parameters);
         queued_.clear();
         if (!result && connection_->lastFailureWasConflict()) conflicted_ = true;
@@ -175,8 +227,18 @@ Expected<void> PostgresMatchStore::runLater(const char* sql, std::vector<Postgre
         if (!done) return done.error();
         return {};
     }
+    if (endedByLastWrite_) return refusedAfterLastWrite().error();
     queued_.push_back({sql, std::move(parameters)});
     return {};
+}
+
+bool PostgresMatchStore::nothingSent() const {
+    return transactionDepth_ == 0 || (queued_.size() == 1 && queued_.front().sql == kBegin);
+}
+
+Expected<PostgresResult> PostgresMatchStore::refusedAfterLastWrite() const {
+    return kit::matchServiceError(MatchServiceErrorCode::Storage,
+                                  "A match database write after its transaction's last one");
 }
 
 Expected<void> PostgresMatchStore::sendQueued() {
@@ -193,6 +255,7 @@ Expected<void> PostgresMatchStore::sendQueued() {
 }
 
 Expected<void> PostgresMatchStore::runScript(const char* sql) {
+    if (transactionDepth_ > 0 && endedByLastWrite_) return refusedAfterLastWrite().error();
     if (auto sent = sendQueued(); !sent) return sent;
     auto done = connection_->executeScript(sql);
     if (!done && connection_->lastFailureWasConflict()) conflicted_ = true;
@@ -215,9 +278,16 @@ Expected<void> PostgresMatchStore::attempt(const std::function<Expected<void>()>
     // BEGIN goes out with the work's first statement, and writes whose answer is only success with
     // COMMIT: a turn's transaction costs three round trips rather than five.
     queued_ = {{kBegin, {}}};
+    endedByLastWrite_ = false;
     ++transactionDepth_;
     auto result = velmora::matchservice::runStoreWork(work);
     --transactionDepth_;
+    if (endedByLastWrite_) {
+        // Its one statement committed the work, which wrote nothing after it.
+        endedByLastWrite_ = false;
+        queued_.clear();
+        return result;
+    }
     const bool begun = queued_.empty() || queued_.front().sql != kBegin;
     if (!begun && queued_.size() == 1) {
         // The work sent nothing: there is no transaction to end.
@@ -415,6 +485,40 @@ Expected<void> PostgresMatchStore::deleteFriendRequest(const std::string& sender
                     {P::text(senderID), P::text(recipientID)});
     if (!done) return done.error();
     return {};
+}
+
+Expected<bool> PostgresMatchStore::updateMatchWithEvents(const velmora::matchservice::StoredMatch& stored,
+                                                         std::int64_t expectedVersion,
+                                                         const std::vector<velmora::matchservice::MatchEvent>& events) {
+    std::lock_guard lock(mutex_);
+    if (transactionDepth_ == 0 || !nothingSent())
+        return IndexedMatchStore::updateMatchWithEvents(stored, expectedVersion, events);
+    // Alone, the statement is a transaction of its own: its UPDATE locks the row and checks the version
+    // in its WHERE, so a write of the same match racing it waits, then finds another version.
+    std::vector<P> parameters{P::integer(stored.match.version),
+                              P::text(velmora::matchservice::MatchRecord::recordOf(stored)),
+                              P::bytes(stored.match.matchData),
+                              P::text(stored.match.matchID),
+                              P::integer(expectedVersion),
+                              seatsKey(stored),
+                              P::boolean(stored.match.status == kit::MatchStatus::Matching),
+                              P::integer(stored.playerGroup),
+                              real(stored.match.creationDate)};
+    for (auto& column : eventColumns(events))
+        parameters.push_back(std::move(column));
+    auto done = connection_->execute(kUpdateWithEvents, parameters);
+    if (!done) {
+        if (connection_->lastFailureWasConflict()) conflicted_ = true;
+        return done.error();
+    }
+    if (done->integer(0, 0) == 1) {
+        queued_.clear();
+        endedByLastWrite_ = true;
+        return true;
+    }
+    if (!done->boolean(0, 1)) return false;
+    // The version is the one expected, but the index changes with the match: all of it in the transaction.
+    return IndexedMatchStore::updateMatchWithEvents(stored, expectedVersion, events);
 }
 
 Expected<void> PostgresMatchStore::addEvent(const velmora::matchservice::MatchEvent& event) {

@@ -45,6 +45,12 @@ public:
     kit::Expected<void> deleteFriendRequest(const std::string& senderID,
                                             const std::string& recipientID) override;
 
+    // As the transaction's only statement, one statement on its own (it needs no BEGIN or COMMIT);
+    // otherwise, or when the match's seats or waiting state change with it, inside the transaction.
+    kit::Expected<bool> updateMatchWithEvents(const velmora::matchservice::StoredMatch& stored,
+                                              std::int64_t expectedVersion,
+                                              const std::vector<velmora::matchservice::MatchEvent>& events) override;
+
     kit::Expected<void> addEvent(const velmora::matchservice::MatchEvent& event) override;
     kit::Expected<bool> hasEvents(const std::string& recipientID) override;
     kit::Expected<std::vector<velmora::matchservice::MatchEvent>>
@@ -74,6 +80,10 @@ private:
     kit::Expected<void> runLater(const char* sql, std::vector<PostgresParameter> parameters);
     // Sends what waits to go out, alone.
     kit::Expected<void> sendQueued();
+    // Nothing of the running transaction has gone out yet (or none runs): a statement sent now alone
+    // is all of it.
+    bool nothingSent() const;
+    kit::Expected<PostgresResult> refusedAfterLastWrite() const;
     // One attempt: BEGIN, the work, COMMIT or ROLLBACK.
     kit::Expected<void> attempt(const std::function<kit::Expected<void>()>& work);
     kit::Expected<void> runScript(const char* sql);
@@ -94,6 +104,9 @@ private:
     std::vector<PostgresStatement> queued_;
     // A statement of the running transaction was given up for a conflict.
     bool conflicted_ = false;
+    // The running transaction's work ended it with a write that stood alone (updateMatchWithEvents):
+    // there is nothing to commit, and nothing more may be written in it.
+    bool endedByLastWrite_ = false;
 };
 
 } // namespace matchd

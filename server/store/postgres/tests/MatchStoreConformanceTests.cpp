@@ -206,6 +206,63 @@ TYPED_TEST(MatchStoreConformance, EventsComeInOrderAndAreTakenOnce) {
     EXPECT_TRUE(store.takeEvents("cid")->empty());
 }
 
+// A match write with its events, as a transaction's last write: both land or neither, and a write
+// that moves the match's seats or waiting state moves its lists too.
+TYPED_TEST(MatchStoreConformance, AMatchWrittenWithItsEventsLandsWholeOrNotAtAll) {
+    auto& store = *this->store;
+    ASSERT_NE(&store, nullptr);
+    const auto writeInTransaction = [&](const StoredMatch& next, std::int64_t expected,
+                                        const std::vector<MatchEvent>& events) {
+        bool written = false;
+        auto done = store.transaction([&]() -> Expected<void> {
+            auto updated = store.updateMatchWithEvents(next, expected, events);
+            if (!updated) return updated.error();
+            written = *updated;
+            return {};
+        });
+        EXPECT_TRUE(done) << done.error().message;
+        return written;
+    };
+    ASSERT_TRUE(store.insertMatch(sampleMatch("m1", 1, {})));
+    // A recipient with the characters a list of values quotes or splits on.
+    const std::string odd = R"(q"uo\te, {x} é)";
+    const std::vector<MatchEvent> events{{"bob", MatchEventKind::Turn, "m1", true},
+                                         {odd, MatchEventKind::Ended, "m1", false},
+                                         {"bob", MatchEventKind::Ended, "m1", false}};
+    auto next = **store.match("m1");
+    next.match.version = 2;
+    next.match.matchData = {4, 2};
+    EXPECT_TRUE(writeInTransaction(next, 1, events));
+    EXPECT_EQ(store.match("m1")->value_or(StoredMatch{}).match.matchData, (Bytes{4, 2}));
+    EXPECT_EQ(*store.takeEvents("bob"), (std::vector<MatchEvent>{events[0], events[2]}));
+    EXPECT_EQ(*store.takeEvents(odd), std::vector<MatchEvent>{events[1]});
+
+    // Over another version, or no match at all: nothing written, no event.
+    auto stale = next;
+    stale.match.version = 3;
+    stale.match.matchData = {9};
+    EXPECT_FALSE(writeInTransaction(stale, 1, events));
+    EXPECT_FALSE(writeInTransaction(sampleMatch("nobody", 2, {}), 1, events));
+    EXPECT_EQ(store.match("m1")->value_or(StoredMatch{}).match.version, 2);
+    EXPECT_TRUE(store.takeEvents("bob")->empty());
+    EXPECT_TRUE(store.takeEvents(odd)->empty());
+
+    // Bob joins a waiting match: it waits no more and is on his list, with his event.
+    auto waiting = sampleMatch("w1", 1, {});
+    waiting.match.status = MatchStatus::Matching;
+    waiting.match.participants[1] = {std::nullopt, ParticipantStatus::Matching, MatchOutcome::None, std::nullopt};
+    ASSERT_TRUE(store.insertMatch(waiting));
+    auto joined = waiting;
+    joined.match.version = 2;
+    joined.match.status = MatchStatus::Open;
+    joined.match.participants[1].playerID = "bob";
+    const MatchEvent turn{"bob", MatchEventKind::Turn, "w1", true};
+    EXPECT_TRUE(writeInTransaction(joined, 1, {turn}));
+    EXPECT_TRUE(store.waitingMatchIDs(3, "dan", 10)->empty());
+    EXPECT_EQ(store.matchesOfPlayer("bob")->size(), 2u);
+    EXPECT_EQ(*store.takeEvents("bob"), std::vector<MatchEvent>{turn});
+}
+
 TYPED_TEST(MatchStoreConformance, AliasesAreOneNameWhateverTheCase) {
     auto& store = *this->store;
     ASSERT_NE(&store, nullptr);

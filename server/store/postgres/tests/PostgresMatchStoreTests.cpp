@@ -71,6 +71,50 @@ TEST_F(PostgresMatchStoreTest, AWriteSentWithTheCommitCountsLikeAnyOther) {
     EXPECT_EQ(store->takeEvents("ann").value().size(), 1u);
 }
 
+// A match write with its events that is all its transaction sends stands alone, as one statement:
+// nothing may follow it there. After another statement it is part of the transaction like any write.
+TEST_F(PostgresMatchStoreTest, AMatchWriteWithItsEventsStandsAloneOnlyAsItsTransactionsOnlyStatement) {
+    using velmora::matchservice::MatchEvent;
+    using velmora::matchservice::MatchEventKind;
+    auto store = std::move(makePostgresMatchStore(url).value());
+    velmora::matchservice::StoredMatch stored;
+    stored.match.matchID = "m1";
+    stored.match.version = 1;
+    stored.match.status = MatchStatus::Open;
+    stored.match.participants = {{"ann", ParticipantStatus::Active, MatchOutcome::None, 1.0},
+                                 {"bob", ParticipantStatus::Invited, MatchOutcome::None, std::nullopt}};
+    ASSERT_TRUE(store->insertMatch(stored));
+    const MatchEvent turn{"bob", MatchEventKind::Turn, "m1", true};
+    auto next = stored;
+    next.match.version = 2;
+
+    const Error refusal = matchServiceError(MatchServiceErrorCode::InvalidState, "no");
+    auto undone = store->transaction([&]() -> Expected<void> {
+        if (auto scored = store->setScore("elo", "ann", 1200); !scored) return scored;
+        if (auto written = store->updateMatchWithEvents(next, 1, {turn}); !written || !*written)
+            return refusal;
+        return refusal;
+    });
+    EXPECT_EQ(undone.error(), refusal);
+    EXPECT_EQ(store->match("m1")->value().match.version, 1);
+    EXPECT_FALSE(*store->score("elo", "ann"));
+    EXPECT_TRUE(store->takeEvents("bob")->empty());
+
+    auto followed = store->transaction([&]() -> Expected<void> {
+        if (auto written = store->updateMatchWithEvents(next, 1, {turn}); !written || !*written)
+            return refusal;
+        return store->setScore("elo", "ann", 1200);
+    });
+    ASSERT_FALSE(followed);
+    EXPECT_TRUE(isMatchServiceError(followed.error(), MatchServiceErrorCode::Storage));
+    EXPECT_EQ(store->match("m1")->value().match.version, 2);
+    EXPECT_EQ(*store->takeEvents("bob"), std::vector<MatchEvent>{turn});
+    EXPECT_FALSE(*store->score("elo", "ann"));
+    // The next transaction is a new one.
+    EXPECT_TRUE(store->transaction([&] { return store->setScore("elo", "ann", 1100); }));
+    EXPECT_EQ(store->score("elo", "ann").value(), 1100);
+}
+
 // The database server dropped the connection (restarted, or an administrator ended it): the call that
 // finds out fails, and the store connects again for the next one.
 TEST_F(PostgresMatchStoreTest, AStoreConnectsAgainAfterLosingItsConnection) {
