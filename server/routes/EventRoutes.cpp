@@ -40,11 +40,19 @@ kit::Expected<std::vector<matchservice::MatchEvent>> EventRoutes::waitForEvents(
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kRecheckInterval));
     while (true) {
         const auto seen = hub_.generation(playerID);
-        auto events = desk_.takeEvents(playerID);
-        if (!events || !events->empty() || Clock::now() >= deadline || hub_.isStopped() ||
-            (ticket && ticket->isCut()))
-            return events;
-        hub_.waitForSignal(playerID, seen, std::min(deadline, Clock::now() + recheck));
+        // A look of this process that took everything, with no event added here since, still answers
+        // until the recheck is due: a poll that follows the last one's answer need not look again.
+        auto standsUntil = hub_.lookStandsUntil(playerID, seen, Clock::now());
+        if (!standsUntil) {
+            auto events = desk_.takeEvents(playerID);
+            if (!events) return events;
+            standsUntil = Clock::now() + recheck;
+            hub_.noteLook(playerID, seen, *standsUntil);
+            if (!events->empty()) return events;
+        }
+        if (Clock::now() >= deadline || hub_.isStopped() || (ticket && ticket->isCut()))
+            return std::vector<matchservice::MatchEvent>();
+        hub_.waitForSignal(playerID, seen, std::min(deadline, *standsUntil));
     }
 }
 

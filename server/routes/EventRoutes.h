@@ -13,7 +13,8 @@ class EventRoutes {
 public:
     static constexpr double kDefaultWait = 25;
     static constexpr double kLongestWait = 30;
-    // Another server process on the same database signals nobody here: look again this often.
+    // Another server process on the same database signals nobody here: look again this often. A poll
+    // that begins within this time of the last look, with no signal since, waits before it looks.
     static constexpr double kRecheckInterval = 2;
 
     // Seconds a client turned away from waiting is told to wait before it asks again.

@@ -47,6 +47,26 @@ void EventHub::waitForSignal(const std::string& playerID, std::uint64_t seen, Ti
     channel.lastUsed = std::chrono::steady_clock::now();
 }
 
+void EventHub::noteLook(const std::string& playerID, std::uint64_t seen, TimePoint until) {
+    std::lock_guard lock(mutex_);
+    auto& channel = channels_[playerID];
+    // Of two looks at once, the one that began later speaks for more.
+    if (channel.lookBegan && *channel.lookBegan > seen) return;
+    channel.lookBegan = seen;
+    channel.lookStands = until;
+    channel.lastUsed = std::chrono::steady_clock::now();
+}
+
+std::optional<EventHub::TimePoint> EventHub::lookStandsUntil(const std::string& playerID, std::uint64_t seen,
+                                                             TimePoint now) {
+    std::lock_guard lock(mutex_);
+    auto found = channels_.find(playerID);
+    if (found == channels_.end()) return std::nullopt;
+    const auto& channel = found->second;
+    if (channel.lookBegan != seen || channel.generation != seen || now >= channel.lookStands) return std::nullopt;
+    return channel.lookStands;
+}
+
 void EventHub::stop() {
     std::lock_guard lock(mutex_);
     stopped_ = true;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace velmora::matchd {
@@ -26,6 +27,11 @@ public:
     std::uint64_t generation(const std::string& playerID);
     // Returns once the player's generation differs from `seen`, at `until`, or when stopped.
     void waitForSignal(const std::string& playerID, std::uint64_t seen, TimePoint until);
+    // A look at the player's events that began at generation `seen` took all there were; it stands for
+    // this process until `until`, or until the player is signalled.
+    void noteLook(const std::string& playerID, std::uint64_t seen, TimePoint until);
+    // When the player's last look still stands at generation `seen`, the instant it stops standing.
+    std::optional<TimePoint> lookStandsUntil(const std::string& playerID, std::uint64_t seen, TimePoint now);
     // Every wait returns at once, now and later (the server is shutting down).
     void stop();
     bool isStopped();
@@ -40,6 +46,9 @@ private:
         std::condition_variable changed;
         int waiters = 0;
         TimePoint lastUsed;
+        // The last look at the player's events: the generation it began at, and until when it stands.
+        std::optional<std::uint64_t> lookBegan;
+        TimePoint lookStands;
     };
     // Drops the entries idle for longer than the idle time; at most once per idle time.
     void dropIdleChannels(TimePoint now);

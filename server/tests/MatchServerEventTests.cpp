@@ -1,5 +1,6 @@
 #include "server/routes/EventRoutes.h"
 #include "server/store/EventHub.h"
+#include "server/store/StoreFactory.h"
 #include "server/tests/MatchServerTestSupport.h"
 
 #include <algorithm>
@@ -39,6 +40,30 @@ TEST_P(MatchServerEventTest, ALongPollWakesWhenAnEventForItsPlayerIsAdded) {
     EXPECT_TRUE(events(bob, 0).empty());
     // Somebody else's event wakes nobody else.
     EXPECT_TRUE(carolPoll.get().empty());
+}
+
+// A poll that follows a look at once need not look again, but only while nothing was added since:
+// an event written here is found at once, one written by another server within the recheck.
+TEST_P(MatchServerEventTest, APollRightAfterALookStillFindsWhatWasAddedSince) {
+    const auto alice = createAccount("alice"), bob = createAccount("bob");
+    const auto match = startedMatch(alice, bob);
+    events(alice, 0);
+    EXPECT_TRUE(events(bob, 0).empty());
+    ASSERT_EQ(
+        post("/v1/matches/" + match.matchID + "/end-turn", alice.token, endTurnBody(match, bob.id, quietTurns(alice.id, 1)))
+            .status,
+        200);
+    EXPECT_EQ(events(bob, 0).size(), 1u);
+
+    // Another server on the same database adds bob an event, which signals nobody here.
+    auto other = StoreFactory::open(databaseAddress());
+    ASSERT_TRUE(other) << other.error().message;
+    const matchservice::MatchEvent ended{bob.id, matchservice::MatchEventKind::Ended, match.matchID, false};
+    ASSERT_TRUE(other->matches->write([&](matchservice::WriteScope& scope) { return scope.addEvent(ended); }));
+    const auto asked = Clock::now();
+    const auto found = events(bob, 10);
+    EXPECT_EQ(found, std::vector<matchservice::MatchEvent>{ended});
+    EXPECT_LT(Clock::now() - asked, std::chrono::duration<double>(EventRoutes::kRecheckInterval + 1));
 }
 
 TEST_P(MatchServerEventTest, ALongPollWithNothingAnswersEmptyWhenItsWaitRunsOut) {
