@@ -18,7 +18,9 @@ kit::Expected<std::vector<kit::TurnBasedMatch>> MatchAccess::matchesForPlayer(co
             continue;
         auto fresh = timeouts_.refreshed(stored.match.matchID);
         if (!fresh) return fresh.error();
-        if (*fresh) matches.push_back(fresh->value().match);
+        if (!*fresh) continue;
+        recent_.remember(**fresh);
+        matches.push_back(fresh->value().match);
     }
     return matches;
 }
@@ -30,17 +32,32 @@ kit::Expected<kit::TurnBasedMatch> MatchAccess::loadMatch(const std::string& pla
     if (!*fresh) return refused(Code::NotFound, "No such match");
     if (!fresh->value().match.indexOfPlayer(player))
         return refused(Code::NotParticipant, "Only the match's players can read it");
+    recent_.remember(**fresh);
     return fresh->value().match;
 }
 
 kit::Expected<kit::TurnBasedMatch> MatchAccess::write(const std::string& player,
                                                       const kit::TurnBasedMatch& read, const Change& change,
                                                       const std::vector<std::uint8_t>* data, Vetted* vetted) {
+    // The version read, as this process last saw it: its update lands only over that same version. Any
+    // failure from it is answered from a fresh read instead, which puts the refusals in their order
+    // (a match gone or moved on is not found or stale before the change's own refusal).
+    if (auto recent = recent_.at(read.matchID, read.version); recent && !timeouts_.anyDue(*recent)) {
+        if (auto written = writeFrom(*recent, player, read, change, data, vetted)) return written;
+        if (vetted) vetted->reset();
+    }
     // Due time-outs land first, in their own transaction, so a refused write cannot undo them.
     auto fresh = timeouts_.refreshed(read.matchID);
     if (!fresh) return fresh.error();
     if (!*fresh) return refused(Code::NotFound, "No such match");
-    const StoredMatch& seen = **fresh;
+    recent_.remember(**fresh);
+    return writeFrom(**fresh, player, read, change, data, vetted);
+}
+
+kit::Expected<kit::TurnBasedMatch> MatchAccess::writeFrom(const StoredMatch& seen, const std::string& player,
+                                                          const kit::TurnBasedMatch& read, const Change& change,
+                                                          const std::vector<std::uint8_t>* data,
+                                                          Vetted* vetted) {
     if (!seen.match.indexOfPlayer(player))
         return refused(Code::NotParticipant, "Only the match's players can change it");
     if (seen.match.version != read.version)
@@ -48,10 +65,10 @@ kit::Expected<kit::TurnBasedMatch> MatchAccess::write(const std::string& player,
     // A refusal of the plays is left to the transaction, which answers the first check that fails.
     if (vetted && data && data->size() <= options_.matchDataMaximumSize && checkPlays(seen, player, *data))
         *vetted = seen.match.version;
-    kit::TurnBasedMatch result;
+    StoredMatch result;
     auto done = database_.write([&](WriteScope& scope) -> kit::Expected<void> {
-        // The match as read just now: the update lands only over that same version, so the transaction
-        // need not read it again. A copy each run, as a conflict may run it again.
+        // The update lands only over the version seen, so the transaction need not read the match
+        // again. A copy each run, as a conflict may run it again.
         StoredMatch stored = seen;
         std::vector<MatchEvent> events;
         if (auto changed = change(stored, events, scope); !changed) return changed.error();
@@ -59,11 +76,12 @@ kit::Expected<kit::TurnBasedMatch> MatchAccess::write(const std::string& player,
         auto written = scope.updateMatchWithEvents(stored, read.version, events);
         if (!written) return written.error();
         if (!*written) return refused(Code::StaleVersion, "The match changed since it was read");
-        result = stored.match;
+        result = std::move(stored);
         return {};
     });
     if (!done) return done.error();
-    return result;
+    recent_.remember(result);
+    return result.match;
 }
 
 kit::Expected<void> MatchAccess::checkPlays(const StoredMatch& stored, const std::string& player,

@@ -1,10 +1,12 @@
 // Who may read and change a match: a player reads its own matches, time-outs applied first, and
-// changes one only as the version it read, in one transaction that checks and writes it.
+// changes one only as the version it read, in one transaction that checks and writes it. A write starts
+// from that version as this process last read or wrote it, when it did, rather than reading it again.
 #pragma once
 
 #include "kit/foundation/Expected.h"
 #include "matchservice/MatchDatabase.h"
 #include "matchservice/MatchRulesOptions.h"
+#include "matchservice/RecentMatches.h"
 #include "matchservice/TurnTimeouts.h"
 
 #include <cstdint>
@@ -45,9 +47,15 @@ public:
                                    const std::vector<std::uint8_t>& data, const Vetted& vetted = {}) const;
 
 private:
+    // The write from `seen`, the match as stored at the version the player read.
+    kit::Expected<kit::TurnBasedMatch> writeFrom(const StoredMatch& seen, const std::string& player,
+                                                 const kit::TurnBasedMatch& read, const Change& change,
+                                                 const std::vector<std::uint8_t>* data, Vetted* vetted);
+
     MatchDatabase& database_;
     const MatchRulesOptions& options_;
     TurnTimeouts& timeouts_;
+    RecentMatches recent_;
 };
 
 } // namespace velmora::matchservice

@@ -55,8 +55,7 @@ kit::Expected<std::optional<StoredMatch>> TurnTimeouts::refreshed(const std::str
     auto seen = database_.reading([&](MatchStore& store) { return store.match(matchID); });
     if (!seen) return seen.error();
     if (!*seen) return std::optional<StoredMatch>();
-    std::vector<MatchEvent> due;
-    if (StoredMatch probe = **seen; !applyTimeouts(probe, due)) return std::move(*seen);
+    if (!anyDue(**seen)) return std::move(*seen);
     std::optional<StoredMatch> result;
     auto done = database_.write([&](WriteScope& scope) -> kit::Expected<void> {
         auto found = scope.store().match(matchID);
@@ -76,6 +75,12 @@ kit::Expected<std::optional<StoredMatch>> TurnTimeouts::refreshed(const std::str
     });
     if (!done) return done.error();
     return result;
+}
+
+bool TurnTimeouts::anyDue(const StoredMatch& stored) const {
+    StoredMatch probe = stored;
+    std::vector<MatchEvent> due;
+    return applyTimeouts(probe, due);
 }
 
 kit::Expected<std::size_t> TurnTimeouts::sweepTimeouts() {

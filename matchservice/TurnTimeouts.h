@@ -23,6 +23,8 @@ public:
     kit::Expected<std::optional<StoredMatch>> refreshed(const std::string& matchID);
     // Applies every due time-out; answers how many matches changed.
     kit::Expected<std::size_t> sweepTimeouts();
+    // A time-out of the match is due now.
+    bool anyDue(const StoredMatch& stored) const;
 
 private:
     bool applyTimeouts(StoredMatch& stored, std::vector<MatchEvent>& events) const;

@@ -224,6 +224,26 @@ TEST_F(MatchRulesTest, ATurnLeftToRunOutPassesOnWithTimeExpired) {
     EXPECT_EQ(stored(match.matchID).match.participants[1].matchOutcome, kit::MatchOutcome::TimeExpired);
 }
 
+// A write starts from the version its player read as this process last saw it, without reading it
+// again; it still meets a time-out due since, and a write another process made meanwhile.
+TEST_F(MatchRulesTest, AWriteFromARememberedVersionMeetsWhatHappenedSince) {
+    auto match = matchOnBobsTurn();
+    now += kFourDays + 1;
+    expectRefused(rules->saveCurrentTurn("bob", match, Bytes{5}), Code::StaleVersion);
+    EXPECT_EQ(stored(match.matchID).match.participants[1].matchOutcome, kit::MatchOutcome::TimeExpired);
+
+    // Another process on the same file: Bob saves his turn there. Ann's write from the version this
+    // process remembers (Bob's turn) is stale before it is out of turn.
+    match = matchOnBobsTurn();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    auto otherStore = SqliteMatchStore::open(kit::Paths::temp() / "gamekit-tests" / (std::string(info->name()) + ".sqlite")).value();
+    SingleConnectionDatabase otherDatabase(*otherStore);
+    MatchRules other(otherDatabase, rules->options());
+    ASSERT_TRUE(other.saveCurrentTurn("bob", match, Bytes{6}));
+    expectRefused(rules->endTurn("ann", match, {match.participants[1]}, kFourDays, Bytes{7}), Code::StaleVersion);
+    EXPECT_EQ(stored(match.matchID).match.matchData, Bytes{6});
+}
+
 TEST_F(MatchRulesTest, InvitationsExpireButDoNotTimeOutAsTurns) {
     auto match = *rules->findMatch("ann", {2, 2, 0, {"bob"}});
     match = *rules->endTurn("ann", match, {match.participants[1]}, kFourDays, {});
