@@ -8,6 +8,7 @@
 #include "server/store/postgres/testing/PostgresTestServer.h"
 #include "server/testing/ScriptedGame.h"
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -65,9 +66,11 @@ protected:
     void TearDown() override { stopServer(); }
 
     void start(double sweepInterval = 60) {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("matchd-test-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // A parameterised test's name holds a slash ("Name/Sqlite"): one folder, not a folder in another
+        // that removing it would leave behind.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        folder_ = std::filesystem::temp_directory_path() / ("matchd-test-" + std::to_string(::getpid()) + "-" + name);
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
         MatchServerSetup setup;
