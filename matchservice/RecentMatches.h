@@ -16,8 +16,9 @@ namespace velmora::matchservice {
 
 class RecentMatches {
 public:
-    explicit RecentMatches(std::size_t capacity = 4096)
-        : capacity_(capacity) {}
+    // Holds at most about `capacityBytes` of matches: a match's data may be large.
+    explicit RecentMatches(std::size_t capacityBytes = 32 * 1024 * 1024)
+        : capacityBytes_(capacityBytes) {}
 
     // Keeps the later of this and what is kept for the match.
     void remember(const StoredMatch& stored);
@@ -25,7 +26,10 @@ public:
     std::optional<StoredMatch> at(const std::string& matchID, std::int64_t version);
 
 private:
-    std::size_t capacity_;
+    static std::size_t bytesOf(const StoredMatch& stored);
+
+    std::size_t capacityBytes_;
+    std::size_t bytes_ = 0;
     std::mutex mutex_;
     std::unordered_map<std::string, StoredMatch> matches_;
 };
