@@ -292,7 +292,7 @@ Options:
   --sqlite-readers N       read-only connections beside the one writer of an SQLite database
                            (default 8; 0: reads wait for the writer)
   --postgresql-connections N
-                           connections this process opens to PostgreSQL (default 16; every
+                           connections this process opens to PostgreSQL (default 32; every
                            server process opens its own, within the database's max_connections)
   --replays DIR            where uploaded replays are kept (default: NAME-replays beside the SQLite
                            file NAME.sqlite; velmora-matchd-replays with PostgreSQL, a folder that

@@ -20,7 +20,7 @@ TEST(ServerOptionsTest, DefaultsServeLoopbackOnTheProtocolPort) {
     EXPECT_EQ(options.sweepInterval, 60.0);
     EXPECT_EQ(options.matchDataLimit, 64u * 1024);
     EXPECT_EQ(options.poolSizes.sqliteReaders, 8u);
-    EXPECT_EQ(options.poolSizes.postgresConnections, 16u);
+    EXPECT_EQ(options.poolSizes.postgresConnections, 32u);
     EXPECT_EQ(options.hashingThreads, 0u);
 }
 
