@@ -11,6 +11,8 @@
 #include "server/store/postgres/PostgresMatchStore.h"
 #include "server/store/postgres/PostgresMatchStoreFactory.h"
 
+#include <future>
+#include <optional>
 #include <sqlite3.h>
 
 namespace velmora::matchd {
@@ -28,11 +30,36 @@ kit::Expected<std::vector<std::unique_ptr<Store>>> openSeveral(std::size_t count
     return stores;
 }
 
+// Opened side by side: each start waits on the database (its sign-in, its look at the tables).
+template <class Store, class Open>
+kit::Expected<std::vector<std::unique_ptr<Store>>> openAtOnce(std::size_t count, const Open& open) {
+    std::vector<std::future<kit::Expected<std::unique_ptr<Store>>>> opening;
+    for (std::size_t i = 0; i < count; ++i)
+        opening.push_back(std::async(std::launch::async, open));
+    std::vector<std::unique_ptr<Store>> stores;
+    std::optional<kit::Error> failure;
+    for (auto& next : opening) {
+        auto store = next.get();
+        if (store)
+            stores.push_back(std::move(*store));
+        else if (!failure)
+            failure = store.error();
+    }
+    if (failure) return *failure;
+    return stores;
+}
+
 kit::Expected<ServerStores> openPostgres(const std::string& database, std::size_t connectionCount,
                                          matchservice::MatchDatabase::Signal signal) {
     using Store = ::matchd::PostgresMatchStore;
-    auto connections = openSeveral<Store>(connectionCount, [&] { return Store::open(database); });
+    // The first connection makes the tables; the others then start at once, so a restarting server is
+    // back in about the time of two connections, not of all of them.
+    auto connections = openSeveral<Store>(1, [&] { return Store::open(database); });
     if (!connections) return connections.error();
+    auto others = openAtOnce<Store>(connectionCount - 1, [&] { return Store::open(database); });
+    if (!others) return others.error();
+    for (auto& other : *others)
+        connections->push_back(std::move(other));
     auto pool = std::make_unique<PostgresAccountStore::Pool>(
         std::move(*connections), std::vector<std::unique_ptr<Store>>(), PostgresAccountStore::Pool::Savepoint(),
         std::move(signal), EventTaking::OneStatement);
