@@ -69,19 +69,28 @@ P seatsKey(const velmora::matchservice::StoredMatch& stored) {
     return P::text(key);
 }
 
+// Of a match write's values ($4 its id, $6 its seats key, $7-$9 its waiting state): whether the match's
+// index rows still hold its seats and its waiting state, so a write that keeps both writes no index row.
+const std::string kSeatsKept = "(SELECT string_agg(player_id, chr(31) ORDER BY player_id COLLATE \"C\") "
+                               "FROM match_seats WHERE match_id = $4) IS NOT DISTINCT FROM NULLIF($6::text, '')";
+const std::string kWaitingKept = "CASE WHEN $7::boolean THEN EXISTS (SELECT 1 FROM waiting_matches "
+                                 "WHERE match_id = $4 AND player_group = $8::bigint "
+                                 "AND creation_date = $9::double precision) "
+                                 "ELSE NOT EXISTS (SELECT 1 FROM waiting_matches WHERE match_id = $4) END";
+
+// One round trip writes the row and reads its index as it stood.
+const std::string kUpdateMatch = "WITH updated AS (UPDATE matches SET version = $1, record = $2, data = $3 "
+                                 "WHERE id = $4 AND version = $5 RETURNING id) "
+                                 "SELECT (SELECT count(*) FROM updated), " +
+                                 kSeatsKept + ", " + kWaitingKept;
+
 // A match write with its events in one statement: the events go in only when the match row was
-// written, and the row only when its version is the expected one and its seats and waiting state stay
-// as its index holds them (else the index changes too, which this statement does not write). The
-// second column tells a stale version from a changed index.
-constexpr const char* kUpdateWithEvents =
+// written, and the row only when its version is the expected one and its index stays as it is (else the
+// index changes too, which this statement does not write). The second column tells a stale version
+// from a changed index.
+const std::string kUpdateMatchWithEvents =
     "WITH updated AS (UPDATE matches SET version = $1, record = $2, data = $3 "
-    "WHERE id = $4 AND version = $5 "
-    "AND (SELECT string_agg(player_id, chr(31) ORDER BY player_id COLLATE \"C\") FROM match_seats "
-    "WHERE match_id = $4) IS NOT DISTINCT FROM NULLIF($6::text, '') "
-    "AND CASE WHEN $7::boolean THEN EXISTS (SELECT 1 FROM waiting_matches WHERE match_id = $4 "
-    "AND player_group = $8::bigint AND creation_date = $9::double precision) "
-    "ELSE NOT EXISTS (SELECT 1 FROM waiting_matches WHERE match_id = $4) END "
-    "RETURNING id), "
+    "WHERE id = $4 AND version = $5 AND " + kSeatsKept + " AND " + kWaitingKept + " RETURNING id), "
     "added AS (INSERT INTO events (recipient, kind, match_id, became_active) "
     "SELECT e.recipient, e.kind, e.match_id, e.became_active FROM updated CROSS JOIN "
     "unnest($10::text[], $11::integer[], $12::text[], $13::boolean[]) WITH ORDINALITY "
@@ -118,6 +127,19 @@ std::vector<P> eventColumns(const std::vector<velmora::matchservice::MatchEvent>
         becameActive += event.becameActive ? 't' : 'f';
     }
     return {textArray(recipients), P::text(kinds + '}'), textArray(matchIDs), P::text(becameActive + '}')};
+}
+
+// $1-$9 of a match write over `expectedVersion`, as both match updates number them.
+std::vector<P> matchWriteParameters(const velmora::matchservice::StoredMatch& stored, std::int64_t expectedVersion) {
+    return {P::integer(stored.match.version),
+            P::text(velmora::matchservice::MatchRecord::recordOf(stored)),
+            P::bytes(stored.match.matchData),
+            P::text(stored.match.matchID),
+            P::integer(expectedVersion),
+            seatsKey(stored),
+            P::boolean(stored.match.status == kit::MatchStatus::Matching),
+            P::integer(stored.playerGroup),
+            real(stored.match.creationDate)};
 }
 
 void waitBeforeAttempt(int attempt) {
@@ -232,8 +254,8 @@ Expected<void> PostgresMatchStore::runLater(const char* sql, std::vector<Postgre
     return {};
 }
 
-bool PostgresMatchStore::nothingSent() const {
-    return transactionDepth_ == 0 || (queued_.size() == 1 && queued_.front().sql == kBegin);
+bool PostgresMatchStore::nothingSentYet() const {
+    return transactionDepth_ > 0 && queued_.size() == 1 && queued_.front().sql == kBegin;
 }
 
 Expected<PostgresResult> PostgresMatchStore::refusedAfterLastWrite() const {
@@ -356,22 +378,10 @@ Expected<void> PostgresMatchStore::insertMatchWithIndex(const velmora::matchserv
 }
 
 Expected<bool> PostgresMatchStore::updateMatchWithIndex(const velmora::matchservice::StoredMatch& stored, std::int64_t expectedVersion) {
-    // One round trip writes the row and reads its index as it stood. A turn leaves the seats and the
-    // waiting state as they were, so most updates write no index row: rewriting them each time made
-    // concurrent turns of different matches give each other up as serialization conflicts.
-    const bool waiting = stored.match.status == kit::MatchStatus::Matching;
-    auto done = run("WITH updated AS (UPDATE matches SET version = $1, record = $2, data = $3 "
-                    "WHERE id = $4 AND version = $5 RETURNING id) "
-                    "SELECT (SELECT count(*) FROM updated), "
-                    "(SELECT string_agg(player_id, chr(31) ORDER BY player_id COLLATE \"C\") FROM match_seats "
-                    "WHERE match_id = $4) IS NOT DISTINCT FROM NULLIF($6::text, ''), "
-                    "CASE WHEN $7::boolean THEN EXISTS (SELECT 1 FROM waiting_matches WHERE match_id = $4 "
-                    "AND player_group = $8::bigint AND creation_date = $9::double precision) "
-                    "ELSE NOT EXISTS (SELECT 1 FROM waiting_matches WHERE match_id = $4) END",
-                    {P::integer(stored.match.version), P::text(velmora::matchservice::MatchRecord::recordOf(stored)),
-                     P::bytes(stored.match.matchData), P::text(stored.match.matchID), P::integer(expectedVersion),
-                     seatsKey(stored), P::boolean(waiting), P::integer(stored.playerGroup),
-                     real(stored.match.creationDate)});
+    // A turn leaves the seats and the waiting state as they were, so most updates write no index row:
+    // rewriting them each time made concurrent turns of different matches give each other up as
+    // serialization conflicts.
+    auto done = run(kUpdateMatch.c_str(), matchWriteParameters(stored, expectedVersion));
     if (!done) return done.error();
     if (done->integer(0, 0) != 1) return false;
     const bool seatsKept = done->boolean(0, 1);
@@ -491,22 +501,14 @@ Expected<bool> PostgresMatchStore::updateMatchWithEvents(const velmora::matchser
                                                          std::int64_t expectedVersion,
                                                          const std::vector<velmora::matchservice::MatchEvent>& events) {
     std::lock_guard lock(mutex_);
-    if (transactionDepth_ == 0 || !nothingSent())
+    if (!nothingSentYet())
         return IndexedMatchStore::updateMatchWithEvents(stored, expectedVersion, events);
     // Alone, the statement is a transaction of its own: its UPDATE locks the row and checks the version
     // in its WHERE, so a write of the same match racing it waits, then finds another version.
-    std::vector<P> parameters{P::integer(stored.match.version),
-                              P::text(velmora::matchservice::MatchRecord::recordOf(stored)),
-                              P::bytes(stored.match.matchData),
-                              P::text(stored.match.matchID),
-                              P::integer(expectedVersion),
-                              seatsKey(stored),
-                              P::boolean(stored.match.status == kit::MatchStatus::Matching),
-                              P::integer(stored.playerGroup),
-                              real(stored.match.creationDate)};
+    auto parameters = matchWriteParameters(stored, expectedVersion);
     for (auto& column : eventColumns(events))
         parameters.push_back(std::move(column));
-    auto done = connection_->execute(kUpdateWithEvents, parameters);
+    auto done = connection_->execute(kUpdateMatchWithEvents.c_str(), parameters);
     if (!done) {
         if (connection_->lastFailureWasConflict()) conflicted_ = true;
         return done.error();

@@ -80,9 +80,8 @@ private:
     kit::Expected<void> runLater(const char* sql, std::vector<PostgresParameter> parameters);
     // Sends what waits to go out, alone.
     kit::Expected<void> sendQueued();
-    // Nothing of the running transaction has gone out yet (or none runs): a statement sent now alone
-    // is all of it.
-    bool nothingSent() const;
+    // A transaction runs and nothing of it has gone out yet: a statement sent now alone is all of it.
+    bool nothingSentYet() const;
     kit::Expected<PostgresResult> refusedAfterLastWrite() const;
     // One attempt: BEGIN, the work, COMMIT or ROLLBACK.
     kit::Expected<void> attempt(const std::function<kit::Expected<void>()>& work);

@@ -45,19 +45,20 @@ std::string PostgresResult::text(int row, int column) const {
                        static_cast<std::size_t>(PQgetlength(result_, row, column)));
 }
 
-std::int64_t PostgresResult::integer(int row, int column) const {
+template <class Number> Number PostgresResult::number(int row, int column) const {
     const char* value = PQgetvalue(result_, row, column);
-    std::int64_t number = 0;
-    std::from_chars(value, value + PQgetlength(result_, row, column), number);
-    return number;
+    Number parsed{};
+    std::from_chars(value, value + PQgetlength(result_, row, column), parsed);
+    return parsed;
+}
+
+std::int64_t PostgresResult::integer(int row, int column) const {
+    return number<std::int64_t>(row, column);
 }
 
 double PostgresResult::real(int row, int column) const {
     // The server writes a double's shortest text that reads back exactly.
-    const char* value = PQgetvalue(result_, row, column);
-    double number = 0;
-    std::from_chars(value, value + PQgetlength(result_, row, column), number);
-    return number;
+    return number<double>(row, column);
 }
 
 bool PostgresResult::boolean(int row, int column) const {

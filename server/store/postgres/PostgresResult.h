@@ -33,6 +33,9 @@ public:
     pg_result* raw() const { return result_; }
 
 private:
+    // The text of a number column, read as `Number`.
+    template <class Number> Number number(int row, int column) const;
+
     pg_result* result_ = nullptr;
 };
 
