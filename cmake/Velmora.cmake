@@ -136,9 +136,10 @@ function(velmora_tests target)
     math(EXPR timeout "${ARG_TIMEOUT} * ${VELMORA_TEST_TIME_SCALE}")
     list(APPEND properties TIMEOUT ${timeout})
   endif()
-  # Listing the tests runs the program's static initialisation: a sanitizer build of a large program
-  # on a busy machine takes longer than GoogleTest's default of 5 s, and ctest then fails to start.
-  math(EXPR discovery_timeout "5 * ${VELMORA_TEST_TIME_SCALE}")
+  # Listing the tests runs the program's static initialisation: a large program on a busy machine
+  # (seen at a load of 30 on 8 cores) takes longer than GoogleTest's default of 5 s, and ctest then
+  # fails to start the whole program.
+  math(EXPR discovery_timeout "60 * ${VELMORA_TEST_TIME_SCALE}")
   if(properties)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${discovery_timeout}
       PROPERTIES ${properties})

@@ -1,6 +1,7 @@
 #include "app/shell/RefusedStartViewController.h"
 
 #include "core/services/Localization.h"
+#include "kit/views/Button.h"
 #include "kit/views/EscapeHandlerView.h"
 #include "kit/views/ImageView.h"
 #include "kit/views/Label.h"

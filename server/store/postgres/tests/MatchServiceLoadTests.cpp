@@ -1,12 +1,11 @@
-// A crowded database must not slow a player who is not part of the crowd: lists and searches read the
-// player's own matches, not every match. Run on the SQLite store (the embedded service's and the
-// server's) and the PostgreSQL store.
+// A crowded database must not change what a player outside the crowd sees: lists hold the player's own
+// matches and a search outside the crowd's group opens a match of its own. Run on the SQLite store (the
+// embedded service's and the server's) and the PostgreSQL store. How long those calls take beside the
+// crowd is tools/bench/crowd's figure.
 #include "matchservice/MatchRules.h"
 #include "matchservice/SingleConnectionDatabase.h"
 #include "server/store/postgres/tests/StoreFixtures.h"
 
-#include <algorithm>
-#include <chrono>
 #include <gtest/gtest.h>
 
 namespace {
@@ -17,7 +16,6 @@ using namespace matchd::testing;
 
 // As many waiting matches as one account made in an attack, before the per-account cap.
 constexpr int kCrowd = 3619;
-constexpr int kReads = 21;
 
 StoredMatch waitingMatch(const std::string& id, const std::string& owner, double created) {
     StoredMatch stored;
@@ -69,22 +67,6 @@ protected:
         ASSERT_TRUE(filled) << filled.error().message;
     }
 
-    // Best of several runs on each side, taken in turn, so a busy machine slows both alike.
-    template <class Work> std::pair<double, double> bestTimes(Work work) {
-        double best[2] = {1e9, 1e9};
-        for (int run = 0; run < kReads; ++run) {
-            int index = 0;
-            for (auto* side : {&quiet, &crowded}) {
-                const auto start = std::chrono::steady_clock::now();
-                work(*side);
-                const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-                best[index] = std::min(best[index], took.count());
-                ++index;
-            }
-        }
-        return {best[0], best[1]};
-    }
-
     Side quiet;
     Side crowded;
 };
@@ -98,26 +80,19 @@ public:
 };
 TYPED_TEST_SUITE(MatchServiceLoad, LoadStoreKinds, LoadStoreKindNames);
 
-TYPED_TEST(MatchServiceLoad, OneAccountsManyMatchesDoNotSlowOthers) {
+TYPED_TEST(MatchServiceLoad, AnotherPlayerSeesOnlyTheirOwnBesideACrowd) {
     ASSERT_TRUE(this->crowded.store);
     ASSERT_EQ(this->crowded.store->matchesOfPlayer("eve")->size(), static_cast<std::size_t>(kCrowd));
 
-    const auto [quietList, crowdedList] = this->bestTimes([](auto& side) {
-        auto list = side.rules->matchesForPlayer("dan");
+    for (auto* side : {&this->quiet, &this->crowded}) {
+        auto list = side->rules->matchesForPlayer("dan");
         ASSERT_TRUE(list);
         EXPECT_EQ(list->size(), 3u);
-    });
-    EXPECT_LE(crowdedList, 2 * quietList) << "list: " << quietList * 1e3 << " ms alone, " << crowdedList * 1e3
-                                          << " ms beside the crowd";
-
-    // A search in a group where nobody waits opens a match on both sides alike.
-    const auto [quietFind, crowdedFind] = this->bestTimes([](auto& side) {
-        auto found = side.rules->findMatch("dan", {2, 2, 7, {}});
+        // A search in a group where nobody waits opens a match of Dan's own.
+        auto found = side->rules->findMatch("dan", {2, 2, 7, {}});
         ASSERT_TRUE(found) << found.error().message;
         EXPECT_EQ(found->status, MatchStatus::Matching);
-    });
-    EXPECT_LE(crowdedFind, 2 * quietFind) << "search: " << quietFind * 1e3 << " ms alone, " << crowdedFind * 1e3
-                                          << " ms beside the crowd";
+    }
 
     // A search in the crowd's group joins its oldest match, not one of Dan's own.
     auto joined = this->crowded.rules->findMatch("dan", {2, 2, 0, {}});
