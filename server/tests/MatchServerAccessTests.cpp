@@ -183,6 +183,17 @@ TEST_P(MatchServerAccessTest, GuessesFromManyAddressesNeverRefuseTheOwnersRightP
     EXPECT_EQ(signInFrom("203.0.113.202", "password1").status, 200);
 }
 
+TEST_P(MatchServerAccessTest, AddressesOfOneIPv6NetworkShareTheLimitsOfOneAddress) {
+    auto signInFrom = [&](const std::string& address, const std::string& name) {
+        const auto credentials = MatchJson::write(kit::Dictionary{{"name", name}, {"password", "password1"}});
+        return request("POST", "/v1/sessions", {}, credentials, 10, {{"X-Forwarded-For", address}});
+    };
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(signInFrom("2001:db8:1:2::" + std::to_string(i), "nobody" + std::to_string(i)).status, 401);
+    EXPECT_EQ(signInFrom("2001:db8:1:2:ffff::99", "nobody9").status, 429) << "a fresh address of the network";
+    EXPECT_EQ(signInFrom("2001:db8:1:3::1", "nobody9").status, 401);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, MatchServerAccessTest,
                          ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), storeKindName);
 
