@@ -14,6 +14,10 @@ using Code = kit::MatchServiceErrorCode;
 
 // A client that waited this long for its turn to hash has likely given up.
 constexpr auto kHashingPatience = std::chrono::seconds(20);
+// Sign-ins waiting for hashing, each holding a worker: about four hashes' time at most, and a few
+// of them from one address.
+constexpr std::size_t kWaitingHashesPerThread = 4;
+constexpr std::size_t kWaitingHashesPerAddress = 4;
 
 kit::Error wrongSignIn() {
     // The same answer for an unknown name and a wrong password.
@@ -35,10 +39,11 @@ Accounts::Accounts(AccountStore& store, MatchDesk& desk, double tokenLifetime, s
     , now_(std::move(now))
     , limiter_(limits.signIn)
     , signUps_(signUpLimits(limits))
-    , hashing_(limits.hashingThreads) {}
+    , hashing_(HashingQueueLimits::forThreads(limits.hashingThreads, kWaitingHashesPerThread,
+                                              kWaitingHashesPerAddress)) {}
 
 kit::Expected<void> Accounts::hashFor(const Asker& asker, const std::function<void()>& work) {
-    if (hashing_.run(work, asker.stillWaiting, kHashingPatience)) return {};
+    if (hashing_.run(asker.address, work, asker.stillWaiting, kHashingPatience)) return {};
     return kit::matchServiceError(Code::NotAvailable, "The server is busy; try again shortly");
 }
 

@@ -67,7 +67,8 @@ public:
 
 private:
     kit::Expected<Session> openSession(const kit::GamePlayer& player);
-    // Runs the hashing on the queue; NotAvailable when it could not run for a waiting client.
+    // Runs the hashing on the queue; NotAvailable (at once when the queue is full) when it could not
+    // run for a waiting client.
     kit::Expected<void> hashFor(const Asker& asker, const std::function<void()>& work);
     // A hash of a password nobody has, verified against for unknown names.
     const std::string& standInHash();

@@ -1,6 +1,7 @@
 #include "server/limits/SignInLimiter.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace velmora::matchd {
 
@@ -12,24 +13,35 @@ std::string SignInLimiter::fromAddress(const std::string& account, const std::st
     return account + '\n' + address;
 }
 
+double SignInLimiter::pairWindow() const {
+    return std::max(limits_.window, limits_.accountWindow);
+}
+
 void SignInLimiter::forgetOld(Failures& failures, double window, double now) {
     // Guesses at many names must not grow the table without end.
     if (failures.size() < kKeysBeforeForgetting) return;
     std::erase_if(failures, [&](const auto& entry) { return entry.second.back() <= now - window; });
 }
 
-std::optional<double> SignInLimiter::retryAfterIn(Failures& failures, const std::string& key,
-                                                  std::size_t limit, double window, double now) {
+const std::deque<double>* SignInLimiter::recent(Failures& failures, const std::string& key, double window,
+                                                double now) {
     auto found = failures.find(key);
-    if (found == failures.end()) return std::nullopt;
+    if (found == failures.end()) return nullptr;
     auto& times = found->second;
     while (!times.empty() && times.front() <= now - window)
         times.pop_front();
     if (times.empty()) {
         failures.erase(found);
-        return std::nullopt;
+        return nullptr;
     }
-    if (times.size() < limit) return std::nullopt;
+    return &times;
+}
+
+std::optional<double> SignInLimiter::waitBelow(const std::deque<double>& times, std::size_t limit, double window,
+                                               double now) {
+    const auto inWindow = std::find_if(times.begin(), times.end(), [&](double t) { return t > now - window; });
+    const auto count = static_cast<std::size_t>(std::distance(inWindow, times.end()));
+    if (count < limit) return std::nullopt;
     // The attempt that made the count full leaves the window first.
     return std::max(1.0, times[times.size() - limit] + window - now);
 }
@@ -40,14 +52,29 @@ std::optional<double> SignInLimiter::retryAfter(const std::string& account, cons
     return retryAfterLocked(account, address, now);
 }
 
+std::optional<double> SignInLimiter::accountHold(const std::string& account, const std::deque<double>* fromHere,
+                                                 double now) {
+    // The owner's right password must not wait for what others guessed: only addresses that took part
+    // in the guessing are held, each until the account has room again or its own failures there age out.
+    if (!fromHere) return std::nullopt;
+    const auto* everywhere = recent(byAccount_, account, limits_.accountWindow, now);
+    if (!everywhere) return std::nullopt;
+    const auto accountFull = waitBelow(*everywhere, limits_.failuresPerAccount, limits_.accountWindow, now);
+    if (!accountFull) return std::nullopt;
+    return std::min(*accountFull, std::max(1.0, fromHere->back() + limits_.accountWindow - now));
+}
+
 std::optional<double> SignInLimiter::retryAfterLocked(const std::string& account, const std::string& address,
                                                       double now) {
     std::optional<double> wait;
-    for (auto held : {retryAfterIn(byAccountAndAddress_, fromAddress(account, address),
-                                   limits_.failuresPerAccountAndAddress, limits_.window, now),
-                      retryAfterIn(byAddress_, address, limits_.failuresPerAddress, limits_.window, now),
-                      retryAfterIn(byAccount_, account, limits_.failuresPerAccount, limits_.accountWindow, now)})
+    const auto hold = [&](std::optional<double> held) {
         if (held) wait = std::max(wait.value_or(0.0), *held);
+    };
+    const auto* fromHere = recent(byAccountAndAddress_, fromAddress(account, address), pairWindow(), now);
+    if (fromHere) hold(waitBelow(*fromHere, limits_.failuresPerAccountAndAddress, limits_.window, now));
+    if (const auto* atAddress = recent(byAddress_, address, limits_.window, now))
+        hold(waitBelow(*atAddress, limits_.failuresPerAddress, limits_.window, now));
+    hold(accountHold(account, fromHere, now));
     return wait;
 }
 
@@ -84,7 +111,7 @@ void SignInLimiter::giveBack(const std::string& account, const std::string& addr
 }
 
 void SignInLimiter::addFailureLocked(const std::string& account, const std::string& address, double now) {
-    forgetOld(byAccountAndAddress_, limits_.window, now);
+    forgetOld(byAccountAndAddress_, pairWindow(), now);
     forgetOld(byAddress_, limits_.window, now);
     forgetOld(byAccount_, limits_.accountWindow, now);
     byAccountAndAddress_[fromAddress(account, address)].push_back(now);

@@ -1,6 +1,8 @@
 // Counts failed sign-ins per account name from each client address, per client address, and per
 // account name from everywhere (a slower limit over a longer window), so a password cannot be guessed
-// at speed while a guesser elsewhere does not lock the owner out. Safe to call from several threads.
+// at speed while a guesser elsewhere does not lock the owner out: past the account's limit only the
+// addresses that failed at it within that window are held back, and an address that has not gets its
+// attempt checked. Safe to call from several threads.
 #pragma once
 
 #include <cstddef>
@@ -17,7 +19,8 @@ struct SignInLimits {
     std::size_t failuresPerAccountAndAddress = 5;
     std::size_t failuresPerAddress = 20;
     double window = 300.0;
-    // Within `accountWindow`: one account name from every address together.
+    // Within `accountWindow`: one account name from every address together. Past it, an address that
+    // failed at the name within this window waits; the others are still checked.
     std::size_t failuresPerAccount = 30;
     double accountWindow = 3600.0;
 };
@@ -40,18 +43,26 @@ public:
     void giveBack(const std::string& account, const std::string& address, double reservedAt);
 
 private:
+    // Attempt times per key, oldest first.
     using Failures = std::map<std::string, std::deque<double>>;
     static constexpr std::size_t kKeysBeforeForgetting = 10000;
     void forgetOld(Failures& failures, double window, double now);
-    std::optional<double> retryAfterIn(Failures& failures, const std::string& key, std::size_t limit,
-                                       double window, double now);
+    // The times of `key` still within `window` (older ones dropped); null when none are.
+    static const std::deque<double>* recent(Failures& failures, const std::string& key, double window, double now);
+    // Seconds until fewer than `limit` of `times` lie within `window`; empty when fewer already do.
+    static std::optional<double> waitBelow(const std::deque<double>& times, std::size_t limit, double window,
+                                           double now);
     static std::string fromAddress(const std::string& account, const std::string& address);
+    // Past the account's limit: how long an address that failed at it waits (none for the others).
+    std::optional<double> accountHold(const std::string& account, const std::deque<double>* fromHere, double now);
     std::optional<double> retryAfterLocked(const std::string& account, const std::string& address, double now);
     static void removeOne(Failures& failures, const std::string& key, double reservedAt);
     void addFailureLocked(const std::string& account, const std::string& address, double now);
+    double pairWindow() const;
 
     SignInLimits limits_;
     std::mutex mutex_;
+    // Kept for the longer of the two windows: the account's limit asks whether this address failed.
     Failures byAccountAndAddress_;
     Failures byAddress_;
     Failures byAccount_;

@@ -32,8 +32,11 @@ std::unique_ptr<WaitLimiter::Ticket> WaitLimiter::enter(const std::string& playe
         if (atAddress != byAddress_.end() && atAddress->second.size() >= limits_.perAddress) {
             cutPlayer = cutWaitFor(player, atAddress->second);
             if (!cutPlayer) return nullptr;
-        } else if (total_ >= limits_.total || limits_.perAddress == 0) {
+        } else if (limits_.perAddress == 0) {
             return nullptr;
+        } else if (total_ >= limits_.total) {
+            cutPlayer = cutAcrossAddressesFor(player, address);
+            if (!cutPlayer) return nullptr;
         }
         ticket.reset(new Ticket(*this, player, address, nextSerial_++));
         ++byPlayer_[player];
@@ -49,10 +52,29 @@ std::optional<std::string> WaitLimiter::cutWaitFor(const std::string& player, co
         return std::nullopt;
     auto* toCut = waitToCut(waits);
     if (!toCut) return std::nullopt;
-    auto& cut = *toCut;
-    cut.cut_ = true;
-    auto cutPlayer = cut.player_;
-    release(cut); // may erase `waits`
+    return cut(*toCut);
+}
+
+std::optional<std::string> WaitLimiter::cutAcrossAddressesFor(const std::string& player, const std::string& address) {
+    if (byPlayer_.contains(player)) return std::nullopt;
+    const auto here = byAddress_.find(address);
+    const std::size_t heldHere = here == byAddress_.end() ? 0 : here->second.size();
+    const auto biggest = std::ranges::max_element(
+        byAddress_, [](const auto& a, const auto& b) { return a.second.size() < b.second.size(); });
+    if (biggest == byAddress_.end()) return std::nullopt;
+    // An address holding no more than one wait beyond this one keeps its waits: taking one would only
+    // make this address the bigger, and the place would go back and forth.
+    if (biggest->second.size() <= heldHere + 1)
+        return here == byAddress_.end() ? std::nullopt : cutWaitFor(player, here->second);
+    auto* toCut = waitToCut(biggest->second);
+    // There, every player holds one: the address's oldest wait goes.
+    return cut(toCut ? *toCut : *biggest->second.begin()->second);
+}
+
+std::string WaitLimiter::cut(Ticket& ticket) {
+    ticket.cut_ = true;
+    auto cutPlayer = ticket.player_;
+    release(ticket); // may erase the address's waits
     return cutPlayer;
 }
 

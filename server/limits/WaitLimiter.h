@@ -2,7 +2,8 @@
 // than the server's workers, so waiting clients never leave the server without a worker to answer.
 // Players behind one address share it: one who holds no wait there when it is full still gets one,
 // cut from the player holding the most there (when that is more than one), so accounts holding several
-// waits each cannot shut the others out.
+// waits each cannot shut the others out. Addresses share the total the same way: when every place is
+// taken, a player holding none gets the oldest wait of the address holding the most.
 // Safe from any thread.
 #pragma once
 
@@ -52,8 +53,8 @@ public:
 
     WaitLimiter(WaitLimits limits, WakePlayer wake = {});
 
-    // Lets a wait in when every count has room, or when only its full address stands in the way of
-    // a player holding none there; none otherwise.
+    // Lets a wait in when every count has room, or when only a full address or the full total stands
+    // in the way of a player holding none; none otherwise.
     std::unique_ptr<Ticket> enter(const std::string& player, const std::string& address);
 
 private:
@@ -63,6 +64,12 @@ private:
     // At a full address, makes room for a player holding no wait there by cutting one: the player
     // whose wait was cut, none when the player holds one there already.
     std::optional<std::string> cutWaitFor(const std::string& player, const Waits& waits);
+    // With every place taken, makes room for a player holding no wait anywhere by cutting one from
+    // the address holding the most (from its player holding the most, else its oldest wait), when
+    // that address holds at least two more than the player's own; else as at a full address.
+    std::optional<std::string> cutAcrossAddressesFor(const std::string& player, const std::string& address);
+    // Counts `ticket` out and marks it cut; answers its player.
+    std::string cut(Ticket& ticket);
     // The oldest wait of the player holding the most waits at the address; none when nobody there
     // holds more than one.
     static Ticket* waitToCut(const Waits& waits);

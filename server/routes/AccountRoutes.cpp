@@ -3,6 +3,7 @@
 #include "kit/gamekit/MatchServiceError.h"
 #include "kit/gamekit/remote/MatchJson.h"
 #include "server/http/PeerConnection.h"
+#include "server/limits/AddressGroup.h"
 
 #include <cmath>
 #include <httplib.h>
@@ -23,7 +24,7 @@ kit::Expected<kit::AccountCredentials> credentialsOf(const httplib::Request& req
 
 
 Asker askerOf(const httplib::Request& request) {
-    return {HttpAnswers::clientAddress(request), [&request] { return !PeerConnection::hasHungUp(request); }};
+    return {AddressGroup::of(HttpAnswers::clientAddress(request)), [&request] { return !PeerConnection::hasHungUp(request); }};
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "server/routes/EventRoutes.h"
 
 #include "kit/gamekit/remote/MatchJson.h"
+#include "server/limits/AddressGroup.h"
 
 #include <algorithm>
 #include <charconv>
@@ -64,7 +65,7 @@ void EventRoutes::install(RouteTable& routes) {
             // Each wait holds a worker: a client past its share is told to come back.
             std::unique_ptr<WaitLimiter::Ticket> ticket;
             if (*seconds > 0) {
-                ticket = waits_.enter(playerID, HttpAnswers::clientAddress(request));
+                ticket = waits_.enter(playerID, AddressGroup::of(HttpAnswers::clientAddress(request)));
                 if (!ticket)
                     return HttpAnswers::sendTooManyRequests(response, kRetryAfterFullWaits,
                                                             "Too many waits at once; ask again later");

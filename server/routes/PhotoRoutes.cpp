@@ -41,7 +41,7 @@ PhotoRoutes::PhotoRoutes(matchservice::PlayerPhotos& photos)
 kit::Expected<Reply> PhotoRoutes::upload(const std::string& playerID, const httplib::Request& request) {
     const std::vector<std::uint8_t> file(request.body.begin(), request.body.end());
     kit::Expected<matchservice::PhotoSquares> squares = matchservice::PhotoSquares{};
-    const bool decoded = decoding_.run([&] { squares = photos_.squaresOf(file); },
+    const bool decoded = decoding_.run(playerID, [&] { squares = photos_.squaresOf(file); },
                                        [&request] { return !PeerConnection::hasHungUp(request); }, kDecodingPatience);
     if (!decoded) return kit::matchServiceError(Code::NotAvailable, "The server is busy; try again shortly");
     if (!squares) return squares.error();

@@ -16,6 +16,10 @@ public:
     // Pictures decoded at once: each may take the memory of the largest picture taken, twice over
     // while an Exif turn is applied, so uploads at once cannot add up past these.
     static constexpr std::size_t kDecodingThreads = 2;
+    // Uploads waiting for a decoding thread, each holding a worker: a few in all, one of each player;
+    // past them an upload is told at once to come back.
+    static constexpr std::size_t kWaitingUploadsPerThread = 4;
+    static constexpr std::size_t kWaitingUploadsPerPlayer = 1;
 
 private:
     kit::Expected<Reply> upload(const std::string& playerID, const httplib::Request& request);
@@ -23,7 +27,8 @@ private:
 
     matchservice::PlayerPhotos& photos_;
     // Password hashing's kind of queue: a few threads, and a job dropped when its client has gone.
-    HashingQueue decoding_{kDecodingThreads};
+    HashingQueue decoding_{
+        HashingQueueLimits::forThreads(kDecodingThreads, kWaitingUploadsPerThread, kWaitingUploadsPerPlayer)};
 };
 
 } // namespace velmora::matchd

@@ -158,6 +158,42 @@ TEST_P(MatchServerAccessTest, SignInsAreLimitedPerAccountAndPerAddress) {
     EXPECT_EQ(signIn("alice", "password1").status, 200);
 }
 
+// Ten addresses guess alice's password until her account's hourly limit is full.
+TEST_P(MatchServerAccessTest, GuessesFromManyAddressesNeverRefuseTheOwnersRightPassword) {
+    createAccount("alice");
+    auto signInFrom = [&](const std::string& address, const std::string& password) {
+        const auto credentials = MatchJson::write(kit::Dictionary{{"name", "alice"}, {"password", password}});
+        return request("POST", "/v1/sessions", {}, credentials, 10, {{"X-Forwarded-For", address}});
+    };
+    EXPECT_EQ(signInFrom("203.0.113.200", "password1").status, 200);
+    for (int address = 0; address < 10; ++address)
+        for (int guess = 0; guess < 3; ++guess)
+            EXPECT_EQ(signInFrom("198.51.100." + std::to_string(address), "guess" + std::to_string(guess)).status,
+                      401);
+    for (const char* owner : {"203.0.113.200", "203.0.113.201"})
+        EXPECT_EQ(signInFrom(owner, "password1").status, 200) << "the owner at " << owner << " is locked out";
+    // Once their own window is over, the guessers still wait for the account's.
+    advanceClock(301);
+    auto guesser = signInFrom("198.51.100.3", "guess9");
+    EXPECT_EQ(guesser.status, 429);
+    EXPECT_GT(std::stoi(guesser.retryAfter), 3000);
+    // A fresh address is checked, once: a wrong guess from it then waits too.
+    EXPECT_EQ(signInFrom("198.51.100.77", "guess9").status, 401);
+    EXPECT_EQ(signInFrom("198.51.100.77", "password1").status, 429);
+    EXPECT_EQ(signInFrom("203.0.113.202", "password1").status, 200);
+}
+
+TEST_P(MatchServerAccessTest, AddressesOfOneIPv6NetworkShareTheLimitsOfOneAddress) {
+    auto signInFrom = [&](const std::string& address, const std::string& name) {
+        const auto credentials = MatchJson::write(kit::Dictionary{{"name", name}, {"password", "password1"}});
+        return request("POST", "/v1/sessions", {}, credentials, 10, {{"X-Forwarded-For", address}});
+    };
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(signInFrom("2001:db8:1:2::" + std::to_string(i), "nobody" + std::to_string(i)).status, 401);
+    EXPECT_EQ(signInFrom("2001:db8:1:2:ffff::99", "nobody9").status, 429) << "a fresh address of the network";
+    EXPECT_EQ(signInFrom("2001:db8:1:3::1", "nobody9").status, 401);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, MatchServerAccessTest,
                          ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), storeKindName);
 

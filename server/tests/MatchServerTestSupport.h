@@ -87,6 +87,7 @@ protected:
         setup.options.maximumOpenMatches = maximumOpenMatches_;
         setup.options.requestTimeout = requestTimeout_;
         setup.options.minimumTurnTimeout = minimumTurnTimeout_;
+        setup.options.hashingThreads = hashingThreads_;
         setup.options.replayFolder = (folder_ / "replays").string();
         setup.options.replaysPerAccount = replayQuota_.replays;
         setup.options.replayBytesPerAccount = replayQuota_.bytes;
@@ -204,6 +205,7 @@ protected:
     double minimumTurnTimeout_ = ServerOptions{}.minimumTurnTimeout;
     ReplayQuota replayQuota_;
     std::size_t workerThreads_ = MatchServerSetup{}.workerThreads;
+    std::size_t hashingThreads_ = ServerOptions{}.hashingThreads;
     std::size_t photoLimit_ = kMaximumBodyBytes / 2;
     std::filesystem::path folder_;
     std::string database_;

@@ -219,8 +219,9 @@ protected:
     }
 };
 
-// Thirty-two of the largest pictures the server takes, turned by Exif, uploaded at once: they wait for
-// the decoding threads, so the peak stays near what two decodings take (some 8 MiB each), not 32.
+// Thirty-two of the largest pictures the server takes, turned by Exif, uploaded at once by one player:
+// a few wait for the decoding threads and the rest are refused at once, so the peak stays near what
+// two decodings take (some 8 MiB each), not 32.
 TEST_P(PhotoMemoryTest, UploadsAtOnceDecodeWithinABoundedMemory) {
     const auto image = kit::Image::render({1024, 1024}, 1, [](kit::Context& c) {
         c.setFillColor(kit::Color::rgba(0.2, 0.5, 0.8, 1));
@@ -237,8 +238,16 @@ TEST_P(PhotoMemoryTest, UploadsAtOnceDecodeWithinABoundedMemory) {
         uploads.push_back(std::async(std::launch::async, [&] {
             return request("PUT", "/v1/photo", ann_.token, picture, 60).status;
         }));
-    for (auto& upload : uploads)
-        EXPECT_EQ(upload.get(), 200);
+    int stored = 0, busy = 0;
+    for (auto& upload : uploads) {
+        const int status = upload.get();
+        stored += status == 200;
+        busy += status == 503;
+    }
+    // One upload of a player waits for a thread; the others are told at once to come back.
+    EXPECT_GT(stored, 0);
+    EXPECT_GT(busy, 0) << "every upload of one player waited, each holding a worker";
+    EXPECT_EQ(stored + busy, 32);
     const auto peak = statusKilobytes("VmHWM");
     ASSERT_TRUE(peak);
     const std::int64_t bound = 64 * 1024;

@@ -18,15 +18,23 @@ TEST(SignInLimiterTest, AnAccountIsHeldBackAtAnAddressAfterItsAttemptsUntilTheyL
     EXPECT_FALSE(limiter.reserve("alice", "a", 300.5));
 }
 
-TEST(SignInLimiterTest, GuessesFromManyAddressesMeetTheSlowerLimitOfTheAccount) {
+TEST(SignInLimiterTest, PastTheAccountsLimitOnlyTheGuessingAddressesWaitAndEachFreshOneGetsOneAttempt) {
     SignInLimiter limiter({3, 100, 300, 5, 3600});
     for (int i = 0; i < 5; ++i)
         EXPECT_FALSE(limiter.reserve("alice", "address" + std::to_string(i), i));
-    auto wait = limiter.retryAfter("alice", "fresh", 10);
+    // The owner, from anywhere that did not guess, is still checked.
+    EXPECT_FALSE(limiter.retryAfter("alice", "fresh", 10));
+    // A guessing address waits until the account has room or its own failure there is an hour old.
+    auto wait = limiter.retryAfter("alice", "address4", 400);
     ASSERT_TRUE(wait);
-    EXPECT_DOUBLE_EQ(*wait, 3590);
-    EXPECT_FALSE(limiter.retryAfter("bob", "fresh", 10));
-    EXPECT_FALSE(limiter.retryAfter("alice", "fresh", 3600.5));
+    EXPECT_DOUBLE_EQ(*wait, 3200);
+    EXPECT_FALSE(limiter.retryAfter("bob", "address4", 400));
+    // A fresh address gets one attempt; a burst from it gets no more than that one.
+    int taken = 0;
+    for (int i = 0; i < 30; ++i)
+        taken += !limiter.reserve("alice", "fresh", 500);
+    EXPECT_EQ(taken, 1);
+    EXPECT_FALSE(limiter.retryAfter("alice", "address0", 3600.5));
 }
 
 TEST(SignInLimiterTest, AttemptsCountFromTheirStartSoABurstIsHeldBackBeforeAnyResult) {

@@ -54,25 +54,41 @@ TEST(WaitLimiterTest, APlayerWithNoWaitAtAFullAddressTakesTheOldestWaitOfWhoever
     EXPECT_EQ(home.woken.size(), 2u);
 }
 
-TEST(WaitLimiterTest, CutsKeepThePlayerAndTotalCaps) {
+TEST(WaitLimiterTest, WithEveryPlaceTakenAPlayerWithNoWaitTakesOneFromTheAddressHoldingTheMost) {
     FullHome home;
     auto away = home.limiter.enter("b", "away");
     auto awayAgain = home.limiter.enter("b", "away");
     ASSERT_TRUE(away && awayAgain);
-    // All six waits taken: another address is refused, the full address still makes room by a cut.
+    // All six waits taken: a player elsewhere gets the oldest wait of "home", the biggest address.
+    auto c = home.limiter.enter("c", "elsewhere");
+    ASSERT_TRUE(c) << "shut out by the other addresses' waits";
+    EXPECT_TRUE(home.attacker[0]->isCut());
+    EXPECT_EQ(home.woken, std::vector<std::string>{"a1"});
+    // A player already waiting, or at its own cap, gets nothing by a cut.
     EXPECT_FALSE(home.limiter.enter("c", "elsewhere"));
-    auto honest = home.limiter.enter("honest", "home");
-    ASSERT_TRUE(honest);
-    EXPECT_FALSE(home.limiter.enter("c", "elsewhere")) << "the cut gave its place to the honest player only";
-    // A player at its own cap elsewhere gets nothing by a cut.
     EXPECT_FALSE(home.limiter.enter("b", "home"));
-    EXPECT_EQ(home.woken.size(), 1u);
-    // The cut wait handed its place over already: ending it frees nothing more.
-    ASSERT_TRUE(home.attacker[0]->isCut());
-    home.attacker[0].reset();
-    EXPECT_FALSE(home.limiter.enter("c", "elsewhere"));
-    home.attacker.clear();
-    EXPECT_TRUE(home.limiter.enter("c", "elsewhere"));
+    // "home" (3) holds no more than one beyond "elsewhere" (1) plus the next: nothing moves between
+    // them; inside "home" the player holding two still gives one up.
+    auto neighbour = home.limiter.enter("neighbour", "home");
+    ASSERT_TRUE(neighbour);
+    EXPECT_TRUE(home.attacker[2]->isCut());
+    auto d = home.limiter.enter("d", "elsewhere");
+    ASSERT_TRUE(d) << "elsewhere holds one and home three";
+    EXPECT_TRUE(home.attacker[1]->isCut()) << "home's oldest wait, everyone there holding one";
+    // Two at each address now: one with none takes the oldest of the first of them, one with one
+    // takes nothing (the place would only go back and forth).
+    EXPECT_FALSE(home.limiter.enter("e", "elsewhere"));
+    auto e = home.limiter.enter("e", "fourth");
+    ASSERT_TRUE(e);
+    EXPECT_TRUE(away->isCut());
+    EXPECT_FALSE(home.limiter.enter("f", "fourth"));
+    EXPECT_FALSE(awayAgain->isCut() || c->isCut() || d->isCut() || neighbour->isCut());
+    EXPECT_EQ(home.woken.size(), 4u);
+    // A cut wait handed its place over already: ending it frees nothing more.
+    away.reset();
+    EXPECT_FALSE(home.limiter.enter("f", "fourth"));
+    awayAgain.reset();
+    EXPECT_TRUE(home.limiter.enter("f", "fourth"));
 }
 
 } // namespace
