@@ -16,6 +16,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace velmora::matchservice;
@@ -133,7 +134,7 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<matchd::PostgresTestServer> server;
     std::unique_ptr<MatchStore> store;
-    const auto folder = kit::Paths::temp() / "velmora-bench-sweep";
+    const auto folder = kit::Paths::temp() / ("velmora-bench-sweep-" + std::to_string(getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     if (options.postgresql) {
