@@ -29,6 +29,24 @@ struct StoredMatch {
     bool scoresPosted = false;
 };
 
+// The two kinds of time-out a match may have pending (PendingTimeouts).
+enum class TimeoutKind { Invitation, Turn };
+
+// A place among the matches with a time-out of one kind pending, ordered by its time (the turn
+// deadline, or when the invitation went out) and then by identifier.
+struct TimeoutPosition {
+    double time = 0;
+    std::string matchID;
+};
+
+// One page of the matches with a time-out pending.
+struct MatchesWithTimeout {
+    std::vector<StoredMatch> matches;
+    // Where the next page starts (past every row this page looked at, damaged ones too); none when
+    // this page was the last.
+    std::optional<TimeoutPosition> next;
+};
+
 enum class MatchEventKind : int { Turn = 1, Ended = 2, Invitation = 3 };
 
 struct MatchEvent {
@@ -55,6 +73,12 @@ public:
     // oldest first.
     virtual kit::Expected<std::vector<std::string>>
     waitingMatchIDs(int playerGroup, const std::string& excludedPlayer, std::size_t limit) = 0;
+    // Up to `limit` matches with a time-out of `kind` pending from before `before`, in the order of
+    // TimeoutPosition and past `after` when given; read through an index, so matches with none pending
+    // cost nothing.
+    virtual kit::Expected<MatchesWithTimeout>
+    matchesWithTimeoutBefore(TimeoutKind kind, double before, const std::optional<TimeoutPosition>& after,
+                             std::size_t limit) = 0;
     virtual kit::Expected<void> insertMatch(const StoredMatch& match) = 0;
     // Writes only when the stored version is `expectedVersion`; answers false (nothing written) otherwise.
     virtual kit::Expected<bool> updateMatch(const StoredMatch& match, std::int64_t expectedVersion) = 0;

@@ -2,6 +2,7 @@
 
 #include "kit/gamekit/MatchServiceError.h"
 #include "matchservice/MatchRecord.h"
+#include "matchservice/PendingTimeouts.h"
 #include "matchservice/SqliteFile.h"
 #include "matchservice/SqliteStatement.h"
 #include "matchservice/StoreWork.h"
@@ -45,6 +46,29 @@ CREATE TABLE waiting_matches (match_id TEXT PRIMARY KEY, player_group INTEGER NO
 CREATE INDEX waiting_matches_by_group ON waiting_matches (player_group, creation_date);
 )";
 
+// When each open match's time-outs fall due (PendingTimeouts), so the sweep reads only the matches
+// with one due. Partial indexes: the many matches with none pending add nothing to them.
+const char* kTimeoutColumns = R"(
+ALTER TABLE matches ADD COLUMN turn_deadline REAL;
+ALTER TABLE matches ADD COLUMN invited_since REAL;
+)";
+const char* kTimeoutIndexes = R"(
+CREATE INDEX matches_by_turn_deadline ON matches (turn_deadline, id) WHERE turn_deadline IS NOT NULL;
+CREATE INDEX matches_by_invitation ON matches (invited_since, id) WHERE invited_since IS NOT NULL;
+)";
+
+// The matches with a time-out of one kind pending before a time, a page at a time: (id, version,
+// record, data, pending time).
+const char* timeoutQuery(TimeoutKind kind, bool pastPosition) {
+    const auto query = [](const std::string& column, bool past) {
+        return "SELECT id, version, record, data, " + column + " FROM matches WHERE " + column + " < ?" +
+               (past ? " AND (" + column + ", id) > (?, ?)" : "") + " ORDER BY " + column + ", id LIMIT ?";
+    };
+    static const std::string queries[2][2] = {{query("invited_since", false), query("invited_since", true)},
+                                              {query("turn_deadline", false), query("turn_deadline", true)}};
+    return queries[kind == TimeoutKind::Turn][pastPosition].c_str();
+}
+
 } // namespace
 
 kit::Expected<std::unique_ptr<SqliteMatchStore>> SqliteMatchStore::open(const std::filesystem::path& path) {
@@ -58,6 +82,11 @@ kit::Expected<std::unique_ptr<SqliteMatchStore>> SqliteMatchStore::open(const st
 
 kit::Expected<void> SqliteMatchStore::makeTables() {
     if (auto made = execute(kSchema); !made) return made;
+    if (auto seats = makeSeatIndex(); !seats) return seats;
+    return makeTimeoutIndex();
+}
+
+kit::Expected<void> SqliteMatchStore::makeSeatIndex() {
     Statement indexed(*statements_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'match_seats'");
     const int step = indexed.step();
     if (step == SQLITE_ROW) return {};
@@ -69,6 +98,55 @@ kit::Expected<void> SqliteMatchStore::makeTables() {
     for (const auto& stored : *all)
         if (auto added = index(stored); !added) return added;
     return {};
+}
+
+kit::Expected<void> SqliteMatchStore::makeTimeoutIndex() {
+    {
+        Statement column(*statements_, "SELECT 1 FROM pragma_table_info('matches') WHERE name = 'turn_deadline'");
+        const int step = column.step();
+        if (step == SQLITE_ROW) return {};
+        if (step != SQLITE_DONE) return failure("Reading the schema");
+    }
+    // A database from before the columns: fill them once from the matches it holds, then index them.
+    if (auto made = execute(kTimeoutColumns); !made) return made;
+    if (auto filled = fillPendingTimeouts(); !filled) return filled;
+    return execute(kTimeoutIndexes);
+}
+
+kit::Expected<void> SqliteMatchStore::fillPendingTimeouts() {
+    // A page of records at a time, without their data: memory stays flat however many matches there are.
+    constexpr std::int64_t kPage = 500;
+    std::int64_t after = 0;
+    for (;;) {
+        std::vector<std::pair<std::string, PendingTimeouts>> pending;
+        std::int64_t rows = 0;
+        {
+            Statement page(*statements_,
+                           "SELECT rowid, id, version, record FROM matches WHERE rowid > ? ORDER BY rowid LIMIT ?");
+            page.bind(after).bind(kPage);
+            int step;
+            while ((step = page.step()) == SQLITE_ROW) {
+                ++rows;
+                after = page.integer(0);
+                const auto record = page.text(3);
+                if (record.size() > kMaximumRecordBytes) continue;
+                try {
+                    const auto stored = matchFromRecord(page.text(1), page.integer(2), record);
+                    const auto times = PendingTimeouts::of(stored.match);
+                    if (times.turnDeadline || times.invitedSince) pending.emplace_back(stored.match.matchID, times);
+                } catch (const std::exception&) {
+                    // A damaged record stays unread, as everywhere else.
+                }
+            }
+            if (step != SQLITE_DONE) return failure("Reading matches");
+        }
+        for (const auto& [matchID, times] : pending) {
+            Statement update(*statements_, "UPDATE matches SET turn_deadline = ?, invited_since = ? WHERE id = ?");
+            update.bind(times.turnDeadline).bind(times.invitedSince).bind(matchID);
+            if (!update.run()) return failure("Indexing a match");
+        }
+        if (rows < kPage) return {};
+    }
 }
 
 kit::Expected<void> SqliteMatchStore::index(const StoredMatch& stored) {
@@ -191,6 +269,27 @@ kit::Expected<std::vector<StoredMatch>> SqliteMatchStore::matchesOfPlayer(const 
     return matchesIn(statement, "Listing a player's matches");
 }
 
+kit::Expected<MatchesWithTimeout>
+SqliteMatchStore::matchesWithTimeoutBefore(TimeoutKind kind, double before,
+                                           const std::optional<TimeoutPosition>& after, std::size_t limit) {
+    Statement statement(*statements_, timeoutQuery(kind, after.has_value()));
+    statement.bind(before);
+    if (after) statement.bind(after->time).bind(after->matchID);
+    statement.bind(static_cast<std::int64_t>(limit));
+    MatchesWithTimeout page;
+    std::size_t rows = 0;
+    int step;
+    while ((step = statement.step()) == SQLITE_ROW) {
+        ++rows;
+        page.next = TimeoutPosition{statement.real(4), statement.text(0)};
+        // A damaged row is skipped; it stays unreadable for everyone, and the next page starts past it.
+        if (auto stored = matchInRow(statement)) page.matches.push_back(std::move(*stored));
+    }
+    if (step != SQLITE_DONE) return failure("Finding matches with a time-out due");
+    if (rows < limit) page.next.reset();
+    return page;
+}
+
 kit::Expected<std::vector<std::string>>
 SqliteMatchStore::waitingMatchIDs(int playerGroup, const std::string& excludedPlayer, std::size_t limit) {
     Statement statement(*statements_, "SELECT w.match_id FROM waiting_matches w WHERE w.player_group = ? AND NOT EXISTS "
@@ -206,22 +305,29 @@ SqliteMatchStore::waitingMatchIDs(int playerGroup, const std::string& excludedPl
 }
 
 kit::Expected<void> SqliteMatchStore::insertMatchWithIndex(const StoredMatch& stored) {
-    Statement statement(*statements_, "INSERT INTO matches (id, version, record, data) VALUES (?, ?, ?, ?)");
+    const auto pending = PendingTimeouts::of(stored.match);
+    Statement statement(*statements_, "INSERT INTO matches (id, version, record, data, turn_deadline, invited_since) "
+                                      "VALUES (?, ?, ?, ?, ?, ?)");
     statement.bind(stored.match.matchID)
         .bind(stored.match.version)
         .bind(recordOf(stored))
-        .bindBlob(stored.match.matchData);
+        .bindBlob(stored.match.matchData)
+        .bind(pending.turnDeadline)
+        .bind(pending.invitedSince);
     if (!statement.run()) return failure("Adding a match");
     return index(stored);
 }
 
 kit::Expected<bool> SqliteMatchStore::updateMatchWithIndex(const StoredMatch& stored,
                                                            std::int64_t expectedVersion) {
-    Statement statement(*statements_,
-                        "UPDATE matches SET version = ?, record = ?, data = ? WHERE id = ? AND version = ?");
+    const auto pending = PendingTimeouts::of(stored.match);
+    Statement statement(*statements_, "UPDATE matches SET version = ?, record = ?, data = ?, turn_deadline = ?, "
+                                      "invited_since = ? WHERE id = ? AND version = ?");
     statement.bind(stored.match.version)
         .bind(recordOf(stored))
         .bindBlob(stored.match.matchData)
+        .bind(pending.turnDeadline)
+        .bind(pending.invitedSince)
         .bind(stored.match.matchID)
         .bind(expectedVersion);
     if (!statement.run()) return failure("Writing a match");

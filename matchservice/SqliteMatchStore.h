@@ -35,6 +35,9 @@ public:
     kit::Expected<std::vector<StoredMatch>> matchesOfPlayer(const std::string& playerID) override;
     kit::Expected<std::vector<std::string>>
     waitingMatchIDs(int playerGroup, const std::string& excludedPlayer, std::size_t limit) override;
+    kit::Expected<MatchesWithTimeout> matchesWithTimeoutBefore(TimeoutKind kind, double before,
+                                                               const std::optional<TimeoutPosition>& after,
+                                                               std::size_t limit) override;
 
     kit::Expected<std::optional<kit::GamePlayer>> player(const std::string& playerID) override;
     kit::Expected<std::optional<kit::GamePlayer>> playerWithAlias(const std::string& alias) override;
@@ -63,6 +66,11 @@ private:
     // One statement without results, kept prepared.
     kit::Expected<void> executeOne(const char* sql);
     kit::Expected<void> makeTables();
+    // Builds the seats and waiting index once for a database made before it.
+    kit::Expected<void> makeSeatIndex();
+    // Adds and indexes the pending time-out columns once for a database made before them.
+    kit::Expected<void> makeTimeoutIndex();
+    kit::Expected<void> fillPendingTimeouts();
     kit::Expected<void> insertMatchWithIndex(const StoredMatch& stored) override;
     kit::Expected<bool> updateMatchWithIndex(const StoredMatch& stored,
                                              std::int64_t expectedVersion) override;

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,14 @@ public:
     SqliteStatement& bind(double value) {
         if (ok_) ok_ = sqlite3_bind_double(statement_, ++index_, value) == SQLITE_OK;
         return *this;
+    }
+    // NULL when there is none.
+    SqliteStatement& bind(const std::optional<double>& value) {
+        if (!value) {
+            if (ok_) ok_ = sqlite3_bind_null(statement_, ++index_) == SQLITE_OK;
+            return *this;
+        }
+        return bind(*value);
     }
     SqliteStatement& bindBlob(const std::vector<std::uint8_t>& data) {
         if (ok_)

@@ -40,6 +40,11 @@ public:
                                                             std::size_t limit) override {
         return inner_->waitingMatchIDs(group, excluded, limit);
     }
+    kit::Expected<MatchesWithTimeout> matchesWithTimeoutBefore(TimeoutKind kind, double before,
+                                                               const std::optional<TimeoutPosition>& after,
+                                                               std::size_t limit) override {
+        return inner_->matchesWithTimeoutBefore(kind, before, after, limit);
+    }
     kit::Expected<void> insertMatch(const StoredMatch& match) override { return inner_->insertMatch(match); }
     kit::Expected<void> deleteMatch(const std::string& id) override { return inner_->deleteMatch(id); }
     kit::Expected<std::optional<kit::GamePlayer>> player(const std::string& id) override {

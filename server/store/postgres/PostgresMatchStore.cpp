@@ -1,6 +1,7 @@
 #include "server/store/postgres/PostgresMatchStore.h"
 
 #include "matchservice/MatchRecord.h"
+#include "matchservice/PendingTimeouts.h"
 #include "matchservice/StoreWork.h"
 #include "kit/gamekit/MatchServiceError.h"
 
@@ -49,10 +50,50 @@ CREATE TABLE waiting_matches (match_id TEXT PRIMARY KEY, player_group BIGINT NOT
 CREATE INDEX waiting_matches_by_group ON waiting_matches (player_group, creation_date);
 )";
 
-P real(double value) {
+// When each open match's time-outs fall due (PendingTimeouts), so the sweep reads only the matches
+// with one due. Partial indexes: the many matches with none pending add nothing to them.
+const char* kTimeoutColumns =
+    "ALTER TABLE matches ADD COLUMN IF NOT EXISTS turn_deadline DOUBLE PRECISION, "
+    "ADD COLUMN IF NOT EXISTS invited_since DOUBLE PRECISION";
+const char* kTimeoutIndexes = R"(
+CREATE INDEX matches_by_turn_deadline ON matches (turn_deadline, id) WHERE turn_deadline IS NOT NULL;
+CREATE INDEX matches_by_invitation ON matches (invited_since, id) WHERE invited_since IS NOT NULL;
+)";
+
+std::string realText(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.17g", value);
-    return P::text(text);
+    return text;
+}
+
+P real(double value) {
+    return P::text(realText(value));
+}
+
+// Empty for none: the statements read it as NULLIF($n, '')::double precision.
+P optionalReal(const std::optional<double>& value) {
+    return P::text(value ? realText(*value) : std::string());
+}
+
+// An array literal of numbers, NULL for none.
+P realArray(const std::vector<std::optional<double>>& values) {
+    std::string literal = "{";
+    for (const auto& value : values)
+        literal += (literal.size() > 1 ? "," : "") + (value ? realText(*value) : std::string("NULL"));
+    return P::text(literal + '}');
+}
+
+// The matches with a time-out of one kind pending before a time, a page at a time: (id, version,
+// record, data, pending time).
+const char* timeoutQuery(velmora::matchservice::TimeoutKind kind, bool pastPosition) {
+    const auto query = [](const std::string& column, bool past) {
+        return "SELECT id, version, record, data, " + column + " FROM matches WHERE " + column + " < $1" +
+               (past ? " AND (" + column + ", id) > ($2, $3) ORDER BY " + column + ", id LIMIT $4"
+                     : " ORDER BY " + column + ", id LIMIT $2");
+    };
+    static const std::string queries[2][2] = {{query("invited_since", false), query("invited_since", true)},
+                                              {query("turn_deadline", false), query("turn_deadline", true)}};
+    return queries[kind == velmora::matchservice::TimeoutKind::Turn][pastPosition].c_str();
 }
 
 // The seated players as the update's statement lists the stored ones (byte order, one separator; empty
@@ -78,9 +119,13 @@ const std::string kWaitingKept = "CASE WHEN $7::boolean THEN EXISTS (SELECT 1 FR
                                  "AND creation_date = $9::double precision) "
                                  "ELSE NOT EXISTS (SELECT 1 FROM waiting_matches WHERE match_id = $4) END";
 
+// Of a match write's values ($10-$11): when its time-outs fall due.
+const std::string kSetPendingTimeouts = "turn_deadline = NULLIF($10, '')::double precision, "
+                                        "invited_since = NULLIF($11, '')::double precision ";
+
 // One round trip writes the row and reads its index as it stood.
-const std::string kUpdateMatch = "WITH updated AS (UPDATE matches SET version = $1, record = $2, data = $3 "
-                                 "WHERE id = $4 AND version = $5 RETURNING id) "
+const std::string kUpdateMatch = "WITH updated AS (UPDATE matches SET version = $1, record = $2, data = $3, " +
+                                 kSetPendingTimeouts + "WHERE id = $4 AND version = $5 RETURNING id) "
                                  "SELECT (SELECT count(*) FROM updated), " +
                                  kSeatsKept + ", " + kWaitingKept;
 
@@ -89,11 +134,11 @@ const std::string kUpdateMatch = "WITH updated AS (UPDATE matches SET version = 
 // index changes too, which this statement does not write). The second column tells a stale version
 // from a changed index.
 const std::string kUpdateMatchWithEvents =
-    "WITH updated AS (UPDATE matches SET version = $1, record = $2, data = $3 "
+    "WITH updated AS (UPDATE matches SET version = $1, record = $2, data = $3, " + kSetPendingTimeouts +
     "WHERE id = $4 AND version = $5 AND " + kSeatsKept + " AND " + kWaitingKept + " RETURNING id), "
     "added AS (INSERT INTO events (recipient, kind, match_id, became_active) "
     "SELECT e.recipient, e.kind, e.match_id, e.became_active FROM updated CROSS JOIN "
-    "unnest($10::text[], $11::integer[], $12::text[], $13::boolean[]) WITH ORDINALITY "
+    "unnest($12::text[], $13::integer[], $14::text[], $15::boolean[]) WITH ORDINALITY "
     "AS e(recipient, kind, match_id, became_active, position) ORDER BY e.position) "
     "SELECT (SELECT count(*) FROM updated), EXISTS (SELECT 1 FROM matches WHERE id = $4 AND version = $5)";
 
@@ -129,8 +174,9 @@ std::vector<P> eventColumns(const std::vector<velmora::matchservice::MatchEvent>
     return {textArray(recipients), P::text(kinds + '}'), textArray(matchIDs), P::text(becameActive + '}')};
 }
 
-// $1-$9 of a match write over `expectedVersion`, as both match updates number them.
+// $1-$11 of a match write over `expectedVersion`, as both match updates number them.
 std::vector<P> matchWriteParameters(const velmora::matchservice::StoredMatch& stored, std::int64_t expectedVersion) {
+    const auto pending = velmora::matchservice::PendingTimeouts::of(stored.match);
     return {P::integer(stored.match.version),
             P::text(velmora::matchservice::MatchRecord::recordOf(stored)),
             P::bytes(stored.match.matchData),
@@ -139,7 +185,9 @@ std::vector<P> matchWriteParameters(const velmora::matchservice::StoredMatch& st
             seatsKey(stored),
             P::boolean(stored.match.status == kit::MatchStatus::Matching),
             P::integer(stored.playerGroup),
-            real(stored.match.creationDate)};
+            real(stored.match.creationDate),
+            optionalReal(pending.turnDeadline),
+            optionalReal(pending.invitedSince)};
 }
 
 void waitBeforeAttempt(int attempt) {
@@ -187,6 +235,11 @@ Expected<std::unique_ptr<PostgresMatchStore>> PostgresMatchStore::open(const std
 
 Expected<void> PostgresMatchStore::makeTables() {
     if (auto made = runScript(kSchema); !made) return made;
+    if (auto seats = makeSeatIndex(); !seats) return seats;
+    return makeTimeoutIndex();
+}
+
+Expected<void> PostgresMatchStore::makeSeatIndex() {
     auto indexed = run("SELECT to_regclass('match_seats') IS NOT NULL");
     if (!indexed) return indexed.error();
     if (indexed->boolean(0, 0)) return {};
@@ -197,6 +250,58 @@ Expected<void> PostgresMatchStore::makeTables() {
     for (const auto& stored : *all)
         if (auto added = index(stored); !added) return added;
     return {};
+}
+
+Expected<void> PostgresMatchStore::makeTimeoutIndex() {
+    // Asked of the catalog as it is now, not of the transaction's snapshot, which was taken before the
+    // schema lock was: a process that waited on the lock finds what the one before it made. The index
+    // is made last, so it stands for all of it.
+    auto made = run("SELECT to_regclass('matches_by_turn_deadline') IS NOT NULL");
+    if (!made) return made.error();
+    if (made->boolean(0, 0)) return {};
+    // A database from before the columns: fill them once from the matches it holds, then index them.
+    if (auto added = runScript(kTimeoutColumns); !added) return added;
+    if (auto filled = fillPendingTimeouts(); !filled) return filled;
+    return runScript(kTimeoutIndexes);
+}
+
+Expected<void> PostgresMatchStore::fillPendingTimeouts() {
+    // A page of records at a time, without their data: memory stays flat however many matches there are.
+    constexpr std::int64_t kPage = 500;
+    std::int64_t after = 0;
+    for (;;) {
+        auto page = run("SELECT position, id, version, record FROM matches WHERE position > $1 "
+                        "ORDER BY position LIMIT $2",
+                        {P::integer(after), P::integer(kPage)});
+        if (!page) return page.error();
+        std::vector<std::string> matchIDs;
+        std::vector<std::optional<double>> turnDeadlines;
+        std::vector<std::optional<double>> invitedSince;
+        for (int row = 0; row < page->rows(); ++row) {
+            after = page->integer(row, 0);
+            const auto record = page->text(row, 3);
+            if (record.size() > velmora::matchservice::MatchRecord::kMaximumRecordBytes) continue;
+            try {
+                const auto stored = velmora::matchservice::MatchRecord::matchFromRecord(
+                    page->text(row, 1), page->integer(row, 2), record);
+                const auto pending = velmora::matchservice::PendingTimeouts::of(stored.match);
+                if (!pending.turnDeadline && !pending.invitedSince) continue;
+                matchIDs.push_back(stored.match.matchID);
+                turnDeadlines.push_back(pending.turnDeadline);
+                invitedSince.push_back(pending.invitedSince);
+            } catch (const std::exception&) {
+                // A damaged record stays unread, as everywhere else.
+            }
+        }
+        if (!matchIDs.empty()) {
+            auto updated = run("UPDATE matches m SET turn_deadline = u.turn_deadline, invited_since = u.invited_since "
+                               "FROM unnest($1::text[], $2::double precision[], $3::double precision[]) "
+                               "AS u(id, turn_deadline, invited_since) WHERE m.id = u.id",
+                               {textArray(matchIDs), realArray(turnDeadlines), realArray(invitedSince)});
+            if (!updated) return updated.error();
+        }
+        if (page->rows() < kPage) return {};
+    }
 }
 
 Expected<void> PostgresMatchStore::index(const velmora::matchservice::StoredMatch& stored) {
@@ -354,6 +459,29 @@ PostgresMatchStore::matchesOfPlayer(const std::string& playerID) {
                          {P::text(playerID)}));
 }
 
+Expected<velmora::matchservice::MatchesWithTimeout> PostgresMatchStore::matchesWithTimeoutBefore(
+    velmora::matchservice::TimeoutKind kind, double before,
+    const std::optional<velmora::matchservice::TimeoutPosition>& after, std::size_t limit) {
+    std::vector<P> parameters{real(before)};
+    if (after) {
+        parameters.push_back(real(after->time));
+        parameters.push_back(P::text(after->matchID));
+    }
+    parameters.push_back(P::integer(static_cast<std::int64_t>(limit)));
+    auto rows = run(timeoutQuery(kind, after.has_value()), parameters);
+    if (!rows) return rows.error();
+    velmora::matchservice::MatchesWithTimeout page;
+    for (int row = 0; row < rows->rows(); ++row) {
+        // A damaged row is skipped; it stays unreadable for everyone, and the next page starts past it.
+        if (auto stored = matchInRow(*rows, row)) page.matches.push_back(std::move(*stored));
+    }
+    if (rows->rows() > 0 && static_cast<std::size_t>(rows->rows()) == limit) {
+        const int last = rows->rows() - 1;
+        page.next = velmora::matchservice::TimeoutPosition{rows->real(last, 4), rows->text(last, 0)};
+    }
+    return page;
+}
+
 Expected<std::vector<std::string>> PostgresMatchStore::waitingMatchIDs(int playerGroup,
                                                                        const std::string& excludedPlayer,
                                                                        std::size_t limit) {
@@ -369,10 +497,13 @@ Expected<std::vector<std::string>> PostgresMatchStore::waitingMatchIDs(int playe
 }
 
 Expected<void> PostgresMatchStore::insertMatchWithIndex(const velmora::matchservice::StoredMatch& stored) {
-    auto done = run("INSERT INTO matches (id, version, record, data) VALUES ($1, $2, $3, $4)",
+    const auto pending = velmora::matchservice::PendingTimeouts::of(stored.match);
+    auto done = run("INSERT INTO matches (id, version, record, data, turn_deadline, invited_since) VALUES "
+                    "($1, $2, $3, $4, NULLIF($5, '')::double precision, NULLIF($6, '')::double precision)",
                     {P::text(stored.match.matchID), P::integer(stored.match.version),
                      P::text(velmora::matchservice::MatchRecord::recordOf(stored)),
-                     P::bytes(stored.match.matchData)});
+                     P::bytes(stored.match.matchData), optionalReal(pending.turnDeadline),
+                     optionalReal(pending.invitedSince)});
     if (!done) return done.error();
     return index(stored);
 }

@@ -27,6 +27,10 @@ public:
     matchesOfPlayer(const std::string& playerID) override;
     kit::Expected<std::vector<std::string>> waitingMatchIDs(int playerGroup, const std::string& excludedPlayer,
                                                         std::size_t limit) override;
+    kit::Expected<velmora::matchservice::MatchesWithTimeout>
+    matchesWithTimeoutBefore(velmora::matchservice::TimeoutKind kind, double before,
+                             const std::optional<velmora::matchservice::TimeoutPosition>& after,
+                             std::size_t limit) override;
 
     kit::Expected<std::optional<kit::GamePlayer>> player(const std::string& playerID) override;
     kit::Expected<std::optional<kit::GamePlayer>> playerWithAlias(const std::string& alias) override;
@@ -87,6 +91,11 @@ private:
     kit::Expected<void> attempt(const std::function<kit::Expected<void>()>& work);
     kit::Expected<void> runScript(const char* sql);
     kit::Expected<void> makeTables();
+    // Builds the seats and waiting index once for a database made before it.
+    kit::Expected<void> makeSeatIndex();
+    // Adds and indexes the pending time-out columns once for a database made before them.
+    kit::Expected<void> makeTimeoutIndex();
+    kit::Expected<void> fillPendingTimeouts();
     kit::Expected<void> insertMatchWithIndex(const velmora::matchservice::StoredMatch& stored) override;
     kit::Expected<bool> updateMatchWithIndex(const velmora::matchservice::StoredMatch& stored,
                                              std::int64_t expectedVersion) override;
