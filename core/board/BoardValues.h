@@ -41,6 +41,11 @@ constexpr bool isRampart(std::uint8_t subState) {
     return subState >= TileSubStateRampartUp;
 }
 
+// A rampart being dragged: a preview of the side it would face, not yet played.
+constexpr bool isRampartDrag(std::uint8_t subState) {
+    return subState >= TileSubStateDragUp && subState <= TileSubStateDragRight;
+}
+
 constexpr std::uint8_t ownTileForPlayerTurn(unsigned playerTurn) {
     return playerTurn == 0 ? TileStatePlayer1 : TileStatePlayer2;
 }

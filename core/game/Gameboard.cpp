@@ -1,10 +1,13 @@
 #include "core/game/Gameboard.h"
 
+#include "core/board/BoardValues.h"
 #include "core/board/MapReader.h"
 #include "core/game/BaseGameRuler.h"
 #include "core/game/GameNotifications.h"
 #include "core/rules/PlayCheck.h"
 #include "kit/foundation/Log.h"
+
+#include <cstddef>
 
 namespace velmora {
 
@@ -96,6 +99,27 @@ std::shared_ptr<Tile> Gameboard::tileOfNotification(const kit::Notification& not
     if (x == info.end() || y == info.end()) return nullptr;
     return tileAtPosition(
         makeTilePosition(static_cast<int>(x->second.asInt(-1)), static_cast<int>(y->second.asInt(-1))));
+}
+
+std::shared_ptr<GameboardStateContainer> Gameboard::gameboardStateOfPlaysMade() const {
+    auto copy = std::make_shared<GameboardStateContainer>(*container_->gameboardState());
+    const auto side = static_cast<int>(copy->tileNumberBySide());
+    for (int x = 0; x < side; ++x) {
+        for (int y = 0; y < side; ++y) {
+            const TilePosition position = makeTilePosition(x, y);
+            if (isRampartDrag(copy->subStateAtPosition(position)))
+                copy->setSubStateAtPosition(subStateBeforeDragAtPosition(position), position);
+        }
+    }
+    return copy;
+}
+
+std::uint8_t Gameboard::subStateBeforeDragAtPosition(TilePosition position) const {
+    const auto x = static_cast<std::size_t>(position.x);
+    const auto y = static_cast<std::size_t>(position.y);
+    // No tile, no drag: a preview that came with a record is no rampart.
+    if (x >= tiles_.size() || y >= tiles_[x].size()) return TileSubStateNone;
+    return tiles_[x][y]->lastSolidSubState();
 }
 
 GameboardState* Gameboard::gameboardState() const { return container_->gameboardState(); }

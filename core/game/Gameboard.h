@@ -34,6 +34,9 @@ public:
     void restart();
 
     const std::shared_ptr<GameboardStateContainer>& gameboardStateContainer() const { return container_; }
+    /// A copy of the record holding only plays made, for a save: a square whose rampart is being
+    /// dragged holds what it held before the drag, since the drag's preview is no play.
+    std::shared_ptr<GameboardStateContainer> gameboardStateOfPlaysMade() const;
     void setGameboardStateContainer(std::shared_ptr<GameboardStateContainer> container) {
         setGameboardStateContainerAnimated(std::move(container), false);
     }
@@ -77,6 +80,8 @@ public:
     Gameboard() = default;
 
 private:
+    std::uint8_t subStateBeforeDragAtPosition(TilePosition position) const;
+
     TileColumns tiles_;
     std::shared_ptr<GameboardStateContainer> container_ = std::make_shared<GameboardStateContainer>();
     std::weak_ptr<BaseGameRuler> ruler_;

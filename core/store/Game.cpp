@@ -174,7 +174,7 @@ void Game::encodeSummaryWithCoder(kit::KeyedArchiver& coder) const {
     coder.encodeDate("lastPlayDate", lastPlayDate_);
     coder.encodeObject("player1", player1());
     coder.encodeObject("player2", player2());
-    if (gameboard()) coder.encodeObject("gameboardState", gameboard()->gameboardStateContainer());
+    if (gameboard()) coder.encodeObject("gameboardState", gameboard()->gameboardStateOfPlaysMade());
     coder.encodeObject("ruler", std::dynamic_pointer_cast<GameRuler>(ruler()));
     coder.encodeBool("aiFirst", aiFirst_);
     coder.encodeInt64("aiLevel", static_cast<std::int64_t>(aiLevel_));

@@ -335,6 +335,80 @@ TEST_F(GameStoreTest, ADecodedGameKeepsItsTurnQuietlyAndCountsTilesAgain) {
     EXPECT_EQ(resumed->player2()->playsLeft(), 1u);
 }
 
+// A save holds the plays made, never a drag's preview: a rampart dragged while the file is written
+// is saved as its square was before the drag (the file stays one a player can open), the drag goes on
+// on the board, and the rampart it lands on is in the next save.
+TEST_F(GameStoreTest, ASaveDuringARampartDragHoldsOnlyThePlaysMade) {
+    const TilePosition dragged = makeTilePosition(1, 4);
+    for (const std::uint8_t before : {std::uint8_t{TileSubStateNone}, std::uint8_t{TileSubStateRampartUp}}) {
+        SCOPED_TRACE(static_cast<int>(before));
+        fs::remove_all(folder);
+        auto store = freshStore();
+        auto game = gameCreatedAt(GameModeLocal, 1700000000);
+        ASSERT_TRUE(play(*game, 1, 4));
+        auto tile = game->gameboard()->tileAtPosition(dragged);
+        if (before != TileSubStateNone) {
+            tile->panToSubState(before); // the special play ends player 1's first turn
+            drain();
+            ASSERT_TRUE(play(*game, 3, 0));
+            ASSERT_TRUE(play(*game, 4, 1));
+            drain();
+        }
+        ASSERT_EQ(game->ruler()->playerTurn(), 0u);
+        ASSERT_EQ(game->gameboard()->tileSubStateAtPosition(dragged), before);
+
+        tile->panToSubState(TileSubStateDragLeft);
+        ASSERT_TRUE(store->saveOrUpdateGameEndOfTurn(game, false));
+        EXPECT_EQ(game->gameboard()->tileSubStateAtPosition(dragged), TileSubStateDragLeft);
+        {
+            auto saved = freshStore()->localGames();
+            ASSERT_EQ(saved.size(), 1u);
+            EXPECT_EQ(saved[0]->gameboard()->tileSubStateAtPosition(dragged), before);
+            EXPECT_EQ(saved[0]->player1()->ramparts(), before == TileSubStateNone ? 0u : 1u);
+        }
+
+        tile->panToSubState(TileSubStateRampartLeft);
+        drain();
+        ASSERT_TRUE(store->saveOrUpdateGameEndOfTurn(game, false));
+        auto saved = freshStore()->localGames();
+        ASSERT_EQ(saved.size(), 1u);
+        EXPECT_EQ(saved[0]->gameboard()->tileSubStateAtPosition(dragged), TileSubStateRampartLeft);
+        EXPECT_EQ(saved[0]->player1()->ramparts(), 1u);
+    }
+}
+
+// The counts of a file are never trusted: counts gone wrong (as an older program could save them)
+// load as the board's, and so does the score.
+TEST_F(GameStoreTest, AGameSavedWithCountsThatDisagreeWithItsBoardLoadsWithTheBoardsCounts) {
+    auto store = freshStore();
+    auto game = gameCreatedAt(GameModeLocal, 1700000000);
+    ASSERT_TRUE(play(*game, 1, 4));
+    ASSERT_TRUE(play(*game, 2, 4));
+    drain();
+    for (const auto& player : {game->player1(), game->player2()}) {
+        player->setTiles(37);
+        player->setRamparts(12);
+        player->setCapturedKings(1);
+        player->updateScore();
+    }
+    ASSERT_TRUE(store->saveOrUpdateGameEndOfTurn(game, true));
+
+    auto loaded = freshStore()->localGames();
+    ASSERT_EQ(loaded.size(), 1u);
+    struct Expected {
+        std::uint64_t tiles, ramparts, kings, score;
+    };
+    const Expected expected[2] = {{2, 0, 0, 20}, {0, 0, 0, 0}};
+    for (unsigned side = 0; side < 2; ++side) {
+        SCOPED_TRACE(side);
+        const auto& player = side == 0 ? loaded[0]->player1() : loaded[0]->player2();
+        EXPECT_EQ(player->tiles(), expected[side].tiles);
+        EXPECT_EQ(player->ramparts(), expected[side].ramparts);
+        EXPECT_EQ(player->capturedKings(), expected[side].kings);
+        EXPECT_EQ(player->score(), expected[side].score);
+    }
+}
+
 TEST_F(GameStoreTest, TheRulerSavesAStoredGameAfterEveryPlay) {
     auto game = Game::make(GameModeLocal);
     ASSERT_TRUE(play(*game, 1, 4));

@@ -15,10 +15,6 @@ namespace velmora {
 
 namespace {
 
-bool isDragSide(std::uint8_t subState) {
-    return subState >= TileSubStateDragUp && subState <= TileSubStateDragRight;
-}
-
 std::uint8_t oppositeSide(std::uint8_t side) {
     switch (side) {
     case TileSubStateDragUp:
@@ -34,7 +30,7 @@ std::uint8_t oppositeSide(std::uint8_t side) {
 
 /// The rampart a drag side becomes on release; none for anything else.
 std::uint8_t rampartForDragSide(std::uint8_t subState) {
-    return isDragSide(subState)
+    return isRampartDrag(subState)
                ? static_cast<std::uint8_t>(subState - TileSubStateDragUp + TileSubStateRampartUp)
                : std::uint8_t{TileSubStateNone};
 }
@@ -91,7 +87,7 @@ void TileGestureController::releaseTile(Tile& tile, bool cancelled) {
     const std::uint8_t solid = tile.lastSolidSubState();
     if (!tile.canPan()) {
         // The turn moved on under the finger: a preview left behind would sit in the board record.
-        if (isDragSide(tile.subState())) tile.setSubState(solid);
+        if (isRampartDrag(tile.subState())) tile.setSubState(solid);
         return;
     }
     const std::uint8_t rampart =

@@ -27,9 +27,6 @@ namespace {
 bool isKingState(std::uint8_t state) {
     return state == TileStateKingPlayer1 || state == TileStateKingPlayer2;
 }
-bool isDragSideState(std::uint8_t subState) {
-    return subState >= TileSubStateDragUp && subState <= TileSubStateDragRight;
-}
 
 kit::Color colorOrFallback(std::optional<kit::Color> color, std::optional<kit::Color> fallback) {
     return color.value_or(fallback.value_or(kit::Color::clear()));
@@ -184,7 +181,7 @@ void TileView::subStateChangedAnimatedDelay(std::uint8_t subState, bool animated
         return;
     }
     rampartImageView();
-    const bool preview = isDragSideState(subState);
+    const bool preview = isRampartDrag(subState);
     const double angle = rampartAngle(subState) + (shouldInvertColors_ ? std::numbers::pi : 0);
     afterDelayForRampart(wait, [preview, angle](TileView& view) {
         view.setRampartAlphaAnimated(preview ? 0.5 : 1, preview ? 0.1 : 0.25);

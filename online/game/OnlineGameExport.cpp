@@ -144,7 +144,7 @@ kit::Data dataFromGameIncludeExport(const OnlineGame& game, bool includeExport) 
     }
     if (auto ruler = game.onlineRuler()) entries[kRuler] = kit::Value(archived(ruler));
     if (game.gameboard() && game.gameboard()->gameboardStateContainer())
-        entries[kGameboardState] = kit::Value(archived(game.gameboard()->gameboardStateContainer()));
+        entries[kGameboardState] = kit::Value(archived(game.gameboard()->gameboardStateOfPlaysMade()));
     entries[kOpenedAt] = kit::Value(game.openedAt());
     entries[kExportIdentifier] = kit::Value(game.exportIdentifier());
     entries[kLastPlayDate] = kit::Value(game.lastPlayDate());

@@ -186,7 +186,7 @@ TEST_F(OnlineGameTurns, CountsStayThoseOfTheBoardAfterEveryRead) {
 }
 
 // Counts are read from the board, never from the data: a match stored with inflated counts (as
-// reads used to leave them) plays on with the counts its board shows.
+// reads used to leave them) plays on with the counts its board shows, on both sides of the reader.
 TEST_F(OnlineGameTurns, AMatchStoredWithInflatedCountsPlaysOnWithTheBoardsCounts) {
     auto ann = signedIn("Ann");
     auto bob = signedIn("Bob");
@@ -205,6 +205,10 @@ TEST_F(OnlineGameTurns, AMatchStoredWithInflatedCountsPlaysOnWithTheBoardsCounts
     settle();
     ASSERT_TRUE(annGame->isYourTurn());
 
+    // Bob's own counts have gone wrong too: the read of Ann's turn counts his side on the board as well.
+    bobGame->player2()->setTiles(40);
+    bobGame->player2()->setRamparts(9);
+    bobGame->player2()->setCapturedKings(1);
     // Ann's turn goes out with the counts a long match used to reach.
     annGame->player1()->setTiles(37);
     annGame->player2()->setTiles(32);

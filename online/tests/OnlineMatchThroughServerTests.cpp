@@ -1,8 +1,11 @@
 // Two players of Velmora Online, each on the remote service, play a whole match through one
 // velmora-matchd over loopback: the invitation, its acceptance, turns, the end with both new
 // ratings and the leaderboard, once on an SQLite file and once on a private PostgreSQL server.
+#include "game_screen/screens/OnlineMatchGame.h"
+#include "kit/foundation/NotificationCenter.h"
 #include "kit/gamekit/remote/RemoteMatchService.h"
 #include "kit/gamekit/tests/ScriptedMatchServer.h"
+#include "online/game/OnlineGameExport.h"
 #include "online/tests/OnlineGameTestSupport.h"
 #include "server/tests/MatchServerTestSupport.h"
 
@@ -162,6 +165,92 @@ TEST_P(OnlineMatchThroughServer, TwoPlayersPlayAWholeMatchToTheLeaderboard) {
     auto board = leaderboard(bob);
     EXPECT_EQ(board[ann.playerID()], won);
     EXPECT_EQ(board[bob.playerID()], lost);
+}
+
+// A save asked for while one is out goes when the first is answered, with the newest state: here that
+// answer comes while Bob holds a rampart drag. The server takes that save (it holds the plays made,
+// not the drag's preview), the drag lands as a rampart, and the match goes on to its end.
+TEST_P(OnlineMatchThroughServer, ASaveThatGoesOutDuringARampartDragIsTakenAndTheMatchEnds) {
+    auto ann = signedUp("ann");
+    auto bob = signedUp("bob");
+    std::vector<std::string> told;
+    auto observation = kit::NotificationCenter::sharedInstance().addObserver(
+        OnlineMatchGame::kSendNotification, nullptr, [&](const kit::Notification& notification) {
+            told.push_back(notification.userInfo.at(OnlineMatchGame::kMessageKey).asString());
+        });
+
+    std::optional<kit::TurnBasedMatch> created;
+    ann.service->findMatch(VLMatchRequest::inviting(bob.playerID()), [&](auto match, auto error) {
+        EXPECT_FALSE(error) << error->message;
+        created = match ? match : std::optional(kit::TurnBasedMatch{});
+    });
+    ASSERT_TRUE(runMainUntil([&] { return created.has_value(); }));
+    const auto matchID = created->matchID;
+    ASSERT_FALSE(matchID.empty());
+    bool added = false;
+    ann.games->addGame(*created, [&](auto, auto) { added = true; });
+    ASSERT_TRUE(runMainUntil([&] { return added; }));
+    auto annGame = ann.game(matchID);
+    ASSERT_TRUE(annGame);
+    playTurn(annGame, {{1, 4}, {1, 3}});
+    bool loaded = false;
+    bob.center->loadExistingGames([&](auto, auto) { loaded = true; });
+    ASSERT_TRUE(runMainUntil([&] { return loaded && bob.game(matchID); }));
+    auto bobGame = bob.game(matchID);
+    expectAnswered([&](auto done) { bobGame->acceptInvite(done); }, "accepting");
+    awaitTurn(bobGame, "Bob's first");
+    playTurn(bobGame, {{3, 0}, {2, 0}});
+    awaitTurn(annGame, "Ann's second");
+    playTurn(annGame, {{1, 2}, {1, 1}});
+    awaitTurn(bobGame, "Bob's second");
+    playTurn(bobGame, {{2, 1}, {2, 2}});
+    awaitTurn(annGame, "Ann's third");
+    playTurn(annGame, {{0, 3}, {0, 2}});
+    awaitTurn(bobGame, "Bob's third");
+    // Taking (1, 2) cuts Ann's (1, 1) off her king: a captured group, an extra play next turn.
+    playTurn(bobGame, {{1, 2}, {3, 1}});
+    awaitTurn(annGame, "Ann's fourth");
+    playTurn(annGame, {{0, 1}, {0, 0}});
+    awaitTurn(bobGame, "Bob's fourth");
+    ASSERT_EQ(bobGame->player2()->playsLeft(), 3u);
+
+    // Two plays without a pause: the first goes out, the second waits for its answer. Bob takes hold
+    // of a rampart before either answer can arrive.
+    OnlinePlayers::play(bobGame, {{1, 3}, {1, 4}});
+    const TilePosition dragged = makeTilePosition(2, 1);
+    auto tile = bobGame->gameboard()->tileAtPosition(dragged);
+    tile->panToSubState(TileSubStateDragUp);
+    ASSERT_EQ(bobGame->gameboard()->tileSubStateAtPosition(dragged), TileSubStateDragUp);
+    ASSERT_TRUE(runMainUntil([&] { return !bobGame->versions().hasSendsOut() && !bobGame->isWaitingToSend(); }))
+        << "both saves are answered";
+    EXPECT_EQ(told, std::vector<std::string>{}) << "no save is refused";
+    EXPECT_TRUE(bobGame->isYourTurn());
+    EXPECT_EQ(tile->subState(), TileSubStateDragUp) << "the drag goes on";
+    EXPECT_EQ(bobGame->player2()->playsLeft(), 1u) << "the plays of the turn are kept";
+    std::optional<kit::TurnBasedMatch> held;
+    ann.service->loadMatch(matchID, [&](auto match, auto) { held = match ? match : std::optional(kit::TurnBasedMatch{}); });
+    ASSERT_TRUE(runMainUntil([&] { return held.has_value(); }));
+    auto onServer = OnlineGameExport::readMatchData(*annGame, *held, held->matchData);
+    ASSERT_TRUE(onServer) << onServer.error().message;
+    ASSERT_TRUE(onServer->board);
+    EXPECT_EQ(onServer->board->stateAtPosition(makeTilePosition(1, 4)), TileStatePlayer2);
+    EXPECT_EQ(onServer->board->subStateAtPosition(dragged), TileSubStateNone);
+
+    tile->panToSubState(TileSubStateRampartUp);
+    ASSERT_TRUE(runMainUntil([&] { return bobGame->isOpponentTurn(); })) << "the turn reaches the server";
+    awaitTurn(annGame, "Ann's fifth");
+    EXPECT_EQ(annGame->gameboard()->tileStateAtPosition(dragged), TileStatePlayer2);
+    EXPECT_TRUE(isRampart(annGame->gameboard()->tileSubStateAtPosition(dragged)));
+    playTurn(annGame, {{1, 0}, {1, 1}});
+    awaitTurn(bobGame, "Bob's fifth");
+    OnlinePlayers::play(bobGame, {{0, 4}});
+    ASSERT_TRUE(runMainUntil([&] { return bobGame->onlineRuler()->isGameFinished(); })) << "the king is taken";
+    expectAnswered([&](auto done) { bobGame->endWithCompletion(done); }, "ending the match");
+    EXPECT_TRUE(bobGame->hasLocalPlayerWon());
+    readBack(annGame);
+    EXPECT_TRUE(annGame->isMatchEnded());
+    EXPECT_FALSE(annGame->hasLocalPlayerWon());
+    EXPECT_EQ(told, std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, OnlineMatchThroughServer,

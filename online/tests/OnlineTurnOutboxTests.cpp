@@ -6,6 +6,7 @@
 #include "kit/foundation/Log.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/gamekit/MatchServiceError.h"
+#include "online/game/OnlineGameExport.h"
 #include "online/game/OnlineOutbox.h"
 #include "online/tests/OnlineGameTestSupport.h"
 #include "ui/popups/ErrorText.h"
@@ -149,6 +150,57 @@ TEST_F(OnlineTurnOutbox, ATurnEndedWhileTheServiceIsDownWaitsAndGoesSoonAfterItA
     settle();
     EXPECT_TRUE(opened.bobGame->isYourTurn());
     EXPECT_EQ(stateAt(*opened.bobGame, 0, 2), TileStatePlayer1);
+}
+
+// A turn waiting out the back-off goes with the newest state, even while a rampart is being dragged:
+// what it sends holds the plays made and not the drag's preview (the server's referee refuses a
+// preview as no legal play). The drag then lands or is cancelled, and the turn goes on as played.
+TEST_F(OnlineTurnOutbox, ASendDuringARampartDragCarriesOnlyThePlaysMade) {
+    const TilePosition dragged = makeTilePosition(4, 1);
+    for (const bool lands : {true, false}) {
+        SCOPED_TRACE(lands ? "the drag lands" : "the drag is cancelled");
+        SetUp();
+        ann = signedIn("Ann");
+        bob = signedIn<UnsteadyService>("Bob");
+        opened = matchAtBobsFirstTurn(ann, bob);
+        ASSERT_TRUE(opened.bobGame && opened.bobGame->isYourTurn());
+        unsteady(bob).down = true;
+        play(opened.bobGame, {dragged});
+        settle();
+        ASSERT_TRUE(opened.bobGame->isWaitingToSend());
+
+        auto tile = opened.bobGame->gameboard()->tileAtPosition(dragged);
+        tile->panToSubState(TileSubStateDragUp);
+        ASSERT_EQ(opened.bobGame->gameboard()->tileSubStateAtPosition(dragged), TileSubStateDragUp);
+        unsteady(bob).down = false;
+        kit::RunLoop::sharedInstance().advance(OnlineTurnSender::kFirstRetryDelay + 0.1);
+        ASSERT_FALSE(opened.bobGame->isWaitingToSend());
+        EXPECT_EQ(tile->subState(), TileSubStateDragUp) << "the drag goes on";
+
+        std::optional<kit::TurnBasedMatch> held;
+        ann.service->loadMatch(opened.matchID, [&](auto match, auto) { held = match; });
+        settle();
+        ASSERT_TRUE(held);
+        auto sent = OnlineGameExport::readMatchData(*opened.annGame, *held, held->matchData);
+        ASSERT_TRUE(sent) << sent.error().message;
+        ASSERT_TRUE(sent->board);
+        EXPECT_EQ(sent->board->stateAtPosition(dragged), TileStatePlayer2);
+        EXPECT_EQ(sent->board->subStateAtPosition(dragged), TileSubStateNone);
+
+        if (lands) {
+            tile->panToSubState(TileSubStateRampartUp);
+        } else {
+            tile->setSubState(tile->lastSolidSubState());
+            play(opened.bobGame, {{3, 0}});
+        }
+        settle();
+        opened.annGame->update();
+        settle();
+        ASSERT_TRUE(opened.annGame->isYourTurn());
+        EXPECT_EQ(opened.annGame->gameboard()->tileStateAtPosition(dragged), TileStatePlayer2);
+        EXPECT_EQ(isRampart(opened.annGame->gameboard()->tileSubStateAtPosition(dragged)), lands);
+        TearDown();
+    }
 }
 
 // The program stops with the turn in its outbox: the service never got it, or took it but the
