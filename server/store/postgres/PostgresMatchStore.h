@@ -25,6 +25,11 @@ public:
     kit::Expected<std::vector<velmora::matchservice::StoredMatch>> allMatches() override;
     kit::Expected<std::vector<velmora::matchservice::StoredMatch>>
     matchesOfPlayer(const std::string& playerID) override;
+    kit::Expected<std::vector<velmora::matchservice::StoredMatch>>
+    matchesOfPlayerWithoutData(const std::string& playerID) override;
+    kit::Expected<velmora::matchservice::PlayerMatchPage>
+    matchesOfPlayerAfter(const std::string& playerID, std::int64_t position,
+                         const velmora::matchservice::MatchPageBounds& bounds) override;
     kit::Expected<std::vector<std::string>> waitingMatchIDs(int playerGroup, const std::string& excludedPlayer,
                                                         std::size_t limit) override;
 
