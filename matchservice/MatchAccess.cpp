@@ -21,6 +21,14 @@ bool onlyInvitedBesides(const kit::TurnBasedMatch& match, const std::string& pla
     return anyOther;
 }
 
+// The match goes, and with it what its players have not yet heard of it.
+kit::Expected<void> withdraw(MatchStore& store, const kit::TurnBasedMatch& match) {
+    for (const auto& participant : match.participants)
+        if (participant.playerID)
+            if (auto dropped = store.dropEvents(*participant.playerID, match.matchID); !dropped) return dropped;
+    return store.deleteMatch(match.matchID);
+}
+
 } // namespace
 
 kit::Expected<std::optional<kit::TurnBasedMatch>> MatchAccess::listed(const std::string& player,
@@ -149,7 +157,7 @@ kit::Expected<void> MatchAccess::remove(const std::string& player, const std::st
             return refused(Code::InvalidState, "An unfinished match is quit before it is removed");
         // An invitation its sender gave up and now removes, before anyone answered it, is withdrawn:
         // nobody else ever played in it, so it leaves the invited players' lists too.
-        if (onlyInvitedBesides(stored.match, player)) return scope.store().deleteMatch(matchID);
+        if (onlyInvitedBesides(stored.match, player)) return withdraw(scope.store(), stored.match);
         if (std::find(stored.removedBy.begin(), stored.removedBy.end(), player) == stored.removedBy.end())
             stored.removedBy.push_back(player);
         const bool everyoneRemoved = std::all_of(

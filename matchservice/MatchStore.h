@@ -126,6 +126,8 @@ public:
     virtual kit::Expected<bool> hasEvents(const std::string& recipientID) = 0;
     // The recipient's events in the order they were added, taken out of the store.
     virtual kit::Expected<std::vector<MatchEvent>> takeEvents(const std::string& recipientID) = 0;
+    // The recipient's events about a match that is gone, not taken yet.
+    virtual kit::Expected<void> dropEvents(const std::string& recipientID, const std::string& matchID) = 0;
 };
 
 // All the tables on one connection to the database.

@@ -403,6 +403,13 @@ kit::Expected<bool> SqliteMatchStore::hasEvents(const std::string& recipientID) 
     return step == SQLITE_ROW;
 }
 
+kit::Expected<void> SqliteMatchStore::dropEvents(const std::string& recipientID, const std::string& matchID) {
+    Statement statement(*statements_, "DELETE FROM events WHERE recipient = ? AND match_id = ?");
+    statement.bind(recipientID).bind(matchID);
+    if (!statement.run()) return failure("Dropping events");
+    return {};
+}
+
 kit::Expected<std::vector<MatchEvent>> SqliteMatchStore::takeEvents(const std::string& recipientID) {
     std::vector<MatchEvent> events;
     auto done = transaction([&]() -> kit::Expected<void> {

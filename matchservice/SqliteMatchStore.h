@@ -59,6 +59,7 @@ public:
     kit::Expected<void> addEvent(const MatchEvent& event) override;
     kit::Expected<bool> hasEvents(const std::string& recipientID) override;
     kit::Expected<std::vector<MatchEvent>> takeEvents(const std::string& recipientID) override;
+    kit::Expected<void> dropEvents(const std::string& recipientID, const std::string& matchID) override;
 
 private:
     explicit SqliteMatchStore(sqlite3* db);

@@ -87,6 +87,9 @@ public:
     }
     kit::Expected<void> addEvent(const MatchEvent& event) override { return inner_->addEvent(event); }
     kit::Expected<bool> hasEvents(const std::string& id) override { return inner_->hasEvents(id); }
+    kit::Expected<void> dropEvents(const std::string& id, const std::string& matchID) override {
+        return inner_->dropEvents(id, matchID);
+    }
     kit::Expected<std::vector<MatchEvent>> takeEvents(const std::string& id) override {
         return inner_->takeEvents(id);
     }

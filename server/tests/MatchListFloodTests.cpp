@@ -163,6 +163,8 @@ TEST_P(MatchListFloodTest, InviteQuitRemoveLoopsLeaveNothingBehindAcrossARestart
     loop(30);
     EXPECT_EQ(idsOf(listAll(ann).matches), std::set<std::string>{real.matchID});
     EXPECT_TRUE(listAll(mallory).matches.empty());
+    // Nor does she find events of them waiting: they went with the invitations.
+    EXPECT_TRUE(events(ann, 0).empty());
 
     restartServer();
     loop(5);

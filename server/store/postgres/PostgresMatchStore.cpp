@@ -574,6 +574,13 @@ Expected<bool> PostgresMatchStore::hasEvents(const std::string& recipientID) {
     return rows->rows() > 0;
 }
 
+Expected<void> PostgresMatchStore::dropEvents(const std::string& recipientID, const std::string& matchID) {
+    auto done = run("DELETE FROM events WHERE recipient = $1 AND match_id = $2",
+                    {P::text(recipientID), P::text(matchID)});
+    if (!done) return done.error();
+    return {};
+}
+
 Expected<std::vector<velmora::matchservice::MatchEvent>>
 PostgresMatchStore::takeEvents(const std::string& recipientID) {
     // One statement: two servers polling for one player never both get an event.

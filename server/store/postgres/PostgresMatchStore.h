@@ -60,6 +60,7 @@ public:
     kit::Expected<bool> hasEvents(const std::string& recipientID) override;
     kit::Expected<std::vector<velmora::matchservice::MatchEvent>>
     takeEvents(const std::string& recipientID) override;
+    kit::Expected<void> dropEvents(const std::string& recipientID, const std::string& matchID) override;
 
     // One statement on this store's connection, for a server's own tables: inside a transaction it
     // joins it (a conflict runs the whole transaction again); outside, it runs on its own.
