@@ -8,21 +8,73 @@ namespace velmora::matchservice {
 
 using namespace matchrules;
 
+namespace {
+
+// Every other seated player of the match is still invited: none of them has accepted it.
+bool onlyInvitedBesides(const kit::TurnBasedMatch& match, const std::string& player) {
+    bool anyOther = false;
+    for (const auto& participant : match.participants) {
+        if (!participant.playerID || *participant.playerID == player) continue;
+        if (participant.status != kit::ParticipantStatus::Invited) return false;
+        anyOther = true;
+    }
+    return anyOther;
+}
+
+// The match goes, and with it what its players have not yet heard of it.
+kit::Expected<void> withdraw(MatchStore& store, const kit::TurnBasedMatch& match) {
+    for (const auto& participant : match.participants)
+        if (participant.playerID)
+            if (auto dropped = store.dropEvents(*participant.playerID, match.matchID); !dropped) return dropped;
+    return store.deleteMatch(match.matchID);
+}
+
+} // namespace
+
+kit::Expected<std::optional<kit::TurnBasedMatch>> MatchAccess::listed(const std::string& player,
+                                                                      const StoredMatch& stored) {
+    if (!stored.match.indexOfPlayer(player)) return std::nullopt;
+    if (std::find(stored.removedBy.begin(), stored.removedBy.end(), player) != stored.removedBy.end())
+        return std::nullopt;
+    auto fresh = timeouts_.refreshed(stored.match.matchID);
+    if (!fresh) return fresh.error();
+    if (!*fresh) return std::nullopt;
+    recent_.remember(**fresh);
+    return fresh->value().match;
+}
+
 kit::Expected<std::vector<kit::TurnBasedMatch>> MatchAccess::matchesForPlayer(const std::string& player) {
     auto own = database_.reading([&](MatchStore& store) { return store.matchesOfPlayer(player); });
     if (!own) return own.error();
     std::vector<kit::TurnBasedMatch> matches;
     for (const auto& stored : *own) {
-        if (!stored.match.indexOfPlayer(player)) continue;
-        if (std::find(stored.removedBy.begin(), stored.removedBy.end(), player) != stored.removedBy.end())
-            continue;
-        auto fresh = timeouts_.refreshed(stored.match.matchID);
-        if (!fresh) return fresh.error();
-        if (!*fresh) continue;
-        recent_.remember(**fresh);
-        matches.push_back(fresh->value().match);
+        auto match = listed(player, stored);
+        if (!match) return match.error();
+        if (*match) matches.push_back(std::move(**match));
     }
     return matches;
+}
+
+kit::Expected<MatchListPage> MatchAccess::matchesForPlayer(const std::string& player, std::int64_t after,
+                                                           const MatchPageBounds& bounds) {
+    // A page of no matches would never move on.
+    const MatchPageBounds within{std::max<std::size_t>(bounds.matches, 1), std::max<std::size_t>(bounds.bytes, 1)};
+    MatchListPage page;
+    page.next = after;
+    // Matches the player removed are left out: past a run of them, the page goes on to the next
+    // stored page rather than answer none.
+    while (page.matches.empty() && page.next) {
+        auto stored = database_.reading(
+            [&](MatchStore& store) { return store.matchesOfPlayerAfter(player, *page.next, within); });
+        if (!stored) return stored.error();
+        page.next = stored->next;
+        for (const auto& one : stored->matches) {
+            auto match = listed(player, one);
+            if (!match) return match.error();
+            if (*match) page.matches.push_back(std::move(**match));
+        }
+    }
+    return page;
 }
 
 kit::Expected<kit::TurnBasedMatch> MatchAccess::loadMatch(const std::string& player,
@@ -103,6 +155,9 @@ kit::Expected<void> MatchAccess::remove(const std::string& player, const std::st
         if (!seat) return refused(Code::NotParticipant, "Only the match's players can remove it");
         if (stored.match.status != kit::MatchStatus::Ended && isInPlay(stored.match.participants[*seat]))
             return refused(Code::InvalidState, "An unfinished match is quit before it is removed");
+        // An invitation its sender gave up and now removes, before anyone answered it, is withdrawn:
+        // nobody else ever played in it, so it leaves the invited players' lists too.
+        if (onlyInvitedBesides(stored.match, player)) return withdraw(scope.store(), stored.match);
         if (std::find(stored.removedBy.begin(), stored.removedBy.end(), player) == stored.removedBy.end())
             stored.removedBy.push_back(player);
         const bool everyoneRemoved = std::all_of(

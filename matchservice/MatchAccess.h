@@ -5,6 +5,7 @@
 
 #include "kit/foundation/Expected.h"
 #include "matchservice/MatchDatabase.h"
+#include "matchservice/MatchListPage.h"
 #include "matchservice/MatchRulesOptions.h"
 #include "matchservice/RecentMatches.h"
 #include "matchservice/TurnTimeouts.h"
@@ -31,6 +32,10 @@ public:
 
     // The player's matches not removed by it, time-outs applied first.
     kit::Expected<std::vector<kit::TurnBasedMatch>> matchesForPlayer(const std::string& player);
+    // The same a page at a time: the page after `after` (0 for the first, else an earlier page's
+    // `next`), within `bounds`. A page holds a match whenever any follows.
+    kit::Expected<MatchListPage> matchesForPlayer(const std::string& player, std::int64_t after,
+                                                  const MatchPageBounds& bounds);
     kit::Expected<kit::TurnBasedMatch> loadMatch(const std::string& player, const std::string& matchID);
     // Takes the match off the player's list; only once it is over for that player.
     kit::Expected<void> remove(const std::string& player, const std::string& matchID);
@@ -47,6 +52,8 @@ public:
                                    const std::vector<std::uint8_t>& data, const Vetted& vetted = {}) const;
 
 private:
+    // The match as the player lists it, time-outs applied; none when the player removed it.
+    kit::Expected<std::optional<kit::TurnBasedMatch>> listed(const std::string& player, const StoredMatch& stored);
     // The write from `seen`, the match as stored at the version the player read.
     kit::Expected<kit::TurnBasedMatch> writeFrom(const StoredMatch& seen, const std::string& player,
                                                  const kit::TurnBasedMatch& read, const Change& change,

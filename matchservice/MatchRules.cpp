@@ -36,6 +36,11 @@ kit::Expected<std::vector<kit::TurnBasedMatch>> MatchRules::matchesForPlayer(con
     return access_.matchesForPlayer(player);
 }
 
+kit::Expected<MatchListPage> MatchRules::matchesForPlayer(const std::string& player, std::int64_t after,
+                                                          const MatchPageBounds& bounds) {
+    return access_.matchesForPlayer(player, after, bounds);
+}
+
 kit::Expected<kit::TurnBasedMatch> MatchRules::loadMatch(const std::string& player,
                                                          const std::string& matchID) {
     return access_.loadMatch(player, matchID);

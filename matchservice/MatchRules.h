@@ -9,6 +9,7 @@
 #include "matchservice/Invitations.h"
 #include "matchservice/MatchAccess.h"
 #include "matchservice/MatchDatabase.h"
+#include "matchservice/MatchListPage.h"
 #include "matchservice/MatchRulesOptions.h"
 #include "matchservice/Matchmaking.h"
 #include "matchservice/RatingRules.h"
@@ -44,6 +45,9 @@ public:
 
     // The player's matches not removed by it, time-outs applied first.
     kit::Expected<std::vector<kit::TurnBasedMatch>> matchesForPlayer(const std::string& player);
+    // The same a page at a time: the page after `after` (0 for the first, else an earlier page's `next`).
+    kit::Expected<MatchListPage> matchesForPlayer(const std::string& player, std::int64_t after,
+                                                  const MatchPageBounds& bounds);
     kit::Expected<kit::TurnBasedMatch> loadMatch(const std::string& player, const std::string& matchID);
     // Invites the named players, joins a waiting match of the same group, or opens a new one.
     kit::Expected<kit::TurnBasedMatch> findMatch(const std::string& player, const kit::MatchRequest& request);

@@ -24,6 +24,9 @@ struct MatchRulesOptions {
     // finding or inviting beyond them is refused (TooManyMatches).
     std::size_t maximumOpenMatches = 100;
     std::size_t maximumPendingInvitations = 20;
+    // Invitations from others a player may have waiting for its answer; inviting it beyond them is
+    // refused to the inviter (TooManyMatches), so nobody can fill another's list.
+    std::size_t maximumReceivedInvitations = 20;
     // A turn time-out shorter than this (seconds) is raised to it: the service, not the client, decides
     // how soon a silent opponent loses the turn.
     double minimumTurnTimeout = 0;

@@ -47,6 +47,20 @@ struct MatchesWithTimeout {
     std::optional<TimeoutPosition> next;
 };
 
+// How much one page of a player's matches may hold: at most `matches` of them, and none after those
+// that already take `bytes` of records and match data (a page always holds one, however large).
+struct MatchPageBounds {
+    std::size_t matches = 50;
+    std::size_t bytes = 512 * 1024;
+};
+
+// One page of a player's matches, in the order they were added.
+struct PlayerMatchPage {
+    std::vector<StoredMatch> matches;
+    // Where the next page starts, when more matches follow.
+    std::optional<std::int64_t> next;
+};
+
 enum class MatchEventKind : int { Turn = 1, Ended = 2, Invitation = 3 };
 
 struct MatchEvent {
@@ -69,6 +83,12 @@ public:
     // The matches with a seat of this player, in the order they were added; read through an index so
     // other players' matches cost nothing.
     virtual kit::Expected<std::vector<StoredMatch>> matchesOfPlayer(const std::string& playerID) = 0;
+    // The same without their match data, for checks that look only at seats and statuses.
+    virtual kit::Expected<std::vector<StoredMatch>> matchesOfPlayerWithoutData(const std::string& playerID) = 0;
+    // The player's matches added after `position` (0: from the first), in the order they were added,
+    // within `bounds`. Positions are the store's own; a page's `next` is one.
+    virtual kit::Expected<PlayerMatchPage> matchesOfPlayerAfter(const std::string& playerID, std::int64_t position,
+                                                                const MatchPageBounds& bounds) = 0;
     // Up to `limit` matches of the group waiting for an opponent, without a seat of `excludedPlayer`,
     // oldest first.
     virtual kit::Expected<std::vector<std::string>>
@@ -130,6 +150,8 @@ public:
     virtual kit::Expected<bool> hasEvents(const std::string& recipientID) = 0;
     // The recipient's events in the order they were added, taken out of the store.
     virtual kit::Expected<std::vector<MatchEvent>> takeEvents(const std::string& recipientID) = 0;
+    // The recipient's events about a match that is gone, not taken yet.
+    virtual kit::Expected<void> dropEvents(const std::string& recipientID, const std::string& matchID) = 0;
 };
 
 // All the tables on one connection to the database.

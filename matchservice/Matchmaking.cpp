@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace velmora::matchservice {
 
@@ -73,21 +74,23 @@ kit::Expected<kit::TurnBasedMatch> Matchmaking::findMatch(const std::string& pla
 
 kit::Expected<void> Matchmaking::checkRoomForMatch(MatchTable& matches, const std::string& player,
                                                    const kit::MatchRequest& request) {
-    auto own = matches.matchesOfPlayer(player);
+    auto own = matches.matchesOfPlayerWithoutData(player);
     if (!own) return own.error();
     std::size_t open = 0;
     std::size_t invitations = 0;
     for (const auto& stored : *own) {
         const auto& match = stored.match;
         const auto seat = match.indexOfPlayer(player);
-        if (!seat || !isOpenForPlay(match.status) || !isInPlay(match.participants[*seat])) continue;
+        if (!seat || !isOpenForPlay(match.status)) continue;
         // Others' invitations wait for an answer: anyone could otherwise fill a player's room.
         if (match.participants[*seat].status == kit::ParticipantStatus::Invited) continue;
-        ++open;
+        // An invitation this player sent waits at the other player until answered, also once its
+        // sender quit: it counts until then, so sending and quitting cannot go round the cap.
         const bool invitedOther =
             std::any_of(match.participants.begin(), match.participants.end(),
                         [](const auto& p) { return p.status == kit::ParticipantStatus::Invited; });
         if (invitedOther) ++invitations;
+        if (isInPlay(match.participants[*seat])) ++open;
     }
     if (open >= options_.maximumOpenMatches)
         return refused(Code::TooManyMatches,
@@ -100,8 +103,24 @@ kit::Expected<void> Matchmaking::checkRoomForMatch(MatchTable& matches, const st
     return {};
 }
 
+kit::Expected<void> Matchmaking::checkRoomForInvitation(MatchTable& matches, const kit::GamePlayer& invitee) {
+    auto theirs = matches.matchesOfPlayerWithoutData(invitee.playerID);
+    if (!theirs) return theirs.error();
+    const auto waiting = std::count_if(theirs->begin(), theirs->end(), [&](const StoredMatch& stored) {
+        const auto seat = stored.match.indexOfPlayer(invitee.playerID);
+        return seat && isOpenForPlay(stored.match.status) &&
+               stored.match.participants[*seat].status == kit::ParticipantStatus::Invited;
+    });
+    if (static_cast<std::size_t>(waiting) >= options_.maximumReceivedInvitations)
+        return refused(Code::TooManyMatches,
+                       invitee.alias + " already has " + std::to_string(waiting) +
+                           " invitations waiting for an answer; invite them again once they have answered some");
+    return {};
+}
+
 kit::Expected<kit::TurnBasedMatch> Matchmaking::createMatch(const std::string& player,
                                                             const kit::MatchRequest& request) {
+    std::optional<kit::GamePlayer> invited;
     StoredMatch stored;
     stored.playerGroup = request.playerGroup;
     auto& match = stored.match;
@@ -123,12 +142,15 @@ kit::Expected<kit::TurnBasedMatch> Matchmaking::createMatch(const std::string& p
         auto found = database_.reading([&](MatchStore& store) { return store.player(invitee); });
         if (!found) return found.error();
         if (!*found) return refused(Code::NotFound, "No such player");
+        invited = **found;
         match.status = kit::MatchStatus::Open;
         match.participants.push_back(
             {invitee, kit::ParticipantStatus::Invited, kit::MatchOutcome::None, std::nullopt});
     }
     auto inserted = database_.write([&](WriteScope& scope) -> kit::Expected<void> {
         if (auto allowed = checkRoomForMatch(scope.store(), player, request); !allowed) return allowed;
+        if (invited)
+            if (auto allowed = checkRoomForInvitation(scope.store(), *invited); !allowed) return allowed;
         return scope.store().insertMatch(stored);
     });
     if (!inserted) return inserted.error();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "kit/foundation/Expected.h"
+#include "kit/gamekit/GamePlayer.h"
 #include "matchservice/MatchDatabase.h"
 #include "matchservice/MatchRulesOptions.h"
 
@@ -24,6 +25,8 @@ private:
     // Inside the transaction that opens or joins the match, so requests at once cannot all pass it.
     kit::Expected<void> checkRoomForMatch(MatchTable& matches, const std::string& player,
                                           const kit::MatchRequest& request);
+    // The same for the invited player: its room for one more invitation from others.
+    kit::Expected<void> checkRoomForInvitation(MatchTable& matches, const kit::GamePlayer& invitee);
     std::string newIdentifier() const;
 
     MatchDatabase& database_;

@@ -290,6 +290,42 @@ SqliteMatchStore::matchesWithTimeoutBefore(TimeoutKind kind, double before,
     return page;
 }
 
+kit::Expected<std::vector<StoredMatch>> SqliteMatchStore::matchesOfPlayerWithoutData(const std::string& playerID) {
+    Statement statement(*statements_, "SELECT m.id, m.version, m.record, NULL FROM match_seats s "
+                             "JOIN matches m ON m.id = s.match_id WHERE s.player_id = ? ORDER BY m.rowid");
+    statement.bind(playerID);
+    return matchesIn(statement, "Listing a player's matches");
+}
+
+kit::Expected<PlayerMatchPage> SqliteMatchStore::matchesOfPlayerAfter(const std::string& playerID,
+                                                                      std::int64_t position,
+                                                                      const MatchPageBounds& bounds) {
+    // The rows are picked by their position alone, so only the page's own rows are read whole.
+    Statement statement(*statements_,
+                        "SELECT m.id, m.version, m.record, m.data, m.rowid FROM matches m WHERE m.rowid IN "
+                        "(SELECT p.rowid FROM match_seats s JOIN matches p ON p.id = s.match_id "
+                        "WHERE s.player_id = ? AND p.rowid > ? ORDER BY p.rowid LIMIT ?) ORDER BY m.rowid");
+    statement.bind(playerID).bind(position).bind(static_cast<std::int64_t>(bounds.matches + 1));
+    PlayerMatchPage page;
+    std::size_t rows = 0;
+    std::size_t bytes = 0;
+    std::int64_t last = position;
+    int step;
+    while ((step = statement.step()) == SQLITE_ROW) {
+        if (rows == bounds.matches || (rows > 0 && bytes >= bounds.bytes)) {
+            page.next = last;
+            return page;
+        }
+        ++rows;
+        last = statement.integer(4);
+        bytes += statement.size(2) + statement.size(3);
+        // A damaged row is skipped, as in every list.
+        if (auto stored = matchInRow(statement)) page.matches.push_back(std::move(*stored));
+    }
+    if (step != SQLITE_DONE) return failure("Listing a player's matches");
+    return page;
+}
+
 kit::Expected<std::vector<std::string>>
 SqliteMatchStore::waitingMatchIDs(int playerGroup, const std::string& excludedPlayer, std::size_t limit) {
     Statement statement(*statements_, "SELECT w.match_id FROM waiting_matches w WHERE w.player_group = ? AND NOT EXISTS "
@@ -471,6 +507,13 @@ kit::Expected<bool> SqliteMatchStore::hasEvents(const std::string& recipientID) 
     const int step = statement.step();
     if (step != SQLITE_ROW && step != SQLITE_DONE) return failure("Reading events");
     return step == SQLITE_ROW;
+}
+
+kit::Expected<void> SqliteMatchStore::dropEvents(const std::string& recipientID, const std::string& matchID) {
+    Statement statement(*statements_, "DELETE FROM events WHERE recipient = ? AND match_id = ?");
+    statement.bind(recipientID).bind(matchID);
+    if (!statement.run()) return failure("Dropping events");
+    return {};
 }
 
 kit::Expected<std::vector<MatchEvent>> SqliteMatchStore::takeEvents(const std::string& recipientID) {

@@ -33,6 +33,9 @@ public:
     kit::Expected<std::optional<StoredMatch>> match(const std::string& matchID) override;
     kit::Expected<std::vector<StoredMatch>> allMatches() override;
     kit::Expected<std::vector<StoredMatch>> matchesOfPlayer(const std::string& playerID) override;
+    kit::Expected<std::vector<StoredMatch>> matchesOfPlayerWithoutData(const std::string& playerID) override;
+    kit::Expected<PlayerMatchPage> matchesOfPlayerAfter(const std::string& playerID, std::int64_t position,
+                                                        const MatchPageBounds& bounds) override;
     kit::Expected<std::vector<std::string>>
     waitingMatchIDs(int playerGroup, const std::string& excludedPlayer, std::size_t limit) override;
     kit::Expected<MatchesWithTimeout> matchesWithTimeoutBefore(TimeoutKind kind, double before,
@@ -59,6 +62,7 @@ public:
     kit::Expected<void> addEvent(const MatchEvent& event) override;
     kit::Expected<bool> hasEvents(const std::string& recipientID) override;
     kit::Expected<std::vector<MatchEvent>> takeEvents(const std::string& recipientID) override;
+    kit::Expected<void> dropEvents(const std::string& recipientID, const std::string& matchID) override;
 
 private:
     explicit SqliteMatchStore(sqlite3* db);

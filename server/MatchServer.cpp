@@ -55,6 +55,7 @@ matchservice::MatchRulesOptions rulesOptions(const ServerOptions& options, std::
     rules.matchDataMaximumSize = options.matchDataLimit;
     rules.maximumOpenMatches = options.maximumOpenMatches;
     rules.maximumPendingInvitations = options.maximumPendingInvitations;
+    rules.maximumReceivedInvitations = options.maximumReceivedInvitations;
     rules.minimumTurnTimeout = options.minimumTurnTimeout;
     rules.eloLeaderboardID =
         kit::DeploymentSettings::sharedInstance().string("eloLeaderboardId", rules.eloLeaderboardID);
@@ -164,7 +165,7 @@ void MatchServer::installRoutes() {
         return HttpAnswers::json({{"ok", true}});
     });
     parts.accountRoutes = std::make_unique<AccountRoutes>(*parts.accounts, *parts.desk, *parts.photos);
-    parts.matchRoutes = std::make_unique<MatchRoutes>(*parts.desk, *parts.photos);
+    parts.matchRoutes = std::make_unique<MatchRoutes>(*parts.desk, *parts.photos, parts.setup.matchListPage);
     parts.socialRoutes = std::make_unique<SocialRoutes>(*parts.desk, *parts.photos);
     parts.eventRoutes = std::make_unique<EventRoutes>(
         *parts.desk, parts.hub, WaitLimits{kWaitsPerPlayer, parts.setup.options.waitsPerAddress, parts.setup.workerThreads * 3 / 4});

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "kit/foundation/Expected.h"
+#include "matchservice/MatchStore.h"
 #include "server/ServerOptions.h"
 #include "server/limits/SignInLimiter.h"
 
@@ -19,6 +20,8 @@ struct MatchServerSetup {
     // Long polls hold a worker each for up to half a minute, so the pool is far larger than the cores;
     // they may take at most three quarters of it, so the rest always answers.
     std::size_t workerThreads = 512;
+    // One answer of a player's match list: a page of at most these many matches and bytes.
+    matchservice::MatchPageBounds matchListPage{};
 };
 
 class MatchServer {

@@ -170,6 +170,13 @@ const std::map<std::string, Setter>& settersByOption() {
              o.maximumPendingInvitations = *count;
              return {};
          }},
+        {"--max-invitations-received",
+         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
+             auto count = parseCount("--max-invitations-received", v);
+             if (!count) return count.error();
+             o.maximumReceivedInvitations = *count;
+             return {};
+         }},
         {"--replays-per-account",
          [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
              auto count = parseCount("--replays-per-account", v);
@@ -281,6 +288,8 @@ Options:
                            262144); a photo is at most --max-body-bytes too
   --max-open-matches N     unfinished matches one account may be in (default 100)
   --max-invitations N      invitations of one account waiting for an answer (default 20)
+  --max-invitations-received N
+                           invitations from others waiting for one account's answer (default 20)
   --sign-ups-per-address N new accounts one client address may make in an hour (default 10)
   --waits-per-address N    event long polls one client address may hold at once (default 32)
   --connections-per-address N

@@ -31,6 +31,8 @@ struct ServerOptions {
     // Per account: unfinished matches, and invitations waiting for an answer.
     std::size_t maximumOpenMatches = 100;
     std::size_t maximumPendingInvitations = 20;
+    // Invitations from others one account may have waiting for its answer.
+    std::size_t maximumReceivedInvitations = 20;
     // New accounts one client address may make in an hour.
     std::size_t signUpsPerAddress = 10;
     // Long polls one client address may hold at once.

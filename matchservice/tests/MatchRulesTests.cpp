@@ -294,7 +294,24 @@ TEST_F(MatchRulesTest, OpenMatchesAndWaitingInvitationsArePerAccountCapped) {
 
     ASSERT_TRUE(capped.participantQuitInTurn("ann", *first, kit::MatchOutcome::Quit, {first->participants[1]},
                                              kFourDays, {}));
+    // Quit, the invitation still waits at Bob and counts; removed, it is withdrawn and its room free.
+    expectRefused(capped.findMatch("ann", {2, 2, 0, {"bob"}}), Code::TooManyMatches);
+    ASSERT_TRUE(capped.remove("ann", first->matchID));
+    expectRefused(capped.loadMatch("bob", first->matchID), Code::NotFound);
     EXPECT_TRUE(capped.findMatch("ann", {2, 2, 0, {"bob"}}));
+}
+
+// The invited side's cap holds on every backend: the inviter past it is refused, and an answer frees room.
+TEST_F(MatchRulesTest, InvitationsFromOthersAreCappedPerInvitee) {
+    MatchRulesOptions options = rules->options();
+    options.maximumReceivedInvitations = 2;
+    MatchRules capped(*database, options);
+    auto first = capped.findMatch("cid", {2, 2, 0, {"bob"}});
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(capped.findMatch("dan", {2, 2, 0, {"bob"}}));
+    expectRefused(capped.findMatch("eve", {2, 2, 0, {"bob"}}), Code::TooManyMatches);
+    ASSERT_TRUE(capped.declineInvite("bob", *first));
+    EXPECT_TRUE(capped.findMatch("eve", {2, 2, 0, {"bob"}}));
 }
 
 // Invitations from others wait for the player's answer: however many arrive, the player still opens

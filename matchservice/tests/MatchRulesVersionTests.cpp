@@ -36,6 +36,13 @@ public:
     kit::Expected<std::vector<StoredMatch>> matchesOfPlayer(const std::string& id) override {
         return inner_->matchesOfPlayer(id);
     }
+    kit::Expected<std::vector<StoredMatch>> matchesOfPlayerWithoutData(const std::string& id) override {
+        return inner_->matchesOfPlayerWithoutData(id);
+    }
+    kit::Expected<PlayerMatchPage> matchesOfPlayerAfter(const std::string& id, std::int64_t position,
+                                                        const MatchPageBounds& bounds) override {
+        return inner_->matchesOfPlayerAfter(id, position, bounds);
+    }
     kit::Expected<std::vector<std::string>> waitingMatchIDs(int group, const std::string& excluded,
                                                             std::size_t limit) override {
         return inner_->waitingMatchIDs(group, excluded, limit);
@@ -85,6 +92,9 @@ public:
     }
     kit::Expected<void> addEvent(const MatchEvent& event) override { return inner_->addEvent(event); }
     kit::Expected<bool> hasEvents(const std::string& id) override { return inner_->hasEvents(id); }
+    kit::Expected<void> dropEvents(const std::string& id, const std::string& matchID) override {
+        return inner_->dropEvents(id, matchID);
+    }
     kit::Expected<std::vector<MatchEvent>> takeEvents(const std::string& id) override {
         return inner_->takeEvents(id);
     }

@@ -3,7 +3,9 @@
 #include "kit/gamekit/MatchServiceError.h"
 #include "kit/gamekit/remote/MatchJson.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <httplib.h>
 
 namespace velmora::matchd {
@@ -48,15 +50,28 @@ kit::Expected<kit::MatchOutcome> outcomeField(const kit::Value& body) {
     return static_cast<kit::MatchOutcome>(outcome.asInt());
 }
 
+// Where a page of the match list starts: "after" as an earlier page's "next" gave it, else the first.
+kit::Expected<std::int64_t> pagePosition(const httplib::Request& request) {
+    if (!request.has_param("after")) return std::int64_t{0};
+    const auto text = request.get_param_value("after");
+    std::int64_t position = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), position);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || position < 0)
+        return HttpAnswers::badRequest("The page of matches is not one the server gave");
+    return position;
+}
+
 Reply matchReply(const TurnBasedMatch& match) {
     return HttpAnswers::json({{"match", MatchJson::toJson(match)}});
 }
 
 } // namespace
 
-MatchRoutes::MatchRoutes(MatchDesk& desk, matchservice::PlayerPhotos& photos)
+MatchRoutes::MatchRoutes(MatchDesk& desk, matchservice::PlayerPhotos& photos,
+                         matchservice::MatchPageBounds listPage)
     : desk_(desk)
-    , photos_(photos) {}
+    , photos_(photos)
+    , listPage_(listPage) {}
 
 void MatchRoutes::installWrite(RouteTable& routes, const std::string& action, Write write) {
     routes.post(
@@ -76,13 +91,21 @@ void MatchRoutes::installWrite(RouteTable& routes, const std::string& action, Wr
 }
 
 void MatchRoutes::install(RouteTable& routes) {
+    // A page at a time, so no answer grows with the list; a client that knows no pages gets the first.
     routes.get(
-        "/v1/matches", [this](const std::string& playerID, const httplib::Request&) -> kit::Expected<Reply> {
-            auto matches =
-                desk_.run([&](matchservice::MatchRules& rules) { return rules.matchesForPlayer(playerID); });
-            if (matches) matches = photos_.withPhotoVersions(std::move(*matches));
+        "/v1/matches",
+        [this](const std::string& playerID, const httplib::Request& request) -> kit::Expected<Reply> {
+            auto after = pagePosition(request);
+            if (!after) return after.error();
+            auto page = desk_.run([&](matchservice::MatchRules& rules) {
+                return rules.matchesForPlayer(playerID, *after, listPage_);
+            });
+            if (!page) return page.error();
+            auto matches = photos_.withPhotoVersions(std::move(page->matches));
             if (!matches) return matches.error();
-            return HttpAnswers::json({{"matches", MatchJson::listToJson(*matches)}});
+            kit::Dictionary answer{{"matches", MatchJson::listToJson(*matches)}};
+            if (page->next) answer["next"] = kit::Value(std::to_string(*page->next));
+            return HttpAnswers::json(std::move(answer));
         });
     routes.get(kMatchPath,
                [this](const std::string& playerID, const httplib::Request& request) -> kit::Expected<Reply> {

@@ -2,6 +2,7 @@
 // decodes its body, hands it to the match rules and encodes what they answer.
 #pragma once
 
+#include "matchservice/MatchStore.h"
 #include "matchservice/PlayerPhotos.h"
 #include "server/matches/MatchDesk.h"
 #include "server/routes/RouteTable.h"
@@ -10,7 +11,8 @@ namespace velmora::matchd {
 
 class MatchRoutes {
 public:
-    MatchRoutes(MatchDesk& desk, matchservice::PlayerPhotos& photos);
+    // A player's match list is answered a page at a time, each within `listPage`.
+    MatchRoutes(MatchDesk& desk, matchservice::PlayerPhotos& photos, matchservice::MatchPageBounds listPage);
     void install(RouteTable& routes);
 
 private:
@@ -22,6 +24,7 @@ private:
 
     MatchDesk& desk_;
     matchservice::PlayerPhotos& photos_;
+    matchservice::MatchPageBounds listPage_;
 };
 
 } // namespace velmora::matchd

@@ -71,11 +71,14 @@ protected:
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::replace(name.begin(), name.end(), '/', '-');
         folder_ = std::filesystem::temp_directory_path() / ("matchd-test-" + std::to_string(::getpid()) + "-" + name);
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
+        // A restart keeps the database, and its folder with it.
+        if (database_.empty()) {
+            std::filesystem::remove_all(folder_);
+            std::filesystem::create_directories(folder_);
+            database_ = testDatabaseAddress(GetParam(), folder_);
+        }
         MatchServerSetup setup;
         setup.options.port = 0;
-        if (database_.empty()) database_ = testDatabaseAddress(GetParam(), folder_);
         setup.options.database = database_;
         setup.options.tokenLifetime = kTokenLifetime;
         setup.options.maximumBodyBytes = maximumBodyBytes_;
@@ -85,6 +88,10 @@ protected:
         setup.options.connectionsPerAddress = connectionsPerAddress_;
         setup.options.waitsPerAddress = waitsPerAddress_;
         setup.options.maximumOpenMatches = maximumOpenMatches_;
+        setup.options.maximumPendingInvitations = maximumPendingInvitations_;
+        setup.options.maximumReceivedInvitations = maximumReceivedInvitations_;
+        setup.options.signUpsPerAddress = signUpsPerAddress_;
+        setup.matchListPage = matchListPage_;
         setup.options.requestTimeout = requestTimeout_;
         setup.options.minimumTurnTimeout = minimumTurnTimeout_;
         setup.options.hashingThreads = hashingThreads_;
@@ -115,6 +122,14 @@ protected:
         server_.reset();
         std::filesystem::remove_all(folder_);
         database_.clear();
+    }
+
+    // A new server process on the same database: nothing kept in memory survives.
+    void restartServer() {
+        server_->stop();
+        if (serving_.joinable()) serving_.join();
+        server_.reset();
+        start();
     }
 
     void advanceClock(double seconds) { now_ = now_.load() + seconds; }
@@ -201,6 +216,10 @@ protected:
     std::size_t connectionsPerAddress_ = ServerOptions{}.connectionsPerAddress;
     std::size_t waitsPerAddress_ = ServerOptions{}.waitsPerAddress;
     std::size_t maximumOpenMatches_ = ServerOptions{}.maximumOpenMatches;
+    std::size_t maximumPendingInvitations_ = ServerOptions{}.maximumPendingInvitations;
+    std::size_t maximumReceivedInvitations_ = ServerOptions{}.maximumReceivedInvitations;
+    std::size_t signUpsPerAddress_ = ServerOptions{}.signUpsPerAddress;
+    matchservice::MatchPageBounds matchListPage_;
     double requestTimeout_ = ServerOptions{}.requestTimeout;
     double minimumTurnTimeout_ = ServerOptions{}.minimumTurnTimeout;
     ReplayQuota replayQuota_;

@@ -6,6 +6,8 @@
 #include "kit/gamekit/tests/ScriptedMatchServer.h"
 #include "server/tests/MatchServerTestSupport.h"
 
+#include <set>
+
 namespace velmora::matchd {
 namespace {
 
@@ -155,6 +157,35 @@ TEST_P(RemoteServicePlayTest, APictureFileFarOverTheBodyLimitReachesTheOtherPlay
     EXPECT_EQ(ann->localPlayer().player.photoVersion, "");
     EXPECT_EQ(versionBobSees(), "");
     EXPECT_TRUE(loaded(kit::PhotoSize::Normal).first.empty());
+}
+
+// The server answers the list two matches at a time: the game reads every page before it answers.
+TEST_P(RemoteServicePlayTest, TheGameLoadsEveryPageOfItsMatches) {
+    kit::RunLoop::sharedInstance().useRealClock();
+    matchListPage_ = {2, 512 * 1024};
+    restartServer();
+    auto ann = signedIn("ann");
+    const auto annID = ann->localPlayer().player.playerID;
+    std::set<std::string> invitations;
+    for (const char* name : {"bob", "carol", "dave", "erin", "frank"}) {
+        const auto inviter = createAccount(name);
+        kit::MatchRequest wanted;
+        wanted.playersToInvite = {annID};
+        invitations.insert(
+            matchOf(post("/v1/matches/find", inviter.token, kit::Dictionary{{"request", kit::MatchJson::toJson(wanted)}}))
+                .matchID);
+    }
+    std::optional<std::vector<kit::TurnBasedMatch>> loaded;
+    ann->loadMatches([&](std::vector<kit::TurnBasedMatch> matches, std::optional<kit::Error> error) {
+        EXPECT_FALSE(error) << error->message;
+        loaded = std::move(matches);
+    });
+    ASSERT_TRUE(runMainUntil([&] { return loaded.has_value(); }));
+    std::set<std::string> listed;
+    for (const auto& match : *loaded)
+        listed.insert(match.matchID);
+    EXPECT_EQ(loaded->size(), invitations.size());
+    EXPECT_EQ(listed, invitations);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, RemoteServicePlayTest, ::testing::Values(StoreKind::Sqlite), storeKindName);

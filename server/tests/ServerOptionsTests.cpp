@@ -28,7 +28,7 @@ TEST(ServerOptionsTest, EveryOptionIsRead) {
     auto options = parsed({"--listen", "::1", "--port=9000", "--database", "postgresql://matchd@db/velmora",
                            "--max-body-bytes", "1000", "--token-lifetime", "12h", "--sweep-interval", "90s",
                            "--match-data-limit", "2048", "--max-open-matches", "7", "--max-invitations=3",
-                           "--sqlite-readers", "0", "--postgresql-connections=40", "--hashing-threads", "5"});
+                           "--max-invitations-received", "4", "--sqlite-readers", "0", "--postgresql-connections=40", "--hashing-threads", "5"});
     EXPECT_EQ(options.listenAddress, "::1");
     EXPECT_EQ(options.port, 9000);
     EXPECT_EQ(options.database, "postgresql://matchd@db/velmora");
@@ -38,6 +38,7 @@ TEST(ServerOptionsTest, EveryOptionIsRead) {
     EXPECT_EQ(options.matchDataLimit, 2048u);
     EXPECT_EQ(options.maximumOpenMatches, 7u);
     EXPECT_EQ(options.maximumPendingInvitations, 3u);
+    EXPECT_EQ(options.maximumReceivedInvitations, 4u);
     EXPECT_EQ(options.poolSizes.sqliteReaders, 0u);
     EXPECT_EQ(options.poolSizes.postgresConnections, 40u);
     EXPECT_EQ(options.hashingThreads, 5u);
@@ -77,7 +78,8 @@ TEST(ServerOptionsTest, HelpNamesEveryOption) {
     const auto& help = std::get<PrintAndExit>(*commandLine).text;
     for (const char* option :
          {"--listen", "--port", "--public", "--database", "--max-body-bytes", "--token-lifetime",
-          "--sweep-interval", "--match-data-limit", "--max-open-matches", "--max-invitations", "--sqlite-readers",
+          "--sweep-interval", "--match-data-limit", "--max-open-matches", "--max-invitations", "--max-invitations-received",
+          "--sqlite-readers",
           "--postgresql-connections", "--hashing-threads", "--help", "--version", "VELMORA_MATCH_SERVICE", "TLS"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     auto version = ServerOptionsParser::parse({"--version"});

@@ -14,6 +14,7 @@
 #include "kit/gamekit/remote/RemoteCall.h"
 #include "kit/gamekit/remote/RemoteEventLoop.h"
 
+#include <iterator>
 #include <utility>
 
 namespace kit {
@@ -303,7 +304,29 @@ void RemoteMatchService::loadPlayerWithAlias(const std::string& alias, PlayersCo
 }
 
 void RemoteMatchService::loadMatches(MatchesCompletion completion) {
-    sendForList<TurnBasedMatch>(get("/v1/matches"), "matches", std::move(completion));
+    loadMatchPages({}, {}, std::move(completion));
+}
+
+void RemoteMatchService::loadMatchPages(std::vector<TurnBasedMatch> loaded, std::string after,
+                                        MatchesCompletion completion) {
+    // A part of the list is never answered as the list: the game drops the matches it does not see.
+    auto path = after.empty() ? std::string("/v1/matches") : "/v1/matches?after=" + percentEncoded(after);
+    sendSignedIn(get(std::move(path)), [weak = weak_from_this(), loaded = std::move(loaded), after,
+                                        completion = std::move(completion)](const Expected<Value>& answer) mutable {
+        if (!completion) return;
+        if (!answer) return completion({}, answer.error());
+        auto page = MatchJson::listFromJson<TurnBasedMatch>((*answer)["matches"]);
+        if (!page) return completion({}, page.error());
+        loaded.insert(loaded.end(), std::make_move_iterator(page->begin()), std::make_move_iterator(page->end()));
+        const auto& next = (*answer)["next"];
+        if (next.isNull()) return completion(std::move(loaded), std::nullopt);
+        if (!next.isString() || next.asString().empty() || next.asString() == after)
+            return completion({}, matchServiceError(MatchServiceErrorCode::Unknown,
+                                                    "The server's list of matches does not go on"));
+        auto self = weak.lock();
+        if (!self) return;
+        self->loadMatchPages(std::move(loaded), next.asString(), std::move(completion));
+    });
 }
 
 void RemoteMatchService::loadMatch(const std::string& matchID, MatchCompletion completion) {

@@ -97,6 +97,9 @@ private:
     void sendForMatch(RemoteCall call, MatchCompletion completion);
     void sendForError(RemoteCall call, ErrorCompletion completion);
     void uploadPhoto(std::vector<std::uint8_t> square, ErrorCompletion completion);
+    // The match list's pages from the one after `after` (empty: the first), added to `loaded`; the
+    // completion gets the whole list, or the first error and nothing.
+    void loadMatchPages(std::vector<TurnBasedMatch> loaded, std::string after, MatchesCompletion completion);
     template <class T, class Completion>
     void sendForList(RemoteCall call, const char* field, Completion completion);
 

@@ -482,6 +482,44 @@ Expected<velmora::matchservice::MatchesWithTimeout> PostgresMatchStore::matchesW
     return page;
 }
 
+Expected<std::vector<velmora::matchservice::StoredMatch>>
+PostgresMatchStore::matchesOfPlayerWithoutData(const std::string& playerID) {
+    return matchesIn(run("SELECT m.id, m.version, m.record, ''::bytea FROM match_seats s "
+                         "JOIN matches m ON m.id = s.match_id WHERE s.player_id = $1 ORDER BY m.position",
+                         {P::text(playerID)}));
+}
+
+Expected<velmora::matchservice::PlayerMatchPage>
+PostgresMatchStore::matchesOfPlayerAfter(const std::string& playerID, std::int64_t position,
+                                         const velmora::matchservice::MatchPageBounds& bounds) {
+    // The candidates are picked by position alone; a row past the page's bytes comes without its record
+    // and data, only to tell that more follow, so an answer holds no more than the page.
+    auto rows = run("SELECT id, version, CASE WHEN within THEN record END, CASE WHEN within THEN data END, "
+                    "position, within FROM (SELECT m.id, m.version, m.record, m.data, m.position, "
+                    "SUM(octet_length(m.record) + octet_length(m.data)) OVER (ORDER BY m.position) "
+                    "- (octet_length(m.record) + octet_length(m.data)) < $4 AS within FROM matches m "
+                    "WHERE m.id IN (SELECT s.match_id FROM match_seats s JOIN matches p ON p.id = s.match_id "
+                    "WHERE s.player_id = $1 AND p.position > $2 ORDER BY p.position LIMIT $3)) page "
+                    "ORDER BY position",
+                    {P::text(playerID), P::integer(position),
+                     P::integer(static_cast<std::int64_t>(bounds.matches + 1)),
+                     P::integer(static_cast<std::int64_t>(bounds.bytes))});
+    if (!rows) return rows.error();
+    velmora::matchservice::PlayerMatchPage page;
+    std::int64_t last = position;
+    for (int row = 0; row < rows->rows(); ++row) {
+        // The first row is always within: nothing comes before it.
+        if (static_cast<std::size_t>(row) == bounds.matches || !rows->boolean(row, 5)) {
+            page.next = last;
+            break;
+        }
+        last = rows->integer(row, 4);
+        // A damaged row is skipped, as in every list.
+        if (auto stored = matchInRow(*rows, row)) page.matches.push_back(std::move(*stored));
+    }
+    return page;
+}
+
 Expected<std::vector<std::string>> PostgresMatchStore::waitingMatchIDs(int playerGroup,
                                                                        const std::string& excludedPlayer,
                                                                        std::size_t limit) {
@@ -665,6 +703,13 @@ Expected<bool> PostgresMatchStore::hasEvents(const std::string& recipientID) {
     auto rows = run("SELECT 1 FROM events WHERE recipient = $1 LIMIT 1", {P::text(recipientID)});
     if (!rows) return rows.error();
     return rows->rows() > 0;
+}
+
+Expected<void> PostgresMatchStore::dropEvents(const std::string& recipientID, const std::string& matchID) {
+    auto done = run("DELETE FROM events WHERE recipient = $1 AND match_id = $2",
+                    {P::text(recipientID), P::text(matchID)});
+    if (!done) return done.error();
+    return {};
 }
 
 Expected<std::vector<velmora::matchservice::MatchEvent>>

@@ -25,6 +25,11 @@ public:
     kit::Expected<std::vector<velmora::matchservice::StoredMatch>> allMatches() override;
     kit::Expected<std::vector<velmora::matchservice::StoredMatch>>
     matchesOfPlayer(const std::string& playerID) override;
+    kit::Expected<std::vector<velmora::matchservice::StoredMatch>>
+    matchesOfPlayerWithoutData(const std::string& playerID) override;
+    kit::Expected<velmora::matchservice::PlayerMatchPage>
+    matchesOfPlayerAfter(const std::string& playerID, std::int64_t position,
+                         const velmora::matchservice::MatchPageBounds& bounds) override;
     kit::Expected<std::vector<std::string>> waitingMatchIDs(int playerGroup, const std::string& excludedPlayer,
                                                         std::size_t limit) override;
     kit::Expected<velmora::matchservice::MatchesWithTimeout>
@@ -59,6 +64,7 @@ public:
     kit::Expected<bool> hasEvents(const std::string& recipientID) override;
     kit::Expected<std::vector<velmora::matchservice::MatchEvent>>
     takeEvents(const std::string& recipientID) override;
+    kit::Expected<void> dropEvents(const std::string& recipientID, const std::string& matchID) override;
 
     // One statement on this store's connection, for a server's own tables: inside a transaction it
     // joins it (a conflict runs the whole transaction again); outside, it runs on its own.
