@@ -82,14 +82,13 @@ bool CappedHttpServer::process_and_close_socket(socket_t sock) {
 void CappedHttpServer::serve(std::unique_ptr<RequestGate::Connection> connection) {
     using std::chrono::microseconds;
     using std::chrono::seconds;
-    SocketStream stream(connection->socket, seconds(read_timeout_sec_) + microseconds(read_timeout_usec_),
-                        seconds(write_timeout_sec_) + microseconds(write_timeout_usec_));
-    stream.startRequest(std::move(connection->buffered), connection->requestDeadline);
+    SocketStream stream(connection->socket, seconds(write_timeout_sec_) + microseconds(write_timeout_usec_));
+    // What the library leaves unread of the request (a body its route does not take) goes with it.
+    stream.startRequest(std::move(connection->request));
     const bool last = connection->requestsLeft <= 1 || svr_sock_ == INVALID_SOCKET;
     bool closed = false;
     if (!process_request(stream, last, closed, nullptr) || closed || last) return;
     --connection->requestsLeft;
-    connection->buffered = stream.takeBuffered();
     gate_.hold(std::move(connection));
 }
 

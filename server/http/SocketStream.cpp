@@ -35,52 +35,26 @@ void addressOf(const sockaddr_storage& address, socklen_t length, std::string& i
 
 } // namespace
 
-SocketStream::SocketStream(socket_t socket, std::chrono::microseconds readTimeout,
-                           std::chrono::microseconds writeTimeout)
+SocketStream::SocketStream(socket_t socket, std::chrono::microseconds writeTimeout)
     : socket_(socket)
-    , readTimeout_(readTimeout)
     , writeTimeout_(writeTimeout) {}
 
 bool SocketStream::is_readable() const {
-    if (hasBuffered()) return true;
-    const auto left = deadline_ - std::chrono::steady_clock::now();
-    if (left <= std::chrono::steady_clock::duration::zero()) return false;
-    return waitFor(socket_, POLLIN,
-                   std::min(roundedUp(readTimeout_),
-                            std::chrono::ceil<std::chrono::milliseconds>(left)));
+    return hasBuffered();
 }
 
 bool SocketStream::is_writable() const {
     return waitFor(socket_, POLLOUT, roundedUp(writeTimeout_));
 }
 
-void SocketStream::startRequest(std::string buffered, std::chrono::steady_clock::time_point deadline) {
-    buffer_ = std::move(buffered);
+void SocketStream::startRequest(std::string request) {
+    request_ = std::move(request);
     next_ = 0;
-    deadline_ = deadline;
-}
-
-std::string SocketStream::takeBuffered() {
-    auto rest = buffer_.substr(next_);
-    buffer_.clear();
-    next_ = 0;
-    return rest;
 }
 
 ssize_t SocketStream::read(char* ptr, size_t size) {
-    if (!hasBuffered()) {
-        if (!is_readable()) return -1;
-        char chunk[4096];
-        ssize_t received;
-        do {
-            received = ::recv(socket_, chunk, sizeof chunk, 0);
-        } while (received < 0 && errno == EINTR);
-        if (received <= 0) return received;
-        buffer_.assign(chunk, static_cast<std::size_t>(received));
-        next_ = 0;
-    }
-    const auto taken = std::min(size, buffer_.size() - next_);
-    std::memcpy(ptr, buffer_.data() + next_, taken);
+    const auto taken = std::min(size, request_.size() - next_);
+    std::memcpy(ptr, request_.data() + next_, taken);
     next_ += taken;
     return static_cast<ssize_t>(taken);
 }
@@ -111,7 +85,7 @@ void SocketStream::get_local_ip_and_port(std::string& ip, int& port) const {
 std::string SocketStream::peerAddress(socket_t socket) {
     std::string ip;
     int port = 0;
-    SocketStream(socket, {}, {}).get_remote_ip_and_port(ip, port);
+    SocketStream(socket, {}).get_remote_ip_and_port(ip, port);
     return ip;
 }
 
