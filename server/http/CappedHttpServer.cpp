@@ -13,6 +13,9 @@ namespace {
 
 // The library's own threads only take accepted connections to the gate.
 constexpr std::size_t kAcceptingThreads = 4;
+// From an answer's first byte to its last: a client that takes it slower is cut, so it holds neither
+// the worker nor the answer's memory for longer (a 1 MiB answer needs 50 KiB/s).
+constexpr std::chrono::seconds kAnswerTime{20};
 
 } // namespace
 
@@ -82,7 +85,8 @@ bool CappedHttpServer::process_and_close_socket(socket_t sock) {
 void CappedHttpServer::serve(std::unique_ptr<RequestGate::Connection> connection) {
     using std::chrono::microseconds;
     using std::chrono::seconds;
-    SocketStream stream(connection->socket, seconds(write_timeout_sec_) + microseconds(write_timeout_usec_));
+    SocketStream stream(connection->socket, seconds(write_timeout_sec_) + microseconds(write_timeout_usec_),
+                        kAnswerTime);
     // What the library leaves unread of the request (a body its route does not take) goes with it.
     stream.startRequest(std::move(connection->request));
     const bool last = connection->requestsLeft <= 1 || svr_sock_ == INVALID_SOCKET;

@@ -1,6 +1,7 @@
 #include "server/http/SocketStream.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <netdb.h>
 #include <poll.h>
@@ -35,21 +36,30 @@ void addressOf(const sockaddr_storage& address, socklen_t length, std::string& i
 
 } // namespace
 
-SocketStream::SocketStream(socket_t socket, std::chrono::microseconds writeTimeout)
+SocketStream::SocketStream(socket_t socket, std::chrono::microseconds writeTimeout,
+                           std::chrono::milliseconds answerTime)
     : socket_(socket)
-    , writeTimeout_(writeTimeout) {}
+    , writeTimeout_(writeTimeout)
+    , answerTime_(answerTime) {}
 
 bool SocketStream::is_readable() const {
     return hasBuffered();
 }
 
 bool SocketStream::is_writable() const {
-    return waitFor(socket_, POLLOUT, roundedUp(writeTimeout_));
+    auto wait = roundedUp(writeTimeout_);
+    if (answerDeadline_) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*answerDeadline_ - std::chrono::steady_clock::now());
+        if (left <= std::chrono::milliseconds::zero()) return false;
+        wait = std::min(wait, left);
+    }
+    return waitFor(socket_, POLLOUT, wait);
 }
 
 void SocketStream::startRequest(std::string request) {
     request_ = std::move(request);
     next_ = 0;
+    answerDeadline_.reset();
 }
 
 ssize_t SocketStream::read(char* ptr, size_t size) {
@@ -60,11 +70,14 @@ ssize_t SocketStream::read(char* ptr, size_t size) {
 }
 
 ssize_t SocketStream::write(const char* ptr, size_t size) {
+    if (!answerDeadline_) answerDeadline_ = std::chrono::steady_clock::now() + answerTime_;
     if (!is_writable()) return -1;
+    // Only what the socket takes now: a blocking send would wait for the whole rest, past any deadline.
     ssize_t sent;
     do {
-        sent = ::send(socket_, ptr, size, MSG_NOSIGNAL);
+        sent = ::send(socket_, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT);
     } while (sent < 0 && errno == EINTR);
+    if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
     return sent;
 }
 
@@ -85,7 +98,7 @@ void SocketStream::get_local_ip_and_port(std::string& ip, int& port) const {
 std::string SocketStream::peerAddress(socket_t socket) {
     std::string ip;
     int port = 0;
-    SocketStream(socket, {}).get_remote_ip_and_port(ip, port);
+    SocketStream(socket, {}, {}).get_remote_ip_and_port(ip, port);
     return ip;
 }
 

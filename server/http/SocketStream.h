@@ -1,18 +1,20 @@
 // An accepted connection as the HTTP library's stream: it reads the one request the gate framed, and
-// nothing past it (the socket is not read here, so a worker never waits for a client's bytes); each
-// write waits at most its time-out.
+// nothing past it (the socket is not read here, so a worker never waits for a client's bytes). An
+// answer must be taken whole within its time from its first byte, each write waiting at most its
+// time-out: a client that reads slowly is cut rather than holding a worker and the answer.
 #pragma once
 
 #include <httplib.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 namespace velmora::matchd {
 
 class SocketStream : public httplib::Stream {
 public:
-    SocketStream(socket_t socket, std::chrono::microseconds writeTimeout);
+    SocketStream(socket_t socket, std::chrono::microseconds writeTimeout, std::chrono::milliseconds answerTime);
 
     bool is_readable() const override;
     bool is_writable() const override;
@@ -32,6 +34,9 @@ private:
 
     socket_t socket_;
     std::chrono::microseconds writeTimeout_;
+    std::chrono::milliseconds answerTime_;
+    // Set by the answer's first write.
+    std::optional<std::chrono::steady_clock::time_point> answerDeadline_;
     std::string request_;
     std::size_t next_ = 0;
 };
