@@ -2,6 +2,7 @@
 
 #include "server/http/SocketStream.h"
 
+#include <malloc.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -16,6 +17,8 @@ constexpr std::size_t kAcceptingThreads = 4;
 // From an answer's first byte to its last: a client that takes it slower is cut, so it holds neither
 // the worker nor the answer's memory for longer (a 1 MiB answer needs 50 KiB/s).
 constexpr std::chrono::seconds kAnswerTime{20};
+// Past this, the memory an answer took is given back to the system once it is written.
+constexpr std::size_t kLargeAnswer = 256 * 1024;
 
 } // namespace
 
@@ -91,7 +94,10 @@ void CappedHttpServer::serve(std::unique_ptr<RequestGate::Connection> connection
     stream.startRequest(std::move(connection->request));
     const bool last = connection->requestsLeft <= 1 || svr_sock_ == INVALID_SOCKET;
     bool closed = false;
-    if (!process_request(stream, last, closed, nullptr) || closed || last) return;
+    const bool served = process_request(stream, last, closed, nullptr);
+    // Building a large answer leaves its memory free in this worker's allocator arena, which keeps it.
+    if (stream.largestWrite() >= kLargeAnswer) ::malloc_trim(0);
+    if (!served || closed || last) return;
     --connection->requestsLeft;
     gate_.hold(std::move(connection));
 }

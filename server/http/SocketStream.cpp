@@ -71,6 +71,7 @@ ssize_t SocketStream::read(char* ptr, size_t size) {
 
 ssize_t SocketStream::write(const char* ptr, size_t size) {
     if (!answerDeadline_) answerDeadline_ = std::chrono::steady_clock::now() + answerTime_;
+    largestWrite_ = std::max(largestWrite_, size);
     if (!is_writable()) return -1;
     // Only what the socket takes now: a blocking send would wait for the whole rest, past any deadline.
     ssize_t sent;

@@ -24,6 +24,8 @@ public:
     void get_local_ip_and_port(std::string& ip, int& port) const override;
     socket_t socket() const override { return socket_; }
 
+    // The most bytes one write was given: a large answer's body, whether the client took it or not.
+    std::size_t largestWrite() const { return largestWrite_; }
     // The request to read, all of it; past its end the stream reads as ended.
     void startRequest(std::string request);
     // The peer's numeric address, empty when it cannot be told.
@@ -37,6 +39,7 @@ private:
     std::chrono::milliseconds answerTime_;
     // Set by the answer's first write.
     std::optional<std::chrono::steady_clock::time_point> answerDeadline_;
+    std::size_t largestWrite_ = 0;
     std::string request_;
     std::size_t next_ = 0;
 };
