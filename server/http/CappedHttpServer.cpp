@@ -2,6 +2,7 @@
 
 #include "server/http/SocketStream.h"
 
+#include <malloc.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -13,6 +14,11 @@ namespace {
 
 // The library's own threads only take accepted connections to the gate.
 constexpr std::size_t kAcceptingThreads = 4;
+// From an answer's first byte to its last: a client that takes it slower is cut, so it holds neither
+// the worker nor the answer's memory for longer (a 1 MiB answer needs 50 KiB/s).
+constexpr std::chrono::seconds kAnswerTime{20};
+// Past this, the memory an answer took is given back to the system once it is written.
+constexpr std::size_t kLargeAnswer = 256 * 1024;
 
 } // namespace
 
@@ -82,14 +88,17 @@ bool CappedHttpServer::process_and_close_socket(socket_t sock) {
 void CappedHttpServer::serve(std::unique_ptr<RequestGate::Connection> connection) {
     using std::chrono::microseconds;
     using std::chrono::seconds;
-    SocketStream stream(connection->socket, seconds(read_timeout_sec_) + microseconds(read_timeout_usec_),
-                        seconds(write_timeout_sec_) + microseconds(write_timeout_usec_));
-    stream.startRequest(std::move(connection->buffered), connection->requestDeadline);
+    SocketStream stream(connection->socket, seconds(write_timeout_sec_) + microseconds(write_timeout_usec_),
+                        kAnswerTime);
+    // What the library leaves unread of the request (a body its route does not take) goes with it.
+    stream.startRequest(std::move(connection->request));
     const bool last = connection->requestsLeft <= 1 || svr_sock_ == INVALID_SOCKET;
     bool closed = false;
-    if (!process_request(stream, last, closed, nullptr) || closed || last) return;
+    const bool served = process_request(stream, last, closed, nullptr);
+    // Building a large answer leaves its memory free in this worker's allocator arena, which keeps it.
+    if (stream.largestWrite() >= kLargeAnswer) ::malloc_trim(0);
+    if (!served || closed || last) return;
     --connection->requestsLeft;
-    connection->buffered = stream.takeBuffered();
     gate_.hold(std::move(connection));
 }
 

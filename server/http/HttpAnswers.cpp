@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <httplib.h>
+#include <string>
 
 namespace velmora::matchd {
 
@@ -57,12 +58,31 @@ kit::Error httpError(int status) {
         return kit::matchServiceError(Code::NotFound, "No such path");
     case 405:
         return kit::matchServiceError(Code::InvalidState, "The path does not take this method");
+    case 411:
+        return kit::matchServiceError(Code::InvalidState, "The request must give its body's length");
     case 413:
         return kit::matchServiceError(Code::InvalidState, "The request body is too large");
+    case 431:
+        return kit::matchServiceError(Code::InvalidState, "The request head is too large");
     case 400:
         return kit::matchServiceError(Code::InvalidState, "The request is malformed");
     default:
         return kit::matchServiceError(Code::Unknown, "The request failed");
+    }
+}
+
+const char* reasonOf(int status) {
+    switch (status) {
+    case 400:
+        return "Bad Request";
+    case 411:
+        return "Length Required";
+    case 413:
+        return "Payload Too Large";
+    case 431:
+        return "Request Header Fields Too Large";
+    default:
+        return "Error";
     }
 }
 
@@ -152,6 +172,12 @@ void HttpAnswers::send(httplib::Response& response, const kit::Expected<Reply>& 
         return;
     }
     response.set_content(kit::MatchJson::write(reply->body), kJsonType);
+}
+
+std::string HttpAnswers::refusal(int status) {
+    const auto body = kit::MatchJson::write(kit::MatchJson::toJson(httpError(status)));
+    return "HTTP/1.1 " + std::to_string(status) + " " + reasonOf(status) + "\r\nContent-Type: " + kJsonType +
+           "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
 
 void HttpAnswers::fillEmptyError(httplib::Response& response) {

@@ -46,6 +46,9 @@ public:
     static void sendTooManyRequests(httplib::Response& response, double retryAfter, const std::string& message);
     // Gives an error body to what the HTTP layer refused on its own (404 route, 413 body, ...).
     static void fillEmptyError(httplib::Response& response);
+    // A whole answer with that error status, for a request refused before the library reads it; the
+    // connection is closed after it.
+    static std::string refusal(int status);
 };
 
 } // namespace velmora::matchd

@@ -1,11 +1,12 @@
 #include "server/http/RequestGate.h"
 
+#include "server/http/HttpAnswers.h"
+
 #include <array>
-#include <cctype>
 #include <cerrno>
-#include <charconv>
-#include <optional>
+#include <string>
 #include <string_view>
+#include <variant>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -17,46 +18,32 @@ namespace {
 
 // How often held connections are looked at for their deadlines.
 constexpr std::chrono::milliseconds kDeadlineLook{100};
+// How long a refused connection's further bytes are read and dropped before it is closed.
+constexpr std::chrono::milliseconds kLingerTime{2000};
 
-constexpr char kTimedOut[] = "HTTP/1.1 408 Request Timeout\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-constexpr char kHeadTooLong[] =
-    "HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-constexpr char kBusy[] =
+constexpr std::string_view kTimedOut =
+    "HTTP/1.1 408 Request Timeout\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+constexpr std::string_view kBusy =
     "HTTP/1.1 503 Service Unavailable\r\nRetry-After: 5\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    return text;
-}
-
-// Where the head ends (just past its empty line); none while it has not ended.
-std::optional<std::size_t> headEnd(const std::string& buffered) {
-    for (auto at = buffered.find('\n'); at != std::string::npos; at = buffered.find('\n', at + 1)) {
-        const auto next = at + 1;
-        if (next < buffered.size() && buffered[next] == '\n') return next + 1;
-        if (next + 1 < buffered.size() && buffered[next] == '\r' && buffered[next + 1] == '\n') return next + 2;
-    }
-    return std::nullopt;
+void sendQuietly(int socket, std::string_view answer) {
+    (void)::send(socket, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
 } // namespace
 
 struct RequestGate::Held {
+    enum class Phase {
+        // Between requests: the deadline is the idle one.
+        Idle,
+        // The request's first byte is in: the deadline is the request's.
+        Reading,
+        // Refused and answered: what comes is dropped until the deadline.
+        Lingering,
+    };
     std::unique_ptr<Connection> connection;
     Clock::time_point deadline;
-    // The request's first byte is in: the deadline is the request's, not the idle one.
-    bool started = false;
+    Phase phase = Phase::Idle;
 };
 
 RequestGate::Connection::~Connection() {
@@ -65,37 +52,9 @@ RequestGate::Connection::~Connection() {
     ::close(socket);
 }
 
-RequestGate::Progress RequestGate::progressOf(const std::string& buffered, std::size_t maximumHeadBytes,
-                                              std::size_t maximumBodyBytes) {
-    const auto end = headEnd(buffered);
-    if (!end) return buffered.size() > maximumHeadBytes ? Progress::HeadTooLong : Progress::Waiting;
-    if (*end > maximumHeadBytes) return Progress::HeadTooLong;
-    std::optional<std::size_t> bodyLength;
-    const std::string_view head(buffered.data(), *end);
-    for (std::size_t start = head.find('\n') + 1; start < head.size();) {
-        auto stop = head.find('\n', start);
-        if (stop == std::string_view::npos) stop = head.size();
-        const auto line = head.substr(start, stop - start);
-        start = stop + 1;
-        const auto colon = line.find(':');
-        if (colon == std::string_view::npos) continue;
-        const auto name = trimmed(line.substr(0, colon));
-        const auto value = trimmed(line.substr(colon + 1));
-        // A body of unsaid length is refused by the server without reading it.
-        if (sameIgnoringCase(name, "Transfer-Encoding")) return Progress::Complete;
-        if (!sameIgnoringCase(name, "Content-Length")) continue;
-        std::size_t length = 0;
-        const auto [last, failure] = std::from_chars(value.data(), value.data() + value.size(), length);
-        // A length the server cannot read is its to refuse, at once.
-        if (failure != std::errc() || last != value.data() + value.size()) return Progress::Complete;
-        bodyLength = length;
-    }
-    if (!bodyLength || *bodyLength > maximumBodyBytes) return Progress::Complete;
-    return buffered.size() - *end >= *bodyLength ? Progress::Complete : Progress::Waiting;
-}
-
 RequestGate::RequestGate(RequestGateLimits limits, Ready ready)
     : limits_(limits)
+    , framing_(limits.maximumHeadBytes, limits.maximumBodyBytes)
     , ready_(std::move(ready))
     , poller_(::epoll_create1(EPOLL_CLOEXEC))
     , wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
@@ -133,13 +92,23 @@ void RequestGate::hold(std::unique_ptr<Connection> connection) {
     (void)::write(wake_, &one, sizeof one);
 }
 
-void RequestGate::release(int socket, const char* answer) {
-    if (answer) (void)::send(socket, answer, std::char_traits<char>::length(answer), MSG_NOSIGNAL | MSG_DONTWAIT);
+void RequestGate::release(int socket, std::string_view answer) {
+    if (!answer.empty()) sendQuietly(socket, answer);
     ::epoll_ctl(poller_, EPOLL_CTL_DEL, socket, nullptr);
     auto found = held_.find(socket);
     if (found == held_.end()) return;
     bufferedBytes_ -= found->second->connection->buffered.size();
     held_.erase(found);
+}
+
+void RequestGate::refuse(Held& held, std::string_view answer) {
+    auto& connection = *held.connection;
+    sendQuietly(connection.socket, answer);
+    ::shutdown(connection.socket, SHUT_WR);
+    bufferedBytes_ -= connection.buffered.size();
+    std::string().swap(connection.buffered);
+    held.phase = Held::Phase::Lingering;
+    held.deadline = Clock::now() + kLingerTime;
 }
 
 void RequestGate::admitArrivals() {
@@ -152,23 +121,17 @@ void RequestGate::admitArrivals() {
     for (auto& connection : arrivals) {
         auto held = std::make_unique<Held>();
         // Bytes of the next request may have come with the last one.
-        held->started = !connection->buffered.empty();
-        held->deadline = now + (held->started ? limits_.request : limits_.idle);
+        held->phase = connection->buffered.empty() ? Held::Phase::Idle : Held::Phase::Reading;
+        held->deadline = now + (held->phase == Held::Phase::Reading ? limits_.request : limits_.idle);
         held->connection = std::move(connection);
         const int socket = held->connection->socket;
-        if (held->started &&
-            progressOf(held->connection->buffered, limits_.maximumHeadBytes, limits_.maximumBodyBytes) ==
-                Progress::Complete) {
-            held->connection->requestDeadline = held->deadline;
-            ready_(std::move(held->connection));
-            continue;
-        }
         epoll_event watched{};
         watched.events = EPOLLIN | EPOLLRDHUP;
         watched.data.fd = socket;
         if (::epoll_ctl(poller_, EPOLL_CTL_ADD, socket, &watched) != 0) continue;
         bufferedBytes_ += held->connection->buffered.size();
-        held_[socket] = std::move(held);
+        auto& kept = *(held_[socket] = std::move(held));
+        if (kept.phase == Held::Phase::Reading) advance(kept);
     }
 }
 
@@ -183,45 +146,52 @@ bool RequestGate::readFrom(Held& held) {
             if (errno == EAGAIN || errno == EWOULDBLOCK) break;
             return false;
         }
+        // Dropped a chunk at a time, so a flood cannot keep the thread from the others.
+        if (held.phase == Held::Phase::Lingering) return true;
         const auto size = static_cast<std::size_t>(got);
         if (bufferedBytes_ + size > limits_.maximumBufferedBytes) {
             release(connection.socket, kBusy);
             return false;
         }
-        if (!held.started) {
-            held.started = true;
+        if (held.phase == Held::Phase::Idle) {
+            held.phase = Held::Phase::Reading;
             held.deadline = Clock::now() + limits_.request;
         }
         connection.buffered.append(chunk.data(), size);
         bufferedBytes_ += size;
-        if (size < chunk.size()) break;
+        // The framing is read before more than a head's worth is taken in (the rest waits in the socket).
+        if (size < chunk.size() || connection.buffered.size() > limits_.maximumHeadBytes) break;
     }
-    switch (progressOf(connection.buffered, limits_.maximumHeadBytes, limits_.maximumBodyBytes)) {
-    case Progress::Waiting:
+    return held.phase == Held::Phase::Lingering || advance(held);
+}
+
+bool RequestGate::advance(Held& held) {
+    auto& connection = *held.connection;
+    const auto outcome = framing_.read(connection.buffered);
+    if (const auto* refused = std::get_if<RequestFraming::Refused>(&outcome)) {
+        refuse(held, HttpAnswers::refusal(refused->status));
         return true;
-    case Progress::HeadTooLong:
-        release(connection.socket, kHeadTooLong);
-        return false;
-    case Progress::Complete:
-        break;
     }
+    const auto* framed = std::get_if<RequestFraming::Framed>(&outcome);
+    if (!framed) return true;
     const int socket = connection.socket;
-    auto found = held_.find(socket);
-    auto ready = std::move(found->second);
-    held_.erase(found);
     ::epoll_ctl(poller_, EPOLL_CTL_DEL, socket, nullptr);
-    bufferedBytes_ -= ready->connection->buffered.size();
-    ready->connection->requestDeadline = ready->deadline;
-    ready_(std::move(ready->connection));
+    bufferedBytes_ -= connection.buffered.size();
+    connection.request = connection.buffered.substr(framed->start, framed->length);
+    connection.buffered.erase(0, framed->start + framed->length);
+    auto found = held_.find(socket);
+    auto ready = std::move(found->second->connection);
+    held_.erase(found);
+    ready_(std::move(ready));
     return false;
 }
 
 void RequestGate::closeExpired(Clock::time_point now) {
-    std::vector<std::pair<int, bool>> expired;
+    std::vector<std::pair<int, Held::Phase>> expired;
     for (const auto& [socket, held] : held_)
-        if (now >= held->deadline) expired.emplace_back(socket, held->started);
-    for (const auto& [socket, started] : expired)
-        release(socket, started ? kTimedOut : nullptr);
+        if (now >= held->deadline) expired.emplace_back(socket, held->phase);
+    for (const auto& [socket, phase] : expired)
+        release(socket, phase == Held::Phase::Reading ? kTimedOut : std::string_view());
 }
 
 void RequestGate::run() {
@@ -244,7 +214,7 @@ void RequestGate::run() {
             }
             auto found = held_.find(socket);
             if (found == held_.end()) continue;
-            if (!readFrom(*found->second) && held_.contains(socket)) release(socket, nullptr);
+            if (!readFrom(*found->second) && held_.contains(socket)) release(socket);
         }
         const auto now = Clock::now();
         if (now >= nextLook) {

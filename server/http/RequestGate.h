@@ -1,9 +1,11 @@
 // Connections between requests, held by one thread instead of a worker each: it reads each request's
 // head and body as they come and hands the connection to a worker only once the request is all there.
 // A connection that starts no request within the idle time, or does not finish one within the request
-// time, is closed; so slow clients hold sockets and a little memory here, never the workers.
+// time, is closed; so slow clients hold sockets and a little memory here, never the workers. A request
+// whose framing is refused is answered here and its connection closed.
 #pragma once
 
+#include "server/http/RequestFraming.h"
 #include "server/limits/ConnectionCap.h"
 
 #include <chrono>
@@ -13,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -24,7 +27,7 @@ struct RequestGateLimits {
     // From a request's first byte to its last.
     std::chrono::milliseconds request{10000};
     std::size_t maximumHeadBytes = 16 * 1024;
-    // A request saying a longer body is handed on at once: the server refuses it.
+    // A request saying a longer body is answered 413 unread.
     std::size_t maximumBodyBytes = 256 * 1024;
     // What all held connections together may have read ahead of their workers.
     std::size_t maximumBufferedBytes = 64u << 20;
@@ -39,11 +42,11 @@ public:
         std::unique_ptr<ConnectionCap::Ticket> ticket;
         // Read and not yet served: the next request, or its start.
         std::string buffered;
+        // Set by the gate: the request it hands on, head and body, and nothing more (what came after
+        // it stays in `buffered`).
+        std::string request;
         // Requests this connection may still make before it is closed.
         std::size_t requestsLeft = 0;
-        // Set by the gate: when the request it hands on must have been read (its body, when over the
-        // limit, is still to be read by the worker).
-        Clock::time_point requestDeadline;
 
         Connection() = default;
         Connection(const Connection&) = delete;
@@ -64,21 +67,22 @@ public:
     // Closes every held connection; later ones are closed as they come.
     void stop();
 
-    enum class Progress { Waiting, Complete, HeadTooLong };
-    // How far `buffered` is into a request (leading empty lines, as between requests, are skipped).
-    static Progress progressOf(const std::string& buffered, std::size_t maximumHeadBytes,
-                               std::size_t maximumBodyBytes);
-
 private:
     struct Held;
     void run();
     void admitArrivals();
-    // Reads what the socket has; false when the connection is done with (closed or refused).
+    // Reads what the socket has; false when the connection is done with (closed or handed on).
     bool readFrom(Held& held);
+    // Hands the request on once it is all there, or refuses it; false when handed on.
+    bool advance(Held& held);
+    // Answers, then reads and drops what the client still sends for a while, so the answer reaches it
+    // before the connection closes.
+    void refuse(Held& held, std::string_view answer);
     void closeExpired(Clock::time_point now);
-    void release(int socket, const char* answer);
+    void release(int socket, std::string_view answer = {});
 
     RequestGateLimits limits_;
+    RequestFraming framing_;
     Ready ready_;
     int poller_ = -1;
     int wake_ = -1;

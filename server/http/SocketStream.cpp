@@ -1,6 +1,7 @@
 #include "server/http/SocketStream.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <netdb.h>
 #include <poll.h>
@@ -35,62 +36,49 @@ void addressOf(const sockaddr_storage& address, socklen_t length, std::string& i
 
 } // namespace
 
-SocketStream::SocketStream(socket_t socket, std::chrono::microseconds readTimeout,
-                           std::chrono::microseconds writeTimeout)
+SocketStream::SocketStream(socket_t socket, std::chrono::microseconds writeTimeout,
+                           std::chrono::milliseconds answerTime)
     : socket_(socket)
-    , readTimeout_(readTimeout)
-    , writeTimeout_(writeTimeout) {}
+    , writeTimeout_(writeTimeout)
+    , answerTime_(answerTime) {}
 
 bool SocketStream::is_readable() const {
-    if (hasBuffered()) return true;
-    const auto left = deadline_ - std::chrono::steady_clock::now();
-    if (left <= std::chrono::steady_clock::duration::zero()) return false;
-    return waitFor(socket_, POLLIN,
-                   std::min(roundedUp(readTimeout_),
-                            std::chrono::ceil<std::chrono::milliseconds>(left)));
+    return hasBuffered();
 }
 
 bool SocketStream::is_writable() const {
-    return waitFor(socket_, POLLOUT, roundedUp(writeTimeout_));
+    auto wait = roundedUp(writeTimeout_);
+    if (answerDeadline_) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*answerDeadline_ - std::chrono::steady_clock::now());
+        if (left <= std::chrono::milliseconds::zero()) return false;
+        wait = std::min(wait, left);
+    }
+    return waitFor(socket_, POLLOUT, wait);
 }
 
-void SocketStream::startRequest(std::string buffered, std::chrono::steady_clock::time_point deadline) {
-    buffer_ = std::move(buffered);
+void SocketStream::startRequest(std::string request) {
+    request_ = std::move(request);
     next_ = 0;
-    deadline_ = deadline;
-}
-
-std::string SocketStream::takeBuffered() {
-    auto rest = buffer_.substr(next_);
-    buffer_.clear();
-    next_ = 0;
-    return rest;
+    answerDeadline_.reset();
 }
 
 ssize_t SocketStream::read(char* ptr, size_t size) {
-    if (!hasBuffered()) {
-        if (!is_readable()) return -1;
-        char chunk[4096];
-        ssize_t received;
-        do {
-            received = ::recv(socket_, chunk, sizeof chunk, 0);
-        } while (received < 0 && errno == EINTR);
-        if (received <= 0) return received;
-        buffer_.assign(chunk, static_cast<std::size_t>(received));
-        next_ = 0;
-    }
-    const auto taken = std::min(size, buffer_.size() - next_);
-    std::memcpy(ptr, buffer_.data() + next_, taken);
+    const auto taken = std::min(size, request_.size() - next_);
+    std::memcpy(ptr, request_.data() + next_, taken);
     next_ += taken;
     return static_cast<ssize_t>(taken);
 }
 
 ssize_t SocketStream::write(const char* ptr, size_t size) {
+    if (!answerDeadline_) answerDeadline_ = std::chrono::steady_clock::now() + answerTime_;
+    largestWrite_ = std::max(largestWrite_, size);
     if (!is_writable()) return -1;
+    // Only what the socket takes now: a blocking send would wait for the whole rest, past any deadline.
     ssize_t sent;
     do {
-        sent = ::send(socket_, ptr, size, MSG_NOSIGNAL);
+        sent = ::send(socket_, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT);
     } while (sent < 0 && errno == EINTR);
+    if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
     return sent;
 }
 

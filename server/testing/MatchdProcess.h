@@ -31,6 +31,8 @@ public:
     void stop();
 
     int port() const { return port_; }
+    // The running child's process id (its memory is read by benches); -1 when none runs.
+    pid_t pid() const { return pid_; }
 
 private:
     kit::Expected<void> waitUntilHealthy();
