@@ -83,7 +83,11 @@ void RemoteMatchService::send(RemoteCall call, const std::string& token, Answer 
 
 void RemoteMatchService::sendSignedIn(RemoteCall call, Answer answer) {
     if (!local_.isAuthenticated) {
-        dispatchMain([answer = std::move(answer)] { answer(notSignedIn()); });
+        // A kept sign-in the server could not be reached to check: a kept turn waits, it is not refused.
+        auto refusal = *unreachable_ && storedToken() ? matchServiceError(MatchServiceErrorCode::NotAvailable,
+                                                                      "Velmora Online cannot be reached to sign in")
+                                                    : notSignedIn();
+        dispatchMain([answer = std::move(answer), refusal] { answer(refusal); });
         return;
     }
     send(std::move(call), token_, std::move(answer));
