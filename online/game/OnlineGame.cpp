@@ -249,6 +249,11 @@ bool OnlineGame::hasLocalPlayerWon() const {
     return local && local->matchOutcome == kit::MatchOutcome::Won;
 }
 
+bool OnlineGame::hasLocalPlayerRunOutOfTime() const {
+    const auto local = localParticipant();
+    return local && local->matchOutcome == kit::MatchOutcome::TimeExpired;
+}
+
 bool OnlineGame::isCurrentPlayerCreator() const {
     return !creatorID_.empty() && creatorID_ == localPlayerID();
 }

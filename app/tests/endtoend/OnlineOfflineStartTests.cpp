@@ -126,6 +126,18 @@ TEST_F(EndToEnd, StartedWhileTheServiceIsOutOfReachTheKeptOnlineGamesAreListed) 
     players.settle();
     EXPECT_TRUE(bob.game(waiting)->isYourTurn()) << "Ann's kept turn reached Bob";
 
+    // Signed out, the next start while the service is out of reach lists none of them.
+    me.center->signOut(nullptr, nullptr);
+    advance(0.5);
+    EXPECT_FALSE(home()->dataSource()->hasGames());
+    delegate.reset();
+    again.reset();
+    advance(0.1);
+    auto signedOut = std::make_unique<AnnsProgram>(players, true);
+    launchToHome();
+    advance(2.0);
+    EXPECT_FALSE(signedOut->profile.center->isShowingLastSeenGames());
+    EXPECT_FALSE(home()->dataSource()->hasGames()) << "a sign-out leaves no games to list";
     delegate.reset();
 }
 
