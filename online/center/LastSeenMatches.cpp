@@ -14,15 +14,19 @@ constexpr int kFormat = 1;
 constexpr std::size_t kMaxFileBytes = 64u << 20;
 } // namespace
 
-kit::Expected<void> LastSeenMatches::keep(const LastSeenList& list) const {
+kit::Expected<void> LastSeenMatches::keep(const LastSeenList& list) {
     kit::Dictionary file{{"format", kFormat},
                          {"location", list.location},
                          {"localPlayer", kit::MatchJson::toJson(list.localPlayer)},
                          {"matches", kit::MatchJson::listToJson(list.matches)},
                          {"players", kit::MatchJson::listToJson(list.players)}};
+    auto text = kit::MatchJson::write(kit::Value(std::move(file)));
+    if (text == written_) return {};
     std::error_code ignored;
     std::filesystem::create_directories(file_.parent_path(), ignored);
-    return kit::writeFileAtomically(file_, kit::MatchJson::write(kit::Value(std::move(file))));
+    auto written = kit::writeFileAtomically(file_, text);
+    if (written) written_ = std::move(text);
+    return written;
 }
 
 std::optional<LastSeenList> LastSeenMatches::read() const {
@@ -49,7 +53,8 @@ std::optional<LastSeenList> LastSeenMatches::read() const {
                         std::move(*players)};
 }
 
-void LastSeenMatches::forget() const {
+void LastSeenMatches::forget() {
+    written_.clear();
     std::error_code error;
     std::filesystem::remove(file_, error);
     if (error) kit::logWarning("Velmora Online: the last-seen games could not be removed: " + error.message());

@@ -30,15 +30,17 @@ public:
     explicit LastSeenMatches(std::filesystem::path file)
         : file_(std::move(file)) {}
 
-    /// Written atomically, replacing the list before.
-    kit::Expected<void> keep(const LastSeenList& list) const;
+    /// Written atomically, replacing the list before; a list the same as the one written last is not
+    /// written again (every change of any game asks for it).
+    kit::Expected<void> keep(const LastSeenList& list);
     /// None when nothing is kept, or the file is damaged (logged: the list is only a view).
     std::optional<LastSeenList> read() const;
-    void forget() const;
+    void forget();
     const std::filesystem::path& file() const { return file_; }
 
 private:
     std::filesystem::path file_;
+    std::string written_;
 };
 
 } // namespace velmora

@@ -30,6 +30,7 @@ namespace {
 
 constexpr const char* kSignInRetryKey = "signInRetry";
 constexpr const char* kKeepLastSeenKey = "keepLastSeen";
+constexpr const char* kShowLastSeenKey = "showLastSeen";
 // Changes come in bursts (a load answers match by match): kept once they settle.
 constexpr double kKeepLastSeenDelay = 0.5;
 
@@ -109,6 +110,12 @@ void OnlineCenter::setup() {
     service_->registerListener(weak_from_this());
     setOnlineStatus(OnlineStatusSettingUp);
     startAuthentication();
+    std::weak_ptr<OnlineCenter> weak = weak_from_this();
+    kit::performAfter(this, kShowLastSeenKey, kLastSeenGrace, [weak] {
+        auto self = weak.lock();
+        if (self && !self->isAuthenticated() && self->onlineStatus_ == OnlineStatusSettingUp)
+            self->showLastSeenGames();
+    });
 }
 
 void OnlineCenter::startAuthentication() {
@@ -122,6 +129,8 @@ void OnlineCenter::startAuthentication() {
 void OnlineCenter::authenticationAnswered(std::optional<kit::SignInRequest> request,
                                           std::optional<kit::Error> error) {
     if (request) {
+        // The kept sign-in is gone: its games wait for the player to sign in again.
+        dropLastSeenGames();
         setAuthenticationViewController(signInScreenFactory_ ? signInScreenFactory_(*this) : nullptr);
         setOnlineStatus(OnlineStatusAuthenticationPending);
         return;
@@ -191,6 +200,12 @@ void OnlineCenter::showLastSeenGames() {
         catalog_->addLastSeenGame(match, list->players);
 }
 
+void OnlineCenter::dropLastSeenGames() {
+    if (!lastSeenPlayer_) return;
+    lastSeenPlayer_.reset();
+    catalog_->keepOnlyMatchIDs({});
+}
+
 void OnlineCenter::keepLastSeenGamesSoon() {
     if (!lastSeen_ || !isAuthenticated()) return;
     std::weak_ptr<OnlineCenter> weak = weak_from_this();
@@ -211,6 +226,7 @@ void OnlineCenter::keepLastSeenGames() {
 
 void OnlineCenter::authenticationChanged() {
     if (!isAuthenticated()) return signedOut();
+    kit::cancelPerforms(this, kShowLastSeenKey);
     dismissUnreachablePopup();
     lastSeenPlayer_.reset();
     stopRetryingSignIn();
@@ -233,6 +249,7 @@ void OnlineCenter::signOut(const std::shared_ptr<kit::ViewController>& signInPre
 // way is not taken.
 void OnlineCenter::signedOut() {
     kit::cancelPerforms(this, kKeepLastSeenKey);
+    kit::cancelPerforms(this, kShowLastSeenKey);
     if (lastSeen_) lastSeen_->forget();
     lastSeenPlayer_.reset();
     signedOutAtGeneration_ = loadGeneration_;

@@ -39,6 +39,8 @@ public:
     // Signing in again while the service cannot be reached: the event poll's back-off.
     static constexpr double kFirstSignInRetryDelay = 1;
     static constexpr double kLongestSignInRetryDelay = 4;
+    // A sign-in still unanswered after this long (a server that hangs) lists the games as last seen.
+    static constexpr double kLastSeenGrace = 2;
 
     using GameCallback = std::function<void(std::optional<kit::TurnBasedMatch>, std::optional<kit::Error>)>;
     using ScoresCallback = std::function<void(std::vector<kit::LeaderboardScore>, std::optional<kit::Error>)>;
@@ -131,6 +133,7 @@ private:
     // The popup that said the service cannot be reached goes once it answers again.
     void dismissUnreachablePopup();
     void showLastSeenGames();
+    void dropLastSeenGames();
     void keepLastSeenGamesSoon();
     void keepLastSeenGames();
     // Handles one loaded match; false when it was dropped as a stale invitation.

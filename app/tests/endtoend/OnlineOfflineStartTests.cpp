@@ -141,5 +141,43 @@ TEST_F(EndToEnd, StartedWhileTheServiceIsOutOfReachTheKeptOnlineGamesAreListed) 
     delegate.reset();
 }
 
+// A server that hangs holds the sign-in unanswered: the kept games are listed within seconds, not
+// when the request times out, and the service's own list takes over once it answers.
+TEST_F(EndToEnd, StartedWhileTheServerHangsTheKeptOnlineGamesAreListedWithinSeconds) {
+    kit::RunLoop::sharedInstance().useVirtualClock();
+    PlayersOfTheTest players;
+    auto ann = players.signedIn("Ann");
+    auto bob = players.signedIn("Bob");
+    const auto open = players.invitation(ann, bob);
+
+    auto first = std::make_unique<AnnsProgram>(players, false);
+    launchToHome();
+    advance(2.0);
+    ASSERT_TRUE(first->profile.game(open));
+    delegate.reset();
+    first.reset();
+    advance(0.1);
+
+    auto again = std::make_unique<AnnsProgram>(players, false);
+    again->service->signInHangs = true;
+    launch();
+    advance(OnlineCenter::kLastSeenGrace / 2);
+    EXPECT_TRUE(again->profile.store->onlineGames().empty()) << "a moment's wait lists nothing yet";
+    advance(OnlineCenter::kLastSeenGrace / 2 + 0.1);
+    EXPECT_EQ(again->profile.store->onlineGames().size(), 1u);
+    advance(3.5);
+    const auto& yourTurn = home()->dataSource()->sections()[GamesMenuSectionTypeYourTurn].games();
+    ASSERT_EQ(yourTurn.size(), 1u) << "listed as last seen while the sign-in hangs";
+    EXPECT_TRUE(again->profile.center->isShowingLastSeenGames());
+    snapshot("hung-start-last-seen-games");
+
+    again->service->answerHeldSignIn();
+    advance(1.0);
+    EXPECT_TRUE(again->profile.center->isAuthenticated());
+    EXPECT_FALSE(again->profile.center->isShowingLastSeenGames());
+    EXPECT_EQ(yourTurn.size(), 1u);
+    delegate.reset();
+}
+
 } // namespace
 } // namespace velmora::test

@@ -19,11 +19,22 @@ class OutOfReachService : public kit::EmbeddedMatchService {
 public:
     using EmbeddedMatchService::EmbeddedMatchService;
     bool down = false;
+    // A sign-in that never answers (a server that hangs) until `answerHeldSignIn`.
+    bool signInHangs = false;
     // The run loop's times of the sign-ins tried while down.
     std::vector<double> signInTries;
 
+    void answerHeldSignIn() {
+        signInHangs = false;
+        if (held_) EmbeddedMatchService::authenticate(std::exchange(held_, nullptr));
+    }
+
     bool isUnreachable() const override { return down; }
     void authenticate(AuthenticateHandler handler) override {
+        if (signInHangs) {
+            held_ = std::move(handler);
+            return;
+        }
         if (!down) return EmbeddedMatchService::authenticate(std::move(handler));
         signInTries.push_back(kit::Clock::mediaTime());
         kit::dispatchMain([handler] { handler(std::nullopt, refusal()); });
@@ -52,6 +63,7 @@ public:
     }
 
 private:
+    AuthenticateHandler held_;
     static kit::Error refusal() {
         return kit::matchServiceError(kit::MatchServiceErrorCode::NotAvailable, "connection refused");
     }

@@ -83,10 +83,11 @@ void RemoteMatchService::send(RemoteCall call, const std::string& token, Answer 
 
 void RemoteMatchService::sendSignedIn(RemoteCall call, Answer answer) {
     if (!local_.isAuthenticated) {
-        // A kept sign-in the server could not be reached to check: a kept turn waits, it is not refused.
-        auto refusal = *unreachable_ && storedToken() ? matchServiceError(MatchServiceErrorCode::NotAvailable,
-                                                                      "Velmora Online cannot be reached to sign in")
-                                                    : notSignedIn();
+        // A kept sign-in the server has not confirmed yet (out of reach, or slow to answer): a kept turn
+        // waits for it, it is not refused.
+        auto refusal = storedToken() ? matchServiceError(MatchServiceErrorCode::NotAvailable,
+                                                         "Velmora Online has not confirmed the sign-in yet")
+                                     : notSignedIn();
         dispatchMain([answer = std::move(answer), refusal] { answer(refusal); });
         return;
     }

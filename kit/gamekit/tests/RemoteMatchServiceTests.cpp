@@ -534,8 +534,8 @@ TEST_F(RemoteMatchServiceTest, CallsBeforeSignInAreRefusedWithoutARequest) {
     EXPECT_TRUE(server.requests().empty());
 }
 
-// Started with a kept sign-in while its server cannot be reached: calls say the server cannot be
-// reached, as a kept turn must hear to wait for it, not that nobody is signed in.
+// Started with a kept sign-in its server has not confirmed (out of reach here): calls say the server
+// cannot be reached, as a kept turn must hear to wait for it, not that nobody is signed in.
 TEST_F(RemoteMatchServiceTest, CallsWhileAKeptSignInCannotBeCheckedSayTheServerIsOutOfReach) {
     const std::string address = "http://127.0.0.1:1";
     ASSERT_TRUE(writeFileAtomically(profile, MatchJson::write(Dictionary{{"address", address}, {"token", "tok-1"}})));
