@@ -57,6 +57,7 @@ void NewGameAlertView::onlineStatusChanged(OnlineStatus status) {
         break;
     case OnlineStatusAuthenticationPending:
     case OnlineStatusAuthenticated:
+    case OnlineStatusSignInFailed:
         gameCenterButton_->setLoading(false);
         break;
     case OnlineStatusCancelled:

@@ -27,6 +27,7 @@
 #include "ui/lists/VLCollectionView.h"
 #include "ui/navigation/VLNavigationViewController.h"
 #include "ui/popups/ErrorAlertView.h"
+#include "ui/popups/ErrorText.h"
 #include "ui/screens/VLScrollViewContainer.h"
 #include "ui/style/ScreenTraits.h"
 #include "ui/style/StyleSheet.h"
@@ -285,7 +286,8 @@ void GamesMenuViewController::pushNewGameFromCellReloadGameAnimated(
                          return GameScreens::showDamagedMatchAlert(online, [weak, animated](const auto& game) {
                              if (auto home = weak.lock()) home->showGameAnimated(game, animated);
                          });
-                     if (error)
+                     // Out of reach, the game opens as it was last seen; its screen says why nothing comes.
+                     if (error && !ErrorText::isUnreachable(*error))
                          ErrorAlertView::show(error);
                      else
                          home->showGameAnimated(updated, animated);

@@ -141,7 +141,9 @@ std::string endTitleKey(const Game& game) {
     case GameModeOnline: {
         if (!finished) return "playing_with";
         const auto* online = onlineQuestions(game);
-        return online && online->hasLocalPlayerWon() ? "you_won" : "you_lost";
+        if (online && online->hasLocalPlayerWon()) return "you_won";
+        // A loss on time is told as one: no play of the opponent's ended it.
+        return online && online->hasLocalPlayerRunOutOfTime() ? "you_lost_on_time" : "you_lost";
     }
     case GameModeLocal:
     default:

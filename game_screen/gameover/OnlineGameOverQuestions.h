@@ -25,6 +25,8 @@ public:
     virtual bool isOpponentAFriend() const = 0;
     /// Whether the local participant's outcome is a win.
     virtual bool hasLocalPlayerWon() const = 0;
+    /// Whether the local participant lost by letting the turn's time run out.
+    virtual bool hasLocalPlayerRunOutOfTime() const { return false; }
     /// Whether the local player created the match (the other one sees the board turned).
     virtual bool isCurrentPlayerCreator() const = 0;
     /// The other participant's side of the game, whichever seat it has.

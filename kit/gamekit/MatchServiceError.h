@@ -3,6 +3,10 @@
 
 #include "kit/foundation/Expected.h"
 
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+
 #include <string>
 
 namespace kit {
@@ -39,6 +43,30 @@ inline Error matchServiceError(MatchServiceErrorCode code, std::string message) 
 
 inline bool isMatchServiceError(const Error& error, MatchServiceErrorCode code) {
     return error.domain == kMatchServiceErrorDomain && error.code == static_cast<int>(code);
+}
+
+namespace detail {
+inline constexpr const char* kWaitPrefix = "; try again in ";
+}
+
+// Too many attempts at `what`, with the wait the server asked for when it said one.
+inline Error tooManyAttemptsError(const std::string& what, std::optional<double> retryAfter) {
+    const std::string wait = retryAfter ? detail::kWaitPrefix +
+                                              std::to_string(static_cast<long>(std::ceil(*retryAfter))) + " s"
+                                        : "; try again shortly";
+    return matchServiceError(MatchServiceErrorCode::TooManyAttempts, what + wait);
+}
+
+// The whole seconds a TooManyAttempts error asks the player to wait; none when the server said none.
+inline std::optional<long> secondsToWait(const Error& error) {
+    if (!isMatchServiceError(error, MatchServiceErrorCode::TooManyAttempts)) return std::nullopt;
+    const auto at = error.message.rfind(detail::kWaitPrefix);
+    if (at == std::string::npos) return std::nullopt;
+    const char* digits = error.message.c_str() + at + std::char_traits<char>::length(detail::kWaitPrefix);
+    char* end = nullptr;
+    const long seconds = std::strtol(digits, &end, 10);
+    if (end == digits || seconds <= 0) return std::nullopt;
+    return seconds;
 }
 
 } // namespace kit

@@ -3,10 +3,13 @@
 #include "core/rating/ELOEngine.h"
 #include "core/services/Services.h"
 #include "core/store/GameStore.h"
+#include "game_screen/screens/OnlineMatchGame.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/DeploymentSettings.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/foundation/Paths.h"
+#include "kit/foundation/RunLoop.h"
 #include "kit/gamekit/MatchServiceError.h"
 #include "kit/gamekit/MatchServiceFactory.h"
 #include "kit/views/ViewController.h"
@@ -26,6 +29,10 @@ namespace velmora {
 namespace {
 
 constexpr const char* kSignInRetryKey = "signInRetry";
+constexpr const char* kKeepLastSeenKey = "keepLastSeen";
+constexpr const char* kShowLastSeenKey = "showLastSeen";
+// Changes come in bursts (a load answers match by match): kept once they settle.
+constexpr double kKeepLastSeenDelay = 0.5;
 
 const kit::Participant* opponentOf(const kit::TurnBasedMatch& match, const std::string& localID) {
     for (const auto& participant : match.participants)
@@ -50,6 +57,8 @@ std::shared_ptr<OnlineCenter> OnlineCenter::sharedInstance() {
         auto games =
             std::make_shared<OnlineGames>(Services::gameStore(), OnlineGameContext{service, {}, replays, {}});
         auto center = std::make_shared<OnlineCenter>(service, games, leaderboard);
+        center->setLastSeenMatches(
+            std::make_shared<LastSeenMatches>(kit::Paths::data() / LastSeenMatches::kFileName));
         games->setCenter(center);
         OnlineServiceScreens::install(*center);
         return center;
@@ -64,6 +73,10 @@ OnlineCenter::OnlineCenter(std::shared_ptr<kit::MatchService> service,
     authenticationObservation_ = kit::NotificationCenter::sharedInstance().addObserver(
         kit::MatchService::kAuthenticationDidChangeNotification, service_.get(),
         [this](const kit::Notification&) { authenticationChanged(); });
+    auto& notifications = kit::NotificationCenter::sharedInstance();
+    for (const char* change : {GameStore::kValueChanged, OnlineMatchGame::kDidUpdateNotification})
+        listObservations_.push_back(
+            notifications.addObserver(change, nullptr, [this](const kit::Notification&) { keepLastSeenGamesSoon(); }));
 }
 
 OnlineCenter::~OnlineCenter() { kit::cancelAllPerforms(this); }
@@ -78,10 +91,17 @@ void OnlineCenter::setLoadingGames(bool loading) {
     if (loading == loadingGames_) return;
     loadingGames_ = loading;
     kit::NotificationCenter::sharedInstance().post(kLoadingDidChangeNotification, this);
+    if (!loading) keepLastSeenGamesSoon();
+}
+
+std::string OnlineCenter::localPlayerID() const {
+    if (isAuthenticated()) return localPlayer().player.playerID;
+    return lastSeenPlayer_ ? lastSeenPlayer_->playerID : std::string();
 }
 
 bool OnlineCenter::isLocalPlayer(const std::optional<std::string>& playerID) const {
-    return playerID && isAuthenticated() && *playerID == localPlayer().player.playerID;
+    const auto local = localPlayerID();
+    return playerID && !local.empty() && *playerID == local;
 }
 
 // Sign-in ---------------------------------------------------------------------------------------------
@@ -90,6 +110,12 @@ void OnlineCenter::setup() {
     service_->registerListener(weak_from_this());
     setOnlineStatus(OnlineStatusSettingUp);
     startAuthentication();
+    std::weak_ptr<OnlineCenter> weak = weak_from_this();
+    kit::performAfter(this, kShowLastSeenKey, kLastSeenGrace, [weak] {
+        auto self = weak.lock();
+        if (self && !self->isAuthenticated() && self->onlineStatus_ == OnlineStatusSettingUp)
+            self->showLastSeenGames();
+    });
 }
 
 void OnlineCenter::startAuthentication() {
@@ -103,6 +129,8 @@ void OnlineCenter::startAuthentication() {
 void OnlineCenter::authenticationAnswered(std::optional<kit::SignInRequest> request,
                                           std::optional<kit::Error> error) {
     if (request) {
+        // The kept sign-in is gone: its games wait for the player to sign in again.
+        dropLastSeenGames();
         setAuthenticationViewController(signInScreenFactory_ ? signInScreenFactory_(*this) : nullptr);
         setOnlineStatus(OnlineStatusAuthenticationPending);
         return;
@@ -119,10 +147,22 @@ void OnlineCenter::authenticationAnswered(std::optional<kit::SignInRequest> requ
     authenticationScreen_.reset();
     setOnlineStatus(OnlineStatusSignInFailed);
     if (!ErrorText::isUnreachable(*error)) return showSignInError();
+    showLastSeenGames();
     // Told once, not at each try; again when the player asks to sign in.
-    if (!toldUnreachable_) ErrorAlertView::show(signInError_);
+    if (!toldUnreachable_) tellUnreachable();
     toldUnreachable_ = true;
     retrySignInLater();
+}
+
+void OnlineCenter::tellUnreachable() {
+    auto popup = std::make_shared<ErrorAlertView>(signInError_);
+    popup->show();
+    unreachablePopup_ = popup;
+}
+
+void OnlineCenter::dismissUnreachablePopup() {
+    if (auto popup = unreachablePopup_.lock()) popup->dismiss();
+    unreachablePopup_.reset();
 }
 
 void OnlineCenter::showSignInError() {
@@ -149,8 +189,46 @@ void OnlineCenter::stopRetryingSignIn() {
     toldUnreachable_ = false;
 }
 
+// The games kept on this computer, listed as they were last seen while nothing can be read: the
+// player sees the games and the turns that wait, not an empty list. Only the kept sign-in's own list.
+void OnlineCenter::showLastSeenGames() {
+    if (!lastSeen_ || lastSeenPlayer_) return;
+    auto list = lastSeen_->read();
+    if (!list || list->location != service_->location()) return;
+    lastSeenPlayer_ = list->localPlayer;
+    for (const auto& match : list->matches)
+        catalog_->addLastSeenGame(match, list->players);
+}
+
+void OnlineCenter::dropLastSeenGames() {
+    if (!lastSeenPlayer_) return;
+    lastSeenPlayer_.reset();
+    catalog_->keepOnlyMatchIDs({});
+}
+
+void OnlineCenter::keepLastSeenGamesSoon() {
+    if (!lastSeen_ || !isAuthenticated()) return;
+    std::weak_ptr<OnlineCenter> weak = weak_from_this();
+    kit::cancelPerforms(this, kKeepLastSeenKey);
+    kit::performAfter(this, kKeepLastSeenKey, kKeepLastSeenDelay, [weak] {
+        if (auto self = weak.lock()) self->keepLastSeenGames();
+    });
+}
+
+void OnlineCenter::keepLastSeenGames() {
+    // A list still loading is not the list: it is kept once every match has answered.
+    if (!lastSeen_ || !isAuthenticated() || loadingGames_) return;
+    LastSeenList list{service_->location(), localPlayer().player, catalog_->matchesShown(),
+                      catalog_->playersShown()};
+    if (auto kept = lastSeen_->keep(list); !kept)
+        kit::logWarning("Velmora Online: the games are not kept for a start offline: " + kept.error().message);
+}
+
 void OnlineCenter::authenticationChanged() {
     if (!isAuthenticated()) return signedOut();
+    kit::cancelPerforms(this, kShowLastSeenKey);
+    dismissUnreachablePopup();
+    lastSeenPlayer_.reset();
     stopRetryingSignIn();
     signInError_.reset();
     setOnlineStatus(OnlineStatusAuthenticated);
@@ -170,6 +248,10 @@ void OnlineCenter::signOut(const std::shared_ptr<kit::ViewController>& signInPre
 // Another account may sign in next: nothing of this one stays in the list, and a load still on its
 // way is not taken.
 void OnlineCenter::signedOut() {
+    kit::cancelPerforms(this, kKeepLastSeenKey);
+    kit::cancelPerforms(this, kShowLastSeenKey);
+    if (lastSeen_) lastSeen_->forget();
+    lastSeenPlayer_.reset();
     signedOutAtGeneration_ = loadGeneration_;
     answersAwaited_ = 0;
     setLoadingGames(false);

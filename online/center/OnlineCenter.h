@@ -6,6 +6,7 @@
 #include "kit/foundation/Expected.h"
 #include "kit/foundation/Observation.h"
 #include "kit/gamekit/MatchService.h"
+#include "online/center/LastSeenMatches.h"
 #include "online/center/OnlineGameCatalog.h"
 #include "online/center/OnlineStatus.h"
 
@@ -20,6 +21,8 @@ class ViewController;
 }
 
 namespace velmora {
+
+class ErrorAlertView;
 
 class OnlineCenter : public kit::MatchServiceListener, public std::enable_shared_from_this<OnlineCenter> {
 public:
@@ -36,6 +39,8 @@ public:
     // Signing in again while the service cannot be reached: the event poll's back-off.
     static constexpr double kFirstSignInRetryDelay = 1;
     static constexpr double kLongestSignInRetryDelay = 4;
+    // A sign-in still unanswered after this long (a server that hangs) lists the games as last seen.
+    static constexpr double kLastSeenGrace = 2;
 
     using GameCallback = std::function<void(std::optional<kit::TurnBasedMatch>, std::optional<kit::Error>)>;
     using ScoresCallback = std::function<void(std::vector<kit::LeaderboardScore>, std::optional<kit::Error>)>;
@@ -55,6 +60,14 @@ public:
     const std::shared_ptr<OnlineGameCatalog>& catalog() const { return catalog_; }
     kit::LocalPlayer localPlayer() const { return service_->localPlayer(); }
     bool isAuthenticated() const { return service_->localPlayer().isAuthenticated; }
+    /// The signed-in player; while the service cannot be reached, the player whose last-seen games
+    /// are listed; else empty.
+    std::string localPlayerID() const;
+    /// Where the games are kept as last seen (none in tests that do not ask): kept after each change
+    /// while signed in, listed at a start while the service cannot be reached, forgotten at sign-out.
+    void setLastSeenMatches(std::shared_ptr<LastSeenMatches> lastSeen) { lastSeen_ = std::move(lastSeen); }
+    /// Whether the list shows the games as last seen, the service out of reach since the start.
+    bool isShowingLastSeenGames() const { return lastSeenPlayer_.has_value(); }
     bool isLocalPlayer(const std::optional<std::string>& playerID) const;
     OnlineStatus onlineStatus() const { return onlineStatus_; }
     bool isLoadingGames() const { return loadingGames_; }
@@ -116,6 +129,13 @@ private:
     // While the service cannot be reached the sign-in is tried again by itself, and the player told once.
     void retrySignInLater();
     void stopRetryingSignIn();
+    void tellUnreachable();
+    // The popup that said the service cannot be reached goes once it answers again.
+    void dismissUnreachablePopup();
+    void showLastSeenGames();
+    void dropLastSeenGames();
+    void keepLastSeenGamesSoon();
+    void keepLastSeenGames();
     // Handles one loaded match; false when it was dropped as a stale invitation.
     bool dropStaleInvitation(const kit::TurnBasedMatch& match);
     void quitAndRemove(const kit::TurnBasedMatch& match);
@@ -133,6 +153,10 @@ private:
     std::optional<kit::Error> signInError_;
     double signInRetryDelay_ = kFirstSignInRetryDelay;
     bool toldUnreachable_ = false;
+    std::weak_ptr<ErrorAlertView> unreachablePopup_;
+    std::shared_ptr<LastSeenMatches> lastSeen_;
+    std::optional<kit::GamePlayer> lastSeenPlayer_;
+    std::vector<kit::Observation> listObservations_;
     ScreenFactory signInScreenFactory_;
     ComposerFactory composerFactory_;
     ShowGame showGame_;

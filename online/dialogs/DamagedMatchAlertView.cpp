@@ -2,6 +2,7 @@
 
 #include "core/services/Localization.h"
 #include "online/dialogs/PopupAction.h"
+#include "online/game/OnlineForfeit.h"
 #include "online/game/OnlineGame.h"
 #include "ui/images/Icons.h"
 
@@ -79,13 +80,10 @@ void DamagedMatchAlertView::choose(Choice choice) {
                 if (reloaded) reloaded(game);
             });
     case Choice::Forfeit:
-        // Without reading the match first: it is the read that fails.
+        // Without reading the match first, nor its board: it is the reading that fails.
         return PopupAction::runAtIndex(
             self, index,
-            [game](PopupAction::Answer answer) {
-                game->forfeitWithoutUpdateWithOutcomeRemoveCompletion(kit::MatchOutcome::Quit,
-                                                                      AfterEnd::RemoveGame, answer);
-            },
+            [game](PopupAction::Answer answer) { OnlineForfeit::quitUnreadableMatchAndRemove(*game, answer); },
             [](VLPlayerAlertView& popup) { popup.dismiss(); });
     case Choice::Remove:
         return PopupAction::runAtIndex(

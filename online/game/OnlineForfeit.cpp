@@ -2,6 +2,7 @@
 
 #include "core/store/GameStore.h"
 #include "kit/foundation/NotificationCenter.h"
+#include "online/center/OnlineCenter.h"
 #include "online/game/OnlineGame.h"
 #include "online/game/OnlineMatchEnding.h"
 
@@ -45,6 +46,25 @@ void forfeitWithoutUpdateWithOutcomeRemoveCompletion(OnlineGame& game, kit::Matc
         });
     };
     service->participantQuitOutOfTurn(game.match(), outcome, game.takeMatchThen(completion, quit));
+}
+
+void quitUnreadableMatchAndRemove(OnlineGame& game, OnlineErrorCallback completion) {
+    const auto& service = game.context().service;
+    if (!service) return callIfGiven(completion, onlineUnavailable("Velmora Online"));
+    const auto local = game.localParticipant();
+    if (!local) return callIfGiven(completion, onlineUnavailable("The match"));
+    auto removeAfter = [completion](OnlineGame& game, const kit::TurnBasedMatch&) { game.remove(completion); };
+    if (local->matchOutcome != kit::MatchOutcome::None || game.isMatchEnded()) return game.remove(completion);
+    const auto& match = game.match();
+    const auto* current = match.currentParticipant();
+    if (!current || current->playerID != local->playerID)
+        return service->participantQuitOutOfTurn(match, kit::MatchOutcome::Quit,
+                                                 game.takeMatchThen(completion, removeAfter));
+    std::vector<kit::Participant> next;
+    for (const auto& participant : match.participants)
+        if (participant.playerID != local->playerID) next.push_back(participant);
+    service->participantQuitInTurn(match, kit::MatchOutcome::Quit, next, OnlineCenter::kDefaultTurnTimeout,
+                                   match.matchData, game.takeMatchThen(completion, removeAfter));
 }
 
 } // namespace velmora::OnlineForfeit

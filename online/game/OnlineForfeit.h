@@ -22,6 +22,10 @@ void forfeitWithOutcomeRemoveUpdateCompletion(OnlineGame& game, kit::MatchOutcom
 /// A game kept stays in the list, which is told of the change.
 void forfeitWithoutUpdateWithOutcomeRemoveCompletion(OnlineGame& game, kit::MatchOutcome outcome,
                                                      AfterEnd after, OnlineErrorCallback completion);
+/// A match whose data cannot be read has no board to end it on: the player quits (in turn passing
+/// the turn on with the data as the match holds it), then the match and the game are removed. A
+/// player who quit already is only removed.
+void quitUnreadableMatchAndRemove(OnlineGame& game, OnlineErrorCallback completion);
 
 } // namespace OnlineForfeit
 } // namespace velmora

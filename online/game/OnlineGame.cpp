@@ -85,7 +85,10 @@ std::shared_ptr<OnlineGameRuler> OnlineGame::onlineRuler() const {
 std::string OnlineGame::localPlayerID() const {
     if (!context_.service) return {};
     const auto local = context_.service->localPlayer();
-    return local.isAuthenticated ? local.player.playerID : std::string();
+    if (local.isAuthenticated) return local.player.playerID;
+    // Listed as last seen while the service cannot be reached: still the player's own side.
+    auto center = context_.center.lock();
+    return center ? center->localPlayerID() : std::string();
 }
 
 std::optional<kit::Participant> OnlineGame::localParticipant() const {
@@ -244,6 +247,11 @@ bool OnlineGame::isOpponentAFriend() const {
 bool OnlineGame::hasLocalPlayerWon() const {
     const auto local = localParticipant();
     return local && local->matchOutcome == kit::MatchOutcome::Won;
+}
+
+bool OnlineGame::hasLocalPlayerRunOutOfTime() const {
+    const auto local = localParticipant();
+    return local && local->matchOutcome == kit::MatchOutcome::TimeExpired;
 }
 
 bool OnlineGame::isCurrentPlayerCreator() const {

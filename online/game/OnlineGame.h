@@ -130,6 +130,7 @@ public:
     // OnlineGameOverQuestions
     bool isOpponentAFriend() const override;
     bool hasLocalPlayerWon() const override;
+    bool hasLocalPlayerRunOutOfTime() const override;
     bool isCurrentPlayerCreator() const override;
     std::optional<ELOScore> eloScoreOfPlayer(const Player& player) const override;
 

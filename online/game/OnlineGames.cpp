@@ -6,6 +6,8 @@
 #include "online/photos/PlayerPhotoCache.h"
 #include "ui/popups/ErrorAlertView.h"
 
+#include <set>
+
 namespace velmora {
 
 OnlineGames::OnlineGames(std::shared_ptr<GameStore> store, OnlineGameContext context)
@@ -84,6 +86,44 @@ void OnlineGames::keepOnlyMatchIDs(const std::set<std::string>& matchIDs) {
     for (const auto& game : gone)
         store_->removeGame(*game);
     if (!gone.empty()) kit::NotificationCenter::sharedInstance().post(GameStore::kValueChanged);
+}
+
+std::vector<kit::TurnBasedMatch> OnlineGames::matchesShown() const {
+    std::vector<kit::TurnBasedMatch> matches;
+    for (const auto& game : store_->onlineGames())
+        if (auto online = std::dynamic_pointer_cast<OnlineGame>(game)) matches.push_back(online->match());
+    return matches;
+}
+
+std::vector<kit::GamePlayer> OnlineGames::playersShown() const {
+    std::vector<kit::GamePlayer> players;
+    std::set<std::string> known;
+    for (const auto& game : store_->onlineGames()) {
+        auto online = std::dynamic_pointer_cast<OnlineGame>(game);
+        if (!online) continue;
+        for (const auto& player : {online->onlinePlayer1(), online->onlinePlayer2()})
+            if (player && player->gkPlayer() && known.insert(player->gkPlayer()->playerID).second)
+                players.push_back(*player->gkPlayer());
+    }
+    return players;
+}
+
+void OnlineGames::addLastSeenGame(const kit::TurnBasedMatch& match, const std::vector<kit::GamePlayer>& players) {
+    if (gameForMatchID(match.matchID)) return;
+    // The players cannot be read now: they keep the names they were last read with.
+    addGame(match, [players](std::shared_ptr<OnlineGame> game, std::optional<kit::Error>) {
+        if (!game) return;
+        bool named = false;
+        for (const auto& seat : {game->onlinePlayer1(), game->onlinePlayer2()}) {
+            if (!seat || seat->gkPlayer() || !seat->playerID()) continue;
+            for (const auto& player : players)
+                if (player.playerID == *seat->playerID()) {
+                    seat->setGkPlayer(player);
+                    named = true;
+                }
+        }
+        if (named) game->notifyUpdate();
+    });
 }
 
 } // namespace velmora

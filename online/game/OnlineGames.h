@@ -38,6 +38,9 @@ public:
     void updateGameForMatchID(const std::string& matchID, Completion completion) override;
     void removeGameForMatchID(const std::string& matchID) override;
     void keepOnlyMatchIDs(const std::set<std::string>& matchIDs) override;
+    std::vector<kit::TurnBasedMatch> matchesShown() const override;
+    std::vector<kit::GamePlayer> playersShown() const override;
+    void addLastSeenGame(const kit::TurnBasedMatch& match, const std::vector<kit::GamePlayer>& players) override;
 
 private:
     std::shared_ptr<GameStore> store_;

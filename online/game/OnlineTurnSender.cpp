@@ -17,6 +17,7 @@ namespace velmora {
 namespace {
 
 constexpr const char* kRetryKey = "OnlineTurnSender.retry";
+constexpr const char* kSlowSendKey = "OnlineTurnSender.slow";
 
 bool isStale(const std::optional<kit::Error>& error) {
     return error && isMatchServiceError(*error, kit::MatchServiceErrorCode::StaleVersion);
@@ -30,6 +31,7 @@ kit::Error staleError() {
 
 OnlineTurnSender::~OnlineTurnSender() {
     kit::cancelPerforms(this, kRetryKey);
+    kit::cancelPerforms(this, kSlowSendKey);
 }
 
 void OnlineTurnSender::save(SaveKind kind, OnlineErrorCallback completion) {
@@ -55,7 +57,18 @@ void OnlineTurnSender::sendNext() {
     auto next = versions_.takeWaitingSave();
     if (!next) return allSent_();
     versions_.sendLeft();
+    kit::cancelPerforms(this, kSlowSendKey);
+    auto weak = game_.weakSelf();
+    kit::performAfter(this, kSlowSendKey, kSlowSendDelay, [weak] {
+        if (auto game = weak.lock()) game->turnSender().sayWaitingIfStillOut();
+    });
     send(std::move(*next), false);
+}
+
+void OnlineTurnSender::sayWaitingIfStillOut() {
+    if (!versions_.isSendOut() || waitingToSend_) return;
+    waitingToSend_ = true;
+    game_.notifyUpdate();
 }
 
 void OnlineTurnSender::send(PendingSave save, bool retried) {

@@ -31,6 +31,9 @@ public:
     static constexpr double kLongestRetryDelay = 4;
     /// Attempts for a refusal other than an outage or a stale version.
     static constexpr int kRefusedAttempts = 3;
+    /// A send still unanswered after this long (a server that hangs) says it waits, well before the
+    /// request itself times out.
+    static constexpr double kSlowSendDelay = 3;
 
     OnlineTurnSender(OnlineGame& game, OnlineVersionState& versions, std::function<void()> allSent)
         : game_(game)
@@ -67,6 +70,7 @@ private:
     void hold(PendingSave save, const kit::Error& error);
     void giveUp(PendingSave save, const kit::Error& error);
     void scheduleRetry();
+    void sayWaitingIfStillOut();
     void keepOutbox(SaveKind kind);
     void clearOutbox();
     /// Posts the localized texts, one after the other, for the game's screen.

@@ -1,6 +1,7 @@
 #include "online/service/ServiceErrorText.h"
 
 #include "core/services/Localization.h"
+#include "core/services/TextFormat.h"
 #include "kit/gamekit/MatchServiceError.h"
 #include "ui/popups/ErrorText.h"
 
@@ -19,7 +20,16 @@ std::string keyForError(const kit::Error& error) {
 }
 
 std::string textForError(const kit::Error& error) {
-    return Localization::sharedInstance().localizedString(keyForError(error));
+    auto& localization = Localization::sharedInstance();
+    // Locked out for a while: how long, rounded up to whole minutes past the first.
+    if (const auto seconds = kit::secondsToWait(error)) {
+        if (*seconds < 60)
+            return TextFormat::fill(localization.localizedString("online_error_too_many_attempts_seconds"),
+                                    {std::to_string(*seconds)});
+        return TextFormat::fill(localization.localizedString("online_error_too_many_attempts_minutes"),
+                                {std::to_string((*seconds + 59) / 60)});
+    }
+    return localization.localizedString(keyForError(error));
 }
 
 } // namespace velmora::ServiceErrorText

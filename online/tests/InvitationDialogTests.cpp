@@ -33,6 +33,25 @@ public:
     int removals = 0;
 };
 
+// Records how a damaged match is given up: the data of a quit in turn, and any end of the match.
+class QuitRecordingService : public kit::EmbeddedMatchService {
+public:
+    using EmbeddedMatchService::EmbeddedMatchService;
+    void participantQuitInTurn(const kit::TurnBasedMatch& match, kit::MatchOutcome outcome,
+                               const std::vector<kit::Participant>& next, double timeout,
+                               const std::vector<std::uint8_t>& data, MatchCompletion completion) override {
+        quitData = data;
+        EmbeddedMatchService::participantQuitInTurn(match, outcome, next, timeout, data, std::move(completion));
+    }
+    void endMatchInTurn(const kit::TurnBasedMatch& match, const std::vector<std::uint8_t>& data,
+                        const std::vector<kit::LeaderboardScore>& scores, MatchCompletion completion) override {
+        ++ends;
+        EmbeddedMatchService::endMatchInTurn(match, data, scores, std::move(completion));
+    }
+    std::optional<std::vector<std::uint8_t>> quitData;
+    int ends = 0;
+};
+
 class Listener : public InviteAlertViewDelegate {
 public:
     explicit Listener(std::function<void()> onAccept)
@@ -222,6 +241,65 @@ TEST_F(InvitationDialogs, ADamagedMatchOffersAReloadAndAForfeit) {
     advance(0.5);
     EXPECT_FALSE(find<DamagedMatchAlertView>());
     EXPECT_FALSE(ann.game(bobGame->matchID())) << "the forfeited match leaves the list";
+}
+
+// A damaged match on the local player's turn has no board to end it on: Reload says it still cannot
+// be read, and Forfeit quits with the data as the match holds it (never a board made up from
+// nothing), then removes the match; the opponent has the turn and the match shows the quit.
+TEST_F(InvitationDialogs, ADamagedMatchInTheLocalPlayersTurnIsQuitWithItsDataAsItStands) {
+    auto ann = signedIn<QuitRecordingService>("Ann");
+    auto bob = signedIn("Bob");
+    auto bobGame = invitedGame(ann, bob);
+    ASSERT_TRUE(bobGame);
+    std::optional<kit::Error> accepted{kit::Error{"test", 0, "no answer"}};
+    bobGame->acceptInvite([&](std::optional<kit::Error> error) { accepted = error; });
+    settle();
+    ASSERT_FALSE(accepted);
+    // Bob's turn ends with bytes no game can read: Ann's turn on a damaged match.
+    const std::vector<std::uint8_t> damaged{1, 2, 3, 4};
+    std::vector<kit::Participant> toAnn;
+    for (const auto& participant : bobGame->match().participants)
+        if (participant.playerID != bob.playerID()) toAnn.push_back(participant);
+    bool ended = false;
+    bob.service->endTurn(bobGame->match(), toAnn, 3600, damaged, [&](auto match, auto) { ended = match.has_value(); });
+    settle();
+    ASSERT_TRUE(ended);
+
+    const auto matchID = bobGame->matchID();
+    const auto annGame = ann.game(matchID);
+    annGame->update();
+    settle();
+    ASSERT_TRUE(annGame->isYourTurn());
+    auto popup = DamagedMatchAlertView::make(annGame, nullptr);
+    popup->show();
+    advance(0.5);
+    using Choice = DamagedMatchAlertView::Choice;
+    ASSERT_EQ(popup->choices(), (std::vector<Choice>{Choice::Reload, Choice::Forfeit}));
+
+    tapButton(*popup, 0);
+    auto told = find<ErrorAlertView>();
+    ASSERT_TRUE(told);
+    EXPECT_EQ(told->message(), Localization::sharedInstance().localizedString("online_error_match_damaged"));
+    picture("damaged-match-still-damaged");
+    told->dismiss();
+    advance(0.5);
+
+    tapButton(*popup, 1);
+    advance(0.5);
+    EXPECT_FALSE(find<ErrorAlertView>()) << "the forfeit went through";
+    EXPECT_FALSE(find<DamagedMatchAlertView>());
+    EXPECT_FALSE(ann.game(matchID)) << "the forfeited match leaves the list";
+    const auto service = std::static_pointer_cast<QuitRecordingService>(ann.service);
+    EXPECT_EQ(service->ends, 0) << "no end made up from a board that was never read";
+    ASSERT_TRUE(service->quitData);
+    EXPECT_EQ(*service->quitData, damaged);
+    std::optional<kit::TurnBasedMatch> seen;
+    bob.service->loadMatch(matchID, [&](auto match, auto) { seen = match; });
+    settle();
+    ASSERT_TRUE(seen);
+    const auto* annSeat = seen->participantForPlayer(ann.playerID());
+    ASSERT_TRUE(annSeat);
+    EXPECT_EQ(annSeat->matchOutcome, kit::MatchOutcome::Quit);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // The end of a match: ratings, time-outs, forfeit, declined invitations and rematch.
+#include "game_screen/gameover/GameOverHelper.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/gamekit/MatchServiceError.h"
 #include "online/tests/OnlineGameTestSupport.h"
@@ -113,6 +114,12 @@ TEST_F(OnlineGameEnd, AnOpponentWhoLetsTheTurnRunOutLoses) {
     EXPECT_TRUE(annGame->isMatchEnded());
     EXPECT_EQ(outcomeOf(*annGame, ann), kit::MatchOutcome::Won);
     EXPECT_EQ(outcomeOf(*annGame, bob), kit::MatchOutcome::TimeExpired);
+    // Each side's end says how it came: Bob's that his time ran out.
+    bobGame->update();
+    settle();
+    settle();
+    EXPECT_EQ(GameEndTitle::endTitleKey(*annGame), "you_won");
+    EXPECT_EQ(GameEndTitle::endTitleKey(*bobGame), "you_lost_on_time");
 }
 
 TEST_F(OnlineGameEnd, ForfeitOutOfTurnQuitsAndRemovesThenTheOpponentWins) {

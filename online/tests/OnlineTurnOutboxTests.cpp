@@ -12,6 +12,9 @@
 #include "ui/popups/ErrorText.h"
 
 #include <fstream>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace velmora::test {
 namespace {
@@ -21,15 +24,23 @@ kit::Error unreachable() {
 }
 
 // The embedded service with switches: `down` answers every match call as a server out of reach
-// would; `refusal` refuses every turn; `losesAnswers` takes a turn but its answer never arrives.
+// would; `refusal` refuses every turn; `losesAnswers` takes a turn but its answer never arrives;
+// `hangs` holds a turn unanswered (a server stopped mid-request) until `answerHeld`.
 class UnsteadyService : public kit::EmbeddedMatchService {
 public:
     using EmbeddedMatchService::EmbeddedMatchService;
 
     bool down = false;
     bool losesAnswers = false;
+    bool hangs = false;
     std::optional<kit::MatchServiceErrorCode> refusal;
     int turnsTried = 0;
+    std::vector<std::function<void()>> held;
+
+    void answerHeld() {
+        for (const auto& answer : std::exchange(held, {}))
+            answer();
+    }
 
     void loadMatch(const std::string& matchID, MatchCompletion completion) override {
         if (down) return answerLater(completion, unreachable());
@@ -43,6 +54,10 @@ public:
     void endTurn(const kit::TurnBasedMatch& match, const std::vector<kit::Participant>& next, double timeout,
                  const std::vector<std::uint8_t>& data, MatchCompletion completion) override {
         if (auto error = trouble()) return answerLater(completion, *error);
+        if (hangs)
+            return held.push_back([this, match, next, timeout, data, completion] {
+                EmbeddedMatchService::endTurn(match, next, timeout, data, completion);
+            });
         EmbeddedMatchService::endTurn(match, next, timeout, data, answered(std::move(completion)));
     }
 
@@ -201,6 +216,30 @@ TEST_F(OnlineTurnOutbox, ASendDuringARampartDragCarriesOnlyThePlaysMade) {
         EXPECT_EQ(isRampart(opened.annGame->gameboard()->tileSubStateAtPosition(dragged)), lands);
         TearDown();
     }
+}
+
+// A server that hangs holds the turn's request open: the game says the turn waits within seconds,
+// not when the request times out, and stops saying it once the answer comes.
+TEST_F(OnlineTurnOutbox, ATurnHeldByAHungServerSaysItWaitsWithinSeconds) {
+    bobHasPlayedOnce();
+    unsteady(bob).hangs = true;
+    play(opened.bobGame, {{3, 0}});
+    kit::RunLoop::sharedInstance().advance(1.0);
+    ASSERT_EQ(unsteady(bob).held.size(), 1u);
+    EXPECT_FALSE(opened.bobGame->isWaitingToSend()) << "an answer in time shows nothing";
+    int updates = 0;
+    auto observation = kit::NotificationCenter::sharedInstance().addObserver(
+        OnlineMatchGame::kDidUpdateNotification, nullptr, [&](const kit::Notification&) { ++updates; });
+    kit::RunLoop::sharedInstance().advance(OnlineTurnSender::kSlowSendDelay);
+    EXPECT_TRUE(opened.bobGame->isWaitingToSend());
+    EXPECT_GE(updates, 1) << "the screens hear of it";
+
+    unsteady(bob).hangs = false;
+    unsteady(bob).answerHeld();
+    settle();
+    EXPECT_FALSE(opened.bobGame->isWaitingToSend());
+    EXPECT_FALSE(outboxKept());
+    annHasBobsTurn();
 }
 
 // The program stops with the turn in its outbox: the service never got it, or took it but the

@@ -1,6 +1,7 @@
 // The Velmora Online screens driven with taps against the real embedded service.
 #include "ServiceTestSupport.h"
 #include "core/services/Localization.h"
+#include "core/services/TextFormat.h"
 #include "kit/foundation/TextCase.h"
 #include "kit/gamekit/remote/MatchJson.h"
 #include "kit/gamekit/remote/RemoteMatchService.h"
@@ -135,17 +136,25 @@ TEST_F(ServiceSignIn, AServerAsksForAnAccountAndPassword) {
     EXPECT_EQ(screen->nameKeyboard()->text(), "Ann");
     tapView(screen->passwordButton());
 
+    // A lock-out says how long it lasts when the server says (Retry-After).
     struct Refusal {
         int status;
-        const char* body;
-        const char* key;
+        std::string body;
+        std::string retryAfter;
+        std::string text;
     };
     for (const auto& refusal :
-         {Refusal{401, R"({"error":{"code":3,"message":"no"}})", "online_error_wrong_password"},
-          Refusal{429, "", "online_error_too_many_attempts"}}) {
-        server.answer("POST", "/v1/sessions", refusal.status, refusal.body);
+         {Refusal{401, R"({"error":{"code":3,"message":"no"}})", "", localized("online_error_wrong_password")},
+          Refusal{429, "", "", localized("online_error_too_many_attempts")},
+          Refusal{429, "", "45", TextFormat::fill(localized("online_error_too_many_attempts_seconds"), {"45"})},
+          Refusal{429, "", "281", TextFormat::fill(localized("online_error_too_many_attempts_minutes"), {"5"})}}) {
+        server.on("POST", "/v1/sessions", [refusal](const httplib::Request&, httplib::Response& response) {
+            response.status = refusal.status;
+            if (!refusal.retryAfter.empty()) response.set_header("Retry-After", refusal.retryAfter);
+            if (!refusal.body.empty()) response.set_content(refusal.body, "application/json");
+        });
         tapView(screen->signInButton());
-        EXPECT_EQ(screen->errorLabel()->text(), localized(refusal.key));
+        EXPECT_EQ(screen->errorLabel()->text(), refusal.text);
         EXPECT_EQ(presented(), screen);
     }
     server.answer("POST", "/v1/accounts", 409, R"({"error":{"code":13,"message":"taken"}})");

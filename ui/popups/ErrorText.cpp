@@ -38,6 +38,8 @@ std::string keyForError(const kit::Error& error) {
     if (error.domain == kit::kMatchServerAddressErrorDomain) return keyForAddressError(error);
     // A kept turn that could not be read back from its file.
     if (error.domain == "OnlineOutbox") return "online_error_turn_lost";
+    // Match data this game cannot read, read again.
+    if (error.domain == "OnlineGameExport") return "online_error_match_damaged";
     if (kit::isMatchServiceError(error, Code::NotYourTurn)) return "online_error_not_your_turn";
     if (kit::isMatchServiceError(error, Code::StaleVersion)) return "online_error_stale";
     if (kit::isMatchServiceError(error, Code::NotAuthenticated)) return "online_error_not_signed_in";

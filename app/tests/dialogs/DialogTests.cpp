@@ -85,9 +85,14 @@ TEST_F(DialogTest, OnlineButtonFollowsTheSignInStatus) {
     auto fresh = NewGameAlertView::make();
     for (const auto& [status, loading] :
          {Case{OnlineStatusNone, true}, Case{OnlineStatusSettingUp, true},
-          Case{OnlineStatusAuthenticationPending, false}, Case{OnlineStatusAuthenticated, false}}) {
+          Case{OnlineStatusAuthenticationPending, false}, Case{OnlineStatusAuthenticated, false},
+          // A refused sign-in (a plain-http address, an outage) stops the spinner: a tap tries again.
+          Case{OnlineStatusSettingUp, true}, Case{OnlineStatusSignInFailed, false}}) {
         fresh->onlineStatusChanged(status);
         EXPECT_EQ(fresh->gameCenterButton()->isLoading(), loading) << status;
+        if (!loading) {
+            EXPECT_TRUE(fresh->gameCenterButton()->isEnabled()) << status;
+        }
     }
     // A cancelled sign-in disables the button for the rest of this dialog's life.
     fresh->onlineStatusChanged(OnlineStatusCancelled);

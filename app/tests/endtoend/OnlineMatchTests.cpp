@@ -763,7 +763,8 @@ void relaunchDuringTheOutage(OnlineMatchSide& bob, const std::filesystem::path& 
     EXPECT_EQ(told->message(), localized("online_error_not_available"));
     bob.picture("outage-relaunch-told");
     writeNote(noteIn(notes, kRelaunchedNote), "bob");
-    // Nothing is tapped from here on: the popup stays, and the game signs in and sends behind it.
+    // Nothing is tapped from here on: the game signs in and sends behind the popup, which goes once
+    // the service answers.
     ASSERT_TRUE(bob.waitFor([&] { return OnlineCenter::sharedInstance()->isAuthenticated(); })) << "never signed in again";
     const auto sent = [] {
         const auto games = Services::gameStore()->onlineGames();
@@ -777,7 +778,7 @@ void relaunchDuringTheOutage(OnlineMatchSide& bob, const std::filesystem::path& 
     int popups = 0;
     for (const auto& view : bob.stack()->view()->window()->subviews())
         popups += std::dynamic_pointer_cast<ErrorAlertView>(view) != nullptr;
-    EXPECT_EQ(popups, 1) << "told once, not at each try";
+    EXPECT_EQ(popups, 0) << "the popup that said it cannot be reached is gone";
 }
 
 // Bob ends his turn while velmora-matchd is down, his program is killed and started again while the

@@ -5,11 +5,72 @@
 #include "app/home/GamesMenuDataSource.h"
 #include "app/home/LocalGameCell.h"
 #include "app/tests/AppTestSupport.h"
+#include "kit/foundation/Clock.h"
+#include "kit/gamekit/MatchServiceError.h"
 #include "online/service/OnlineServiceScreens.h"
 #include "online/tests/OnlineGameTestSupport.h"
 #include "ui/lists/VLCollectionView.h"
 
 namespace velmora::test {
+
+/// The embedded service as a server out of reach while `down`: the sign-in and every read or write
+/// answer that it cannot be reached.
+class OutOfReachService : public kit::EmbeddedMatchService {
+public:
+    using EmbeddedMatchService::EmbeddedMatchService;
+    bool down = false;
+    // A sign-in that never answers (a server that hangs) until `answerHeldSignIn`.
+    bool signInHangs = false;
+    // The run loop's times of the sign-ins tried while down.
+    std::vector<double> signInTries;
+
+    void answerHeldSignIn() {
+        signInHangs = false;
+        if (held_) EmbeddedMatchService::authenticate(std::exchange(held_, nullptr));
+    }
+
+    bool isUnreachable() const override { return down; }
+    void authenticate(AuthenticateHandler handler) override {
+        if (signInHangs) {
+            held_ = std::move(handler);
+            return;
+        }
+        if (!down) return EmbeddedMatchService::authenticate(std::move(handler));
+        signInTries.push_back(kit::Clock::mediaTime());
+        kit::dispatchMain([handler] { handler(std::nullopt, refusal()); });
+    }
+    void loadMatches(MatchesCompletion completion) override {
+        if (!down) return EmbeddedMatchService::loadMatches(std::move(completion));
+        kit::dispatchMain([completion] { completion({}, refusal()); });
+    }
+    void loadMatch(const std::string& matchID, MatchCompletion completion) override {
+        if (!down) return EmbeddedMatchService::loadMatch(matchID, std::move(completion));
+        answerMatch(std::move(completion));
+    }
+    void loadPlayers(const std::vector<std::string>& ids, PlayersCompletion completion) override {
+        if (!down) return EmbeddedMatchService::loadPlayers(ids, std::move(completion));
+        kit::dispatchMain([completion] { completion({}, refusal()); });
+    }
+    void saveCurrentTurn(const kit::TurnBasedMatch& match, const std::vector<std::uint8_t>& data,
+                         MatchCompletion completion) override {
+        if (!down) return EmbeddedMatchService::saveCurrentTurn(match, data, std::move(completion));
+        answerMatch(std::move(completion));
+    }
+    void endTurn(const kit::TurnBasedMatch& match, const std::vector<kit::Participant>& next, double timeout,
+                 const std::vector<std::uint8_t>& data, MatchCompletion completion) override {
+        if (!down) return EmbeddedMatchService::endTurn(match, next, timeout, data, std::move(completion));
+        answerMatch(std::move(completion));
+    }
+
+private:
+    AuthenticateHandler held_;
+    static kit::Error refusal() {
+        return kit::matchServiceError(kit::MatchServiceErrorCode::NotAvailable, "connection refused");
+    }
+    static void answerMatch(MatchCompletion completion) {
+        kit::dispatchMain([completion] { completion(std::nullopt, refusal()); });
+    }
+};
 
 /// The program's own profile of a player of `players`, not started yet: the program's launch signs it
 /// in when the player has signed in before.

@@ -20,9 +20,11 @@
 #include "online/tests/HeldPhotoService.h"
 #include "ui/buttons/VLIconButton.h"
 #include "ui/players/PlayerImage.h"
+#include "ui/popups/ErrorAlertView.h"
 #include "ui/style/StyleSheet.h"
 
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace velmora::test {
@@ -174,6 +176,40 @@ TEST_F(OnlineHomeTest, ATurnWaitingToBeSentIsFiledUnderTheOpponentsTurn) {
     ASSERT_TRUE(me.game(matchID));
     EXPECT_TRUE(me.game(matchID)->isWaitingToSend());
     EXPECT_EQ(sectionOfRow(), std::optional<std::size_t>(GamesMenuSectionTypeWaitingForOpponent));
+}
+
+// Started during an outage: the sign-in is tried again 1 s, 2 s, then every 4 s apart, the player is
+// told once, and once the service answers the tries stop and the popup that told it goes.
+TEST_F(OnlineHomeTest, SignInDuringAnOutageBacksOffToFourSecondsIsToldOnceAndStopsWhenTheServiceAnswers) {
+    me = programProfile<OutOfReachService>(*this, "Ann");
+    auto service = std::static_pointer_cast<OutOfReachService>(me.service);
+    service->down = true;
+    useProfile(me);
+    launchToHome();
+    advance(16.0);
+    const auto& tries = service->signInTries;
+    ASSERT_GE(tries.size(), 5u);
+    std::vector<double> gaps;
+    for (std::size_t i = 1; i < tries.size(); ++i)
+        gaps.push_back(std::round(tries[i] - tries[i - 1]));
+    EXPECT_EQ(gaps[0], 1);
+    EXPECT_EQ(gaps[1], 2);
+    for (std::size_t i = 2; i < gaps.size(); ++i)
+        EXPECT_EQ(gaps[i], 4) << "between tries " << i << " and " << i + 1;
+    int popups = 0;
+    for (const auto& view : window()->subviews())
+        popups += std::dynamic_pointer_cast<ErrorAlertView>(view) != nullptr;
+    EXPECT_EQ(popups, 1) << "told once, not at each try";
+    snapshot("outage-sign-in-told");
+
+    service->down = false;
+    advance(5.0);
+    EXPECT_TRUE(me.center->isAuthenticated());
+    EXPECT_FALSE(popupOnScreen<ErrorAlertView>()) << "the popup says no more that it cannot be reached";
+    const auto triesWhenBack = tries.size();
+    advance(20.0);
+    EXPECT_EQ(tries.size(), triesWhenBack) << "no more tries once signed in";
+    snapshot("outage-sign-in-back");
 }
 
 TEST_F(OnlineHomeTest, TappingAnOnlineGameUpdatesItThenOpensTheOnlineGameScreen) {

@@ -44,11 +44,8 @@ bool RemoteCall::isSignIn() const {
 Error RemoteCall::errorForAnswer(const HttpResponse& response, Refused refused) {
     if (response.status == 429) {
         // Whatever the body says, the player must wait; say for how long when the server does.
-        std::string message = refused == Refused::SignIn ? "Too many sign-in attempts" : "Too many requests";
-        message += response.retryAfter
-                       ? "; try again in " + std::to_string(static_cast<long>(std::ceil(*response.retryAfter))) + " s"
-                       : "; try again shortly";
-        return matchServiceError(MatchServiceErrorCode::TooManyAttempts, message);
+        return tooManyAttemptsError(refused == Refused::SignIn ? "Too many sign-in attempts" : "Too many requests",
+                                    response.retryAfter);
     }
     if (auto body = MatchJson::parseObject(response.body)) {
         if (auto error = MatchJson::errorFromJson(*body)) return *error;

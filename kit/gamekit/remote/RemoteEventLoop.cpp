@@ -19,6 +19,27 @@ namespace {
 // Beyond the server's wait, time for the answer to travel.
 constexpr double kPollMargin = 15;
 constexpr double kMatchTimeout = 30;
+// A server that answers a poll at once with nothing (no long polls behind a proxy, or a restart) is
+// asked again at most this often.
+constexpr double kQuietPollInterval = 1;
+
+// One event per match, in the order of each match's first: its match is fetched once, as it stands
+// now, whatever happened to it meanwhile. An end among them is the one told.
+std::vector<velmora::matchservice::MatchEvent>
+oneEventPerMatch(const std::vector<velmora::matchservice::MatchEvent>& events) {
+    std::vector<velmora::matchservice::MatchEvent> merged;
+    for (const auto& event : events) {
+        auto same = std::find_if(merged.begin(), merged.end(),
+                                 [&](const auto& known) { return known.matchID == event.matchID; });
+        if (same == merged.end()) {
+            merged.push_back(event);
+            continue;
+        }
+        same->becameActive = same->becameActive || event.becameActive;
+        if (event.kind == velmora::matchservice::MatchEventKind::Ended) same->kind = event.kind;
+    }
+    return merged;
+}
 } // namespace
 
 // Owned jointly by the loop and its thread, so the thread never touches a destroyed loop.
@@ -35,11 +56,11 @@ struct RemoteEventLoop::Shared : std::enable_shared_from_this<Shared> {
     std::condition_variable wake;
 
     void run();
-    // Waits `seconds` unless stopped or asked to retry first; false when stopped.
-    bool pause(double seconds) {
+    // Waits `seconds` unless stopped or, when `wokenByRetry`, asked to retry first; false when stopped.
+    bool pause(double seconds, bool wokenByRetry = true) {
         std::unique_lock lock(mutex);
         wake.wait_for(lock, std::chrono::duration<double>(seconds),
-                      [this] { return stopped.load() || retryRequested; });
+                      [this, wokenByRetry] { return stopped.load() || (wokenByRetry && retryRequested); });
         retryRequested = false;
         return !stopped;
     }
@@ -54,6 +75,7 @@ void RemoteEventLoop::Shared::run() {
     const RemoteCall poll{"GET", "/v1/events?wait=" + std::to_string(static_cast<int>(wait)), std::nullopt};
     double retryDelay = options.firstRetryDelay;
     while (!stopped) {
+        const auto polled = std::chrono::steady_clock::now();
         auto answer = send(poll, wait + kPollMargin);
         if (stopped) return;
         if (options.unreachable)
@@ -78,7 +100,12 @@ void RemoteEventLoop::Shared::run() {
             if (!pause(retryDelay)) return;
             continue;
         }
-        deliver(*events);
+        if (events->empty()) {
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - polled;
+            if (took.count() < kQuietPollInterval && !pause(kQuietPollInterval - took.count(), false)) return;
+            continue;
+        }
+        deliver(oneEventPerMatch(*events));
     }
 }
 

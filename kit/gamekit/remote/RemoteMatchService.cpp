@@ -84,7 +84,12 @@ void RemoteMatchService::send(RemoteCall call, const std::string& token, Answer 
 
 void RemoteMatchService::sendSignedIn(RemoteCall call, Answer answer) {
     if (!local_.isAuthenticated) {
-        dispatchMain([answer = std::move(answer)] { answer(notSignedIn()); });
+        // A kept sign-in the server has not confirmed yet (out of reach, or slow to answer): a kept turn
+        // waits for it, it is not refused.
+        auto refusal = storedToken() ? matchServiceError(MatchServiceErrorCode::NotAvailable,
+                                                         "Velmora Online has not confirmed the sign-in yet")
+                                     : notSignedIn();
+        dispatchMain([answer = std::move(answer), refusal] { answer(refusal); });
         return;
     }
     send(std::move(call), token_, std::move(answer));

@@ -534,6 +534,22 @@ TEST_F(RemoteMatchServiceTest, CallsBeforeSignInAreRefusedWithoutARequest) {
     EXPECT_TRUE(server.requests().empty());
 }
 
+// Started with a kept sign-in its server has not confirmed (out of reach here): calls say the server
+// cannot be reached, as a kept turn must hear to wait for it, not that nobody is signed in.
+TEST_F(RemoteMatchServiceTest, CallsWhileAKeptSignInCannotBeCheckedSayTheServerIsOutOfReach) {
+    const std::string address = "http://127.0.0.1:1";
+    ASSERT_TRUE(writeFileAtomically(profile, MatchJson::write(Dictionary{{"address", address}, {"token", "tok-1"}})));
+    service = makeService(address);
+    std::optional<Error> signIn;
+    service->authenticate([&](auto, auto error) { signIn = error; });
+    ASSERT_TRUE(runMainUntil([&] { return signIn.has_value(); }));
+    EXPECT_TRUE(isMatchServiceError(*signIn, Code::NotAvailable));
+    Answers answers;
+    service->endTurn(sampleMatch(), {}, 60, {1}, [&](auto, auto error) { answers.take(error); });
+    ASSERT_TRUE(runMainUntil([&] { return answers.count > 0; }));
+    EXPECT_TRUE(isMatchServiceError(*answers.error, Code::NotAvailable)) << answers.error->message;
+}
+
 TEST_F(RemoteMatchServiceTest, ARejectedTokenSignsThePlayerOutAndAsksAgain) {
     signIn();
     std::optional<SignInRequest> asked;
@@ -647,6 +663,35 @@ TEST_F(RemoteMatchServiceTest, EventsReachListenersUntilTheServiceGoes) {
     const int afterStop = polls;
     runMainUntil([] { return false; }, 1.0);
     EXPECT_EQ(polls, afterStop) << "the loop ended with the service";
+}
+
+// A server that answers every poll at once: the loop asks about once a second while nothing comes,
+// and a burst of events fetches each match it names once, an end among them told as the end.
+TEST_F(RemoteMatchServiceTest, AQuietServerIsPolledAboutOnceASecondAndEachChangedMatchIsFetchedOnce) {
+    using velmora::matchservice::MatchEvent;
+    using velmora::matchservice::MatchEventKind;
+    std::atomic<int> polls{0};
+    server.on("GET", "/v1/events", [&](const httplib::Request&, httplib::Response& response) {
+        if (polls++ != 1) return response.set_content(R"({"events":[]})", "application/json");
+        std::vector<MatchEvent> burst;
+        for (int i = 0; i < 30; ++i)
+            burst.push_back({"P:ann", MatchEventKind::Turn, i % 2 ? "M:1" : "M:2", i == 3});
+        burst.push_back({"P:ann", MatchEventKind::Ended, "M:2", false});
+        response.set_content(json(Dictionary{{"events", MatchJson::listToJson(burst)}}), "application/json");
+    });
+    server.answer("GET", "/v1/matches/M:1", 200, matchBody(sampleMatch("M:1")));
+    server.answer("GET", "/v1/matches/M:2", 200, matchBody(sampleMatch("M:2")));
+    auto listener = std::make_shared<RecordingListener>();
+    signIn();
+    service->registerListener(listener);
+    runMainUntil([] { return false; }, 3.0);
+    // Three seconds of a server that never holds a poll: a few polls, not thousands.
+    EXPECT_GE(polls, 2);
+    EXPECT_LE(polls, 5);
+    EXPECT_EQ(server.requestsTo("/v1/matches/M:1").size(), 1u);
+    EXPECT_EQ(server.requestsTo("/v1/matches/M:2").size(), 1u);
+    EXPECT_EQ(listener->turns, std::vector<std::string>{"P:ann M:1"});
+    EXPECT_EQ(listener->ended, std::vector<std::string>{"P:ann M:2"});
 }
 
 TEST_F(RemoteMatchServiceTest, EventErrorsBackOffAndARejectedTokenEndsTheLoop) {
