@@ -95,3 +95,31 @@ TEST_F(ProfileUsedBefore, AFullDiskRefusesTheStart) {
 }
 
 } // namespace
+
+namespace {
+
+// What a start with nothing to show says on the terminal: one line, and 1.
+struct TerminalRefusal {
+    const char* name;
+    const char* environment;
+    const char* said;
+};
+
+class RefusedOnTheTerminal : public ::testing::TestWithParam<TerminalRefusal> {};
+
+TEST_P(RefusedOnTheTerminal, SaysWhyInOneLineAndEndsWithOne) {
+    const auto [output, status] = runGame({}, GetParam().environment);
+    EXPECT_EQ(status, 1) << output;
+    EXPECT_NE(output.find(GetParam().said), std::string::npos) << output;
+    EXPECT_EQ(lineCount(output), 1) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, RefusedOnTheTerminal,
+    ::testing::Values(
+        TerminalRefusal{"NoResources", "VELMORA_RESOURCES=/nonexistent/velmora-resources",
+                        "cannot find its resources folder /nonexistent/velmora-resources"},
+        TerminalRefusal{"NoDisplay", "unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER;", "no display"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
