@@ -32,7 +32,6 @@ std::shared_ptr<RemoveGameAlertView> RemoveGameAlertView::ask(const std::shared_
         popup->setPlayerColor(GameOverAlertView::playerColorForGame(*game));
         popup->setPlayer(GameOverAlertView::playerForGame(*game));
     }
-    popup->setMessage(Localization::sharedInstance().localizedString("remove_game_message"));
     popup->setInteractiveDismissAllowed(true);
     popup->show();
     return popup;
