@@ -9,16 +9,21 @@
 
 namespace kit {
 class ApplicationDelegate;
+class Bundle;
 } // namespace kit
 
 namespace velmora {
 
-/// What a run of the program starts with: the profile locked for it and the game, or, when the profile
-/// cannot be had (another copy holds it, its data folder cannot be written), a window that tells why.
+/// What a run of the program starts with: the profile locked for it and the game, or, when the game
+/// cannot run (its resources are missing, another copy holds the profile, the data folder cannot be
+/// written), a window that tells why.
 class ProgramStart {
 public:
-    /// Locks the profile. `close`: what the refusal's Close button does (ends the program).
+    /// Checks the bundle and locks the profile. `close`: what the refusal's Close button does (ends
+    /// the program).
     static ProgramStart begin(std::function<void()> close);
+    /// The same with the given bundle.
+    static ProgramStart begin(const kit::Bundle& bundle, std::function<void()> close);
 
     bool isRefused() const { return !lock_.has_value(); }
     /// Why the game cannot start, in the interface language; empty when it can.

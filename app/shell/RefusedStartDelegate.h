@@ -19,8 +19,9 @@ class RefusedStartViewController;
 /// no profile files touched). A person who started the game from the desktop's menu sees no terminal.
 class RefusedStartDelegate : public kit::ApplicationDelegate {
 public:
-    /// `reason`: the text shown, in the interface language; `close`: what the Close button does.
-    RefusedStartDelegate(std::string reason, std::function<void()> close);
+    /// `reason`: the text shown, in the interface language; `closeTitle`: the Close button's words;
+    /// `close`: what it does.
+    RefusedStartDelegate(std::string reason, std::string closeTitle, std::function<void()> close);
 
     bool didFinishLaunching(kit::Application& application) override;
 
@@ -29,6 +30,7 @@ public:
 
 private:
     std::string reason_;
+    std::string closeTitle_;
     std::function<void()> close_;
     std::shared_ptr<kit::Window> window_;
     std::shared_ptr<RefusedStartViewController> screen_;

@@ -1,6 +1,5 @@
 #include "app/shell/RefusedStartViewController.h"
 
-#include "core/services/Localization.h"
 #include "kit/views/Button.h"
 #include "kit/views/EscapeHandlerView.h"
 #include "kit/views/ImageView.h"
@@ -21,8 +20,10 @@ constexpr double kRefusalGap = 24;
 constexpr double kRefusalMargin = 16;
 } // namespace
 
-RefusedStartViewController::RefusedStartViewController(std::string reason, std::function<void()> close)
+RefusedStartViewController::RefusedStartViewController(std::string reason, std::string closeTitle,
+                                                       std::function<void()> close)
     : reason_(std::move(reason))
+    , closeTitle_(std::move(closeTitle))
     , close_(std::move(close)) {}
 
 void RefusedStartViewController::viewDidLoad() {
@@ -49,7 +50,7 @@ void RefusedStartViewController::viewDidLoad() {
     closeButton_ = std::make_shared<VLIconButton>();
     closeButton_->setIconView(std::make_shared<kit::ImageView>(Icons::tintedIconNamed("close-icon")));
     closeButton_->setSize(VLIconButtonSizeMedium);
-    closeButton_->setTitle(Localization::sharedInstance().localizedString("start_refused_close"));
+    closeButton_->setTitle(closeTitle_);
     closeButton_->addAction(kit::ControlEventTouchUpInside, [close = close_](kit::Control&) {
         if (close) close();
     });
@@ -62,7 +63,7 @@ void RefusedStartViewController::refreshColors() {
     if (reasonLabel_)
         reasonLabel_->setAttributedText(
             kit::AttributedString(reason_, {Fonts::textFontWithSize(ScreenTraits::isTablet() ? 16 : 14),
-                                            StyleSheet::sharedInstance()->textColor()}));
+                                            StyleSheet::sharedInstance()->textColor().value_or(kit::Color::black())}));
 }
 
 void RefusedStartViewController::viewDidLayoutSubviews() {

@@ -21,7 +21,7 @@ class VLIconButton;
 /// close it too.
 class RefusedStartViewController : public VLViewController {
 public:
-    RefusedStartViewController(std::string reason, std::function<void()> close);
+    RefusedStartViewController(std::string reason, std::string closeTitle, std::function<void()> close);
 
     void viewDidLoad() override;
     void refreshColors() override;
@@ -33,6 +33,7 @@ public:
 
 private:
     std::string reason_;
+    std::string closeTitle_;
     std::function<void()> close_;
     std::shared_ptr<kit::EscapeHandlerView> content_;
     std::shared_ptr<kit::ImageView> logoImageView_;

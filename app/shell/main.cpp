@@ -30,6 +30,10 @@ int main(int argc, char** argv) {
     }
     // Quiet unless asked: what goes on is for developers, problems are for everyone.
     kit::Log::setMinimumLevel(line.value().verbose() ? kit::LogLevel::Debug : kit::LogLevel::Warning);
+    if (!kit::SdlHost::hasDisplay()) {
+        std::fprintf(stderr, "%s: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)\n", program.c_str());
+        return 1;
+    }
     kit::SdlHost host(line.value().hostOptions(), "Velmora",
                       kit::Bundle::sharedInstance().pathForResource("app-icon", "png").value_or(""));
     const auto start = velmora::ProgramStart::begin([] { kit::SdlHost::requestQuit(); });

@@ -18,6 +18,9 @@ inline constexpr const char* formerSubStateKey = "former_sub_state";
 /// A refused play, with no sender; "message" holds the localized text for the banner.
 inline constexpr const char* gameNotification = "GameNotification";
 inline constexpr const char* messageKey = "message";
+/// Posted by a ruler when a save of its game failed, once until a save succeeds again. Sender: the
+/// ruler, as `BaseGameRuler*`; "message" holds the localized text telling the player what to do.
+inline constexpr const char* gameNotSaved = "GameNotSavedNotification";
 /// Posted by a ruler around each turn switch. Sender: the ruler, as `BaseGameRuler*` (observe
 /// `game->ruler().get()`).
 inline constexpr const char* playerTurnWillChange = "PlayerTurnWillChangeNotification";

@@ -141,21 +141,25 @@ void GameRuler::saveOrUpdate(bool endOfTurn) {
     if (!autoSaveGame_) return;
     if (auto game = this->game()) {
         if (auto stored = std::dynamic_pointer_cast<Game>(game))
-            reportSaveResult(Services::gameStore()->saveOrUpdateGameEndOfTurn(stored, endOfTurn).ok());
+            reportSaveResult(Services::gameStore()->saveOrUpdateGameEndOfTurn(stored, endOfTurn).ok(),
+                             Services::gameStore()->gamesDirectoryPath());
     }
 }
 
 // Play goes on after a failed save and the next play saves again; the player hears of it once per
-// run of failures, through the banner that shows refused plays.
-void GameRuler::reportSaveResult(bool saved) {
+// run of failures, with the folder to free or make writable.
+void GameRuler::reportSaveResult(bool saved, const std::filesystem::path& folder) {
     if (saved || saveFailureReported_) {
         saveFailureReported_ = !saved;
         return;
     }
     saveFailureReported_ = true;
-    kit::NotificationCenter::sharedInstance().post(
-        GameNotifications::gameNotification, nullptr,
-        {{GameNotifications::messageKey, Localization::sharedInstance().localizedString("game_not_saved")}});
+    std::string text = Localization::sharedInstance().localizedString("game_not_saved");
+    const std::string slot = "%@";
+    if (const auto at = text.find(slot); at != std::string::npos) text.replace(at, slot.size(), folder.string());
+    kit::NotificationCenter::sharedInstance().post(GameNotifications::gameNotSaved,
+                                                  static_cast<const BaseGameRuler*>(this),
+                                                  {{GameNotifications::messageKey, text}});
 }
 
 void GameRuler::updatePlayerStats() {

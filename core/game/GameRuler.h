@@ -4,6 +4,7 @@
 #include "kit/formats/Archivable.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -94,7 +95,7 @@ protected:
     void decodeRulerWithCoder(kit::KeyedUnarchiver& coder);
 
 private:
-    void reportSaveResult(bool saved);
+    void reportSaveResult(bool saved, const std::filesystem::path& folder);
     bool isOnlineGame() const;
     bool hasPlaysLeft() const;
     /// Records a finished play: the screen hears of it, and the replay keeps the board.

@@ -430,11 +430,10 @@ TEST_F(GameStoreTest, AFailedSaveIsToldOnceAndRetriedAtTheNextPlay) {
     drain();
     std::vector<std::string> messages;
     for (const auto& entry : log.entries)
-        if (entry.name == GameNotifications::gameNotification)
+        if (entry.name == GameNotifications::gameNotSaved)
             messages.push_back(entry.userInfo.at(GameNotifications::messageKey).asString());
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_FALSE(messages[0].empty());
-    EXPECT_NE(messages[0], "game_not_saved");
+    EXPECT_NE(messages[0].find(folder.string()), std::string::npos) << "names the folder: " << messages[0];
 
     fs::remove(folder);
     ASSERT_TRUE(play(*game, 3, 0));

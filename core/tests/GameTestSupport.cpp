@@ -61,7 +61,8 @@ NotificationLog::NotificationLog() {
     auto& center = kit::NotificationCenter::sharedInstance();
     for (const char* name : {"TileStateChanged", "TileSubStateChanged", "GameNotification",
                              "PlayerTurnWillChangeNotification", "PlayerTurnDidChangeNotification",
-                             "EndOfGameNotification", "GameActivenessChanged", "kGameStoreValueChanged"}) {
+                             "EndOfGameNotification", "GameActivenessChanged", "kGameStoreValueChanged",
+                             "GameNotSavedNotification"}) {
         observations_.push_back(center.addObserver(name, nullptr, [this](const kit::Notification& notification) {
             entries.push_back({notification.name, notification.sender, notification.userInfo});
         }));

@@ -1,4 +1,5 @@
 #include "game_screen/gameover/GameOverAlertView.h"
+#include "game_screen/gameover/RemoveGameAlertView.h"
 
 #include "core/game/GameRuler.h"
 #include "core/game/Player.h"
@@ -128,6 +129,15 @@ void GameOverAlertView::buttonTappedAtIndex(std::size_t index) {
 }
 
 void GameOverAlertView::removeGame(std::size_t index) {
+    if (!game_) return;
+    // Asked first: the game and its replay go for good. This popup waits under the question.
+    std::weak_ptr<GameOverAlertView> weak = std::static_pointer_cast<GameOverAlertView>(shared_from_this());
+    RemoveGameAlertView::ask(game_, [weak, index] {
+        if (auto popup = weak.lock()) popup->removeGameConfirmed(index);
+    });
+}
+
+void GameOverAlertView::removeGameConfirmed(std::size_t index) {
     if (!game_) return;
     if (auto* online = onlineSideOf(game_)) {
         setLoadingAtIndex(true, index);

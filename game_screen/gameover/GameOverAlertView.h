@@ -46,7 +46,9 @@ public:
     void buttonTappedAtIndex(std::size_t index) override;
     bool shouldPlaySoundForButtonAtIndex(std::size_t index) override;
 
+    /// Asks, then removes the game.
     void removeGame(std::size_t index);
+    void removeGameConfirmed(std::size_t index);
     void forfeit(std::size_t index);
 
 private:

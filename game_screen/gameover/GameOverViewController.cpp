@@ -1,4 +1,5 @@
 #include "game_screen/gameover/GameOverViewController.h"
+#include "game_screen/gameover/RemoveGameAlertView.h"
 
 #include "core/services/Services.h"
 #include "core/services/SoundManager.h"
@@ -304,6 +305,18 @@ void GameOverViewController::sendFriendRequest() {
 }
 
 void GameOverViewController::removeGame(VLIconButton& button) {
+    // Asked first: the game and its replay go for good.
+    std::weak_ptr<GameOverViewController> weak =
+        std::static_pointer_cast<GameOverViewController>(shared_from_this());
+    std::weak_ptr<VLIconButton> weakButton = std::static_pointer_cast<VLIconButton>(button.shared_from_this());
+    RemoveGameAlertView::ask(game(), [weak, weakButton] {
+        auto screen = weak.lock();
+        auto pressed = weakButton.lock();
+        if (screen && pressed) screen->removeGameConfirmed(*pressed);
+    });
+}
+
+void GameOverViewController::removeGameConfirmed(VLIconButton& button) {
     if (auto* online = onlineGame()) {
         button.setLoading(true);
         online->remove(dismissOnSuccess(button));

@@ -72,7 +72,9 @@ private:
     void refreshScores();
     void playAgain(VLIconButton& button);
     void sendFriendRequest();
+    /// Asks, then removes the game.
     void removeGame(VLIconButton& button);
+    void removeGameConfirmed(VLIconButton& button);
     void forfeit(VLIconButton& button);
     OnlineGameOverQuestions::ErrorCallback dismissOnSuccess(VLIconButton& button);
 

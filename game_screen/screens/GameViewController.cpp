@@ -3,11 +3,13 @@
 #include "ai/player/AIPlayer.h"
 #include "ai/strategy/AIOpeningStrategy.h"
 #include "core/game/GameEventHandlerQueue.h"
+#include "core/game/BaseGameRuler.h"
 #include "core/game/GameNotifications.h"
 #include "core/game/GameRuler.h"
 #include "core/game/NodeObject.h"
 #include "core/game/Player.h"
 #include "core/services/Analytics.h"
+#include "core/services/Localization.h"
 #include "core/services/Services.h"
 #include "core/services/SoundManager.h"
 #include "core/store/Game.h"
@@ -26,6 +28,7 @@
 #include "kit/views/NavigationController.h"
 #include "ui/banner/NotificationView.h"
 #include "ui/popups/ErrorAlertView.h"
+#include "ui/popups/VLAlertView.h"
 #include "ui/style/ScreenTraits.h"
 
 namespace velmora {
@@ -94,6 +97,7 @@ void GameViewController::observeGame() {
     endOfGame1_.reset();
     endOfGame2_.reset();
     gameNotification_.reset();
+    gameNotSaved_.reset();
     auto current = game();
     if (!current) return;
     std::weak_ptr<GameViewController> weak = self();
@@ -119,6 +123,14 @@ void GameViewController::observeGame() {
             auto message = note.userInfo.find(GameNotifications::messageKey);
             screen->showRefusal(message != note.userInfo.end() ? message->second.asString() : std::string());
         });
+    if (auto ruler = current->ruler()) {
+        gameNotSaved_ = center.addObserver(
+            GameNotifications::gameNotSaved, static_cast<const BaseGameRuler*>(ruler.get()), [weak](const auto& note) {
+                auto screen = weak.lock();
+                auto message = note.userInfo.find(GameNotifications::messageKey);
+                if (screen && message != note.userInfo.end()) screen->showGameNotSaved(message->second.asString());
+            });
+    }
 }
 
 void GameViewController::viewWillDisappear(bool animated) {
@@ -132,6 +144,7 @@ void GameViewController::viewDidDisappear(bool animated) {
     endOfGame1_.reset();
     endOfGame2_.reset();
     gameNotification_.reset();
+    gameNotSaved_.reset();
     kit::cancelPerforms(this, kUnfreezeKey);
     ++freezeGeneration_;
     if (game()) game()->setActive(false);
@@ -236,6 +249,14 @@ void GameViewController::showNotification(const std::string& message) {
     notificationView_->setMessage(message);
     notificationView_->setCenter(notificationPositionWithHeight(notificationView_->bounds().size.height));
     notificationView_->show();
+}
+
+void GameViewController::showGameNotSaved(const std::string& message) {
+    auto popup = std::make_shared<VLAlertView>();
+    popup->setTitle(Localization::sharedInstance().localizedString("game_not_saved_title"));
+    popup->setMessage(message);
+    popup->setInteractiveDismissAllowed(true);
+    popup->show();
 }
 
 kit::Point GameViewController::notificationPositionWithHeight(double height) const {

@@ -55,6 +55,8 @@ public:
     void showNotification(const std::string& message);
     /// A refused play's banner; a screen may tell the player more than the refusal.
     virtual void showRefusal(const std::string& message) { showNotification(message); }
+    /// A failed save, told in a popup the player closes: a banner would go with the next turn.
+    void showGameNotSaved(const std::string& message);
     kit::Point notificationPositionWithHeight(double height) const;
     void resetNotificationView();
     /// The statistics and the game-over screen; an online match ends first.
@@ -87,6 +89,7 @@ private:
     kit::Observation endOfGame1_;
     kit::Observation endOfGame2_;
     kit::Observation gameNotification_;
+    kit::Observation gameNotSaved_;
     /// Bumped by each turn change and each game set, so a stale unfreeze does nothing.
     std::uint64_t freezeGeneration_ = 0;
     std::weak_ptr<GameOverViewController> gameOverScreen_;

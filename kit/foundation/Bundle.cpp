@@ -44,6 +44,11 @@ Bundle& Bundle::sharedInstance() {
 
 Bundle::Bundle(fs::path root) : root_(std::move(root)) {}
 
+bool Bundle::isPresent() const {
+    std::error_code error;
+    return fs::is_directory(root_, error);
+}
+
 std::optional<fs::path> Bundle::inside(std::string_view relative) const {
     fs::path rel = fs::path(relative).lexically_normal();
     if (rel.is_absolute() || rel.has_root_name()) return std::nullopt;

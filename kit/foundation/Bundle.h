@@ -17,6 +17,8 @@ public:
 
     explicit Bundle(std::filesystem::path root);
     const std::filesystem::path& root() const { return root_; }
+    // Whether the root is a folder: without it nothing of the program's look or texts can be read.
+    bool isPresent() const;
 
     // The file `name` + "." + `type` (just `name` when type is empty) in `subfolder`, if it exists.
     // Names that would leave the bundle ("..", absolute paths) find nothing.

@@ -52,7 +52,8 @@ fs::path ensured(fs::path folder) {
     if (fs::create_directories(folder, error)) {
         fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
     } else if (error) {
-        logError("Cannot create folder " + folder.string() + ": " + error.message());
+        // Whoever writes there reports the failure in its own terms (a refused start, an unsaved game).
+        logDebug("Cannot create folder " + folder.string() + ": " + error.message());
     }
     return folder;
 }

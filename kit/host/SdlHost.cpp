@@ -453,6 +453,14 @@ bool SdlHost::showsWindows() {
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
+bool SdlHost::hasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
 void SdlHost::requestQuit() {
     SDL_Event quit{};
     quit.type = SDL_QUIT;

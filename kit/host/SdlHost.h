@@ -32,6 +32,9 @@ public:
     /// Whether a window would be seen: false without a display, and under the dummy and offscreen video
     /// drivers of tests and tools (where a window that waits for a click would wait forever).
     static bool showsWindows();
+    /// Whether there is a display to open the window on: DISPLAY or WAYLAND_DISPLAY is set, or a video
+    /// driver is named (SDL_VIDEODRIVER). Without one SDL would run on a driver nobody sees.
+    static bool hasDisplay();
 
     /// Frames shown so far (a frame is shown only when something on screen changed).
     long framesPresented() const { return framesPresented_; }

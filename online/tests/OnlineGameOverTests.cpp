@@ -329,8 +329,9 @@ TEST_F(OnlineGameOver, TheListPopupRemovesAFinishedMatchOnlyWhenTheServiceAgrees
     ASSERT_EQ(popup->buttonTypes().back(), GameOverButtonTypeRemove);
     const std::size_t remove = popup->buttonTypes().size() - 1;
 
+    // The player's answer to the question Remove asks first is taken as given here.
     serviceOf(bob).failRemovals = true;
-    popup->buttonTappedAtIndex(remove);
+    popup->removeGameConfirmed(remove);
     settle();
     advance(1);
     EXPECT_TRUE(popup->superview());
@@ -338,7 +339,7 @@ TEST_F(OnlineGameOver, TheListPopupRemovesAFinishedMatchOnlyWhenTheServiceAgrees
     EXPECT_TRUE(bob.game(matchID));
 
     serviceOf(bob).failRemovals = false;
-    popup->buttonTappedAtIndex(remove);
+    popup->removeGameConfirmed(remove);
     settle();
     advance(1);
     EXPECT_FALSE(popup->superview());

@@ -12,6 +12,7 @@
 #include "game_screen/board/TileView.h"
 #include "game_screen/gameover/GameOverAlertView.h"
 #include "game_screen/gameover/GameOverViewController.h"
+#include "game_screen/gameover/RemoveGameAlertView.h"
 #include "game_screen/screens/GameViewController.h"
 #include "kit/views/Button.h"
 #include "kit/views/NavigationController.h"
@@ -161,7 +162,24 @@ TEST_F(ListToGame, ALongPressOpensTheGameOverPopupWhoseRemoveTheListFollows) {
     const auto& types = popup->buttonTypes();
     const auto remove = std::find(types.begin(), types.end(), GameOverButtonTypeRemove);
     ASSERT_NE(remove, types.end());
-    tap(*popup->buttons()[static_cast<std::size_t>(remove - types.begin())]);
+    const auto& removeButton = *popup->buttons()[static_cast<std::size_t>(remove - types.begin())];
+    // Asked first; Keep keeps the game and its file.
+    tap(removeButton);
+    advance(0.6);
+    auto question = popupOnScreen<RemoveGameAlertView>();
+    ASSERT_TRUE(question) << "Remove asks before the game goes for good";
+    EXPECT_EQ(store->aiGames().size(), 1u);
+    snapshot("remove-game-question");
+    tap(*question->buttons()[RemoveGameAlertView::KeepButton]);
+    advance(0.6);
+    EXPECT_FALSE(popupOnScreen<RemoveGameAlertView>());
+    EXPECT_EQ(store->aiGames().size(), 1u);
+    EXPECT_EQ(popupOnScreen<GameOverAlertView>(), popup) << "back to the game's popup";
+    tap(removeButton);
+    advance(0.6);
+    question = popupOnScreen<RemoveGameAlertView>();
+    ASSERT_TRUE(question);
+    tap(*question->buttons()[RemoveGameAlertView::RemoveButton]);
     advance(0.6);
     EXPECT_TRUE(home()->dataSource()->sections()[GamesMenuSectionTypeGameOver].games().empty());
     EXPECT_FALSE(home()->dataSource()->hasTitleForSection(GamesMenuSectionTypeGameOver));
