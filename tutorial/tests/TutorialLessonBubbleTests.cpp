@@ -1,0 +1,79 @@
+// Where the bundled lesson's bubble stands against the squares each beat talks about, and what it
+// tells a player who taps the wrong square.
+#include "TutorialScreenTestSupport.h"
+#include "core/game/Gameboard.h"
+#include "core/game/Tile.h"
+#include "game_screen/cards/BasePlayerCard.h"
+#include "tutorial/bubble/TutorialPopoverView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <vector>
+#include <string>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+
+void showBeat(TutorialGameViewController& screen, std::uint64_t step, std::uint64_t subStep) {
+    screen.stepManager().setCurrentStepIndex(step);
+    screen.stepManager().setCurrentSubStepIndex(subStep);
+    screen.showCurrentStepFromBackButton(true, subStep > 0);
+}
+
+kit::Rect onScreen(const kit::View& view) {
+    return view.convertRectTo(view.bounds(), nullptr);
+}
+
+std::string beatName(std::uint64_t step, std::uint64_t subStep) {
+    return "step " + std::to_string(step) + ", sub-step " + std::to_string(subStep);
+}
+
+} // namespace
+
+// The capture, the taken king and the closed wall all happen in the opponent's two top rows.
+TEST_F(TutorialScreenTest, TheBubbleLeavesTheRowsOfTheCaptureKingAndWallInSight) {
+    auto screen = open();
+    const struct {
+        std::uint64_t step, subStep;
+    } beats[] = {{2, 0}, {2, 1}, {2, 2}, {2, 3}, {6, 0}, {6, 1}, {7, 2}, {7, 3}};
+    for (const auto& beat : beats) {
+        SCOPED_TRACE(beatName(beat.step, beat.subStep));
+        showBeat(*screen, beat.step, beat.subStep);
+        advance(1.5);
+        tutorialSnapshot("lesson-" + std::to_string(beat.step) + "-" + std::to_string(beat.subStep));
+        const kit::Rect panel = onScreen(*screen->popoverView()->backgroundView());
+        ASSERT_GT(screen->popoverView()->backgroundView()->alpha(), 0);
+        for (int x = 0; x < 5; ++x)
+            for (int y = 0; y < 2; ++y) {
+                const kit::Rect square = onScreen(*screen->gameboardView()->tileViewAtPosition(makeTilePosition(x, y)));
+                EXPECT_FALSE(panel.intersects(square)) << "the bubble covers (" << x << "," << y << ")";
+            }
+        const kit::Rect playsLeft = onScreen(*screen->player1Card()->playsLeftView());
+        EXPECT_FALSE(panel.intersects(playsLeft)) << "the bubble covers the plays-left row";
+    }
+}
+
+TEST_F(TutorialScreenTest, TheMarksBeatPointsAtTheMarkedTiles) {
+    auto screen = open();
+    showBeat(*screen, 3, 0);
+    advance(1.5);
+    std::vector<kit::Rect> marked;
+    auto& gameboard = *screen->game()->gameboard();
+    for (int x = 0; x < 5; ++x)
+        for (int y = 0; y < 5; ++y)
+            if (gameboard.tileAtPosition(makeTilePosition(x, y))->hasBeenJustPlayed())
+                marked.push_back(onScreen(*screen->gameboardView()->tileViewAtPosition(makeTilePosition(x, y))));
+    ASSERT_FALSE(marked.empty());
+    const auto points = screen->positionsFromHint(*screen->stepManager().currentSubStep()->hint());
+    ASSERT_EQ(points.size(), marked.size());
+    for (const kit::Rect& square : marked) {
+        const bool pointedAt = std::any_of(points.begin(), points.end(), [&](kit::Point p) {
+            return p.x == std::round(square.midX()) && p.y >= square.minY() - 4 && p.y <= square.maxY() + 4;
+        });
+        EXPECT_TRUE(pointedAt) << "no arrow at the marked square at " << square.midX() << "," << square.midY();
+    }
+    EXPECT_EQ(screen->popoverView()->arrows().size(), marked.size());
+}
