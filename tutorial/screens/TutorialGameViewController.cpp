@@ -1,5 +1,6 @@
 #include "tutorial/screens/TutorialGameViewController.h"
 
+#include "core/services/Localization.h"
 #include "core/board/BoardValues.h"
 #include "core/game/ExtraPlayQueue.h"
 #include "core/game/Gameboard.h"
@@ -344,6 +345,11 @@ void TutorialGameViewController::tilePlayed() {
         if (auto player = ruler->currentPlayer())
             player->setPlaysLeft(player->playsLeft() > 0 ? player->playsLeft() - 1 : 0);
     showNextStep();
+}
+
+void TutorialGameViewController::expectedPlayMissed() {
+    if (finished_ || !popoverView_) return;
+    popoverView_->showNote(Localization::sharedInstance().localizedString("tuto_wrong_square"));
 }
 
 void TutorialGameViewController::popoverTapped() {

@@ -55,6 +55,7 @@ public:
 
     // TutorialGameRulerDelegate
     void tilePlayed() override;
+    void expectedPlayMissed() override;
     // TutorialPopoverViewDelegate
     void popoverTapped() override;
     std::vector<kit::Point> positionsFromHint(const TutorialHint& hint) override;

@@ -3,6 +3,7 @@
 #include "TutorialScreenTestSupport.h"
 #include "core/game/Gameboard.h"
 #include "core/game/Tile.h"
+#include "core/services/Localization.h"
 #include "game_screen/cards/BasePlayerCard.h"
 #include "tutorial/bubble/TutorialPopoverView.h"
 
@@ -76,4 +77,37 @@ TEST_F(TutorialScreenTest, TheMarksBeatPointsAtTheMarkedTiles) {
         EXPECT_TRUE(pointedAt) << "no arrow at the marked square at " << square.midX() << "," << square.midY();
     }
     EXPECT_EQ(screen->popoverView()->arrows().size(), marked.size());
+}
+
+TEST_F(TutorialScreenTest, AWrongSquareIsAnsweredWithAShortHint) {
+    auto screen = open();
+    TutorialHand player(*host);
+    const struct {
+        std::uint64_t step, subStep;
+        Play wrong;
+    } cases[] = {
+        {0, 3, Play{makeTilePosition(2, 2), PlayKindRegular, 0}}, // tap this square: another one
+        {4, 1, Play{makeTilePosition(1, 2), PlayKindRegular, 0}}, // the rampart's tile tapped, not dragged
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(beatName(c.step, c.subStep));
+        showBeat(*screen, c.step, c.subStep);
+        advance(1.5);
+        const auto bubble = screen->popoverView();
+        const double height = bubble->backgroundView()->frame().size.height;
+        EXPECT_EQ(bubble->tapTextLayer()->opacity(), 0);
+        player.makePlay(*screen, c.wrong);
+        advance(0.5);
+        EXPECT_EQ(screen->stepManager().currentSubStepIndex(), c.subStep) << "the wrong square plays nothing";
+        EXPECT_EQ(bubble->tapTextLayer()->opacity(), 1);
+        EXPECT_EQ(bubble->tapTextLayer()->attributedString().string(),
+                  Localization::sharedInstance().localizedString("tuto_wrong_square"));
+        EXPECT_GT(bubble->backgroundView()->frame().size.height, height) << "the panel makes room for the line";
+        tutorialSnapshot("wrong-square-" + std::to_string(c.step));
+    }
+    // The next beat's bubble is the plain hint again.
+    player.makePlay(*screen, *screen->stepManager().currentSubStep()->play());
+    advance(1.5);
+    EXPECT_NE(screen->popoverView()->tapTextLayer()->attributedString().string(),
+              Localization::sharedInstance().localizedString("tuto_wrong_square"));
 }
