@@ -103,7 +103,7 @@ void TutorialPopoverView::setHint(std::shared_ptr<TutorialHint> hint) {
 }
 
 void TutorialPopoverView::showNote(const std::string& text) {
-    if (!hint_ || !hint_->message() || backgroundView_->alpha() <= 0) return;
+    if (!hint_ || !hint_->message()) return;
     showsNote_ = true;
     kit::Transaction::withoutActions([&] {
         tapTextLayer_->setAttributedString(lineUnderText(text));

@@ -31,7 +31,7 @@ public:
     void setHintAnimatedDelay(std::shared_ptr<TutorialHint> hint, bool animated, double delay);
     /// Stops taking touches and fades out after the delay.
     void hide(double delay);
-    /// Puts a short line under the hint's text, where the tap-to-continue line goes, until the next hint.
+    /// Puts a short line under the hint's text, in place of the tap-to-continue line, until the next hint.
     void showNote(const std::string& text);
     /// The line under the hint's text: tap-to-continue, or a note.
     const std::shared_ptr<kit::TextLayer>& tapTextLayer() const { return tapTextLayer_; }

@@ -49,7 +49,7 @@ public:
     void showCurrentStepFromBackButton(bool animated, bool fromBackButton);
     void showStepSubStepReloadPlayerCardsAnimated(const TutorialStep& step,
                                                   const std::shared_ptr<TutorialSubStep>& subStep,
-                                                  bool reload, bool animated);
+                                                  bool reload, bool animated, bool newSetUp = false);
     void showNextStep();
     void applyAnimatedPlay(const TutorialSubStep& subStep);
 

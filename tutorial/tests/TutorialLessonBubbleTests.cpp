@@ -111,3 +111,28 @@ TEST_F(TutorialScreenTest, AWrongSquareIsAnsweredWithAShortHint) {
     EXPECT_NE(screen->popoverView()->tapTextLayer()->attributedString().string(),
               Localization::sharedInstance().localizedString("tuto_wrong_square"));
 }
+
+TEST_F(TutorialScreenTest, ANewSetUpOfTheBoardIsSaidInTheBubble) {
+    auto screen = open();
+    TutorialHand player(*host);
+    const std::string newSetUp = "A new position for the next lesson.";
+    const auto shownText = [&] {
+        const auto& line = screen->popoverView()->tapTextLayer();
+        return line->opacity() > 0 ? line->attributedString().string() : std::string();
+    };
+    showBeat(*screen, 0, 5);
+    advance(1.5);
+    player.playBeat(*screen); // into step 1: the same board goes on
+    advance(1.5);
+    ASSERT_EQ(screen->stepManager().currentStepIndex(), 1u);
+    EXPECT_EQ(shownText().find(newSetUp), std::string::npos);
+    showBeat(*screen, 1, 3);
+    advance(1.5);
+    player.playBeat(*screen); // into step 2: a new board
+    advance(1.5);
+    ASSERT_EQ(screen->stepManager().currentStepIndex(), 2u);
+    EXPECT_EQ(shownText(), newSetUp);
+    tutorialSnapshot("new-set-up");
+    player.playBeat(*screen);
+    EXPECT_EQ(shownText().find(newSetUp), std::string::npos) << "said once, on the lesson's first beat";
+}
