@@ -109,7 +109,15 @@ void TutorialPopoverView::showNote(const std::string& text) {
         tapTextLayer_->setAttributedString(lineUnderText(text));
         tapTextLayer_->setOpacity(1);
     });
-    kit::View::animate(fadeDuration, [this] { refreshLayout(); });
+    // A panel above its targets grows upwards: its arrows are made again at its new bottom edge.
+    hideArrows();
+    const std::uint64_t generation = ++generation_;
+    std::weak_ptr<kit::View> weak = shared_from_this();
+    kit::View::animate(fadeDuration, [this] { refreshLayout(); }, [weak, generation](bool) {
+        auto view = std::static_pointer_cast<TutorialPopoverView>(weak.lock());
+        if (!view || view->generation_ != generation || !view->hint_) return;
+        view->setupArrowsAtPositionsHintPosition(view->targetPoints_, view->placement_);
+    });
 }
 
 void TutorialPopoverView::setHintAnimatedDelay(std::shared_ptr<TutorialHint> hint, bool animated,

@@ -103,6 +103,10 @@ TEST_F(TutorialScreenTest, AWrongSquareIsAnsweredWithAShortHint) {
         EXPECT_EQ(bubble->tapTextLayer()->attributedString().string(),
                   Localization::sharedInstance().localizedString("tuto_wrong_square"));
         EXPECT_GT(bubble->backgroundView()->frame().size.height, height) << "the panel makes room for the line";
+        ASSERT_EQ(bubble->arrows().size(), 1u);
+        const kit::Rect panel = bubble->backgroundView()->frame();
+        const kit::Point arrow = bubble->arrows().front()->position();
+        EXPECT_TRUE(arrow.y == 0 || arrow.y == panel.size.height) << "the arrow stays on the panel's edge";
         tutorialSnapshot("wrong-square-" + std::to_string(c.step));
     }
     // The next beat's bubble is the plain hint again.
