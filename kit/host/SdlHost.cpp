@@ -6,6 +6,7 @@
 #include "kit/host/Application.h"
 #include "kit/host/DesktopScale.h"
 #include "kit/host/FrameUpload.h"
+#include "kit/host/WindowFit.h"
 #include "kit/layers/AnimationScheduler.h"
 #include "kit/layers/Compositor.h"
 #include "kit/layers/Layer.h"
@@ -20,9 +21,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cairo.h>
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -122,10 +123,13 @@ struct SdlHost::Impl {
     SDL_Texture* texture = nullptr;
     int textureWidth = 0;
     int textureHeight = 0;
-    // The picture's size in window pixels, without the frame's partly drawn edge.
-    int contentWidth = 1;
-    int contentHeight = 1;
-    Compositor compositor;
+    // The scale the window opened at: its minimum size follows it.
+    double openingScale;
+    // The screen in points the window was last sized for: when it turns, the window turns.
+    Size shownPoints;
+    // The frame fills the window's pixels; it is drawn again at the scale of each new window size.
+    WindowFit fit;
+    std::unique_ptr<Compositor> compositor;
     KeyboardInput keyboard;
     bool quit = false;
     bool mouseDown = false;
@@ -135,7 +139,9 @@ struct SdlHost::Impl {
 
     Impl(SdlHost& h, double scale)
         : host(h)
-        , compositor(scale) {}
+        , openingScale(scale)
+        , fit({1, 1}, {1, 1})
+        , compositor(std::make_unique<Compositor>(scale)) {}
 
     ~Impl() {
         if (texture) SDL_DestroyTexture(texture);
@@ -144,28 +150,22 @@ struct SdlHost::Impl {
         SDL_Quit();
     }
 
-    // The whole pixels the screen covers: at a fractional scale the frame's last column and row are
-    // only partly drawn, and would show as a dark line.
-    static int coveredPixels(double points, double scale) {
-        return std::max(1, static_cast<int>(std::floor(points * scale + 1e-6)));
-    }
-
-    void setContentSize(Size points, double scale) {
-        contentWidth = coveredPixels(points.width, scale);
-        contentHeight = coveredPixels(points.height, scale);
-        // Any window size shows the whole picture in its shape, the margins in the picture's colour.
-        SDL_RenderSetLogicalSize(renderer, contentWidth, contentHeight);
+    void setMinimumSize(Size points) {
+        const PixelSize minimum = WindowFit::minimumWindow(points, openingScale);
+        SDL_SetWindowMinimumSize(window, minimum.width, minimum.height);
     }
 
     bool open(const std::string& title, const std::filesystem::path& icon, Size points, double scale) {
-        const int w = coveredPixels(points.width, scale);
-        const int h = coveredPixels(points.height, scale);
+        const int w = WindowFit::coveredPixels(points.width, scale);
+        const int h = WindowFit::coveredPixels(points.height, scale);
         window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
         if (!window) {
             logError(std::string("Could not open the window: ") + SDL_GetError());
             return false;
         }
+        shownPoints = points;
+        setMinimumSize(points);
         setWindowIcon(window, icon);
         SDL_StopTextInput(); // on until a view takes text
         renderer = SDL_CreateRenderer(window, -1, 0);
@@ -174,16 +174,24 @@ struct SdlHost::Impl {
             logError(std::string("Could not draw into the window: ") + SDL_GetError());
             return false;
         }
-        setContentSize(points, scale);
         // Shown only now: making the renderer may have replaced the window the desktop first saw.
         SDL_ShowWindow(window);
         return true;
     }
 
-    // Mouse events come in the picture's pixels (the renderer's logical size takes the margins off).
+    // Mouse events come in window coordinates, which a HiDPI desktop may count in units of several pixels.
     Point toPoints(int x, int y) const {
-        const Rect screen = Screen::sharedInstance().bounds();
-        return {x * screen.width() / contentWidth, y * screen.height() / contentHeight};
+        int windowWidth = 1, windowHeight = 1;
+        SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+        const PixelSize pixels = outputPixels();
+        return fit.toPoints(x * double(pixels.width) / std::max(1, windowWidth),
+                            y * double(pixels.height) / std::max(1, windowHeight));
+    }
+
+    PixelSize outputPixels() const {
+        PixelSize pixels;
+        if (SDL_GetRendererOutputSize(renderer, &pixels.width, &pixels.height) != 0) return {};
+        return pixels;
     }
 
     void handle(const SDL_Event& event) {
@@ -296,12 +304,9 @@ struct SdlHost::Impl {
         const double flip = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
         int windowX = 0, windowY = 0;
         SDL_GetMouseState(&windowX, &windowY);
-        float x = 0, y = 0;
-        SDL_RenderWindowToLogical(renderer, windowX, windowY, &x, &y);
         // The wheel turned away from the player shows what lies above: the offset goes down.
         const Point delta{wheel.preciseX * flip * kWheelStep, -wheel.preciseY * flip * kWheelStep};
-        if (auto keyWindow = Window::keyWindow())
-            keyWindow->scrollWheel(toPoints(static_cast<int>(x), static_cast<int>(y)), delta);
+        if (auto keyWindow = Window::keyWindow()) keyWindow->scrollWheel(toPoints(windowX, windowY), delta);
     }
 
     void handleWindowEvent(const SDL_WindowEvent& event) {
@@ -333,8 +338,9 @@ struct SdlHost::Impl {
         if (!keyWindow) return;
         keyWindow->updateIfNeeded();
         keyboard.placeRing(*keyWindow);
-        const Image& frame = compositor.renderFrame(*keyWindow->layer(), Clock::mediaTime());
-        if (compositor.lastDamage().empty() && !windowExposed) return;
+        if (!fitWindow()) return;
+        const Image& frame = compositor->renderFrame(*keyWindow->layer(), Clock::mediaTime());
+        if (compositor->lastDamage().empty() && !windowExposed) return;
         const bool newTexture =
             !texture || frame.pixelWidth() != textureWidth || frame.pixelHeight() != textureHeight;
         if (!ensureTexture(frame.pixelWidth(), frame.pixelHeight())) return;
@@ -342,7 +348,7 @@ struct SdlHost::Impl {
         // The texture keeps the last frame: only what the compositor redrew goes up again.
         const unsigned char* pixels = cairo_image_surface_get_data(frame.surface());
         const int stride = cairo_image_surface_get_stride(frame.surface());
-        for (const PixelRect& r : FrameUpload::rects(compositor.lastDamage(), frame.pixelWidth(),
+        for (const PixelRect& r : FrameUpload::rects(compositor->lastDamage(), frame.pixelWidth(),
                                                      frame.pixelHeight(), newTexture || windowExposed)) {
             const SDL_Rect area{r.x, r.y, r.width, r.height};
             SDL_UpdateTexture(texture, &area, pixels + static_cast<std::ptrdiff_t>(r.y) * stride + r.x * 4,
@@ -350,11 +356,40 @@ struct SdlHost::Impl {
         }
         setMarginColor(pixels);
         SDL_RenderClear(renderer);
-        const SDL_Rect covered{0, 0, std::min(contentWidth, textureWidth), std::min(contentHeight, textureHeight)};
-        SDL_RenderCopy(renderer, texture, &covered, nullptr);
+        // One frame pixel to one window pixel: nothing is stretched.
+        const PixelRect& place = fit.picture();
+        const int width = std::min(place.width, textureWidth), height = std::min(place.height, textureHeight);
+        const SDL_Rect covered{0, 0, width, height};
+        const SDL_Rect shown{place.x, place.y, width, height};
+        SDL_RenderCopy(renderer, texture, &covered, &shown);
         SDL_RenderPresent(renderer);
         windowExposed = false;
         ++host.framesPresented_;
+        host.framePixels_ = {frame.pixelWidth(), frame.pixelHeight()};
+    }
+
+    // Fits the screen to the window's pixels, with a compositor at the scale that fills them.
+    // False while the window has no pixels (minimised): there is nothing to draw into.
+    bool fitWindow() {
+        const Size points = Screen::sharedInstance().bounds().size;
+        if (points != shownPoints) turnWindow(points);
+        const PixelSize pixels = outputPixels();
+        if (pixels.width <= 0 || pixels.height <= 0) return false;
+        fit = WindowFit(points, pixels);
+        if (fit.scale() != compositor->scale()) compositor = std::make_unique<Compositor>(fit.scale());
+        return true;
+    }
+
+    // The screen turned: the window turns with it, at the scale it is drawn at.
+    void turnWindow(Size points) {
+        shownPoints = points;
+        setMinimumSize(points);
+        int windowWidth = 1, windowHeight = 1;
+        SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+        const PixelSize pixels = outputPixels();
+        const double pixelsPerUnit = pixels.width > 0 ? double(pixels.width) / std::max(1, windowWidth) : 1;
+        SDL_SetWindowSize(window, WindowFit::coveredPixels(points.width, fit.scale() / pixelsPerUnit),
+                          WindowFit::coveredPixels(points.height, fit.scale() / pixelsPerUnit));
     }
 
     // The margins of a window resized out of the picture's shape take the colour of its corner: the
@@ -372,10 +407,6 @@ struct SdlHost::Impl {
             SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
         textureWidth = width;
         textureHeight = height;
-        const int oldWidth = contentWidth, oldHeight = contentHeight;
-        setContentSize(Screen::sharedInstance().bounds().size, compositor.scale());
-        // The window turned: it turns with the picture.
-        if (oldWidth != contentWidth || oldHeight != contentHeight) SDL_SetWindowSize(window, contentWidth, contentHeight);
         return texture != nullptr;
     }
 

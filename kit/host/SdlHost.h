@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/host/HostOptions.h"
+#include "kit/host/WindowFit.h"
 
 #include <filesystem>
 #include <memory>
@@ -10,8 +11,8 @@ namespace kit {
 
 class ApplicationDelegate;
 
-/// Shows the program in a desktop window of the device's size × scale: draws the key window's
-/// layers when something changed, turns the left mouse button into one touch (the right one into a
+/// Shows the program in a desktop window that opens at the device's size × scale: draws the key
+/// window's layers when something changed, at the scale that fills the window as it is now sized, turns the left mouse button into one touch (the right one into a
 /// long press), the keys into the window's keys, and the window's focus into the application's
 /// foreground and active states. Closing the window or Ctrl+Q ends it.
 class SdlHost {
@@ -38,6 +39,8 @@ public:
 
     /// Frames shown so far (a frame is shown only when something on screen changed).
     long framesPresented() const { return framesPresented_; }
+    /// The last frame's size in pixels.
+    PixelSize framePixels() const { return framePixels_; }
 
 private:
     struct Impl;
@@ -46,6 +49,7 @@ private:
     std::string title_;
     std::filesystem::path icon_;
     long framesPresented_ = 0;
+    PixelSize framePixels_;
 };
 
 } // namespace kit

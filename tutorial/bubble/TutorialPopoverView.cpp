@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace velmora {
 
@@ -26,6 +27,11 @@ const kit::Size arrowSize{16, 12};
 
 double wholeBubblePoints(double value) {
     return std::round(value);
+}
+
+kit::AttributedString lineUnderText(const std::string& text) {
+    return kit::AttributedString(text, {Fonts::textFontWithSize(ScreenTraits::isTablet() ? 12 : 11),
+                                        StyleSheet::sharedInstance()->secondaryTextColor()});
 }
 
 double heightOfText(const kit::AttributedString& text, double width) {
@@ -71,9 +77,7 @@ void TutorialPopoverView::build() {
     tapTextLayer_->setAlignment(kit::TextAlignment::Center);
     tapTextLayer_->setWrapped(true);
     tapTextLayer_->setContentsScale(ScreenTraits::scale());
-    tapTextLayer_->setAttributedString(
-        kit::AttributedString(Localization::sharedInstance().localizedString("tap_to_continue"),
-                              {Fonts::textFontWithSize(tablet ? 12 : 11), styleSheet->secondaryTextColor()}));
+    tapTextLayer_->setAttributedString(lineUnderText(Localization::sharedInstance().localizedString("tap_to_continue")));
     tapTextLayer_->setOpacity(0);
     backgroundView_->layer()->addSublayer(tapTextLayer_);
 
@@ -86,9 +90,33 @@ void TutorialPopoverView::build() {
 
 void TutorialPopoverView::setHint(std::shared_ptr<TutorialHint> hint) {
     hint_ = std::move(hint);
+    const bool hadNote = std::exchange(showsNote_, false);
     kit::Transaction::withoutActions([&] {
         textLayer_->setAttributedString(hint_ && hint_->message() ? *hint_->message()
                                                                   : kit::AttributedString());
+        if (hadNote) {
+            tapTextLayer_->setAttributedString(
+                lineUnderText(Localization::sharedInstance().localizedString("tap_to_continue")));
+            tapTextLayer_->setOpacity(isUserInteractionEnabled() ? 1 : 0);
+        }
+    });
+}
+
+void TutorialPopoverView::showNote(const std::string& text) {
+    if (!hint_ || !hint_->message()) return;
+    showsNote_ = true;
+    kit::Transaction::withoutActions([&] {
+        tapTextLayer_->setAttributedString(lineUnderText(text));
+        tapTextLayer_->setOpacity(1);
+    });
+    // A panel above its targets grows upwards: its arrows are made again at its new bottom edge.
+    hideArrows();
+    const std::uint64_t generation = ++generation_;
+    std::weak_ptr<kit::View> weak = shared_from_this();
+    kit::View::animate(fadeDuration, [this] { refreshLayout(); }, [weak, generation](bool) {
+        auto view = std::static_pointer_cast<TutorialPopoverView>(weak.lock());
+        if (!view || view->generation_ != generation || !view->hint_) return;
+        view->setupArrowsAtPositionsHintPosition(view->targetPoints_, view->placement_);
     });
 }
 
@@ -163,7 +191,7 @@ double TutorialPopoverView::panelHeight() const {
     const double w = std::max(0.0, popupWidth_ - 2 * textInset);
     const double textHeight = heightOfText(textLayer_->attributedString(), w);
     const double tapHeight = heightOfText(tapTextLayer_->attributedString(), w);
-    return textHeight + 2 * textTop + (isUserInteractionEnabled() ? tapHeight : 0);
+    return textHeight + 2 * textTop + (isUserInteractionEnabled() || showsNote_ ? tapHeight : 0);
 }
 
 double TutorialPopoverView::panelTop(double anchor, TutorialHintPosition placement) const {
@@ -223,7 +251,8 @@ void TutorialPopoverView::hideArrows() {
 
 void TutorialPopoverView::setUserInteractionEnabled(bool enabled) {
     View::setUserInteractionEnabled(enabled);
-    if (tapTextLayer_) kit::Transaction::withoutActions([&] { tapTextLayer_->setOpacity(enabled ? 1 : 0); });
+    if (tapTextLayer_)
+        kit::Transaction::withoutActions([&] { tapTextLayer_->setOpacity(enabled || showsNote_ ? 1 : 0); });
 }
 
 void TutorialPopoverView::setFrame(const kit::Rect& frame) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace velmora {
@@ -30,6 +31,10 @@ public:
     void setHintAnimatedDelay(std::shared_ptr<TutorialHint> hint, bool animated, double delay);
     /// Stops taking touches and fades out after the delay.
     void hide(double delay);
+    /// Puts a short line under the hint's text, in place of the tap-to-continue line, until the next hint.
+    void showNote(const std::string& text);
+    /// The line under the hint's text: tap-to-continue, or a note.
+    const std::shared_ptr<kit::TextLayer>& tapTextLayer() const { return tapTextLayer_; }
     void refreshLayout();
     void setupArrowsAtPositionsHintPosition(const std::vector<kit::Point>& points,
                                             TutorialHintPosition position);
@@ -68,6 +73,8 @@ private:
     std::shared_ptr<kit::View> backgroundView_;
     std::shared_ptr<kit::TextLayer> textLayer_;
     std::shared_ptr<kit::TextLayer> tapTextLayer_;
+    // A note replaces the tap line's text and shows it whether or not the bubble takes taps.
+    bool showsNote_ = false;
     std::vector<std::shared_ptr<TutorialPopoverArrowLayer>> arrows_;
     std::vector<kit::Point> targetPoints_;
     double backgroundYPosition_ = 0;

@@ -43,8 +43,11 @@ std::optional<Play> TutorialGameRuler::expectedPlayAt(TilePosition position) con
 
 unsigned TutorialGameRuler::canRegularPlayAtPosition(TilePosition position) const {
     const auto expected = expectedPlayAt(position);
-    return expected && expected->kind == PlayKindRegular ? RegularPlayCheckAllowed
-                                                         : RegularPlayCheckNotAdjacent;
+    if (expected && expected->kind == PlayKindRegular) return RegularPlayCheckAllowed;
+    // Only a tap asks this: while the lesson waits for a play, a wrong tap must not go unanswered.
+    const auto waiting = subStep();
+    if (auto delegate = tutoDelegate(); delegate && waiting && waiting->play()) delegate->expectedPlayMissed();
+    return RegularPlayCheckNotAdjacent;
 }
 
 unsigned TutorialGameRuler::canSpecialPlayAtPosition(TilePosition position) const {

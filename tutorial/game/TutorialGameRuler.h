@@ -20,7 +20,8 @@ public:
         return maxPlayCountByTurn() - standardPlayCountByTurn();
     }
 
-    /// Allowed only on the square of an expected regular play.
+    /// Allowed only on the square of an expected regular play; a refusal while a play is expected
+    /// tells the tutorial screen.
     unsigned canRegularPlayAtPosition(TilePosition position) const override;
     unsigned canSpecialPlayAtPosition(TilePosition position) const override;
     bool isSpecialPlayAllowedAtPosition(TilePosition position) const;

@@ -1,5 +1,6 @@
 #include "tutorial/screens/TutorialGameViewController.h"
 
+#include "core/services/Localization.h"
 #include "core/board/BoardValues.h"
 #include "core/game/ExtraPlayQueue.h"
 #include "core/game/Gameboard.h"
@@ -226,7 +227,9 @@ void TutorialGameViewController::showCurrentStepFromBackButton(bool animated, bo
         TutorialBoardMotion::animateFromMiddle(*gameboardView(), [weak, generation, step, subStep, animated] {
             auto screen = weak.lock();
             if (!screen || screen->finished_ || screen->generation_ != generation) return;
-            screen->showStepSubStepReloadPlayerCardsAnimated(*step, subStep, true, animated);
+            // The board was set up anew for this lesson: the bubble says so.
+            const bool newSetUp = screen->stepManager_.currentStepIndex() > 0;
+            screen->showStepSubStepReloadPlayerCardsAnimated(*step, subStep, true, animated, newSetUp);
         });
         return;
     }
@@ -252,7 +255,8 @@ void TutorialGameViewController::loadCounters(const TutorialStep& step) {
 }
 
 void TutorialGameViewController::showStepSubStepReloadPlayerCardsAnimated(
-    const TutorialStep& step, const std::shared_ptr<TutorialSubStep>& subStep, bool reload, bool animated) {
+    const TutorialStep& step, const std::shared_ptr<TutorialSubStep>& subStep, bool reload, bool animated,
+    bool newSetUp) {
     const auto fade = [animated](const std::shared_ptr<BasePlayerCard>& card, std::optional<double> opacity) {
         if (!card || !card->playsLeftView() || !opacity) return;
         auto row = card->playsLeftView();
@@ -271,6 +275,7 @@ void TutorialGameViewController::showStepSubStepReloadPlayerCardsAnimated(
         if (subStep->hint()) {
             popoverView_->setUserInteractionEnabled(!subStep->play());
             popoverView_->setHintAnimatedDelay(subStep->hint(), animated, subStep->delay());
+            if (newSetUp) popoverView_->showNote(Localization::sharedInstance().localizedString("tuto_new_board"));
         } else {
             popoverView_->hide(subStep->delay());
         }
@@ -344,6 +349,11 @@ void TutorialGameViewController::tilePlayed() {
         if (auto player = ruler->currentPlayer())
             player->setPlaysLeft(player->playsLeft() > 0 ? player->playsLeft() - 1 : 0);
     showNextStep();
+}
+
+void TutorialGameViewController::expectedPlayMissed() {
+    if (finished_ || !popoverView_) return;
+    popoverView_->showNote(Localization::sharedInstance().localizedString("tuto_wrong_square"));
 }
 
 void TutorialGameViewController::popoverTapped() {

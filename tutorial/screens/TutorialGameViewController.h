@@ -49,12 +49,13 @@ public:
     void showCurrentStepFromBackButton(bool animated, bool fromBackButton);
     void showStepSubStepReloadPlayerCardsAnimated(const TutorialStep& step,
                                                   const std::shared_ptr<TutorialSubStep>& subStep,
-                                                  bool reload, bool animated);
+                                                  bool reload, bool animated, bool newSetUp = false);
     void showNextStep();
     void applyAnimatedPlay(const TutorialSubStep& subStep);
 
     // TutorialGameRulerDelegate
     void tilePlayed() override;
+    void expectedPlayMissed() override;
     // TutorialPopoverViewDelegate
     void popoverTapped() override;
     std::vector<kit::Point> positionsFromHint(const TutorialHint& hint) override;

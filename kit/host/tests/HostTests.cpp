@@ -7,6 +7,7 @@
 #include "kit/host/LinkOpener.h"
 #include "kit/host/MailComposer.h"
 #include "kit/host/SdlHost.h"
+#include "kit/host/WindowFit.h"
 #include "kit/views/Button.h"
 #include "kit/views/Screen.h"
 #include "kit/views/TextInputView.h"
@@ -461,6 +462,109 @@ TEST(SdlHostTest, RunsWithoutADisplayAndEndsOnQuit) {
     EXPECT_EQ(delegate->events.front(), "launch");
     EXPECT_GE(host.framesPresented(), 1);
     EXPECT_LE(host.framesPresented(), 3); // nothing moved after the first frame
+}
+
+TEST(WindowFitTest, FillsTheWindowsPixelsAtAWholeScaleWhereOneComesClose) {
+    const Size phone{375, 667};
+    struct Case {
+        PixelSize window;
+        double scale;
+        PixelRect picture;
+    };
+    const Case cases[] = {
+        {{375, 667}, 1, {0, 0, 375, 667}},
+        {{750, 1334}, 2, {0, 0, 750, 1334}},
+        {{1125, 2001}, 3, {0, 0, 1125, 2001}},
+        // Wider than the screen's shape: centred, the margins left and right.
+        {{1000, 1334}, 2, {125, 0, 750, 1334}},
+        // A few pixels over a whole scale: the whole scale, a thin margin.
+        {{760, 1340}, 2, {5, 3, 750, 1334}},
+        // Halfway between: the frame fills the window's height.
+        {{2000, 1667}, 1667.0 / 667, {531, 0, 937, 1667}},
+    };
+    for (const Case& c : cases) {
+        const WindowFit fit(phone, c.window);
+        EXPECT_DOUBLE_EQ(fit.scale(), c.scale) << c.window.width << "x" << c.window.height;
+        EXPECT_EQ(fit.picture(), c.picture) << c.window.width << "x" << c.window.height;
+    }
+    const WindowFit letterboxed(phone, {1000, 1334});
+    EXPECT_EQ(letterboxed.toPoints(125, 0), (Point{0, 0}));
+    EXPECT_EQ(letterboxed.toPoints(125 + 750, 1334), (Point{375, 667}));
+    EXPECT_EQ(letterboxed.toPoints(325, 200), (Point{100, 100}));
+}
+
+TEST(WindowFitTest, TheSmallestWindowIsHalfItsOpeningSizeAndAPixelAPoint) {
+    const Size phone{375, 667};
+    EXPECT_EQ(WindowFit::minimumWindow(phone, 2), (PixelSize{375, 667}));
+    EXPECT_EQ(WindowFit::minimumWindow(phone, 1), (PixelSize{375, 667}));
+    EXPECT_EQ(WindowFit::minimumWindow(phone, 3), (PixelSize{563, 1001}));
+    EXPECT_EQ(WindowFit::minimumWindow({667, 375}, 2), (PixelSize{667, 375}));
+}
+
+SDL_Window* shownWindow() {
+    for (Uint32 id = 1; id < 64; ++id)
+        if (SDL_Window* window = SDL_GetWindowFromID(id)) return window;
+    return nullptr;
+}
+
+void click(int x, int y) {
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.x = x;
+        event.button.y = y;
+        SDL_PushEvent(&event);
+    }
+}
+
+// Enlarges the window out of the screen's shape, clicks the button there, then tries to make the
+// window smaller than the game can be used at.
+class ResizingDelegate : public RecordingDelegate {
+public:
+    explicit ResizingDelegate(const SdlHost& h)
+        : host(h) {}
+    bool didFinishLaunching(Application& app) override {
+        RecordingDelegate::didFinishLaunching(app);
+        once([this] { return host.framesPresented() > 0; },
+             [this] {
+                 SDL_SetWindowSize(shownWindow(), 1500, 2001);
+                 once([this] { return host.framePixels() == PixelSize{1125, 2001}; }, [this] { clickEnlarged(); });
+             });
+        return true;
+    }
+    void clickEnlarged() {
+        enlargedFrame = host.framePixels();
+        // The button's centre (140, 120) at three pixels a point, right of a 187-pixel margin.
+        click(187 + 140 * 3, 120 * 3);
+        once([this] { return events.back() == "tapped"; },
+             [this] {
+                 SDL_SetWindowSize(shownWindow(), 80, 80);
+                 once([this] { return host.framePixels() == PixelSize{375, 667}; },
+                      [this] {
+                          SDL_GetWindowSize(shownWindow(), &shrunkWindow.width, &shrunkWindow.height);
+                          shrunkFrame = host.framePixels();
+                          SdlHost::requestQuit();
+                      });
+             });
+    }
+    const SdlHost& host;
+    PixelSize enlargedFrame;
+    PixelSize shrunkWindow;
+    PixelSize shrunkFrame;
+};
+
+TEST(SdlHostTest, DrawsAtTheEnlargedWindowsPixelsAndKeepsAMinimumSize) {
+    HostOptions options;
+    options.profile.scale = 1;
+    options.scale = 1;
+    SdlHost host(options);
+    auto delegate = std::make_shared<ResizingDelegate>(host);
+    EXPECT_EQ(host.run(delegate), 0);
+    EXPECT_EQ(delegate->enlargedFrame, (PixelSize{1125, 2001}));
+    EXPECT_EQ(delegate->events.back(), "tapped");
+    EXPECT_EQ(delegate->shrunkWindow, (PixelSize{375, 667}));
+    EXPECT_EQ(delegate->shrunkFrame, (PixelSize{375, 667}));
 }
 
 } // namespace
