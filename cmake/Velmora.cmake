@@ -72,6 +72,9 @@ if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
   set(VELMORA_TEST_TIME_SCALE 4)
 endif()
 
+# Seconds a test of a test program may take unless the program says otherwise.
+set(VELMORA_TEST_TIMEOUT 180)
+
 # velmora_tests(<target> SOURCES ... DEPS ... [TIMEOUT seconds])
 # A GoogleTest executable registered with CTest. Tests find the built bundle through VELMORA_RESOURCES
 # and keep their files under a private VELMORA_HOME. TIMEOUT bounds each of its tests.
@@ -132,20 +135,20 @@ function(velmora_tests target)
   if(target IN_LIST VELMORA_SERIAL_TEST_PROGRAMS)
     list(APPEND properties RESOURCE_LOCK ${target})
   endif()
-  if(ARG_TIMEOUT)
-    math(EXPR timeout "${ARG_TIMEOUT} * ${VELMORA_TEST_TIME_SCALE}")
-    list(APPEND properties TIMEOUT ${timeout})
+  # Each test of a program is one ctest test: a hang costs its time-out, not the run (ctest's own
+  # default is 25 minutes). The longest tests, whole matches against a server, take under a minute on a
+  # loaded two-core machine.
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT ${VELMORA_TEST_TIMEOUT})
   endif()
+  math(EXPR timeout "${ARG_TIMEOUT} * ${VELMORA_TEST_TIME_SCALE}")
+  list(APPEND properties TIMEOUT ${timeout})
   # Listing the tests runs the program's static initialisation: a large program on a busy machine
   # (seen at a load of 30 on 8 cores) takes longer than GoogleTest's default of 5 s, and ctest then
   # fails to start the whole program.
   math(EXPR discovery_timeout "60 * ${VELMORA_TEST_TIME_SCALE}")
-  if(properties)
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${discovery_timeout}
-      PROPERTIES ${properties})
-  else()
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${discovery_timeout})
-  endif()
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${discovery_timeout}
+    PROPERTIES ${properties})
 endfunction()
 
 # velmora_sources(<library_var> <tests_var> [EXCLUDE regex])
