@@ -55,6 +55,8 @@ public:
     kit::Expected<kit::TurnBasedMatch> endTurn(const std::string& player, const kit::TurnBasedMatch& read,
                                                const std::vector<kit::Participant>& nextParticipants,
                                                double turnTimeout, const std::vector<std::uint8_t>& data);
+    // A quit is a loss, stored as Quit whichever loss it names (Quit, Lost, TimeExpired); one naming a
+    // win, a draw or no outcome is refused. A quit that leaves the match data as stored needs no board.
     kit::Expected<kit::TurnBasedMatch>
     participantQuitInTurn(const std::string& player, const kit::TurnBasedMatch& read,
                           kit::MatchOutcome outcome, const std::vector<kit::Participant>& nextParticipants,

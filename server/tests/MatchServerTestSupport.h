@@ -5,6 +5,7 @@
 #include "kit/gamekit/remote/MatchJson.h"
 #include "server/MatchServer.h"
 #include "server/matches/ReplayShelf.h"
+#include "server/store/StoreFactory.h"
 #include "server/store/postgres/testing/PostgresTestServer.h"
 #include "server/testing/ScriptedGame.h"
 
@@ -183,6 +184,29 @@ protected:
                                {"next", kit::MatchJson::listToJson(std::vector<kit::Participant>{next})},
                                {"timeout", timeout},
                                {"data", kit::MatchJson::dataToJson(data)}};
+    }
+
+    // Cuts the match's stored data short behind the server's back, as a damaged disk or a faulty
+    // writer would leave it: the data decodes no more. Answers the data left.
+    std::vector<std::uint8_t> cutStoredDataShort(const std::string& matchID) {
+        auto stores = StoreFactory::open(databaseAddress(), StorePoolSizes{0, 1});
+        EXPECT_TRUE(stores) << stores.error().message;
+        if (!stores) return {};
+        std::vector<std::uint8_t> left;
+        auto written = stores->matches->write([&](matchservice::WriteScope& scope) -> kit::Expected<void> {
+            auto found = scope.store().match(matchID);
+            if (!found) return found.error();
+            if (!*found) return kit::Error{"test", 1, "no such match"};
+            auto stored = std::move(**found);
+            stored.match.matchData.resize(stored.match.matchData.size() / 2);
+            left = stored.match.matchData;
+            const auto version = stored.match.version++;
+            auto updated = scope.store().updateMatch(stored, version);
+            if (!updated) return updated.error();
+            return {};
+        });
+        EXPECT_TRUE(written) << written.error().message;
+        return left;
     }
 
     std::vector<matchservice::MatchEvent> events(const Player& player, double wait) {
