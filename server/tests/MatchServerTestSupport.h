@@ -66,13 +66,14 @@ protected:
     void SetUp() override { start(); }
     void TearDown() override { stopServer(); }
 
-    void start(double sweepInterval = 60) {
+    // With `fresh`, over a new database and folder; else over those of the server stopped last.
+    void start(double sweepInterval = 60, bool fresh = true) {
         // A parameterised test's name holds a slash ("Name/Sqlite"): one folder, not a folder in another
         // that removing it would leave behind.
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::replace(name.begin(), name.end(), '/', '-');
         folder_ = std::filesystem::temp_directory_path() / ("matchd-test-" + std::to_string(::getpid()) + "-" + name);
-        std::filesystem::remove_all(folder_);
+        if (fresh) std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
         MatchServerSetup setup;
         setup.options.port = 0;
@@ -115,6 +116,14 @@ protected:
         server_.reset();
         std::filesystem::remove_all(folder_);
         database_.clear();
+    }
+
+    // A new server process over what the last one kept: its database and its replays.
+    void restartServer() {
+        server_->stop();
+        if (serving_.joinable()) serving_.join();
+        server_.reset();
+        start(60, false);
     }
 
     void advanceClock(double seconds) { now_ = now_.load() + seconds; }
