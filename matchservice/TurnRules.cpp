@@ -33,6 +33,14 @@ kit::Expected<kit::MatchOutcome> quitOutcome(kit::MatchOutcome claimed) {
     return refused(Code::InvalidState, "A player who quits loses the match");
 }
 
+// Once every other player has left, the one still in play has won and is to end the match: a
+// time-out on that turn would mark the winner as the one who ran out of time.
+void liftDeadlineOfTheLastInPlay(kit::TurnBasedMatch& match) {
+    const auto inPlay = std::count_if(match.participants.begin(), match.participants.end(), isInPlay);
+    const auto* current = match.currentParticipant();
+    if (inPlay == 1 && current && isInPlay(*current)) match.turnDeadline.reset();
+}
+
 } // namespace
 
 kit::Expected<void> TurnRules::checkData(const std::vector<std::uint8_t>& data) const {
@@ -161,6 +169,7 @@ TurnRules::participantQuitInTurn(const std::string& player, const kit::TurnBased
             own.status = kit::ParticipantStatus::Done;
             own.lastTurnDate = now(options_);
             stored.match.matchData = data;
+            liftDeadlineOfTheLastInPlay(stored.match);
             return {};
         },
         &data, &vetted);
@@ -182,6 +191,7 @@ kit::Expected<kit::TurnBasedMatch> TurnRules::participantQuitOutOfTurn(const std
             if (!isInPlay(own)) return refused(Code::InvalidState, "The player is no longer in the match");
             own.matchOutcome = *left;
             own.status = kit::ParticipantStatus::Done;
+            liftDeadlineOfTheLastInPlay(stored.match);
             if (const auto* current = stored.match.currentParticipant(); current && current->playerID)
                 events.push_back({*current->playerID, MatchEventKind::Turn, stored.match.matchID, false});
             return {};

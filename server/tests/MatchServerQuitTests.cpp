@@ -1,5 +1,5 @@
 // Leaving a match on both stores: a quit is a loss whatever loss it names, so the winner can always
-// end the match and post the ratings; and a match whose stored data no longer decodes can still be
+// end the match and post the ratings, however long he takes; and a match whose stored data no longer decodes can still be
 // quit, conceded, ended and removed.
 #include "core/rating/ELOEngine.h"
 #include "kit/gamekit/MatchServiceError.h"
@@ -13,6 +13,8 @@ using kit::MatchOutcome;
 
 class MatchServerQuitTest : public MatchServerTest {
 protected:
+    static constexpr double kLongAfterAnyTimeout = 60 * 86400.0;
+
     // `loser` opens a match with `winner` and ends the first turn; with `loserInTurn`, the winner
     // plays a turn too, so the turn is the loser's again. Answers the match as the loser reads it.
     kit::TurnBasedMatch matchToLeave(const Player& loser, const Player& winner, bool loserInTurn) {
@@ -75,15 +77,24 @@ protected:
         return {answer, after};
     }
 
+    // A new sign-in, for a player whose token ran out while the clock moved on.
+    Player signIn(const std::string& name) {
+        auto session = MatchJson::fromJson<kit::AccountSession>(
+            post("/v1/sessions", {}, kit::Dictionary{{"name", name}, {"password", "password1"}}).body);
+        EXPECT_TRUE(session);
+        return session ? Player{session->player.playerID, session->token} : Player{};
+    }
+
     static const kit::Participant& seatOf(const kit::TurnBasedMatch& match, const Player& player) {
         return match.participants[*match.indexOfPlayer(player.id)];
     }
 };
 
 // A player about to lose cannot leave with a draw or anything but a loss: the winner could then never
-// end the match nor be rated. Every loss is kept as a quit, which the winner's game ends on.
+// end the match nor be rated. Every loss is kept as a quit, which the winner's game ends on, and no
+// time-out falls on the winner's turn after it.
 TEST_P(MatchServerQuitTest, AQuitIsALossTheWinnerEndsTheMatchOnWhateverOutcomeItNames) {
-    const auto alice = createAccount("alice"), bob = createAccount("bob");
+    auto alice = createAccount("alice"), bob = createAccount("bob");
     const struct {
         MatchOutcome named;
         bool taken;
@@ -107,6 +118,11 @@ TEST_P(MatchServerQuitTest, AQuitIsALossTheWinnerEndsTheMatchOnWhateverOutcomeIt
             ASSERT_EQ(quitting.status, 200) << quitting.body.debugDescription();
             EXPECT_EQ(seatOf(stored, alice).matchOutcome, MatchOutcome::Quit);
             ASSERT_EQ(stored.currentParticipant()->playerID, bob.id) << "the winner's turn";
+            // However long the winner takes, the turn is his to end the match in.
+            advanceClock(kLongAfterAnyTimeout);
+            alice = signIn("alice");
+            bob = signIn("bob");
+            EXPECT_EQ(seatOf(loadMatch(bob, match.matchID), bob).matchOutcome, MatchOutcome::None);
             auto [ended, expected] = end(bob, bob, alice, match.matchID, MatchOutcome::Quit);
             ASSERT_EQ(ended.status, 200) << ended.body.debugDescription();
             EXPECT_EQ(loadMatch(alice, match.matchID).status, kit::MatchStatus::Ended);
