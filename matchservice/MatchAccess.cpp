@@ -133,6 +133,8 @@ kit::Expected<kit::TurnBasedMatch> MatchAccess::writeFrom(const StoredMatch& see
     });
     if (!done) return done.error();
     recent_.remember(result);
+    if (options_.firstDataWritten && seen.match.matchData.empty() && !result.match.matchData.empty())
+        options_.firstDataWritten(player, result.match);
     return result.match;
 }
 

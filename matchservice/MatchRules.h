@@ -59,6 +59,9 @@ public:
     kit::Expected<kit::TurnBasedMatch> endTurn(const std::string& player, const kit::TurnBasedMatch& read,
                                                const std::vector<kit::Participant>& nextParticipants,
                                                double turnTimeout, const std::vector<std::uint8_t>& data);
+    // A quit is a loss, stored as Quit whichever loss it names (Quit, Lost, TimeExpired); one naming a
+    // win, a draw or no outcome is refused. A quit that leaves the match data as stored needs no board;
+    // one that leaves a single player in play lifts that player's turn time-out (the winner's to end).
     kit::Expected<kit::TurnBasedMatch>
     participantQuitInTurn(const std::string& player, const kit::TurnBasedMatch& read,
                           kit::MatchOutcome outcome, const std::vector<kit::Participant>& nextParticipants,

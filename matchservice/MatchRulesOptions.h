@@ -2,6 +2,7 @@
 // game's own checks, handed to MatchRules and shared by its parts.
 #pragma once
 
+#include "kit/gamekit/TurnBasedMatch.h"
 #include "matchservice/MatchReferee.h"
 
 #include <cstddef>
@@ -41,6 +42,9 @@ struct MatchRulesOptions {
     // Checks plays and wins in match data; without one any data within the size limit is taken and
     // an end's outcomes are the ender's word.
     std::shared_ptr<const MatchReferee> referee;
+    // Told once a write that gave a match its first data is committed, with the player who wrote it:
+    // the game names its replay there, and the first match to name one is the one it belongs to.
+    std::function<void(const std::string& writer, const kit::TurnBasedMatch& written)> firstDataWritten;
 };
 
 } // namespace velmora::matchservice

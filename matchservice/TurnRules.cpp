@@ -16,6 +16,31 @@ bool hasLeft(const kit::Participant& participant) {
            participant.matchOutcome == kit::MatchOutcome::TimeExpired;
 }
 
+// What a quit leaves as the quitter's outcome. A game without draws has no better end for the one
+// who leaves than a loss, and the loss is recorded as a quit: the opponent's end, and its game, build
+// their win on that. A quit naming a win, a draw or no outcome is refused.
+kit::Expected<kit::MatchOutcome> quitOutcome(kit::MatchOutcome claimed) {
+    switch (claimed) {
+    case kit::MatchOutcome::Quit:
+    case kit::MatchOutcome::Lost:
+    case kit::MatchOutcome::TimeExpired:
+        return kit::MatchOutcome::Quit;
+    case kit::MatchOutcome::None:
+    case kit::MatchOutcome::Won:
+    case kit::MatchOutcome::Tied:
+        break;
+    }
+    return refused(Code::InvalidState, "A player who quits loses the match");
+}
+
+// Once every other player has left, the one still in play has won and is to end the match: a
+// time-out on that turn would mark the winner as the one who ran out of time.
+void liftDeadlineOfTheLastInPlay(kit::TurnBasedMatch& match) {
+    const auto inPlay = std::count_if(match.participants.begin(), match.participants.end(), isInPlay);
+    const auto* current = match.currentParticipant();
+    if (inPlay == 1 && current && isInPlay(*current)) match.turnDeadline.reset();
+}
+
 } // namespace
 
 kit::Expected<void> TurnRules::checkData(const std::vector<std::uint8_t>& data) const {
@@ -133,17 +158,18 @@ TurnRules::participantQuitInTurn(const std::string& player, const kit::TurnBased
         [&](StoredMatch& stored, std::vector<MatchEvent>& events, WriteScope&) -> kit::Expected<void> {
             if (auto turn = checkInTurn(stored, player); !turn) return turn;
             if (auto size = checkData(data); !size) return size;
-            if (outcome == kit::MatchOutcome::None || outcome == kit::MatchOutcome::Won)
-                return refused(Code::InvalidState, "A player who quits cannot win");
+            const auto left = quitOutcome(outcome);
+            if (!left) return left.error();
             if (auto plays = access_.checkPlays(stored, player, data, vetted); !plays) return plays;
             auto seat = *stored.match.indexOfPlayer(player);
             auto passed = passTurn(stored, nextParticipants, turnTimeout, events);
             if (!passed) return passed.error();
             auto& own = stored.match.participants[seat];
-            own.matchOutcome = outcome;
+            own.matchOutcome = *left;
             own.status = kit::ParticipantStatus::Done;
             own.lastTurnDate = now(options_);
             stored.match.matchData = data;
+            liftDeadlineOfTheLastInPlay(stored.match);
             return {};
         },
         &data, &vetted);
@@ -156,15 +182,16 @@ kit::Expected<kit::TurnBasedMatch> TurnRules::participantQuitOutOfTurn(const std
         player, read,
         [&](StoredMatch& stored, std::vector<MatchEvent>& events, WriteScope&) -> kit::Expected<void> {
             if (!isOpenForPlay(stored.match.status)) return refused(Code::InvalidState, "The match is over");
-            if (outcome == kit::MatchOutcome::None || outcome == kit::MatchOutcome::Won)
-                return refused(Code::InvalidState, "A player who quits cannot win");
+            const auto left = quitOutcome(outcome);
+            if (!left) return left.error();
             auto seat = *stored.match.indexOfPlayer(player);
             if (stored.match.currentParticipantIndex == seat)
                 return refused(Code::InvalidState, "On one's own turn, quit in turn");
             auto& own = stored.match.participants[seat];
             if (!isInPlay(own)) return refused(Code::InvalidState, "The player is no longer in the match");
-            own.matchOutcome = outcome;
+            own.matchOutcome = *left;
             own.status = kit::ParticipantStatus::Done;
+            liftDeadlineOfTheLastInPlay(stored.match);
             if (const auto* current = stored.match.currentParticipant(); current && current->playerID)
                 events.push_back({*current->playerID, MatchEventKind::Turn, stored.match.matchID, false});
             return {};

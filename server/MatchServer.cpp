@@ -50,7 +50,8 @@ httplib::Server::HandlerResponse refuseUnsizedBodies(const httplib::Request& req
 }
 
 matchservice::MatchRulesOptions rulesOptions(const ServerOptions& options, std::function<double()> now,
-                                             std::shared_ptr<const matchservice::MatchReferee> referee) {
+                                             std::shared_ptr<const matchservice::MatchReferee> referee,
+                                             ReplayShelf& replays) {
     matchservice::MatchRulesOptions rules;
     rules.matchDataMaximumSize = options.matchDataLimit;
     rules.maximumOpenMatches = options.maximumOpenMatches;
@@ -63,6 +64,10 @@ matchservice::MatchRulesOptions rulesOptions(const ServerOptions& options, std::
     rules.rating = ELOEngine::ratingFromCurrentRatingOpponentCurrentRatingWon;
     rules.now = std::move(now);
     rules.referee = std::move(referee);
+    rules.firstDataWritten = [&replays](const std::string& writer, const kit::TurnBasedMatch& written) {
+        if (auto taken = replays.takeNaming(writer, written.matchID, written.matchData); !taken)
+            kit::logWarning("The replay a match's first data names was not kept: " + taken.error().message);
+    };
     return rules;
 }
 
@@ -86,9 +91,10 @@ struct MatchServer::Parts {
     MatchServerSetup setup;
     ServerStores stores;
     EventHub hub;
+    // Before the desk: the match rules tell it of the replays first data names.
+    std::unique_ptr<ReplayShelf> replays;
     std::unique_ptr<MatchDesk> desk;
     std::unique_ptr<Accounts> accounts;
-    std::unique_ptr<ReplayShelf> replays;
     std::unique_ptr<matchservice::PlayerPhotos> photos;
     std::unique_ptr<CappedHttpServer> http;
     // The handlers call into these, so they live as long as the server.
@@ -115,14 +121,14 @@ kit::Expected<std::unique_ptr<MatchServer>> MatchServer::open(MatchServerSetup s
     parts->setup = std::move(setup);
     parts->stores = std::move(*stores);
     const auto& options = parts->setup.options;
+    parts->replays = std::make_unique<ReplayShelf>(
+        replayFolder(options), ReplayQuota{options.replaysPerAccount, options.replayBytesPerAccount});
     parts->desk = std::make_unique<MatchDesk>(std::move(parts->stores.matches),
-                                              rulesOptions(options, parts->setup.now, *referee));
+                                              rulesOptions(options, parts->setup.now, *referee, *parts->replays));
     AccountLimits limits{parts->setup.signInLimits, options.signUpsPerAddress, 3600.0,
                          HashingThreads::forMachine(options.hashingThreads)};
     parts->accounts = std::make_unique<Accounts>(*parts->stores.accounts, *parts->desk, options.tokenLifetime,
                                                  parts->setup.now, limits);
-    parts->replays = std::make_unique<ReplayShelf>(
-        replayFolder(options), ReplayQuota{options.replaysPerAccount, options.replayBytesPerAccount});
     RequestGateLimits gateLimits;
     gateLimits.idle = kIdleConnectionTime;
     gateLimits.request = std::chrono::milliseconds(static_cast<std::int64_t>(options.requestTimeout * 1000));

@@ -192,6 +192,7 @@ protected:
         matchd::MatchServerSetup setup;
         setup.options.port = port;
         setup.options.database = database_;
+        setup.options.replayFolder = (folder / "replays").string();
         auto opened = matchd::MatchServer::open(std::move(setup));
         ASSERT_TRUE(opened) << opened.error().message;
         server_ = std::move(*opened);

@@ -134,10 +134,10 @@ kit::Expected<GameboardState> GameReferee::storedBoard(const kit::TurnBasedMatch
 
 kit::Expected<void> GameReferee::checkPlays(const kit::TurnBasedMatch& stored, std::size_t seat,
                                             const std::vector<std::uint8_t>& data) const {
-    if (data.empty()) {
-        if (stored.matchData.empty()) return {};
-        return refused("Match data cannot be taken back");
-    }
+    // A write that leaves the record as stored made no plays: a quit or a concession needs no board,
+    // so even a stored record that no longer decodes can be left that way.
+    if (data == stored.matchData) return {};
+    if (data.empty()) return refused("Match data cannot be taken back");
     auto record = MatchDataRecord::decode(data);
     if (!record) return refused(record.error().message);
     if (!record->board) return refused("The match data holds no board");

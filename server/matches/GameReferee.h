@@ -22,6 +22,7 @@ public:
     // With the start board of the game's bundle.
     static kit::Expected<std::shared_ptr<GameReferee>> withBundledStartBoard();
 
+    // Data as stored holds no plays and passes without decoding, whatever the stored record holds.
     kit::Expected<void> checkPlays(const kit::TurnBasedMatch& stored, std::size_t seat,
                                    const std::vector<std::uint8_t>& data) const override;
     // A turn of the game always has plays, so its end always carries a record: empty data is refused.

@@ -3,6 +3,7 @@
 #include "core/replay/GameExport.h"
 #include "kit/foundation/FileIO.h"
 #include "kit/gamekit/MatchServiceError.h"
+#include "server/matches/MatchDataRecord.h"
 
 #include <algorithm>
 #include <cctype>
@@ -59,6 +60,12 @@ public:
 private:
     int fd_;
 };
+
+// The identifier both sides of a replay share: the one without the second player's "r".
+std::string bothSides(const std::string& identifier) {
+    const bool secondSide = !identifier.empty() && identifier.back() == 'r';
+    return identifier.substr(0, identifier.size() - (secondSide ? 1 : 0));
+}
 
 // Player identifiers become folder names: only letters, digits, '-' and '_'.
 bool isPlainName(const std::string& name) {
@@ -122,8 +129,48 @@ std::filesystem::path ReplayShelf::documentPath(const std::string& identifier) c
 // Both sides of a match's replay have one owner: the side seen by the second player is stored later, and
 // whoever claimed it first would otherwise keep it from the match's players.
 std::filesystem::path ReplayShelf::ownerPath(const std::string& identifier) const {
-    const bool secondSide = !identifier.empty() && identifier.back() == 'r';
-    return folder_ / (identifier.substr(0, identifier.size() - (secondSide ? 1 : 0)) + ".owner");
+    return folder_ / (bothSides(identifier) + ".owner");
+}
+
+std::filesystem::path ReplayShelf::namingPath(const std::string& identifier) const {
+    return folder_ / (bothSides(identifier) + ".named");
+}
+
+std::filesystem::path ReplayShelf::writerPath(const std::string& identifier) const {
+    return folder_ / (identifier + ".writer");
+}
+
+kit::Expected<void> ReplayShelf::takeNaming(const std::string& writer, const std::string& matchID,
+                                            const std::vector<std::uint8_t>& firstData) {
+    auto record = MatchDataRecord::decode(firstData);
+    if (!record || !record->replayIdentifier || !isValidIdentifier(*record->replayIdentifier)) return {};
+    if (matchID.find('\n') != std::string::npos) return storageError("a match identifier of two lines");
+    std::error_code ec;
+    std::filesystem::create_directories(folder_, ec);
+    if (ec) return storageError(ec.message());
+    // The first match to name it keeps it: a later one learnt the identifier from it.
+    auto created = createExclusively(namingPath(*record->replayIdentifier), matchID + "\n" + writer);
+    if (!created) return created.error();
+    return {};
+}
+
+kit::Expected<std::optional<ReplayNaming>> ReplayShelf::naming(const std::string& identifier) const {
+    std::error_code ec;
+    if (!std::filesystem::exists(namingPath(identifier), ec)) return std::optional<ReplayNaming>();
+    auto text = kit::readTextFile(namingPath(identifier), 2 * kMaximumOwnerBytes);
+    if (!text) return storageError(text.error().message);
+    const auto split = text->find('\n');
+    if (split == std::string::npos) return storageError("a replay's naming without its namer");
+    return std::optional<ReplayNaming>(ReplayNaming{text->substr(0, split), text->substr(split + 1)});
+}
+
+kit::Expected<std::optional<std::string>> ReplayShelf::writerOf(const std::string& identifier) const {
+    std::error_code ec;
+    if (!contains(identifier) || !std::filesystem::exists(writerPath(identifier), ec))
+        return std::optional<std::string>();
+    auto writer = kit::readTextFile(writerPath(identifier), kMaximumOwnerBytes);
+    if (!writer) return storageError(writer.error().message);
+    return std::optional<std::string>(std::move(*writer));
 }
 
 kit::Expected<std::string> ReplayShelf::claim(const std::string& identifier, const std::string& claimant) {
@@ -169,7 +216,7 @@ bool ReplayShelf::contains(const std::string& identifier) const {
 }
 
 kit::Expected<bool> ReplayShelf::store(const std::string& identifier, const std::string& owner,
-                                       const std::string& document, bool createOnly) {
+                                       const std::string& writer, const std::string& document, bool createOnly) {
     if (!isPlainName(owner)) return storageError("an owner that is no plain name");
     std::error_code ec;
     std::filesystem::create_directories(ownedFolder(owner), ec);
@@ -185,6 +232,8 @@ kit::Expected<bool> ReplayShelf::store(const std::string& identifier, const std:
         stored = storageError(written.error().message);
     }
     if (!stored || !*stored) return stored;
+    if (auto kept = kit::writeFileAtomically(writerPath(identifier), writer); !kept)
+        return storageError(kept.error().message);
     const auto listed = ownedFolder(owner) / identifier;
     if (!std::filesystem::exists(listed, ec)) {
         const int fd = ::open(listed.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);

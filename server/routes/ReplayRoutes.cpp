@@ -77,19 +77,46 @@ kit::Expected<bool> ReplayRoutes::mayChange(const std::string& player, const std
     });
 }
 
+kit::Expected<std::optional<std::string>> ReplayRoutes::ownerFor(const std::string& player,
+                                                                  const std::string& identifier) {
+    auto naming = shelf_.naming(identifier);
+    if (!naming) return naming.error();
+    if (!*naming) {
+        auto owner = shelf_.claim(identifier, player);
+        if (!owner) return owner.error();
+        auto allowed = mayChange(player, *owner, identifier);
+        if (!allowed) return allowed.error();
+        return *allowed ? std::optional(std::move(*owner)) : std::nullopt;
+    }
+    const auto& [matchID, namer] = **naming;
+    if (player == namer) return std::optional(namer);
+    auto match = desk_.run([&](matchservice::MatchRules& rules) { return rules.loadMatch(player, matchID); });
+    if (match) return match->indexOfPlayer(namer) ? std::optional(namer) : std::nullopt;
+    // A match gone (both players removed it) is its namer's alone.
+    if (kit::isMatchServiceError(match.error(), Code::NotParticipant) ||
+        kit::isMatchServiceError(match.error(), Code::NotFound))
+        return std::optional<std::string>();
+    return match.error();
+}
+
 kit::Expected<Reply> ReplayRoutes::upload(const std::string& playerID, const httplib::Request& request) {
     const std::string identifier = request.matches[1];
     if (!ReplayShelf::isValidIdentifier(identifier))
         return HttpAnswers::badRequest("A replay identifier is seventeen digits");
     if (auto body = HttpAnswers::bodyOf(request); !body) return body.error();
-    auto owner = shelf_.claim(identifier, playerID);
+    auto owner = ownerFor(playerID, identifier);
     if (!owner) return owner.error();
-    auto allowed = mayChange(playerID, *owner, identifier);
-    if (!allowed) return allowed.error();
-    if (!*allowed)
+    if (!*owner)
         return kit::matchServiceError(Code::NotParticipant, "Only the players of its match change a replay");
-    const bool createOnly = request.get_header_value("If-None-Match") == "*";
-    auto stored = shelf_.store(identifier, *owner, request.body, createOnly);
+    auto writer = shelf_.writerOf(identifier);
+    if (!writer) return writer.error();
+    // The two players of a match each upload their own record of one game: create-only keeps a player
+    // from replacing what that same player stored, never from replacing what the other one put there
+    // first (else a player could lock the other out of the replay, and out of the turns that wait
+    // for its upload).
+    const bool storedByTheOther = *writer && **writer != playerID;
+    const bool createOnly = request.get_header_value("If-None-Match") == "*" && !storedByTheOther;
+    auto stored = shelf_.store(identifier, **owner, playerID, request.body, createOnly);
     if (!stored) return stored.error();
     if (!*stored)
         return Reply{412, kit::MatchJson::toJson(kit::matchServiceError(

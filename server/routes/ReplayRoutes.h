@@ -7,6 +7,8 @@
 #include "server/routes/RouteTable.h"
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace velmora::matchd {
 
@@ -19,6 +21,10 @@ public:
 private:
     kit::Expected<Reply> upload(const std::string& playerID, const httplib::Request& request);
     kit::Expected<Reply> download(const std::string& identifier);
+    // The replay's owner, when `player` may change it: the player whose match named it first in its
+    // first data, and the other player of that match. A replay no match named that way (one of a
+    // local game, or named before namings were kept) goes by who first stored it.
+    kit::Expected<std::optional<std::string>> ownerFor(const std::string& player, const std::string& identifier);
     // Whether `player` may change what `owner` first stored: the same player, or the other player of
     // the match the replay belongs to.
     kit::Expected<bool> mayChange(const std::string& player, const std::string& owner,

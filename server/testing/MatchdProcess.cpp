@@ -55,7 +55,7 @@ kit::Expected<void> MatchdProcess::start() {
         // Everything the child needs is made before fork: other threads may hold the allocator's lock.
         std::vector<std::string> arguments{
             program_.string(),  "--port", std::to_string(port_), "--database", database_,
-            "--sweep-interval", "3600"};
+            "--sweep-interval", "3600", "--replays", (log_.parent_path() / "replays").string()};
         arguments.insert(arguments.end(), arguments_.begin(), arguments_.end());
         std::vector<char*> argv;
         for (auto& argument : arguments)

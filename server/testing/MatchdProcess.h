@@ -15,7 +15,8 @@ namespace velmora::matchd {
 
 class MatchdProcess {
 public:
-    // `arguments` go to the server after the port, the database and the sweep interval.
+    // `arguments` go to the server after the port, the database, the sweep interval and the replay
+    // folder (beside the log, never in the working directory).
     MatchdProcess(std::filesystem::path program, std::string database, std::filesystem::path log,
                   std::vector<std::string> arguments = {});
     ~MatchdProcess();

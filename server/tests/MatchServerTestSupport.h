@@ -5,6 +5,7 @@
 #include "kit/gamekit/remote/MatchJson.h"
 #include "server/MatchServer.h"
 #include "server/matches/ReplayShelf.h"
+#include "server/store/StoreFactory.h"
 #include "server/store/postgres/testing/PostgresTestServer.h"
 #include "server/testing/ScriptedGame.h"
 
@@ -65,18 +66,16 @@ protected:
     void SetUp() override { start(); }
     void TearDown() override { stopServer(); }
 
-    void start(double sweepInterval = 60) {
+    // With `fresh`, over a new database and folder; else over those of the server stopped last.
+    void start(double sweepInterval = 60, bool fresh = true) {
         // A parameterised test's name holds a slash ("Name/Sqlite"): one folder, not a folder in another
         // that removing it would leave behind.
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::replace(name.begin(), name.end(), '/', '-');
         folder_ = std::filesystem::temp_directory_path() / ("matchd-test-" + std::to_string(::getpid()) + "-" + name);
-        // A restart keeps the database, and its folder with it.
-        if (database_.empty()) {
-            std::filesystem::remove_all(folder_);
-            std::filesystem::create_directories(folder_);
-            database_ = testDatabaseAddress(GetParam(), folder_);
-        }
+        if (fresh) std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        if (database_.empty()) database_ = testDatabaseAddress(GetParam(), folder_);
         MatchServerSetup setup;
         setup.options.port = 0;
         setup.options.database = database_;
@@ -124,12 +123,13 @@ protected:
         database_.clear();
     }
 
-    // A new server process on the same database: nothing kept in memory survives.
+    // A new server process over what the last one kept: its database and its replays; nothing kept
+    // in memory survives.
     void restartServer() {
         server_->stop();
         if (serving_.joinable()) serving_.join();
         server_.reset();
-        start();
+        start(60, false);
     }
 
     void advanceClock(double seconds) { now_ = now_.load() + seconds; }
@@ -199,6 +199,29 @@ protected:
                                {"next", kit::MatchJson::listToJson(std::vector<kit::Participant>{next})},
                                {"timeout", timeout},
                                {"data", kit::MatchJson::dataToJson(data)}};
+    }
+
+    // Cuts the match's stored data short behind the server's back, as a damaged disk or a faulty
+    // writer would leave it: the data decodes no more. Answers the data left.
+    std::vector<std::uint8_t> cutStoredDataShort(const std::string& matchID) {
+        auto stores = StoreFactory::open(databaseAddress(), StorePoolSizes{0, 1});
+        EXPECT_TRUE(stores) << stores.error().message;
+        if (!stores) return {};
+        std::vector<std::uint8_t> left;
+        auto written = stores->matches->write([&](matchservice::WriteScope& scope) -> kit::Expected<void> {
+            auto found = scope.store().match(matchID);
+            if (!found) return found.error();
+            if (!*found) return kit::Error{"test", 1, "no such match"};
+            auto stored = std::move(**found);
+            stored.match.matchData.resize(stored.match.matchData.size() / 2);
+            left = stored.match.matchData;
+            const auto version = stored.match.version++;
+            auto updated = scope.store().updateMatch(stored, version);
+            if (!updated) return updated.error();
+            return {};
+        });
+        EXPECT_TRUE(written) << written.error().message;
+        return left;
     }
 
     std::vector<matchservice::MatchEvent> events(const Player& player, double wait) {

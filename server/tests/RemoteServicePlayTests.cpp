@@ -1,5 +1,6 @@
 // The game's remote match service against a real velmora-matchd on loopback: two accounts sign in
 // and play turns, each hearing the other's by the event loop.
+#include "core/rating/ELOEngine.h"
 #include "kit/gamekit/MatchServiceError.h"
 #include "kit/gamekit/remote/RemoteMatchService.h"
 #include "kit/graphics/Image.h"
@@ -186,6 +187,71 @@ TEST_P(RemoteServicePlayTest, TheGameLoadsEveryPageOfItsMatches) {
         listed.insert(match.matchID);
     EXPECT_EQ(loaded->size(), invitations.size());
     EXPECT_EQ(listed, invitations);
+}
+
+// What the game must send to forfeit a match whose data it cannot read: on its turn, a quit in turn
+// or an end conceding the match, each with the match data exactly as read; off its turn, a quit out of
+// turn. Then the match can be removed.
+TEST_P(RemoteServicePlayTest, AMatchWhoseDataCannotBeReadIsForfeitedWithItsDataAsReadThenRemoved) {
+    kit::RunLoop::sharedInstance().useRealClock();
+    auto ann = signedIn("ann");
+    auto bob = signedIn("bob");
+    const auto annID = ann->localPlayer().player.playerID;
+    const auto bobID = bob->localPlayer().player.playerID;
+    const std::int64_t start = ELOEngine::defaultRating();
+    const auto rating = ELOEngine::ratingFromCurrentRatingOpponentCurrentRatingWon;
+    enum class Forfeit { QuitInTurn, Concede };
+    for (const auto forfeit : {Forfeit::QuitInTurn, Forfeit::Concede}) {
+        SCOPED_TRACE(forfeit == Forfeit::QuitInTurn ? "quit in turn" : "concede");
+        auto [found, findError] = await([&](auto done) { ann->findMatch({2, 2, 0, {bobID}}, done); });
+        ASSERT_TRUE(found) << findError->message;
+        auto [accepted, acceptError] = await([&](auto done) { bob->acceptInvite(*found, done); });
+        ASSERT_TRUE(accepted) << acceptError->message;
+        auto [turned, turnError] = await(
+            [&](auto done) { ann->endTurn(*accepted, {{bobID, {}, {}, {}}}, 600, quietTurns(annID, 1), done); });
+        ASSERT_TRUE(turned) << turnError->message;
+        const auto damaged = cutStoredDataShort(turned->matchID);
+
+        auto [read, readError] = await([&](auto done) { bob->loadMatch(turned->matchID, done); });
+        ASSERT_TRUE(read) << readError->message;
+        ASSERT_EQ(read->matchData, damaged);
+        std::optional<kit::TurnBasedMatch> left;
+        std::optional<kit::Error> leaveError;
+        if (forfeit == Forfeit::QuitInTurn) {
+            std::tie(left, leaveError) = await([&, &read = read](auto done) {
+                bob->participantQuitInTurn(*read, kit::MatchOutcome::Quit, {{annID, {}, {}, {}}}, 600,
+                                           read->matchData, done);
+            });
+        } else {
+            auto conceding = *read;
+            for (auto& participant : conceding.participants)
+                participant.matchOutcome =
+                    participant.playerID == annID ? kit::MatchOutcome::Won : kit::MatchOutcome::Lost;
+            const std::vector<kit::LeaderboardScore> scores{{"velmora.elo", annID, rating(start, start, true), 0},
+                                                            {"velmora.elo", bobID, rating(start, start, false), 0}};
+            std::tie(left, leaveError) = await(
+                [&](auto done) { bob->endMatchInTurn(conceding, conceding.matchData, scores, done); });
+        }
+        ASSERT_TRUE(left) << leaveError->message;
+        std::optional<std::optional<kit::Error>> removed;
+        bob->remove(*left, [&](std::optional<kit::Error> error) { removed = error; });
+        ASSERT_TRUE(runMainUntil([&] { return removed.has_value(); }));
+        EXPECT_FALSE(*removed) << (*removed)->message;
+        // Ann, still in play after a quit, ends with her win on the same data; after a concession
+        // the match is over for her too.
+        auto [annRead, annReadError] = await([&](auto done) { ann->loadMatch(turned->matchID, done); });
+        ASSERT_TRUE(annRead) << annReadError->message;
+        if (forfeit == Forfeit::QuitInTurn) {
+            auto ending = *annRead;
+            for (auto& participant : ending.participants)
+                if (participant.playerID == annID) participant.matchOutcome = kit::MatchOutcome::Won;
+            auto [ended, endError] =
+                await([&](auto done) { ann->endMatchInTurn(ending, ending.matchData, {}, done); });
+            ASSERT_TRUE(ended) << endError->message;
+            annRead = ended;
+        }
+        EXPECT_EQ(annRead->status, kit::MatchStatus::Ended);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, RemoteServicePlayTest, ::testing::Values(StoreKind::Sqlite), storeKindName);

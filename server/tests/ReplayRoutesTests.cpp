@@ -113,6 +113,84 @@ TEST_P(ReplayRoutesTest, ALaterMatchNamingAReplayDoesNotOpenItToItsPlayers) {
                   kDocument);
 }
 
+// A replay belongs to the match that named it first, in its first turn, as the game writes it: an
+// opponent who learnt the identifier cannot take it over by naming it in a match of his own with a
+// sock puppet, whether he names it later in an older match or in the first turn of a match opened
+// before, and whether he uploads before the replay's owner or after; nor does a restart change that.
+TEST_P(ReplayRoutesTest, AReplayBelongsToTheMatchThatNamedItFirstInItsFirstTurn) {
+    const auto ann = createAccount("ann");
+    const auto mallory = createAccount("mallory");
+    const auto pete = createAccount("pete");
+    const std::string forged = R"({"gameboard_states":[{}],"timestamp":"mallory"})";
+    const std::string annsRecord = R"({"gameboard_states":[{},{}],"timestamp":"202401020304"})";
+    const std::string replays[] = {"20240102030400011", "20240102030400022"};
+    for (const bool annFirst : {true, false}) {
+        SCOPED_TRACE(annFirst ? "ann uploads first" : "mallory uploads first");
+        const std::string named = replays[annFirst ? 0 : 1];
+        // Mallory's older match with his puppet, his first turn naming a replay of its own, and a
+        // second match with the puppet he has not played yet.
+        const auto older = startedMatch(mallory, pete);
+        ScriptedGame olderGame(mallory.id);
+        olderGame.playQuietTurn(0, 0);
+        olderGame.setReplayIdentifier(named.substr(0, 12) + "99999");
+        ASSERT_EQ(post("/v1/matches/" + older.matchID + "/end-turn", mallory.token,
+                       endTurnBody(older, pete.id, olderGame.data()))
+                      .status,
+                  200);
+        const auto waiting = startedMatch(mallory, pete);
+        now_ = now_ + 60;
+
+        // Ann's game with Mallory names its replay in her first turn.
+        const auto match = startedMatch(ann, mallory);
+        ScriptedGame game(ann.id);
+        game.playQuietTurn(0, 1);
+        game.setReplayIdentifier(named);
+        ASSERT_EQ(post("/v1/matches/" + match.matchID + "/end-turn", ann.token,
+                       endTurnBody(match, mallory.id, game.data()))
+                      .status,
+                  200);
+
+        // Mallory names it in both matches with his puppet: later than the first turn of the older
+        // one, and in the first turn of the one opened before Ann's.
+        olderGame.playQuietTurn(1, 2);
+        ASSERT_EQ(post("/v1/matches/" + older.matchID + "/end-turn", pete.token,
+                       endTurnBody(loadMatch(pete, older.matchID), mallory.id, olderGame.data()))
+                      .status,
+                  200);
+        olderGame.playQuietTurn(0, 3);
+        olderGame.setReplayIdentifier(named);
+        ASSERT_EQ(post("/v1/matches/" + older.matchID + "/end-turn", mallory.token,
+                       endTurnBody(loadMatch(mallory, older.matchID), pete.id, olderGame.data()))
+                      .status,
+                  200);
+        ScriptedGame waitingGame(mallory.id);
+        waitingGame.playQuietTurn(0, 4);
+        waitingGame.setReplayIdentifier(named);
+        ASSERT_EQ(post("/v1/matches/" + waiting.matchID + "/end-turn", mallory.token,
+                       endTurnBody(waiting, pete.id, waitingGame.data()))
+                      .status,
+                  200);
+
+        if (annFirst) {
+            ASSERT_EQ(put(named, ann.token, kDocument, true), 204);
+        }
+        // Mallory, her opponent, writes to the replay of their match; his puppet plays no part in it.
+        EXPECT_EQ(put(named, mallory.token, forged, true), 204);
+        EXPECT_EQ(put(named, pete.token, forged), 403);
+        EXPECT_EQ(put(named + "r", pete.token, forged), 403);
+        // Ann's upload is never refused for what another player stored first, even create-only.
+        EXPECT_EQ(put(named, ann.token, annsRecord, true), 204);
+        EXPECT_EQ(put(named, ann.token, annsRecord, true), 412) << "over what she stored herself";
+        EXPECT_EQ(get("/replay/store/velmoragame/replays/" + named + ".json").second, annsRecord);
+
+        restartServer();
+        EXPECT_EQ(put(named, pete.token, forged), 403) << "after a restart";
+        EXPECT_EQ(put(named, mallory.token, forged), 204) << "after a restart";
+        EXPECT_EQ(put(named, ann.token, annsRecord, true), 204) << "after a restart";
+        EXPECT_EQ(get("/v1/replays/" + named).second.find("mallory"), std::string::npos);
+    }
+}
+
 TEST_P(ReplayRoutesTest, RefusesWhatIsNotAReplay) {
     const auto ann = createAccount("ann");
     for (const std::string identifier : {"2024010203041234", "202401020304123456", "2024010203041234x"})
