@@ -120,6 +120,7 @@ kit::Expected<std::unique_ptr<MatchServer>> MatchServer::open(MatchServerSetup s
                          HashingThreads::forMachine(options.hashingThreads)};
     parts->accounts = std::make_unique<Accounts>(*parts->stores.accounts, *parts->desk, options.tokenLifetime,
                                                  parts->setup.now, limits);
+    if (auto keyed = parts->accounts->keyOlderNames(); !keyed) return keyed.error();
     parts->replays = std::make_unique<ReplayShelf>(
         replayFolder(options), ReplayQuota{options.replaysPerAccount, options.replayBytesPerAccount});
     RequestGateLimits gateLimits;

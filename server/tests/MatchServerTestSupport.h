@@ -71,11 +71,14 @@ protected:
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::replace(name.begin(), name.end(), '/', '-');
         folder_ = std::filesystem::temp_directory_path() / ("matchd-test-" + std::to_string(::getpid()) + "-" + name);
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
+        // A restart keeps the folder and its database.
+        if (database_.empty()) {
+            std::filesystem::remove_all(folder_);
+            std::filesystem::create_directories(folder_);
+            database_ = testDatabaseAddress(GetParam(), folder_);
+        }
         MatchServerSetup setup;
         setup.options.port = 0;
-        if (database_.empty()) database_ = testDatabaseAddress(GetParam(), folder_);
         setup.options.database = database_;
         setup.options.tokenLifetime = kTokenLifetime;
         setup.options.maximumBodyBytes = maximumBodyBytes_;
@@ -115,6 +118,14 @@ protected:
         server_.reset();
         std::filesystem::remove_all(folder_);
         database_.clear();
+    }
+
+    // Stops the server and starts a new one on the same database.
+    void restartServer() {
+        server_->stop();
+        if (serving_.joinable()) serving_.join();
+        server_.reset();
+        start();
     }
 
     void advanceClock(double seconds) { now_ = now_.load() + seconds; }
