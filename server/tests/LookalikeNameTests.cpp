@@ -4,7 +4,12 @@
 #include "server/store/postgres/PostgresConnection.h"
 #include "server/tests/MatchServerTestSupport.h"
 
+#include <algorithm>
+#include <atomic>
+#include <future>
 #include <sqlite3.h>
+#include <string>
+#include <vector>
 
 namespace velmora::matchd {
 namespace {
@@ -40,7 +45,7 @@ protected:
     }
 
 private:
-    int addresses_ = 0;
+    std::atomic<int> addresses_ = 0;
 };
 
 TEST_P(LookalikeNameTest, LookalikesAndMixedScriptsAreRefusedAndNamesInOneScriptTaken) {
@@ -77,6 +82,20 @@ TEST_P(LookalikeNameTest, LookalikesAndMixedScriptsAreRefusedAndNamesInOneScript
     EXPECT_EQ(signIn("alice"), 200);
     EXPECT_EQ(signIn("ZOË"), 200);
     EXPECT_EQ(signIn("\u0418\u0432\u0430\u043d"), 200);
+}
+
+// Look-alikes of a free name sent at once: one takes it, the others find it taken.
+TEST_P(LookalikeNameTest, OfLookalikesSignedUpAtOnceOneTakesTheName) {
+    const std::vector<std::string> names{"carol", "\uff23\uff21\uff32\uff2f\uff2c",
+                                         "\U0001d41c\U0001d41a\U0001d42b\U0001d428\U0001d425", "\uff43arol",
+                                         "CAROL", "\uff43\uff41\uff52\uff4f\uff4c"};
+    std::vector<std::future<int>> answers;
+    for (const auto& name : names)
+        answers.push_back(std::async(std::launch::async, [this, name] { return signUp(name); }));
+    std::vector<int> statuses;
+    for (auto& answer : answers) statuses.push_back(answer.get());
+    EXPECT_EQ(std::ranges::count(statuses, 201), 1);
+    EXPECT_EQ(std::ranges::count(statuses, 409), static_cast<std::ptrdiff_t>(names.size()) - 1);
 }
 
 TEST_P(LookalikeNameTest, AccountsFromBeforeLookalikeKeysSignInAndKeepTheirLookalikesOut) {
