@@ -129,6 +129,7 @@ kit::Expected<std::unique_ptr<MatchServer>> MatchServer::open(MatchServerSetup s
                          HashingThreads::forMachine(options.hashingThreads)};
     parts->accounts = std::make_unique<Accounts>(*parts->stores.accounts, *parts->desk, options.tokenLifetime,
                                                  parts->setup.now, limits);
+    if (auto keyed = parts->accounts->keyOlderNames(); !keyed) return keyed.error();
     RequestGateLimits gateLimits;
     gateLimits.idle = kIdleConnectionTime;
     gateLimits.request = std::chrono::milliseconds(static_cast<std::int64_t>(options.requestTimeout * 1000));

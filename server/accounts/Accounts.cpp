@@ -5,6 +5,8 @@
 #include "server/accounts/PlayerNames.h"
 
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace velmora::matchd {
 
@@ -18,6 +20,8 @@ constexpr auto kHashingPatience = std::chrono::seconds(20);
 // of them from one address.
 constexpr std::size_t kWaitingHashesPerThread = 4;
 constexpr std::size_t kWaitingHashesPerAddress = 4;
+// Accounts given their look-alike key in one transaction at start.
+constexpr std::size_t kOlderNamesPerBatch = 1000;
 
 kit::Error wrongSignIn() {
     // The same answer for an unknown name and a wrong password.
@@ -58,6 +62,7 @@ kit::Expected<AccountAnswer> Accounts::createAccount(const std::string& name, co
         return kit::matchServiceError(Code::InvalidName, "A password has 8 to 1024 bytes");
     auto normalized = PlayerNames::normalized(name);
     if (!normalized) return normalized.error();
+    if (auto oneScript = PlayerNames::checkScripts(*normalized); !oneScript) return oneScript.error();
     const double reservedAt = now_();
     if (auto wait = signUps_.reserve({}, asker.address, reservedAt)) return AccountAnswer{RetryLater{*wait}};
     std::string passwordHash;
@@ -76,7 +81,8 @@ kit::Expected<AccountAnswer> Accounts::createAccount(const std::string& name, co
         if (!registered) return registered.error();
         player = *registered;
         return store_.insertAccount(
-            scope, {*normalized, PlayerNames::foldedKey(*normalized), passwordHash, playerID});
+            scope, {*normalized, PlayerNames::foldedKey(*normalized), passwordHash, playerID,
+                    PlayerNames::lookalikeKey(*normalized)});
     });
     if (!made) return made.error();
     auto session = openSession(player);
@@ -145,6 +151,18 @@ kit::Expected<std::string> Accounts::playerForToken(const std::string& token) {
 
 kit::Expected<void> Accounts::forgetExpiredTokens() {
     return store_.deleteExpiredTokens(now_());
+}
+
+kit::Expected<void> Accounts::keyOlderNames() {
+    while (true) {
+        auto unkeyed = store_.accountsWithoutLookalikeKey(kOlderNamesPerBatch);
+        if (!unkeyed) return unkeyed.error();
+        if (unkeyed->empty()) return {};
+        std::vector<std::pair<std::string, std::string>> keys;
+        for (const auto& account : *unkeyed)
+            keys.emplace_back(account.playerID, PlayerNames::lookalikeKey(account.name));
+        if (auto kept = store_.setLookalikeKeys(keys); !kept) return kept.error();
+    }
 }
 
 } // namespace velmora::matchd

@@ -64,6 +64,9 @@ public:
     // on another server sharing the database may still pass here for SessionCache::kRecheckSeconds.
     kit::Expected<std::string> playerForToken(const std::string& token);
     kit::Expected<void> forgetExpiredTokens();
+    // Gives the accounts made before look-alike keys were kept theirs, so that no new name passes for
+    // theirs. Their own keys stay as they are: they keep signing in and being found. Run at start.
+    kit::Expected<void> keyOlderNames();
 
 private:
     kit::Expected<Session> openSession(const kit::GamePlayer& player);

@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <string>
+#include <string_view>
 #include <sys/socket.h>
 
 namespace velmora::matchd {
@@ -44,24 +45,36 @@ bool isRequestSocket(int fd, const httplib::Request& request) {
            theirs.address == request.remote_addr;
 }
 
-} // namespace
-
-bool PeerConnection::hasHungUp(const httplib::Request& request) {
+int socketOf(const httplib::Request& request) {
     DIR* folder = opendir("/proc/self/fd");
-    if (!folder) return false;
-    bool hungUp = false;
+    if (!folder) return -1;
+    int found = -1;
     while (const dirent* entry = readdir(folder)) {
         int fd = -1;
         const std::string_view name = entry->d_name;
         if (std::from_chars(name.data(), name.data() + name.size(), fd).ec != std::errc() || fd == dirfd(folder))
             continue;
         if (!isRequestSocket(fd, request)) continue;
-        pollfd watched{fd, POLLIN | POLLRDHUP, 0};
-        hungUp = poll(&watched, 1, 0) > 0 && (watched.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+        found = fd;
         break;
     }
     closedir(folder);
-    return hungUp;
+    return found;
+}
+
+} // namespace
+
+bool PeerConnection::hasHungUp(const httplib::Request& request) {
+    return PeerConnection(request).hasHungUp();
+}
+
+PeerConnection::PeerConnection(const httplib::Request& request)
+    : socket_(socketOf(request)) {}
+
+bool PeerConnection::hasHungUp() const {
+    if (socket_ < 0) return false;
+    pollfd watched{socket_, POLLIN | POLLRDHUP, 0};
+    return poll(&watched, 1, 0) > 0 && (watched.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
 } // namespace velmora::matchd

@@ -1,12 +1,15 @@
 #include "server/routes/EventRoutes.h"
 
 #include "kit/gamekit/remote/MatchJson.h"
+#include "server/http/PeerConnection.h"
 #include "server/limits/AddressGroup.h"
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <httplib.h>
+#include <optional>
 
 namespace velmora::matchd {
 
@@ -33,12 +36,15 @@ EventRoutes::EventRoutes(MatchDesk& desk, EventHub& hub, WaitLimits limits)
 
 kit::Expected<std::vector<matchservice::MatchEvent>> EventRoutes::waitForEvents(const std::string& playerID,
                                                                                 double seconds,
-                                                                                const WaitLimiter::Ticket* ticket) {
+                                                                                const WaitLimiter::Ticket* ticket,
+                                                                                const std::function<bool()>& hungUp) {
     using Clock = std::chrono::steady_clock;
     const auto deadline =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     const auto recheck =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kRecheckInterval));
+    const auto hangUpCheck =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kHangUpCheckInterval));
     while (true) {
         const auto seen = hub_.generation(playerID);
         // A look of this process that took everything, with no event added here since, still answers
@@ -51,9 +57,12 @@ kit::Expected<std::vector<matchservice::MatchEvent>> EventRoutes::waitForEvents(
             hub_.noteLook(playerID, seen, *standsUntil);
             if (!events->empty()) return events;
         }
-        if (Clock::now() >= deadline || hub_.isStopped() || (ticket && ticket->isCut()))
+        if (Clock::now() >= deadline || hub_.isStopped() || (ticket && ticket->isCut()) || (hungUp && hungUp()))
             return std::vector<matchservice::MatchEvent>();
-        hub_.waitForSignal(playerID, seen, std::min(deadline, *standsUntil));
+        // A client that hung up sends no signal: look at its connection now and then.
+        auto until = std::min(deadline, *standsUntil);
+        if (hungUp) until = std::min(until, Clock::now() + hangUpCheck);
+        hub_.waitForSignal(playerID, seen, until);
     }
 }
 
@@ -70,7 +79,11 @@ void EventRoutes::install(RouteTable& routes) {
                     return HttpAnswers::sendTooManyRequests(response, kRetryAfterFullWaits,
                                                             "Too many waits at once; ask again later");
             }
-            auto events = waitForEvents(playerID, *seconds, ticket.get());
+            // The place of a client that hung up goes to the next one soon, not when its wait runs out.
+            std::optional<PeerConnection> peer;
+            if (ticket) peer.emplace(request);
+            auto events = waitForEvents(playerID, *seconds, ticket.get(),
+                                        [&peer] { return peer && peer->hasHungUp(); });
             if (!events) return HttpAnswers::sendError(response, events.error());
             HttpAnswers::send(response, HttpAnswers::json({{"events", kit::MatchJson::listToJson(*events)}}));
         });

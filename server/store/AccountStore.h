@@ -6,8 +6,11 @@
 #include "kit/foundation/Expected.h"
 #include "matchservice/WriteScope.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace velmora::matchd {
 
@@ -17,6 +20,15 @@ struct Account {
     std::string nameKey;
     std::string passwordHash;
     std::string playerID;
+    // The name as it looks (PlayerNames::lookalikeKey): a new name may not share it with any account.
+    // Accounts made before it was kept get theirs when the server starts; look-alikes among them stay.
+    std::string lookalikeKey;
+};
+
+// An account made before look-alike keys were kept.
+struct UnkeyedAccount {
+    std::string playerID;
+    std::string name;
 };
 
 // A token's holder, as long as the token lasts.
@@ -29,11 +41,16 @@ class AccountStore {
 public:
     virtual ~AccountStore() = default;
 
-    // A taken name key answers NameTaken. `scope` is the desk's transaction
-    // (MatchDesk::runInTransaction) on the same database.
+    // A taken name key, or a look-alike key any account has, answers NameTaken. `scope` is the desk's
+    // transaction (MatchDesk::runInTransaction) on the same database.
     virtual kit::Expected<void> insertAccount(matchservice::WriteScope& scope, const Account& account) = 0;
     // The account of a name key (the folded name).
     virtual kit::Expected<std::optional<Account>> account(const std::string& nameKey) = 0;
+
+    // Up to `limit` accounts with no look-alike key yet.
+    virtual kit::Expected<std::vector<UnkeyedAccount>> accountsWithoutLookalikeKey(std::size_t limit) = 0;
+    // Gives each player's account its look-alike key, in one transaction.
+    virtual kit::Expected<void> setLookalikeKeys(const std::vector<std::pair<std::string, std::string>>& keyOfPlayer) = 0;
 
     virtual kit::Expected<void> insertToken(const std::string& digest, const std::string& playerID,
                                             double expiresAt) = 0;

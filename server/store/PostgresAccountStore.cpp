@@ -4,6 +4,7 @@
 #include "server/store/postgres/PostgresConnection.h"
 #include "server/store/postgres/PostgresMatchStore.h"
 
+#include <cstdint>
 #include <cstdio>
 
 namespace velmora::matchd {
@@ -21,6 +22,8 @@ CREATE TABLE IF NOT EXISTS accounts (name_key TEXT PRIMARY KEY, name TEXT NOT NU
 CREATE TABLE IF NOT EXISTS tokens (digest TEXT PRIMARY KEY, player_id TEXT NOT NULL,
                                    expires_at DOUBLE PRECISION NOT NULL);
 CREATE INDEX IF NOT EXISTS tokens_by_expiry ON tokens (expires_at);
+ALTER TABLE accounts ADD COLUMN IF NOT EXISTS lookalike_key TEXT;
+CREATE INDEX IF NOT EXISTS accounts_by_lookalike ON accounts (lookalike_key);
 )";
 
 PostgresParameter seconds(double value) {
@@ -46,11 +49,18 @@ kit::Expected<void> PostgresAccountStore::insertAccount(matchservice::WriteScope
                                                         const Account& account) {
     auto* store = matches_.connectionOf(scope);
     if (!store) return kit::matchServiceError(Code::Storage, "An account is added only with its player");
+    // Serializable: of two look-alikes added at once, one transaction runs again and sees the other.
+    auto lookalike = store->execute("SELECT 1 FROM accounts WHERE lookalike_key = $1 LIMIT 1",
+                                    {PostgresParameter::text(account.lookalikeKey)});
+    if (!lookalike) return lookalike.error();
+    if (lookalike->rows() > 0)
+        return kit::matchServiceError(Code::NameTaken, "The account name looks like one that is taken");
     auto inserted = store->execute(
-        "INSERT INTO accounts (name_key, name, password_hash, player_id) VALUES ($4, $1, $2, $3) "
+        "INSERT INTO accounts (name_key, name, password_hash, player_id, lookalike_key) VALUES ($4, $1, $2, $3, $5) "
         "ON CONFLICT (name_key) DO NOTHING",
         {PostgresParameter::text(account.name), PostgresParameter::text(account.passwordHash),
-         PostgresParameter::text(account.playerID), PostgresParameter::text(account.nameKey)});
+         PostgresParameter::text(account.playerID), PostgresParameter::text(account.nameKey),
+         PostgresParameter::text(account.lookalikeKey)});
     if (!inserted) return inserted.error();
     if (inserted->affectedRows() == 0)
         return kit::matchServiceError(Code::NameTaken, "The account name is taken");
@@ -59,12 +69,41 @@ kit::Expected<void> PostgresAccountStore::insertAccount(matchservice::WriteScope
 
 kit::Expected<std::optional<Account>> PostgresAccountStore::account(const std::string& nameKey) {
     auto found = matches_.withReader([&](::matchd::PostgresMatchStore& store) {
-        return store.execute("SELECT name, password_hash, player_id FROM accounts WHERE name_key = $1",
-                             {PostgresParameter::text(nameKey)});
+        return store.execute(
+            "SELECT name, password_hash, player_id, COALESCE(lookalike_key, '') FROM accounts WHERE name_key = $1",
+            {PostgresParameter::text(nameKey)});
     });
     if (!found) return found.error();
     if (found->rows() == 0) return std::optional<Account>();
-    return std::optional<Account>(Account{found->text(0, 0), nameKey, found->text(0, 1), found->text(0, 2)});
+    return std::optional<Account>(
+        Account{found->text(0, 0), nameKey, found->text(0, 1), found->text(0, 2), found->text(0, 3)});
+}
+
+kit::Expected<std::vector<UnkeyedAccount>> PostgresAccountStore::accountsWithoutLookalikeKey(std::size_t limit) {
+    auto found = matches_.withReader([&](::matchd::PostgresMatchStore& store) {
+        return store.execute("SELECT player_id, name FROM accounts WHERE lookalike_key IS NULL LIMIT $1",
+                             {PostgresParameter::integer(static_cast<std::int64_t>(limit))});
+    });
+    if (!found) return found.error();
+    std::vector<UnkeyedAccount> accounts;
+    for (int row = 0; row < found->rows(); ++row)
+        accounts.push_back({found->text(row, 0), found->text(row, 1)});
+    return accounts;
+}
+
+kit::Expected<void> PostgresAccountStore::setLookalikeKeys(
+    const std::vector<std::pair<std::string, std::string>>& keyOfPlayer) {
+    return matches_.withWriter([&](::matchd::PostgresMatchStore& store) {
+        return store.transaction([&]() -> kit::Expected<void> {
+            for (const auto& [playerID, key] : keyOfPlayer) {
+                // Another server starting on the same database may have keyed it already: the same key.
+                auto updated = store.execute("UPDATE accounts SET lookalike_key = $1 WHERE player_id = $2",
+                                             {PostgresParameter::text(key), PostgresParameter::text(playerID)});
+                if (!updated) return updated.error();
+            }
+            return {};
+        });
+    });
 }
 
 kit::Expected<void> PostgresAccountStore::insertToken(const std::string& digest, const std::string& playerID,

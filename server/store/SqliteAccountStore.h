@@ -21,6 +21,8 @@ public:
 
     kit::Expected<void> insertAccount(matchservice::WriteScope& scope, const Account& account) override;
     kit::Expected<std::optional<Account>> account(const std::string& name) override;
+    kit::Expected<std::vector<UnkeyedAccount>> accountsWithoutLookalikeKey(std::size_t limit) override;
+    kit::Expected<void> setLookalikeKeys(const std::vector<std::pair<std::string, std::string>>& keyOfPlayer) override;
     kit::Expected<void> insertToken(const std::string& digest, const std::string& playerID,
                                     double expiresAt) override;
     kit::Expected<std::optional<TokenHolder>> holderOfToken(const std::string& digest, double now) override;

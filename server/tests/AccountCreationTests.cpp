@@ -23,6 +23,12 @@ public:
     kit::Expected<std::optional<Account>> account(const std::string& name) override {
         return store_.account(name);
     }
+    kit::Expected<std::vector<UnkeyedAccount>> accountsWithoutLookalikeKey(std::size_t limit) override {
+        return store_.accountsWithoutLookalikeKey(limit);
+    }
+    kit::Expected<void> setLookalikeKeys(const std::vector<std::pair<std::string, std::string>>& keyOfPlayer) override {
+        return store_.setLookalikeKeys(keyOfPlayer);
+    }
     kit::Expected<void> insertToken(const std::string& digest, const std::string& playerID,
                                     double expiresAt) override {
         return store_.insertToken(digest, playerID, expiresAt);

@@ -4,7 +4,11 @@
 #include "server/tests/MatchServerTestSupport.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <future>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace velmora::matchd {
 namespace {
@@ -165,6 +169,44 @@ TEST_P(MatchServerSharedAddressTest, APlayerWithNoWaitGetsOneAtAnAddressFilledBy
     for (const auto* account : {&first, &second, &alice})
         EXPECT_EQ(request("GET", "/v1/events?wait=1", account->token).status, 429);
     EXPECT_EQ(alicePoll.get().status, 200) << "alice shut out by another player's accounts";
+}
+
+// Sends a long poll on a connection of its own and leaves it waiting: the connection, -1 when none.
+int sendHeldPoll(int port, const std::string& token) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const std::string poll = "GET /v1/events?wait=30 HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " +
+                             token + "\r\n\r\n";
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::send(fd, poll.data(), poll.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(poll.size())) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A client that hangs up in the middle of its wait frees its place well before the wait would run
+// out: the player waits again at once rather than being turned away for half a minute.
+TEST_P(MatchServerEventTest, AWaitWhoseClientHungUpFreesItsPlace) {
+    const auto alice = createAccount("alice");
+    std::vector<int> held;
+    for (int i = 0; i < 2; ++i) held.push_back(sendHeldPoll(port_, alice.token));
+    // Both wait once a third is turned away.
+    int status = 0;
+    for (int tries = 0; tries < 500 && (status = request("GET", "/v1/events?wait=0.001", alice.token).status) != 429;
+         ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(status, 429);
+    for (const int fd : held) ::close(fd);
+
+    // Well before the thirty seconds the hung-up waits asked for.
+    const auto until = Clock::now() + std::chrono::seconds(12);
+    while ((status = request("GET", "/v1/events?wait=0.5", alice.token).status) == 429 && Clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(status, 200) << "the places of waits whose clients hung up are still held";
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, MatchServerSharedAddressTest,
