@@ -45,6 +45,15 @@ public:
     Expected<std::vector<StoredMatch>> matchesOfPlayer(const std::string& id) override {
         return noted(inner_->matchesOfPlayer(id));
     }
+    Expected<std::vector<StoredMatch>> matchesOfPlayerWithoutData(const std::string& id) override {
+        return noted(inner_->matchesOfPlayerWithoutData(id));
+    }
+    Expected<PlayerMatchPage> matchesOfPlayerAfter(const std::string& id, std::int64_t position,
+                                                   const MatchPageBounds& bounds) override {
+        auto page = inner_->matchesOfPlayerAfter(id, position, bounds);
+        if (page) noted(page->matches);
+        return page;
+    }
     Expected<MatchesWithTimeout> matchesWithTimeoutBefore(TimeoutKind kind, double before,
                                                           const std::optional<TimeoutPosition>& after,
                                                           std::size_t limit) override {
@@ -91,6 +100,9 @@ public:
     Expected<void> addEvent(const MatchEvent& event) override { return inner_->addEvent(event); }
     Expected<bool> hasEvents(const std::string& id) override { return inner_->hasEvents(id); }
     Expected<std::vector<MatchEvent>> takeEvents(const std::string& id) override { return inner_->takeEvents(id); }
+    Expected<void> dropEvents(const std::string& recipient, const std::string& matchID) override {
+        return inner_->dropEvents(recipient, matchID);
+    }
 
 private:
     const std::vector<StoredMatch>& noted(const std::vector<StoredMatch>& matches) {
