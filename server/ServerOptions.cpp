@@ -5,9 +5,12 @@
 #include <arpa/inet.h>
 #include <charconv>
 #include <cmath>
-#include <functional>
+#include <cstddef>
 #include <map>
 #include <optional>
+#include <string>
+#include <variant>
+#include <vector>
 
 namespace velmora::matchd {
 
@@ -44,165 +47,186 @@ kit::Expected<double> parseDuration(const std::string& option, const std::string
     return value * unit;
 }
 
-using Setter = std::function<kit::Expected<void>(ServerOptions&, const std::string&)>;
+// Where an option's value goes, and how it is read.
+template <class T> using Field = T& (*)(ServerOptions&);
+struct TextValue {
+    Field<std::string> field;
+};
+struct CountValue {
+    Field<std::size_t> field;
+    bool zeroAllowed = false;
+};
+struct DurationValue {
+    Field<double> field;
+};
+struct PortValue {
+    Field<int> field;
+};
+// An option without a value that sets a flag.
+struct FlagValue {
+    Field<bool> field;
+};
+// An option without a value that prints a text and stops.
+enum class PrintValue { Help, Version };
+using OptionValue = std::variant<TextValue, CountValue, DurationValue, PortValue, FlagValue, PrintValue>;
 
-const std::map<std::string, Setter>& settersByOption() {
-    static const std::map<std::string, Setter> setters{
-        {"--listen",
-         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
-             o.listenAddress = v;
-             return {};
-         }},
-        {"--port",
-         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
-             auto port = parseCount("--port", v, true);
-             if (!port || *port > 65535) return usageError("--port wants a number from 0 to 65535");
-             o.port = static_cast<int>(*port);
-             return {};
-         }},
-        {"--database",
-         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
-             o.database = v;
-             return {};
-         }},
-        {"--max-body-bytes",
-         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
-             auto bytes = parseCount("--max-body-bytes", v);
-             if (!bytes) return bytes.error();
-             o.maximumBodyBytes = *bytes;
-             return {};
-         }},
-        {"--token-lifetime",
-         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
-             auto seconds = parseDuration("--token-lifetime", v);
-             if (!seconds) return seconds.error();
-             o.tokenLifetime = *seconds;
-             return {};
-         }},
-        {"--sweep-interval",
-         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
-             auto seconds = parseDuration("--sweep-interval", v);
-             if (!seconds) return seconds.error();
-             o.sweepInterval = *seconds;
-             return {};
-         }},
-        {"--request-timeout",
-         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
-             auto seconds = parseDuration("--request-timeout", v);
-             if (!seconds) return seconds.error();
-             o.requestTimeout = *seconds;
-             return {};
-         }},
-        {"--min-turn-timeout",
-         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
-             auto seconds = parseDuration("--min-turn-timeout", v);
-             if (!seconds) return seconds.error();
-             o.minimumTurnTimeout = *seconds;
-             return {};
-         }},
-        {"--sign-ups-per-address",
-         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
-             auto count = parseCount("--sign-ups-per-address", v);
-             if (!count) return count.error();
-             o.signUpsPerAddress = *count;
-             return {};
-         }},
-        {"--waits-per-address",
-         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
-             auto count = parseCount("--waits-per-address", v);
-             if (!count) return count.error();
-             o.waitsPerAddress = *count;
-             return {};
-         }},
-        {"--connections-per-address",
-         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
-             auto count = parseCount("--connections-per-address", v);
-             if (!count) return count.error();
-             o.connectionsPerAddress = *count;
-             return {};
-         }},
-        {"--hashing-threads",
-         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
-             auto count = parseCount("--hashing-threads", v);
-             if (!count) return count.error();
-             o.hashingThreads = *count;
-             return {};
-         }},
-        {"--sqlite-readers",
-         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
-             auto count = parseCount("--sqlite-readers", v, true);
-             if (!count) return count.error();
-             o.poolSizes.sqliteReaders = *count;
-             return {};
-         }},
-        {"--postgresql-connections",
-         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
-             auto count = parseCount("--postgresql-connections", v);
-             if (!count) return count.error();
-             o.poolSizes.postgresConnections = *count;
-             return {};
-         }},
-        {"--match-data-limit",
-         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
-             auto bytes = parseCount("--match-data-limit", v);
-             if (!bytes) return bytes.error();
-             o.matchDataLimit = *bytes;
-             return {};
-         }},
-        {"--photo-limit",
-         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
-             auto bytes = parseCount("--photo-limit", v);
-             if (!bytes) return bytes.error();
-             o.photoLimit = *bytes;
-             return {};
-         }},
-        {"--max-open-matches",
-         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
-             auto count = parseCount("--max-open-matches", v);
-             if (!count) return count.error();
-             o.maximumOpenMatches = *count;
-             return {};
-         }},
-        {"--max-invitations",
-         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
-             auto count = parseCount("--max-invitations", v);
-             if (!count) return count.error();
-             o.maximumPendingInvitations = *count;
-             return {};
-         }},
-        {"--max-invitations-received",
-         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
-             auto count = parseCount("--max-invitations-received", v);
-             if (!count) return count.error();
-             o.maximumReceivedInvitations = *count;
-             return {};
-         }},
-        {"--replays-per-account",
-         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
-             auto count = parseCount("--replays-per-account", v);
-             if (!count) return count.error();
-             o.replaysPerAccount = *count;
-             return {};
-         }},
-        {"--replay-bytes-per-account",
-         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
-             auto bytes = parseCount("--replay-bytes-per-account", v);
-             if (!bytes) return bytes.error();
-             o.replayBytesPerAccount = *bytes;
-             return {};
-         }},
-        {"--replays",
-         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
-             o.replayFolder = v;
-             return {};
-         }},
-        {"--replay-page",
-         [](ServerOptions& o, const std::string& v) -> kit::Expected<void> {
-             o.replayPage = v;
-             return {};
-         }},
+// One option of the command line: its name, what its value looks like, its help (lines apart, where
+// "{default}" is the default ServerOptions has), and where its value goes.
+struct Option {
+    const char* name;
+    const char* argument;
+    const char* help;
+    OptionValue value;
+};
+
+// Every option, in the order --help lists them.
+const std::vector<Option>& options() {
+    static const std::vector<Option> table{
+        {"--listen", "ADDR", "address to listen on (default {default})",
+         TextValue{[](ServerOptions& o) -> auto& { return o.listenAddress; }}},
+        {"--port", "N", "port to listen on (default {default}; 0 picks a free one)",
+         PortValue{[](ServerOptions& o) -> auto& { return o.port; }}},
+        {"--public", "",
+         "allow an address other than loopback; the server speaks plain HTTP, so\n"
+         "put a reverse proxy that terminates TLS in front of it",
+         FlagValue{[](ServerOptions& o) -> auto& { return o.isPublic; }}},
+        {"--database", "FILE|URL",
+         "an SQLite file (default {default}), or a\n"
+         "postgresql://USER@HOST/DB address for several server processes",
+         TextValue{[](ServerOptions& o) -> auto& { return o.database; }}},
+        {"--max-body-bytes", "N", "largest request body taken, in bytes (default {default})",
+         CountValue{[](ServerOptions& o) -> auto& { return o.maximumBodyBytes; }}},
+        {"--token-lifetime", "T", "how long a sign-in stays valid (default {default})",
+         DurationValue{[](ServerOptions& o) -> auto& { return o.tokenLifetime; }}},
+        {"--sweep-interval", "T", "how often timed-out turns and invitations are passed on (default {default})",
+         DurationValue{[](ServerOptions& o) -> auto& { return o.sweepInterval; }}},
+        {"--request-timeout", "T",
+         "how long a client may take to send a whole request, head and body\n"
+         "(default {default}); a connection waits 5s for its next request",
+         DurationValue{[](ServerOptions& o) -> auto& { return o.requestTimeout; }}},
+        {"--min-turn-timeout", "T",
+         "the shortest time a player has for a turn before it passes on; a\n"
+         "client's shorter time-out is raised to it (default {default})",
+         DurationValue{[](ServerOptions& o) -> auto& { return o.minimumTurnTimeout; }}},
+        {"--match-data-limit", "N", "largest match data, in bytes (default {default})",
+         CountValue{[](ServerOptions& o) -> auto& { return o.matchDataLimit; }}},
+        {"--photo-limit", "N",
+         "largest picture file a player uploads as a photo, in bytes (default\n"
+         "{default}); a photo is at most --max-body-bytes too",
+         CountValue{[](ServerOptions& o) -> auto& { return o.photoLimit; }}},
+        {"--max-open-matches", "N", "unfinished matches one account may be in (default {default})",
+         CountValue{[](ServerOptions& o) -> auto& { return o.maximumOpenMatches; }}},
+        {"--max-invitations", "N", "invitations of one account waiting for an answer (default {default})",
+         CountValue{[](ServerOptions& o) -> auto& { return o.maximumPendingInvitations; }}},
+        {"--max-invitations-received", "N",
+         "invitations from others waiting for one account's answer (default {default})",
+         CountValue{[](ServerOptions& o) -> auto& { return o.maximumReceivedInvitations; }}},
+        {"--sign-ups-per-address", "N", "new accounts one client address may make in an hour (default {default})",
+         CountValue{[](ServerOptions& o) -> auto& { return o.signUpsPerAddress; }}},
+        {"--waits-per-address", "N", "event long polls one client address may hold at once (default {default})",
+         CountValue{[](ServerOptions& o) -> auto& { return o.waitsPerAddress; }}},
+        {"--connections-per-address", "N",
+         "connections one client address may hold open at once (default {default};\n"
+         "a reverse proxy on this machine is one address for all its players)",
+         CountValue{[](ServerOptions& o) -> auto& { return o.connectionsPerAddress; }}},
+        {"--hashing-threads", "N",
+         "passwords hashed at once, each with a processor and 64 MiB (default:\n"
+         "one a processor the server may run on, within a quarter of the\n"
+         "available memory)",
+         CountValue{[](ServerOptions& o) -> auto& { return o.hashingThreads; }}},
+        {"--sqlite-readers", "N",
+         "read-only connections beside the one writer of an SQLite database\n"
+         "(default {default}; 0: reads wait for the writer)",
+         CountValue{[](ServerOptions& o) -> auto& { return o.poolSizes.sqliteReaders; }, true}},
+        {"--postgresql-connections", "N",
+         "connections this process opens to PostgreSQL (default {default}; every\n"
+         "server process opens its own, within the database's max_connections)",
+         CountValue{[](ServerOptions& o) -> auto& { return o.poolSizes.postgresConnections; }}},
+        {"--replays", "DIR",
+         "where uploaded replays are kept (default: NAME-replays beside the SQLite\n"
+         "file NAME.sqlite; velmora-matchd-replays with PostgreSQL, a folder that\n"
+         "every server process must share); a replay is at most --max-body-bytes",
+         TextValue{[](ServerOptions& o) -> auto& { return o.replayFolder; }}},
+        {"--replays-per-account", "N", "replays one account may keep (default {default})",
+         CountValue{[](ServerOptions& o) -> auto& { return o.replaysPerAccount; }}},
+        {"--replay-bytes-per-account", "N",
+         "bytes one account's replays may take together (default {default}); a\n"
+         "replay counts once, at its present size, however often it is replaced",
+         CountValue{[](ServerOptions& o) -> auto& { return o.replayBytesPerAccount; }}},
+        {"--replay-page", "DIR",
+         "the replay page served at /replay/ (default: the one installed with\n"
+         "the game)",
+         TextValue{[](ServerOptions& o) -> auto& { return o.replayPage; }}},
+        {"--help", "", "show this text and stop", PrintValue::Help},
+        {"--version", "", "show the version and stop", PrintValue::Version},
     };
-    return setters;
+    return table;
+}
+
+const Option* optionNamed(const std::string& name) {
+    for (const auto& option : options())
+        if (name == option.name) return &option;
+    return nullptr;
+}
+
+bool takesValue(const Option& option) {
+    return !std::holds_alternative<FlagValue>(option.value) && !std::holds_alternative<PrintValue>(option.value);
+}
+
+kit::Expected<void> readValue(const Option& option, ServerOptions& into, const std::string& text) {
+    const std::string name = option.name;
+    if (const auto* value = std::get_if<TextValue>(&option.value)) {
+        value->field(into) = text;
+    } else if (const auto* value = std::get_if<CountValue>(&option.value)) {
+        auto count = parseCount(name, text, value->zeroAllowed);
+        if (!count) return count.error();
+        value->field(into) = *count;
+    } else if (const auto* value = std::get_if<DurationValue>(&option.value)) {
+        auto seconds = parseDuration(name, text);
+        if (!seconds) return seconds.error();
+        value->field(into) = *seconds;
+    } else if (const auto* value = std::get_if<PortValue>(&option.value)) {
+        auto port = parseCount(name, text, true);
+        if (!port || *port > 65535) return usageError(name + " wants a number from 0 to 65535");
+        value->field(into) = static_cast<int>(*port);
+    }
+    return {};
+}
+
+// Whole days as days, else seconds, as a user would write it.
+std::string durationText(double seconds) {
+    const auto days = seconds / 86400.0;
+    if (days == std::floor(days)) return std::to_string(static_cast<long long>(days)) + "d";
+    return std::to_string(static_cast<long long>(seconds)) + "s";
+}
+
+std::string defaultText(const Option& option) {
+    ServerOptions defaults;
+    if (const auto* value = std::get_if<TextValue>(&option.value)) return value->field(defaults);
+    if (const auto* value = std::get_if<CountValue>(&option.value)) return std::to_string(value->field(defaults));
+    if (const auto* value = std::get_if<DurationValue>(&option.value)) return durationText(value->field(defaults));
+    if (const auto* value = std::get_if<PortValue>(&option.value)) return std::to_string(value->field(defaults));
+    return {};
+}
+
+// The options' part of --help: each name in a column of its own, its help beside it (below it when the
+// name is too long), every line of help at one indent.
+std::string optionsHelp() {
+    constexpr std::size_t kHelpColumn = 27;
+    const std::string indent(kHelpColumn, ' ');
+    std::string text;
+    for (const auto& option : options()) {
+        std::string head = std::string("  ") + option.name;
+        if (*option.argument) head += std::string(" ") + option.argument;
+        text += head.size() < kHelpColumn ? head + std::string(kHelpColumn - head.size(), ' ') : head + '\n' + indent;
+        std::string help = option.help;
+        if (auto at = help.find("{default}"); at != std::string::npos)
+            help.replace(at, std::string("{default}").size(), defaultText(option));
+        for (std::size_t at = 0; (at = help.find('\n', at)) != std::string::npos; at += indent.size() + 1)
+            help.insert(at + 1, indent);
+        text += help + '\n';
+    }
+    return text;
 }
 
 } // namespace
@@ -219,25 +243,27 @@ bool ServerOptionsParser::isLoopbackAddress(const std::string& address) {
 kit::Expected<CommandLine> ServerOptionsParser::parse(const std::vector<std::string>& arguments) {
     ServerOptions options;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string name = arguments[i];
-        if (name == "--help" || name == "-h") return CommandLine{PrintAndExit{helpText()}};
-        if (name == "--version") return CommandLine{PrintAndExit{versionText()}};
-        if (name == "--public") {
-            options.isPublic = true;
-            continue;
+        std::string name = arguments[i] == "-h" ? "--help" : arguments[i];
+        if (const auto* option = optionNamed(name); option && !takesValue(*option)) {
+            if (const auto* flag = std::get_if<FlagValue>(&option->value)) {
+                flag->field(options) = true;
+                continue;
+            }
+            const bool help = std::get<PrintValue>(option->value) == PrintValue::Help;
+            return CommandLine{PrintAndExit{help ? helpText() : versionText()}};
         }
         std::optional<std::string> value;
         if (auto equals = name.find('='); equals != std::string::npos) {
             value = name.substr(equals + 1);
             name = name.substr(0, equals);
         }
-        auto setter = settersByOption().find(name);
-        if (setter == settersByOption().end()) return usageError("Unknown option " + name);
+        const auto* option = optionNamed(name);
+        if (!option || !takesValue(*option)) return usageError("Unknown option " + name);
         if (!value) {
             if (i + 1 >= arguments.size()) return usageError(name + " needs a value");
             value = arguments[++i];
         }
-        if (auto set = setter->second(options, *value); !set) return set.error();
+        if (auto set = readValue(*option, options, *value); !set) return set.error();
     }
     if (!options.isPublic && !isLoopbackAddress(options.listenAddress))
         return usageError("Listening on " + options.listenAddress +
@@ -270,51 +296,7 @@ Playing over the internet:
   3. New game, Online: each player creates an account; one invites the other by name.
 
 Options:
-  --listen ADDR            address to listen on (default 127.0.0.1)
-  --port N                 port to listen on (default 8460; 0 picks a free one)
-  --public                 allow an address other than loopback; the server speaks plain HTTP, so
-                           put a reverse proxy that terminates TLS in front of it
-  --database FILE|URL      an SQLite file (default velmora-matchd.sqlite), or a
-                           postgresql://USER@HOST/DB address for several server processes
-  --max-body-bytes N       largest request body taken, in bytes (default 262144)
-  --token-lifetime T       how long a sign-in stays valid (default 30d)
-  --sweep-interval T       how often timed-out turns and invitations are passed on (default 60s)
-  --request-timeout T      how long a client may take to send a whole request, head and body
-                           (default 10s); a connection waits 5s for its next request
-  --min-turn-timeout T     the shortest time a player has for a turn before it passes on; a
-                           client's shorter time-out is raised to it (default 4d)
-  --match-data-limit N     largest match data, in bytes (default 65536)
-  --photo-limit N          largest picture file a player uploads as a photo, in bytes (default
-                           262144); a photo is at most --max-body-bytes too
-  --max-open-matches N     unfinished matches one account may be in (default 100)
-  --max-invitations N      invitations of one account waiting for an answer (default 20)
-  --max-invitations-received N
-                           invitations from others waiting for one account's answer (default 20)
-  --sign-ups-per-address N new accounts one client address may make in an hour (default 10)
-  --waits-per-address N    event long polls one client address may hold at once (default 32)
-  --connections-per-address N
-                           connections one client address may hold open at once (default 64;
-                           a reverse proxy on this machine is one address for all its players)
-  --hashing-threads N      passwords hashed at once, each with a processor and 64 MiB (default:
-                           one a processor the server may run on, within a quarter of the
-                           available memory)
-  --sqlite-readers N       read-only connections beside the one writer of an SQLite database
-                           (default 8; 0: reads wait for the writer)
-  --postgresql-connections N
-                           connections this process opens to PostgreSQL (default 32; every
-                           server process opens its own, within the database's max_connections)
-  --replays DIR            where uploaded replays are kept (default: NAME-replays beside the SQLite
-                           file NAME.sqlite; velmora-matchd-replays with PostgreSQL, a folder that
-                           every server process must share); a replay is at most --max-body-bytes
-  --replays-per-account N  replays one account may keep (default 1000)
-  --replay-bytes-per-account N
-                           bytes one account's replays may take together (default 67108864); a
-                           replay counts once, at its present size, however often it is replaced
-  --replay-page DIR        the replay page served at /replay/ (default: the one installed with
-                           the game)
-  --help                   show this text and stop
-  --version                show the version and stop
-
+)" + optionsHelp() + R"(
 Durations T are seconds, or a number followed by s, m, h or d.
 
 Players upload replays with their token (PUT /v1/replays/ID); anyone with an identifier reads it at

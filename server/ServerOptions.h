@@ -11,6 +11,8 @@
 
 namespace velmora::matchd {
 
+// The defaults here are the ones --help states: each option's name, help and reading are one row of
+// the option table in ServerOptions.cpp.
 struct ServerOptions {
     std::string listenAddress = "127.0.0.1";
     int port = 8460;

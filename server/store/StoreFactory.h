@@ -12,7 +12,9 @@
 
 namespace velmora::matchd {
 
-// The account store uses the match database's connections: none once it is gone.
+// The account and photo stores work on the match database's connections: they may be called only
+// while `matches` lives, wherever it was moved to (MatchServer::Parts hands it to MatchDesk, which goes
+// before the stores). Destroying them touches none of its connections, so they may outlive it.
 struct ServerStores {
     std::unique_ptr<matchservice::MatchDatabase> matches;
     std::unique_ptr<AccountStore> accounts;

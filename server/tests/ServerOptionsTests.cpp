@@ -27,8 +27,12 @@ TEST(ServerOptionsTest, DefaultsServeLoopbackOnTheProtocolPort) {
 TEST(ServerOptionsTest, EveryOptionIsRead) {
     auto options = parsed({"--listen", "::1", "--port=9000", "--database", "postgresql://matchd@db/velmora",
                            "--max-body-bytes", "1000", "--token-lifetime", "12h", "--sweep-interval", "90s",
-                           "--match-data-limit", "2048", "--max-open-matches", "7", "--max-invitations=3",
-                           "--max-invitations-received", "4", "--sqlite-readers", "0", "--postgresql-connections=40", "--hashing-threads", "5"});
+                           "--match-data-limit", "2048", "--max-open-matches", "7", "--max-invitations=3", "--max-invitations-received", "4",
+                           "--sqlite-readers", "0", "--postgresql-connections=40", "--hashing-threads", "5",
+                           "--request-timeout", "3m", "--min-turn-timeout", "1d", "--photo-limit", "4096",
+                           "--sign-ups-per-address", "11", "--waits-per-address", "12",
+                           "--connections-per-address", "13", "--replays", "/srv/replays", "--replays-per-account",
+                           "14", "--replay-bytes-per-account", "15", "--replay-page", "/srv/page"});
     EXPECT_EQ(options.listenAddress, "::1");
     EXPECT_EQ(options.port, 9000);
     EXPECT_EQ(options.database, "postgresql://matchd@db/velmora");
@@ -42,6 +46,16 @@ TEST(ServerOptionsTest, EveryOptionIsRead) {
     EXPECT_EQ(options.poolSizes.sqliteReaders, 0u);
     EXPECT_EQ(options.poolSizes.postgresConnections, 40u);
     EXPECT_EQ(options.hashingThreads, 5u);
+    EXPECT_EQ(options.requestTimeout, 180.0);
+    EXPECT_EQ(options.minimumTurnTimeout, 86400.0);
+    EXPECT_EQ(options.photoLimit, 4096u);
+    EXPECT_EQ(options.signUpsPerAddress, 11u);
+    EXPECT_EQ(options.waitsPerAddress, 12u);
+    EXPECT_EQ(options.connectionsPerAddress, 13u);
+    EXPECT_EQ(options.replayFolder, "/srv/replays");
+    EXPECT_EQ(options.replaysPerAccount, 14u);
+    EXPECT_EQ(options.replayBytesPerAccount, 15u);
+    EXPECT_EQ(options.replayPage, "/srv/page");
 }
 
 TEST(ServerOptionsTest, WrongCommandLinesAreRefused) {
@@ -78,8 +92,7 @@ TEST(ServerOptionsTest, HelpNamesEveryOption) {
     const auto& help = std::get<PrintAndExit>(*commandLine).text;
     for (const char* option :
          {"--listen", "--port", "--public", "--database", "--max-body-bytes", "--token-lifetime",
-          "--sweep-interval", "--match-data-limit", "--max-open-matches", "--max-invitations", "--max-invitations-received",
-          "--sqlite-readers",
+          "--sweep-interval", "--match-data-limit", "--max-open-matches", "--max-invitations", "--max-invitations-received", "--sqlite-readers",
           "--postgresql-connections", "--hashing-threads", "--help", "--version", "VELMORA_MATCH_SERVICE", "TLS"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     auto version = ServerOptionsParser::parse({"--version"});

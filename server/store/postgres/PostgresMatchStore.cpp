@@ -2,13 +2,15 @@
 
 #include "matchservice/MatchRecord.h"
 #include "matchservice/PendingTimeouts.h"
-#include "matchservice/StoreWork.h"
 #include "kit/gamekit/MatchServiceError.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <thread>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace matchd {
 
@@ -20,8 +22,6 @@ namespace {
 
 // Any fixed number, the same in every process: only one of them makes the tables at a time.
 constexpr const char* kSchemaLock = "SELECT pg_advisory_xact_lock(7305142)";
-
-constexpr const char* kBegin = "BEGIN ISOLATION LEVEL SERIALIZABLE";
 
 // Order by "C" collation where SQLite compares bytes, so both stores list alike.
 const char* kSchema = R"(
@@ -133,6 +133,13 @@ const std::string kUpdateMatch = "WITH updated AS (UPDATE matches SET version = 
 // written, and the row only when its version is the expected one and its index stays as it is (else the
 // index changes too, which this statement does not write). The second column tells a stale version
 // from a changed index.
+// Sent alone it runs at READ COMMITTED, not SERIALIZABLE, which is safe for two reasons:
+// - Its index subqueries read the seats and waiting state as they stood when it began, but its UPDATE,
+//   finding the row changed by a writer it waited for, checks the version again on that writer's row.
+//   Every change of seats or waiting state raises the version (a write that keeps it is refused,
+//   versionKept), so a change that raced this statement makes it find another version and write nothing.
+// - It is sent alone only as its transaction's first statement (runAsWholeTransaction): no earlier read
+//   of the transaction, in a snapshot of its own, can have gone stale under it.
 const std::string kUpdateMatchWithEvents =
     "WITH updated AS (UPDATE matches SET version = $1, record = $2, data = $3, " + kSetPendingTimeouts +
     "WHERE id = $4 AND version = $5 AND " + kSeatsKept + " AND " + kWaitingKept + " RETURNING id), "
@@ -190,8 +197,14 @@ std::vector<P> matchWriteParameters(const velmora::matchservice::StoredMatch& st
             optionalReal(pending.invitedSince)};
 }
 
-void waitBeforeAttempt(int attempt) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(attempt));
+// A match write that does not raise the version: kUpdateMatchWithEvents is safe alone only while every
+// change of seats or waiting state comes with a new version, so no write may keep it.
+bool versionKept(const velmora::matchservice::StoredMatch& stored, std::int64_t expectedVersion) {
+    return stored.match.version <= expectedVersion;
+}
+
+kit::Error refusedVersionKept() {
+    return kit::matchServiceError(MatchServiceErrorCode::Storage, "A match write that keeps its version");
 }
 
 Expected<velmora::matchservice::StoredMatch> matchInRow(const PostgresResult& rows, int row) {
@@ -327,115 +340,10 @@ Expected<void> PostgresMatchStore::dropFromIndex(const std::string& matchID) {
 }
 
 PostgresMatchStore::PostgresMatchStore(std::unique_ptr<PostgresConnection> connection)
-    : connection_(std::move(connection)) {}
-
-Expected<PostgresResult> PostgresMatchStore::run(const char* sql,
-                                                 const std::vector<PostgresParameter>& parameters) {
-    std::lock_guard lock(mutex_);
-    if (transactionDepth_ > 0) {
-        if (endedByLastWrite_) return refusedAfterLastWrite();
-        auto result = connection_->execute(queued_, sql, parameters);
-        queued_.clear();
-        if (!result && connection_->lastFailureWasConflict()) conflicted_ = true;
-        return result;
-    }
-    for (int attempt = 1;; ++attempt) {
-        connection_->reconnectIfLost();
-        auto result = connection_->execute(sql, parameters);
-        if (result || !connection_->lastFailureWasConflict() || attempt == kMaximumAttempts) return result;
-        waitBeforeAttempt(attempt);
-    }
-}
-
-Expected<void> PostgresMatchStore::runLater(const char* sql, std::vector<PostgresParameter> parameters) {
-    std::lock_guard lock(mutex_);
-    if (transactionDepth_ == 0) {
-        auto done = run(sql, parameters);
-        if (!done) return done.error();
-        return {};
-    }
-    if (endedByLastWrite_) return refusedAfterLastWrite().error();
-    queued_.push_back({sql, std::move(parameters)});
-    return {};
-}
-
-bool PostgresMatchStore::nothingSentYet() const {
-    return transactionDepth_ > 0 && queued_.size() == 1 && queued_.front().sql == kBegin;
-}
-
-Expected<PostgresResult> PostgresMatchStore::refusedAfterLastWrite() const {
-    return kit::matchServiceError(MatchServiceErrorCode::Storage,
-                                  "A match database write after its transaction's last one");
-}
-
-Expected<void> PostgresMatchStore::sendQueued() {
-    if (queued_.empty()) return {};
-    auto last = std::move(queued_.back());
-    queued_.pop_back();
-    auto done = connection_->execute(queued_, last.sql, last.parameters);
-    queued_.clear();
-    if (!done) {
-        if (connection_->lastFailureWasConflict()) conflicted_ = true;
-        return done.error();
-    }
-    return {};
-}
-
-Expected<void> PostgresMatchStore::runScript(const char* sql) {
-    if (transactionDepth_ > 0 && endedByLastWrite_) return refusedAfterLastWrite().error();
-    if (auto sent = sendQueued(); !sent) return sent;
-    auto done = connection_->executeScript(sql);
-    if (!done && connection_->lastFailureWasConflict()) conflicted_ = true;
-    return done;
-}
+    : engine_(std::move(connection)) {}
 
 Expected<void> PostgresMatchStore::transaction(const std::function<Expected<void>()>& work) {
-    std::lock_guard lock(mutex_);
-    if (transactionDepth_ > 0) return work();
-    for (int attempt = 1;; ++attempt) {
-        connection_->reconnectIfLost();
-        conflicted_ = false;
-        auto result = this->attempt(work);
-        if (result || !conflicted_ || attempt == kMaximumAttempts) return result;
-        waitBeforeAttempt(attempt);
-    }
-}
-
-Expected<void> PostgresMatchStore::attempt(const std::function<Expected<void>()>& work) {
-    // BEGIN goes out with the work's first statement, and writes whose answer is only success with
-    // COMMIT: a turn's transaction costs three round trips rather than five.
-    queued_ = {{kBegin, {}}};
-    endedByLastWrite_ = false;
-    ++transactionDepth_;
-    auto result = velmora::matchservice::runStoreWork(work);
-    --transactionDepth_;
-    if (endedByLastWrite_) {
-        // Its one statement committed the work, which wrote nothing after it.
-        endedByLastWrite_ = false;
-        queued_.clear();
-        return result;
-    }
-    const bool begun = queued_.empty() || queued_.front().sql != kBegin;
-    if (!begun && queued_.size() == 1) {
-        // The work sent nothing: there is no transaction to end.
-        queued_.clear();
-        return result;
-    }
-    // A statement that failed inside aborts the whole transaction even when the work carried on: its
-    // COMMIT would quietly roll back, so it must not count as done.
-    if (result && connection_->inFailedTransaction())
-        result = kit::matchServiceError(MatchServiceErrorCode::Storage, "A match database statement failed");
-    if (!result) {
-        queued_.clear();
-        if (begun) (void)connection_->executeScript("ROLLBACK");
-        return result;
-    }
-    queued_.push_back({"COMMIT", {}});
-    if (auto committed = sendQueued(); !committed) {
-        (void)connection_->executeScript("ROLLBACK");
-        return committed;
-    }
-    return {};
+    return engine_.transaction(work);
 }
 
 Expected<std::optional<velmora::matchservice::StoredMatch>>
@@ -547,6 +455,7 @@ Expected<void> PostgresMatchStore::insertMatchWithIndex(const velmora::matchserv
 }
 
 Expected<bool> PostgresMatchStore::updateMatchWithIndex(const velmora::matchservice::StoredMatch& stored, std::int64_t expectedVersion) {
+    if (versionKept(stored, expectedVersion)) return refusedVersionKept();
     // A turn leaves the seats and the waiting state as they were, so most updates write no index row:
     // rewriting them each time made concurrent turns of different matches give each other up as
     // serialization conflicts.
@@ -669,25 +578,20 @@ Expected<void> PostgresMatchStore::deleteFriendRequest(const std::string& sender
 Expected<bool> PostgresMatchStore::updateMatchWithEvents(const velmora::matchservice::StoredMatch& stored,
                                                          std::int64_t expectedVersion,
                                                          const std::vector<velmora::matchservice::MatchEvent>& events) {
-    std::lock_guard lock(mutex_);
-    if (!nothingSentYet())
-        return IndexedMatchStore::updateMatchWithEvents(stored, expectedVersion, events);
+    if (versionKept(stored, expectedVersion)) return refusedVersionKept();
     // Alone, the statement is a transaction of its own: its UPDATE locks the row and checks the version
     // in its WHERE, so a write of the same match racing it waits, then finds another version.
     auto parameters = matchWriteParameters(stored, expectedVersion);
     for (auto& column : eventColumns(events))
         parameters.push_back(std::move(column));
-    auto done = connection_->execute(kUpdateMatchWithEvents.c_str(), parameters);
-    if (!done) {
-        if (connection_->lastFailureWasConflict()) conflicted_ = true;
-        return done.error();
-    }
-    if (done->integer(0, 0) == 1) {
-        queued_.clear();
-        endedByLastWrite_ = true;
-        return true;
-    }
-    if (!done->boolean(0, 1)) return false;
+    const auto rowWritten = [](const PostgresResult& done) { return done.integer(0, 0) == 1; };
+    auto alone = engine_.runAsWholeTransaction(kUpdateMatchWithEvents.c_str(), parameters, rowWritten);
+    if (!alone) return alone.error();
+    // Sent inside the transaction: something of it went out before.
+    if (!*alone) return IndexedMatchStore::updateMatchWithEvents(stored, expectedVersion, events);
+    const auto& done = **alone;
+    if (rowWritten(done)) return true;
+    if (!done.boolean(0, 1)) return false;
     // The version is the one expected, but the index changes with the match: all of it in the transaction.
     return IndexedMatchStore::updateMatchWithEvents(stored, expectedVersion, events);
 }

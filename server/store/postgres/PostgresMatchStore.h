@@ -1,13 +1,13 @@
 // The match store in a PostgreSQL database, shareable by several server processes: one row per match,
-// its version checked in the UPDATE itself, serializable transactions that run again (a bounded number
-// of times) when the database gives them up for another's sake.
+// its version checked in the UPDATE itself, its statements run by a PostgresTransactionEngine.
 #pragma once
 
 #include "matchservice/IndexedMatchStore.h"
 #include "server/store/postgres/PostgresConnection.h"
+#include "server/store/postgres/PostgresTransactionEngine.h"
 
 #include <memory>
-#include <mutex>
+#include <utility>
 
 namespace matchd {
 
@@ -16,8 +16,7 @@ public:
     // Connects and makes the tables when they are missing.
     static kit::Expected<std::unique_ptr<PostgresMatchStore>> open(const std::string& url);
 
-    // Nested calls join the transaction around them. Threads take turns on the one connection. `work`
-    // may run more than once, so it only reads and writes the store and sets its results afresh.
+    // As PostgresTransactionEngine::transaction: nested calls join, `work` may run more than once.
     kit::Expected<void> transaction(const std::function<kit::Expected<void>()>& work) override;
 
     kit::Expected<std::optional<velmora::matchservice::StoredMatch>>
@@ -56,6 +55,8 @@ public:
 
     // As the transaction's only statement, one statement on its own (it needs no BEGIN or COMMIT);
     // otherwise, or when the match's seats or waiting state change with it, inside the transaction.
+    // A write that does not raise the match's version is refused: the statement on its own is safe
+    // only because every change of seats or waiting state comes with a new version.
     kit::Expected<bool> updateMatchWithEvents(const velmora::matchservice::StoredMatch& stored,
                                               std::int64_t expectedVersion,
                                               const std::vector<velmora::matchservice::MatchEvent>& events) override;
@@ -74,28 +75,17 @@ public:
     }
 
     // Fixed statements of the server's own, several at once, inside this store's transaction.
-    kit::Expected<void> executeScript(const char* sql) {
-        std::lock_guard lock(mutex_);
-        return runScript(sql);
-    }
-
-    // How often a transaction given up for a conflict runs again before its error is answered.
-    static constexpr int kMaximumAttempts = 12;
+    kit::Expected<void> executeScript(const char* sql) { return runScript(sql); }
 
 private:
     explicit PostgresMatchStore(std::unique_ptr<PostgresConnection> connection);
-    kit::Expected<PostgresResult> run(const char* sql, const std::vector<PostgresParameter>& parameters = {});
-    // A write whose answer is only success: inside a transaction it waits to go out with the next
-    // statement or COMMIT (which then answer its failure); outside, it runs now.
-    kit::Expected<void> runLater(const char* sql, std::vector<PostgresParameter> parameters);
-    // Sends what waits to go out, alone.
-    kit::Expected<void> sendQueued();
-    // A transaction runs and nothing of it has gone out yet: a statement sent now alone is all of it.
-    bool nothingSentYet() const;
-    kit::Expected<PostgresResult> refusedAfterLastWrite() const;
-    // One attempt: BEGIN, the work, COMMIT or ROLLBACK.
-    kit::Expected<void> attempt(const std::function<kit::Expected<void>()>& work);
-    kit::Expected<void> runScript(const char* sql);
+    kit::Expected<PostgresResult> run(const char* sql, const std::vector<PostgresParameter>& parameters = {}) {
+        return engine_.run(sql, parameters);
+    }
+    kit::Expected<void> runLater(const char* sql, std::vector<PostgresParameter> parameters) {
+        return engine_.runLater(sql, std::move(parameters));
+    }
+    kit::Expected<void> runScript(const char* sql) { return engine_.runScript(sql); }
     kit::Expected<void> makeTables();
     // Builds the seats and waiting index once for a database made before it.
     kit::Expected<void> makeSeatIndex();
@@ -111,16 +101,7 @@ private:
     kit::Expected<void> dropFromIndex(const std::string& matchID);
     kit::Expected<std::optional<kit::GamePlayer>> onePlayer(const char* sql, const std::string& key);
 
-    std::unique_ptr<PostgresConnection> connection_;
-    std::recursive_mutex mutex_;
-    int transactionDepth_ = 0;
-    // Statements of the open transaction that go out with its next one: BEGIN, writes sent later.
-    std::vector<PostgresStatement> queued_;
-    // A statement of the running transaction was given up for a conflict.
-    bool conflicted_ = false;
-    // The running transaction's work ended it with a write that stood alone (updateMatchWithEvents):
-    // there is nothing to commit, and nothing more may be written in it.
-    bool endedByLastWrite_ = false;
+    PostgresTransactionEngine engine_;
 };
 
 } // namespace matchd

@@ -4,8 +4,12 @@
 #include "server/store/postgres/PostgresConnection.h"
 #include "server/store/postgres/tests/StoreFixtures.h"
 
+#include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -113,6 +117,57 @@ TEST_F(PostgresMatchStoreTest, AMatchWriteWithItsEventsStandsAloneOnlyAsItsTrans
     // The next transaction is a new one.
     EXPECT_TRUE(store->transaction([&] { return store->setScore("elo", "ann", 1100); }));
     EXPECT_EQ(store->score("elo", "ann").value(), 1100);
+}
+
+// The one-statement turn write runs at READ COMMITTED: it stays safe only while no write changes a
+// match's seats or waiting state without a new version, so such a write is refused on every path.
+TEST_F(PostgresMatchStoreTest, AChangeOfSeatsWithoutANewVersionIsRefused) {
+    using velmora::matchservice::MatchEvent;
+    using velmora::matchservice::MatchEventKind;
+    using velmora::matchservice::StoredMatch;
+    auto store = std::move(makePostgresMatchStore(url).value());
+    StoredMatch waiting;
+    waiting.match.matchID = "m1";
+    waiting.match.version = 1;
+    waiting.match.status = MatchStatus::Matching;
+    waiting.playerGroup = 3;
+    waiting.match.participants = {{"ann", ParticipantStatus::Active, MatchOutcome::None, 1.0},
+                                  {std::nullopt, ParticipantStatus::Matching, MatchOutcome::None, std::nullopt}};
+    ASSERT_TRUE(store->insertMatch(waiting));
+    auto joined = waiting;
+    joined.match.status = MatchStatus::Open;
+    joined.match.participants[1] = {"bob", ParticipantStatus::Active, MatchOutcome::None, std::nullopt};
+    const MatchEvent turn{"bob", MatchEventKind::Turn, "m1", true};
+
+    const std::vector<std::pair<const char*, std::function<Expected<bool>(const StoredMatch&)>>> writes{
+        {"in a transaction", [&](const StoredMatch& m) { return store->updateMatch(m, 1); }},
+        {"with its events, alone", [&](const StoredMatch& m) {
+             bool written = false;
+             auto done = store->transaction([&]() -> Expected<void> {
+                 auto updated = store->updateMatchWithEvents(m, 1, {turn});
+                 if (!updated) return updated.error();
+                 written = *updated;
+                 return {};
+             });
+             return done ? Expected<bool>(written) : Expected<bool>(done.error());
+         }},
+    };
+    for (const auto& [path, write] : writes) {
+        for (const std::int64_t version : {std::int64_t{1}, std::int64_t{0}}) {
+            auto kept = joined;
+            kept.match.version = version;
+            EXPECT_FALSE(write(kept).valueOr(false)) << path << ", version " << version;
+            EXPECT_EQ(store->match("m1")->value().match.status, MatchStatus::Matching) << path;
+            EXPECT_TRUE(store->matchesOfPlayer("bob")->empty()) << path;
+            EXPECT_EQ(*store->waitingMatchIDs(3, "cid", 10), std::vector<std::string>{"m1"}) << path;
+            EXPECT_TRUE(store->takeEvents("bob")->empty()) << path;
+        }
+    }
+    // The same change with a new version lands.
+    joined.match.version = 2;
+    EXPECT_TRUE(writes.back().second(joined).valueOr(false));
+    EXPECT_EQ(store->matchesOfPlayer("bob")->size(), 1u);
+    EXPECT_TRUE(store->waitingMatchIDs(3, "cid", 10)->empty());
 }
 
 // The database server dropped the connection (restarted, or an administrator ended it): the call that
