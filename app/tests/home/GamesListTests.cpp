@@ -51,8 +51,9 @@ TEST_F(GamesListTest, GamesAreFiledInTheirSectionsLatestFirst) {
     ASSERT_EQ(source.sections().size(), 4u);
     using Games = std::vector<std::shared_ptr<Game>>;
     EXPECT_TRUE(section(GamesMenuSectionTypeInvitations).empty());
-    EXPECT_EQ(section(GamesMenuSectionTypeYourTurn), (Games{localNew, aiMine, localOld}));
-    EXPECT_EQ(section(GamesMenuSectionTypeWaitingForOpponent), (Games{aiThinking}));
+    // A game left on the computer's turn waits for no one: the computer plays once it is opened.
+    EXPECT_EQ(section(GamesMenuSectionTypeYourTurn), (Games{localNew, aiThinking, aiMine, localOld}));
+    EXPECT_TRUE(section(GamesMenuSectionTypeWaitingForOpponent).empty());
     EXPECT_EQ(section(GamesMenuSectionTypeGameOver), (Games{finishedAI, finishedLocal}));
     // A section without games has no header.
     auto& list = *home()->collectionView();
@@ -66,6 +67,11 @@ TEST_F(GamesListTest, GamesAreFiledInTheirSectionsLatestFirst) {
     EXPECT_TRUE(cellAt({1, 0})->gameButton()->playerImage2()->isHighlighted());
     EXPECT_FALSE(cellAt({1, 0})->gameButton()->playerImage1()->isHighlighted());
     EXPECT_TRUE(cellAt({1, 0})->gameButton()->gameboardImageView()->image());
+    ASSERT_TRUE(cellAt({1, 1}));
+    const auto& computersTurn = cellAt({1, 1})->gameButton()->label()->attributedText();
+    ASSERT_TRUE(computersTurn);
+    EXPECT_EQ(computersTurn->string(), TextFormat::fill(Localization::sharedInstance().localizedString("player_turn"),
+                                                        {AIPlayer::titleForLevel(AILevel::Medium)}));
 }
 
 TEST_F(GamesListTest, StateTextsNameTheRightPlayer) {
