@@ -89,8 +89,13 @@ void AIPlayer::resetOpeningStrategy() {
 
 void AIPlayer::setLevel(AILevel level) {
     level_ = level;
-    setTitle(kit::uppercased(Localization::sharedInstance().localizedString("ai")) + " (" + levelDisplay() +
-             ")");
+    setTitle(titleForLevel(level));
+}
+
+std::string AIPlayer::titleForLevel(AILevel level) {
+    const auto key = levelKey(level);
+    const std::string display = key ? Localization::sharedInstance().localizedString(*key) : std::string();
+    return kit::uppercased(Localization::sharedInstance().localizedString("ai")) + " (" + display + ")";
 }
 
 std::optional<std::string> AIPlayer::levelKey(AILevel level) {

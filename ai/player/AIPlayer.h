@@ -71,6 +71,8 @@ public:
     void setLevel(AILevel level);
     static std::optional<std::string> levelKey(AILevel level);
     std::string levelDisplay() const;
+    /// The computer's name at that level, in the current language.
+    static std::string titleForLevel(AILevel level);
     /// The think-time limit: 3, 5 or 10 s.
     double maxThinkDelay() const;
     double delayBetweenMoves() const { return delayBetweenMoves_; }

@@ -47,16 +47,9 @@ void GamesMenuDataSource::setGames(const std::vector<std::shared_ptr<Game>>& gam
 
 GamesMenuSectionType GamesMenuDataSource::sectionTypeForGame(const Game& game) {
     if (isGameFinished(game)) return GamesMenuSectionTypeGameOver;
-    const auto current = game.currentPlayer();
-    switch (game.mode()) {
-    case GameModeAI:
-        return current && current->playerTurn() != 0 ? GamesMenuSectionTypeWaitingForOpponent
-                                                     : GamesMenuSectionTypeYourTurn;
-    case GameModeOnline:
-        return onlineSectionType(game);
-    default:
-        return GamesMenuSectionTypeYourTurn;
-    }
+    // A game against the computer left on its turn goes on only when opened, so it waits for the player
+    // among the local games, its text naming the computer, not for an opponent who would play meanwhile.
+    return game.mode() == GameModeOnline ? onlineSectionType(game) : GamesMenuSectionTypeYourTurn;
 }
 
 bool GamesMenuDataSource::hasGames() const {

@@ -1,6 +1,7 @@
 #include "app/home/VLGameStateButton.h"
 
 #include "app/home/GameFinished.h"
+#include "app/home/ListedPlayerNames.h"
 #include "core/game/Gameboard.h"
 #include "core/game/Player.h"
 #include "core/services/Localization.h"
@@ -65,21 +66,23 @@ std::optional<kit::AttributedString> VLGameStateButton::attributedTitleWithGame(
     const auto current = game.currentPlayer();
     const auto other = game.otherPlayer();
     if (!current || !other || current->title().empty() || other->title().empty()) return std::nullopt;
+    const std::string currentName = ListedPlayerNames::title(game, *current);
+    const std::string otherName = ListedPlayerNames::title(game, *other);
     auto& localization = Localization::sharedInstance();
     std::string text;
     if (!isGameFinished(game)) {
-        text = TextFormat::fill(localization.localizedString("player_turn"), {current->title()});
+        text = TextFormat::fill(localization.localizedString("player_turn"), {currentName});
     } else if (game.mode() == GameModeAI) {
-        const auto& computer = game.player2() ? game.player2()->title() : std::string();
+        const auto computer = game.player2() ? ListedPlayerNames::title(game, *game.player2()) : std::string();
         const char* key = current->playerTurn() == 0 ? "won_against" : "lost_against";
         text = TextFormat::fill(localization.localizedString(key), {computer});
     } else {
-        text = TextFormat::fill(localization.localizedString("player_won"), {current->title()});
+        text = TextFormat::fill(localization.localizedString("player_won"), {currentName});
     }
     auto themes = ThemeHandler::sharedInstance();
     return stateTextColoringNames(
-        text, {{current->title(), themes->playerColor(static_cast<unsigned>(current->playerTurn()))},
-               {other->title(), themes->playerColor(static_cast<unsigned>(other->playerTurn()))}});
+        text, {{currentName, themes->playerColor(static_cast<unsigned>(current->playerTurn()))},
+               {otherName, themes->playerColor(static_cast<unsigned>(other->playerTurn()))}});
 }
 
 kit::AttributedString VLGameStateButton::stateTextColoringNames(
@@ -104,10 +107,10 @@ void VLGameStateButton::updateWithGameInvert(const Game& game, bool invert) {
     auto style = StyleSheet::sharedInstance();
     const auto first = invert ? style->player2Color() : style->player1Color();
     const auto second = invert ? style->player1Color() : style->player2Color();
-    const auto show = [](PlayerImage& avatar, const std::shared_ptr<Player>& player,
-                         std::optional<kit::Color> color) {
+    const auto show = [&game](PlayerImage& avatar, const std::shared_ptr<Player>& player,
+                              std::optional<kit::Color> color) {
         avatar.setColor(color);
-        avatar.setName(player ? player->shortTitle() : std::string());
+        avatar.setName(player ? ListedPlayerNames::shortTitle(game, *player) : std::string());
         avatar.setImageName(player ? player->imageName() : std::string());
     };
     show(*playerImage1(), game.player1(), first);

@@ -53,6 +53,7 @@ void ToggleSettingCell::setSettingType(SettingType type) {
     SettingCell::setSettingType(type);
     titleLabel_->setText(kit::uppercased(Setting::titleForType(type).value_or("")));
     toggle_->setOn(Setting::valueForType(type));
+    toggle_->setEnabled(Setting::isAvailableForType(type));
 }
 
 void ToggleSettingCell::prepareForReuse() {

@@ -9,6 +9,8 @@
 #include "core/services/LanguageSetting.h"
 #include "core/services/LanguagesHandler.h"
 #include "core/services/Settings.h"
+#include "kit/audio/AudioOutput.h"
+#include "kit/audio/SilentAudioSink.h"
 #include "kit/text/TextLayout.h"
 #include "kit/views/Label.h"
 #include "kit/views/Switch.h"
@@ -102,6 +104,24 @@ TEST_F(SettingsScreen, TheSoundSwitchStoresAtOnceAndNoOtherRowTouchesIt) {
 
     tapView(sound->toggle());
     EXPECT_TRUE(Services::settings()->isSoundEnabled());
+}
+
+// A machine without an audio device: the row says so, its switch is off and cannot be used, and the
+// player's choice stays stored for a machine that has one.
+TEST_F(SettingsScreen, WithoutAnAudioDeviceTheSoundRowSaysItIsUnavailable) {
+    auto& output = kit::AudioOutput::sharedInstance();
+    output.useSink(std::make_unique<kit::SilentAudioSink>(true));
+    openSettings();
+    auto sound = settingCell<ToggleSettingCell>(SettingTypeSound);
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(sound->titleLabel()->text(), "SOUND: NO AUDIO DEVICE");
+    EXPECT_FALSE(sound->toggle()->isOn());
+    EXPECT_FALSE(sound->toggle()->isEnabled());
+    picture("sound-unavailable");
+    tapView(sound->toggle());
+    EXPECT_FALSE(sound->toggle()->isOn());
+    EXPECT_TRUE(Services::settings()->isSoundEnabled()) << "the stored choice is untouched";
+    output.useSink(nullptr); // the test driver's own again
 }
 
 TEST_F(SettingsScreen, TheThemesRowShowsTheCurrentPlayerColoursAndFollowsATheme) {

@@ -34,9 +34,17 @@ Player::~Player() { stopListeningToTiles(); }
 void Player::setPlayerTurn(std::uint64_t playerTurn) {
     playerTurn_ = playerTurn;
     if (lastNode_) lastNode_->setPlayerTurn(playerTurn);
-    title_ = kit::capitalizedWords(
+    title_ = titleForTurn(playerTurn);
+    shortTitle_ = shortTitleForTurn(playerTurn);
+}
+
+std::string Player::titleForTurn(std::uint64_t playerTurn) {
+    return kit::capitalizedWords(
         Localization::sharedInstance().localizedString(playerTurn == 0 ? "player_1" : "player_2"));
-    shortTitle_ = Localization::sharedInstance().localizedString(playerTurn == 0 ? "short_player_1" : "short_player_2");
+}
+
+std::string Player::shortTitleForTurn(std::uint64_t playerTurn) {
+    return Localization::sharedInstance().localizedString(playerTurn == 0 ? "short_player_1" : "short_player_2");
 }
 
 void Player::updateScore() {

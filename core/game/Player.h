@@ -41,6 +41,9 @@ public:
     std::uint64_t playerTurn() const { return playerTurn_; }
     /// Also renames the player after its side.
     void setPlayerTurn(std::uint64_t playerTurn);
+    /// The names a player of a local game has by its turn, in the current language.
+    static std::string titleForTurn(std::uint64_t playerTurn);
+    static std::string shortTitleForTurn(std::uint64_t playerTurn);
 
     const std::string& title() const { return title_; }
     void setTitle(std::string title) { title_ = std::move(title); }

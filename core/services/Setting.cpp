@@ -4,6 +4,7 @@
 #include "core/services/Localization.h"
 #include "core/services/Services.h"
 #include "core/services/Settings.h"
+#include "kit/audio/AudioOutput.h"
 
 namespace velmora {
 
@@ -28,7 +29,7 @@ std::optional<std::string> Setting::iconForType(SettingType type) {
 std::optional<std::string> Setting::titleForType(SettingType type) {
     auto localized = [](const char* key) { return Localization::sharedInstance().localizedString(key); };
     switch (type) {
-    case SettingTypeSound: return localized("sound");
+    case SettingTypeSound: return localized(isAvailableForType(type) ? "sound" : "sound_unavailable");
     case SettingTypeReplayTutorial: return localized("replay_tutorial");
     case SettingTypeAbout: return localized("about");
     case SettingTypeThemes: return localized("themes");
@@ -40,7 +41,12 @@ std::optional<std::string> Setting::titleForType(SettingType type) {
 }
 
 bool Setting::valueForType(SettingType type) {
-    return type == SettingTypeSound && Services::settings()->isSoundEnabled();
+    // Without a device the sound is off whatever the player chose; the choice is kept for later.
+    return type == SettingTypeSound && isAvailableForType(type) && Services::settings()->isSoundEnabled();
+}
+
+bool Setting::isAvailableForType(SettingType type) {
+    return type != SettingTypeSound || !kit::AudioOutput::sharedInstance().isDeviceMissing();
 }
 
 } // namespace velmora

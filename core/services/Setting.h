@@ -28,6 +28,8 @@ public:
     static std::optional<std::string> titleForType(SettingType type);
     // The sound switch for the sound row, false for every other row.
     static bool valueForType(SettingType type);
+    // False for the sound row when the machine has no audio device: its switch cannot be used.
+    static bool isAvailableForType(SettingType type);
 };
 
 } // namespace velmora

@@ -31,6 +31,8 @@
 #include "ui/popups/VLAlertView.h"
 #include "ui/style/ScreenTraits.h"
 
+#include <algorithm>
+
 namespace velmora {
 
 namespace {
@@ -82,8 +84,7 @@ void GameViewController::viewDidLoad() {
     if (game() && game()->gameboard()) board->setupWithGameboard(*game()->gameboard());
     view()->addSubview(board);
     refreshJustPlayed();
-    notificationView_->setWidth(
-        ScreenTraits::isTablet() ? kTabletBannerWidth : board->bounds().size.width - 2 * TileView::margin());
+    notificationView_->setWidth(bannerWidth());
 }
 
 void GameViewController::viewWillAppear(bool animated) {
@@ -244,8 +245,19 @@ bool GameViewController::isGameboardFrozen() const {
     return board && !board->isUserInteractionEnabled();
 }
 
+double GameViewController::bannerWidth() {
+    auto board = gameboardView();
+    const double wanted = ScreenTraits::isTablet() || !board ? kTabletBannerWidth
+                                                              : board->bounds().size.width - 2 * TileView::margin();
+    // The close button's column stays free on both sides, so the banner never hides it or takes its clicks.
+    const double free = isViewLoaded() ? view()->bounds().size.width - 2 * kBackButtonSide : wanted;
+    return std::max(0.0, std::min(wanted, free));
+}
+
 void GameViewController::showNotification(const std::string& message) {
     if (!notificationView_) return;
+    // The screen may have turned since the last one.
+    notificationView_->setWidth(bannerWidth());
     notificationView_->setMessage(message);
     notificationView_->setCenter(notificationPositionWithHeight(notificationView_->bounds().size.height));
     notificationView_->show();

@@ -84,6 +84,8 @@ private:
     void observeGame();
     void takeRematch(std::shared_ptr<Game> fresh);
     std::shared_ptr<GameViewController> self();
+    /// The refusal banner's width: the board's, clear of the close button.
+    double bannerWidth();
 
     std::shared_ptr<NotificationView> notificationView_;
     kit::Observation endOfGame1_;

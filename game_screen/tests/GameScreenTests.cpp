@@ -9,6 +9,7 @@
 #include "game_screen/cards/ExtraCounterLayer.h"
 #include "game_screen/gameover/GameOverAlertView.h"
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/views/Button.h"
 #include "ui/banner/NotificationView.h"
 #include "ui/buttons/VLIconButton.h"
 
@@ -156,6 +157,31 @@ TEST_F(GameScreen, ARefusalShowsTheBannerAndTheNextTurnParksIt) {
     gameSnapshot("refusal-phone-light");
     advance(3);
     EXPECT_FALSE(screen->notificationView()->isVisible());
+}
+
+// The refusal's banner leaves the close button uncovered and clickable, in every shape of screen.
+TEST_F(GameScreen, ARefusalLeavesTheCloseButtonFree) {
+    for (const auto& [device, orientation] :
+         {std::pair{kit::DeviceProfile::phone(), kit::Orientation::Portrait},
+          std::pair{kit::DeviceProfile::smallPhone(), kit::Orientation::Portrait},
+          std::pair{kit::DeviceProfile::phone(), kit::Orientation::LandscapeLeft},
+          std::pair{kit::DeviceProfile::tablet(), kit::Orientation::Portrait}}) {
+        SCOPED_TRACE(device.name);
+        closeScreens();
+        useDevice(device, orientation);
+        showHome();
+        auto screen = openGame(GameModeLocal);
+        tapSquare(*screen, 4, 4);
+        advance(0.3);
+        window->updateIfNeeded();
+        const auto& banner = *screen->notificationView();
+        ASSERT_TRUE(banner.isVisible());
+        const auto& close = *screen->backButton();
+        EXPECT_FALSE(banner.frame().intersects(close.frame()));
+        host->tap(close.convertPointTo({close.bounds().midX(), close.bounds().midY()}, nullptr));
+        advance(1);
+        EXPECT_NE(stack->topViewController(), screen) << "the close button closes the game under the banner";
+    }
 }
 
 TEST_F(GameScreen, TheEarnedPlaysCounterFliesToTheSlotAfterTheReserve) {

@@ -20,6 +20,7 @@ std::unique_ptr<AudioSink> openSink() {
     if (!dummyDriverRequested()) {
         if (auto device = SdlAudioSink::open()) return device;
         logWarning("No audio device: the game plays without sound");
+        return std::make_unique<SilentAudioSink>(true);
     }
     return std::make_unique<SilentAudioSink>();
 }
@@ -38,6 +39,8 @@ AudioSink& AudioOutput::sink() {
 }
 
 bool AudioOutput::isSilent() { return sink().isSilent(); }
+
+bool AudioOutput::isDeviceMissing() { return sink().isDeviceMissing(); }
 
 void AudioOutput::useSink(std::unique_ptr<AudioSink> sink) {
     sink_ = std::move(sink);

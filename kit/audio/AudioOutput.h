@@ -17,6 +17,8 @@ public:
 
     // Silent when SDL_AUDIODRIVER is "dummy" or no device could be opened.
     bool isSilent();
+    // No device could be opened (the dummy driver asked for is a device).
+    bool isDeviceMissing();
     AudioSink& sink();
 
     // The file's sound in the sink's format; null when it cannot be read.

@@ -12,6 +12,8 @@ public:
     virtual ~AudioSink() = default;
 
     virtual bool isSilent() const = 0;
+    // True only when the machine has no audio device to open (a silent sink asked for is not).
+    virtual bool isDeviceMissing() const { return false; }
     // The rate and channel count that voices must have; 0 when any will do.
     virtual int sampleRate() const = 0;
     virtual int channels() const = 0;

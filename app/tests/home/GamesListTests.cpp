@@ -3,6 +3,7 @@
 #include "app/home/VLGameStateButton.h"
 #include "app/tests/AppTestSupport.h"
 #include "core/game/Player.h"
+#include "core/services/LanguagesHandler.h"
 #include "core/services/Localization.h"
 #include "core/services/TextFormat.h"
 #include "kit/foundation/RunLoop.h"
@@ -50,8 +51,9 @@ TEST_F(GamesListTest, GamesAreFiledInTheirSectionsLatestFirst) {
     ASSERT_EQ(source.sections().size(), 4u);
     using Games = std::vector<std::shared_ptr<Game>>;
     EXPECT_TRUE(section(GamesMenuSectionTypeInvitations).empty());
-    EXPECT_EQ(section(GamesMenuSectionTypeYourTurn), (Games{localNew, aiMine, localOld}));
-    EXPECT_EQ(section(GamesMenuSectionTypeWaitingForOpponent), (Games{aiThinking}));
+    // A game left on the computer's turn waits for no one: the computer plays once it is opened.
+    EXPECT_EQ(section(GamesMenuSectionTypeYourTurn), (Games{localNew, aiThinking, aiMine, localOld}));
+    EXPECT_TRUE(section(GamesMenuSectionTypeWaitingForOpponent).empty());
     EXPECT_EQ(section(GamesMenuSectionTypeGameOver), (Games{finishedAI, finishedLocal}));
     // A section without games has no header.
     auto& list = *home()->collectionView();
@@ -65,6 +67,11 @@ TEST_F(GamesListTest, GamesAreFiledInTheirSectionsLatestFirst) {
     EXPECT_TRUE(cellAt({1, 0})->gameButton()->playerImage2()->isHighlighted());
     EXPECT_FALSE(cellAt({1, 0})->gameButton()->playerImage1()->isHighlighted());
     EXPECT_TRUE(cellAt({1, 0})->gameButton()->gameboardImageView()->image());
+    ASSERT_TRUE(cellAt({1, 1}));
+    const auto& computersTurn = cellAt({1, 1})->gameButton()->label()->attributedText();
+    ASSERT_TRUE(computersTurn);
+    EXPECT_EQ(computersTurn->string(), TextFormat::fill(Localization::sharedInstance().localizedString("player_turn"),
+                                                        {AIPlayer::titleForLevel(AILevel::Medium)}));
 }
 
 TEST_F(GamesListTest, StateTextsNameTheRightPlayer) {
@@ -98,6 +105,47 @@ TEST_F(GamesListTest, StateTextsNameTheRightPlayer) {
     auto untitled = Game::make(GameModeLocal);
     untitled->player1()->setTitle("");
     EXPECT_FALSE(VLGameStateButton::attributedTitleWithGame(*untitled));
+}
+
+// Games begun in English, listed after a change to French: every word of the list is French, at once
+// and after a new launch.
+TEST_F(GamesListTest, TheListSpeaksTheCurrentLanguageNotTheOneAGameBeganIn) {
+    addGame(GameModeLocal, true, 0, 100);
+    addGame(GameModeAI, true, 0, 200, static_cast<std::uint64_t>(AILevel::Hard));
+    launchToHome();
+    auto& localization = Localization::sharedInstance();
+    const auto listed = [&] {
+        std::vector<std::string> texts;
+        for (kit::IndexPath path : {kit::IndexPath{GamesMenuSectionTypeGameOver, 0},
+                                    kit::IndexPath{GamesMenuSectionTypeGameOver, 1}}) {
+            auto cell = cellAt(path);
+            if (!cell) return std::vector<std::string>{};
+            auto& button = *cell->gameButton();
+            const auto& text = cell->gameButton()->label()->attributedText();
+            texts.push_back(text ? text->string() : std::string());
+            texts.push_back(button.playerImage1()->name());
+        }
+        return texts;
+    };
+    const auto french = [&] {
+        return std::vector<std::string>{
+            TextFormat::fill(localization.localizedString("won_against"), {"ORDINATEUR (Difficile)"}), "J1",
+            TextFormat::fill(localization.localizedString("player_won"), {"Joueur 1"}), "J1"};
+    };
+    ASSERT_EQ(listed().size(), 4u);
+    EXPECT_EQ(listed()[1], "P1");
+
+    Services::languagesHandler()->setLang(std::string("fr"));
+    advance(0.5);
+    EXPECT_EQ(listed(), french()) << "the list follows the change";
+
+    delegate.reset();
+    store = std::make_shared<GameStore>(kit::Paths::data() / "Games");
+    Services::replace<GameStore>(store);
+    useDevice(kit::DeviceProfile::phone());
+    launchToHome();
+    EXPECT_EQ(listed(), french()) << "and reads the stored games in it";
+    Services::languagesHandler()->setLang(std::nullopt);
 }
 
 TEST_F(GamesListTest, NewGameButtonCentredUntilTheFirstGameThenAtTheBottom) {
