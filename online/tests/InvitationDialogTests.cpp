@@ -13,7 +13,7 @@ namespace velmora::test {
 namespace {
 
 // Answers invitations with a lost connection while `offline`, and counts removals.
-class FlakyService : public kit::EmbeddedMatchService {
+class FlakyService : public EmbeddedMatchService {
 public:
     using EmbeddedMatchService::EmbeddedMatchService;
     void acceptInvite(const kit::TurnBasedMatch& match, MatchCompletion completion) override {

@@ -13,7 +13,7 @@ namespace velmora::test {
 
 /// The program's own profile of a player of `players`, not started yet: the program's launch signs it
 /// in when the player has signed in before.
-template <class Service = kit::EmbeddedMatchService>
+template <class Service = EmbeddedMatchService>
 OnlineProfile programProfile(OnlinePlayers& players, const std::string& name) {
     OnlineProfile p;
     p.service = std::make_shared<Service>(players.options(name));
@@ -47,7 +47,7 @@ protected:
         Services::replace(profile.center);
     }
     /// The program as the player, on the home screen.
-    template <class Service = kit::EmbeddedMatchService> void launchAs(const std::string& name) {
+    template <class Service = EmbeddedMatchService> void launchAs(const std::string& name) {
         me = programProfile<Service>(*this, name);
         useProfile(me);
         launchToHome();
