@@ -9,7 +9,9 @@ namespace kit {
 enum class PhotoSize { Small, Normal };
 
 // The side in pixels of a photo of `size`, the same on every backend.
-constexpr int photoSide(PhotoSize size) { return size == PhotoSize::Small ? 96 : 256; }
+constexpr int photoSide(PhotoSize size) {
+    return size == PhotoSize::Small ? 96 : 256;
+}
 
 // The largest picture file a player may bring as a photo.
 inline constexpr std::size_t kMaximumPhotoFileBytes = 16u << 20;

@@ -337,7 +337,8 @@ Expected<std::vector<std::uint8_t>> PictureFile::squareJPEG(const std::vector<st
     if (!image) return image.error();
     auto square = centredSquare(**image, side);
     auto jpeg = square ? jpegData(*square) : std::vector<std::uint8_t>();
-    if (jpeg.empty()) return refusal(PictureFileErrorCode::Damaged, "The picture could not be made into a photo");
+    if (jpeg.empty())
+        return refusal(PictureFileErrorCode::Damaged, "The picture could not be made into a photo");
     return jpeg;
 }
 

@@ -53,7 +53,8 @@ struct Profile {
 };
 
 std::optional<kit::GamePlayer> playerFromJson(const nlohmann::json& json) {
-    kit::GamePlayer player{json.at("playerID").get<std::string>(), json.at("alias").get<std::string>(), {}, false, {}};
+    kit::GamePlayer player{
+        json.at("playerID").get<std::string>(), json.at("alias").get<std::string>(), {}, false, {}};
     player.displayName = player.alias;
     if (player.playerID.empty() || player.alias.empty()) return std::nullopt;
     return player;
@@ -91,8 +92,8 @@ kit::Expected<void> writeProfile(const std::filesystem::path& path, const Profil
 }
 
 // Only the players this profile made can be signed in to again by name: a name is not a password.
-kit::Expected<std::optional<kit::GamePlayer>> playerOfProfileNamed(matchservice::SqliteMatchStore& store,
-                                                         const Profile& profile, const std::string& name) {
+kit::Expected<std::optional<kit::GamePlayer>>
+playerOfProfileNamed(matchservice::SqliteMatchStore& store, const Profile& profile, const std::string& name) {
     auto named = store.playerWithAlias(name);
     if (!named) return named.error();
     if (*named && profile.hasPlayer((*named)->playerID)) return *named;
@@ -133,11 +134,13 @@ kit::Expected<void> EmbeddedMatchService::openStore() {
 
 kit::Expected<void> EmbeddedMatchService::requireSignIn() {
     if (!local_.isAuthenticated || !rules_)
-        return kit::matchServiceError(kit::MatchServiceErrorCode::NotAuthenticated, "Sign in to Velmora Online first");
+        return kit::matchServiceError(kit::MatchServiceErrorCode::NotAuthenticated,
+                                      "Sign in to Velmora Online first");
     return {};
 }
 
-void EmbeddedMatchService::answerHandler(std::optional<kit::SignInRequest> request, std::optional<kit::Error> error) {
+void EmbeddedMatchService::answerHandler(std::optional<kit::SignInRequest> request,
+                                         std::optional<kit::Error> error) {
     if (!handler_) return;
     kit::dispatchMain([handler = handler_, request, error] { handler(request, error); });
 }
@@ -166,8 +169,8 @@ void EmbeddedMatchService::signInWithPlayerName(const std::string& name, ErrorCo
     auto profile = readProfile(options_.profilePath);
     auto returning = playerOfProfileNamed(*store_, profile, name);
     if (!returning) return answer(returning.error());
-    auto player =
-        *returning ? kit::Expected<kit::GamePlayer>(**returning) : rules_->registerPlayer(randomPlayerID(), name);
+    auto player = *returning ? kit::Expected<kit::GamePlayer>(**returning)
+                             : rules_->registerPlayer(randomPlayerID(), name);
     if (!player) return answer(player.error());
     profile.signedIn = *player;
     if (!profile.hasPlayer(player->playerID)) profile.players.push_back(*player);
@@ -186,7 +189,8 @@ void EmbeddedMatchService::signOut(ErrorCompletion completion) {
     const bool wasSignedIn = local_.isAuthenticated;
     local_ = {};
     kit::cancelPerforms(this, kPollKey);
-    if (wasSignedIn) kit::NotificationCenter::sharedInstance().post(kAuthenticationDidChangeNotification, this);
+    if (wasSignedIn)
+        kit::NotificationCenter::sharedInstance().post(kAuthenticationDidChangeNotification, this);
     signInRequested_ = true;
     answerHandler(kit::SignInRequest{kit::SignInKind::ChoosePlayerName}, std::nullopt);
     answer(std::nullopt);
@@ -195,7 +199,8 @@ void EmbeddedMatchService::signOut(ErrorCompletion completion) {
 void EmbeddedMatchService::cancelSignIn() {
     if (!signInRequested_) return;
     signInRequested_ = false;
-    answerHandler(std::nullopt, kit::matchServiceError(kit::MatchServiceErrorCode::Cancelled, "Sign-in was cancelled"));
+    answerHandler(std::nullopt,
+                  kit::matchServiceError(kit::MatchServiceErrorCode::Cancelled, "Sign-in was cancelled"));
 }
 
 void EmbeddedMatchService::becomeSignedIn(kit::GamePlayer player) {
@@ -276,7 +281,8 @@ void EmbeddedMatchService::answerMatch(MatchCompletion completion,
 }
 
 template <class T, class Completion, class Work>
-static void answerList(EmbeddedMatchService&, kit::Expected<void> signedIn, Completion completion, Work work) {
+static void answerList(EmbeddedMatchService&, kit::Expected<void> signedIn, Completion completion,
+                       Work work) {
     T values{};
     std::optional<kit::Error> error;
     if (!signedIn) {
@@ -311,12 +317,10 @@ void EmbeddedMatchService::loadPlayerWithAlias(const std::string& alias, Players
 }
 
 void EmbeddedMatchService::loadMatches(MatchesCompletion completion) {
-    answerList<std::vector<kit::TurnBasedMatch>>(*this, requireSignIn(), std::move(completion),
-                                            [&] {
-                                                auto matches = rules_->matchesForPlayer(local_.player.playerID);
-                                                return matches ? photos_->withPhotoVersions(std::move(*matches))
-                                                               : matches;
-                                            });
+    answerList<std::vector<kit::TurnBasedMatch>>(*this, requireSignIn(), std::move(completion), [&] {
+        auto matches = rules_->matchesForPlayer(local_.player.playerID);
+        return matches ? photos_->withPhotoVersions(std::move(*matches)) : matches;
+    });
 }
 
 void EmbeddedMatchService::loadMatch(const std::string& matchID, MatchCompletion completion) {
@@ -340,7 +344,8 @@ void EmbeddedMatchService::loadMatchData(const kit::TurnBasedMatch& match, DataC
         });
 }
 
-void EmbeddedMatchService::saveCurrentTurn(const kit::TurnBasedMatch& match, const std::vector<std::uint8_t>& data,
+void EmbeddedMatchService::saveCurrentTurn(const kit::TurnBasedMatch& match,
+                                           const std::vector<std::uint8_t>& data,
                                            MatchCompletion completion) {
     answerMatch(std::move(completion),
                 [&] { return rules_->saveCurrentTurn(local_.player.playerID, match, data); });
@@ -364,13 +369,14 @@ void EmbeddedMatchService::participantQuitInTurn(const kit::TurnBasedMatch& matc
     });
 }
 
-void EmbeddedMatchService::participantQuitOutOfTurn(const kit::TurnBasedMatch& match, kit::MatchOutcome outcome,
-                                                    MatchCompletion completion) {
+void EmbeddedMatchService::participantQuitOutOfTurn(const kit::TurnBasedMatch& match,
+                                                    kit::MatchOutcome outcome, MatchCompletion completion) {
     answerMatch(std::move(completion),
                 [&] { return rules_->participantQuitOutOfTurn(local_.player.playerID, match, outcome); });
 }
 
-void EmbeddedMatchService::endMatchInTurn(const kit::TurnBasedMatch& match, const std::vector<std::uint8_t>& data,
+void EmbeddedMatchService::endMatchInTurn(const kit::TurnBasedMatch& match,
+                                          const std::vector<std::uint8_t>& data,
                                           const std::vector<kit::LeaderboardScore>& scores,
                                           MatchCompletion completion) {
     answerMatch(std::move(completion),
@@ -406,8 +412,9 @@ void EmbeddedMatchService::sendFriendRequest(const std::vector<std::string>& rec
 }
 
 void EmbeddedMatchService::loadFriendRequests(FriendRequestsCompletion completion) {
-    answerList<std::vector<kit::FriendRequest>>(*this, requireSignIn(), std::move(completion),
-                                           [&] { return rules_->friendRequests(local_.player.playerID); });
+    answerList<std::vector<kit::FriendRequest>>(*this, requireSignIn(), std::move(completion), [&] {
+        return rules_->friendRequests(local_.player.playerID);
+    });
 }
 
 void EmbeddedMatchService::acceptFriendRequest(const std::string& senderID, ErrorCompletion completion) {
@@ -418,7 +425,8 @@ void EmbeddedMatchService::acceptFriendRequest(const std::string& senderID, Erro
 
 // Photos ----------------------------------------------------------------------------------------------
 
-void EmbeddedMatchService::loadPhoto(const std::string& playerID, kit::PhotoSize size, DataCompletion completion) {
+void EmbeddedMatchService::loadPhoto(const std::string& playerID, kit::PhotoSize size,
+                                     DataCompletion completion) {
     answerList<std::vector<std::uint8_t>>(*this, requireSignIn(), std::move(completion),
                                           [&]() -> kit::Expected<std::vector<std::uint8_t>> {
                                               auto photo = photos_->photo(playerID, size);
@@ -427,11 +435,13 @@ void EmbeddedMatchService::loadPhoto(const std::string& playerID, kit::PhotoSize
                                           });
 }
 
-void EmbeddedMatchService::setPhoto(const std::vector<std::uint8_t>& pictureFile, ErrorCompletion completion) {
+void EmbeddedMatchService::setPhoto(const std::vector<std::uint8_t>& pictureFile,
+                                    ErrorCompletion completion) {
     if (auto signedIn = requireSignIn(); !signedIn) return answerError(signedIn, std::move(completion));
     auto version = photos_->setPhoto(local_.player.playerID, pictureFile);
     if (version) local_.player.photoVersion = *version;
-    answerError(version ? kit::Expected<void>() : kit::Expected<void>(version.error()), std::move(completion));
+    answerError(version ? kit::Expected<void>() : kit::Expected<void>(version.error()),
+                std::move(completion));
 }
 
 void EmbeddedMatchService::removePhoto(ErrorCompletion completion) {

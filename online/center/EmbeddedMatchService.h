@@ -67,7 +67,8 @@ public:
     void participantQuitOutOfTurn(const kit::TurnBasedMatch& match, kit::MatchOutcome outcome,
                                   MatchCompletion completion) override;
     void endMatchInTurn(const kit::TurnBasedMatch& match, const std::vector<std::uint8_t>& data,
-                        const std::vector<kit::LeaderboardScore>& scores, MatchCompletion completion) override;
+                        const std::vector<kit::LeaderboardScore>& scores,
+                        MatchCompletion completion) override;
     void acceptInvite(const kit::TurnBasedMatch& match, MatchCompletion completion) override;
     void declineInvite(const kit::TurnBasedMatch& match, MatchCompletion completion) override;
     void remove(const kit::TurnBasedMatch& match, ErrorCompletion completion) override;
@@ -91,7 +92,8 @@ private:
     void schedulePoll();
     void deliver(const std::vector<kit::MatchEvent>& events);
     // Runs `work` if signed in and hands its result to the completion on the main thread.
-    void answerMatch(MatchCompletion completion, const std::function<kit::Expected<kit::TurnBasedMatch>()>& work);
+    void answerMatch(MatchCompletion completion,
+                     const std::function<kit::Expected<kit::TurnBasedMatch>()>& work);
 
     EmbeddedMatchServiceOptions options_;
     std::unique_ptr<matchservice::SqliteMatchStore> store_;

@@ -30,11 +30,12 @@ std::shared_ptr<kit::MatchService> makeRemote(const std::string& setting, bool a
     if (!address) {
         if (kit::MatchServerAddress::problemOf(address.error()) ==
             kit::MatchServerAddressProblem::PlainHttpAcrossNetwork)
-            return refused(kit::Error{kit::kMatchServerAddressErrorDomain,
-                                 static_cast<int>(kit::MatchServerAddressProblem::PlainHttpAcrossNetwork),
-                                 "Velmora Online will not send passwords unencrypted to " + setting +
-                                     ": use an https:// address, or set " +
-                                     MatchServiceFactory::kAllowPlainHttpVariable + "=true"});
+            return refused(
+                kit::Error{kit::kMatchServerAddressErrorDomain,
+                           static_cast<int>(kit::MatchServerAddressProblem::PlainHttpAcrossNetwork),
+                           "Velmora Online will not send passwords unencrypted to " + setting +
+                               ": use an https:// address, or set " +
+                               MatchServiceFactory::kAllowPlainHttpVariable + "=true"});
         return refused(address.error());
     }
     kit::RemoteMatchServiceOptions options;
@@ -47,8 +48,8 @@ std::shared_ptr<kit::MatchService> makeRemote(const std::string& setting, bool a
 } // namespace
 
 std::shared_ptr<kit::MatchService> MatchServiceFactory::make(const std::string& setting,
-                                                        matchservice::MatchRulesOptions rules,
-                                                        bool allowPlainHttp) {
+                                                             matchservice::MatchRulesOptions rules,
+                                                             bool allowPlainHttp) {
     if (isAddress(setting)) return makeRemote(setting, allowPlainHttp);
     EmbeddedMatchServiceOptions options;
     options.databasePath =
@@ -61,7 +62,8 @@ std::shared_ptr<kit::MatchService> MatchServiceFactory::make(const std::string& 
 std::shared_ptr<kit::MatchService>
 MatchServiceFactory::makeFromEnvironment(matchservice::MatchRulesOptions rules) {
     const char* setting = std::getenv(kEnvironmentVariable);
-    const bool allowPlainHttp = kit::DeploymentSettings::sharedInstance().string(kAllowPlainHttpKey, "false") == "true";
+    const bool allowPlainHttp =
+        kit::DeploymentSettings::sharedInstance().string(kAllowPlainHttpKey, "false") == "true";
     return make(setting ? setting : "", std::move(rules), allowPlainHttp);
 }
 

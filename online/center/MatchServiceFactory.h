@@ -24,9 +24,8 @@ public:
     // that file (profiles that share it play each other). An http(s) address: the remote service;
     // plain http only to this computer unless `allowPlainHttp`. An address refused answers why at
     // sign-in.
-    static std::shared_ptr<kit::MatchService> make(const std::string& setting,
-                                              matchservice::MatchRulesOptions rules,
-                                              bool allowPlainHttp = false);
+    static std::shared_ptr<kit::MatchService>
+    make(const std::string& setting, matchservice::MatchRulesOptions rules, bool allowPlainHttp = false);
     // The same with the environment's setting.
     static std::shared_ptr<kit::MatchService> makeFromEnvironment(matchservice::MatchRulesOptions rules);
 };

@@ -4,8 +4,8 @@
 #include "kit/foundation/PercentEncoding.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/gamekit/MatchServiceError.h"
-#include "kit/matchwire/MatchJson.h"
 #include "kit/gamekit/remote/RemoteCall.h"
+#include "kit/matchwire/MatchJson.h"
 
 #include <algorithm>
 #include <chrono>

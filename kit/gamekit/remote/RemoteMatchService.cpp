@@ -275,8 +275,7 @@ void RemoteMatchService::registerListener(std::weak_ptr<MatchServiceListener> li
     listeners_.push_back(std::move(listener));
 }
 
-void RemoteMatchService::deliver(const MatchEvent& event,
-                                 const TurnBasedMatch& match) {
+void RemoteMatchService::deliver(const MatchEvent& event, const TurnBasedMatch& match) {
     for (const auto& weak : std::vector(listeners_)) {
         auto listener = weak.lock();
         if (!listener) continue;
@@ -456,7 +455,8 @@ void RemoteMatchService::setPhoto(const std::vector<std::uint8_t>& pictureFile, 
     if (!local_.isAuthenticated) return sendForError({}, std::move(completion));
     DispatchQueue::serial(kRequestQueue).async([weak = weak_from_this(), pictureFile, completion] {
         // The server checks the photo and squares it again; the client sends what its body limit takes.
-        auto square = PictureFile::squareJPEG(pictureFile, photoSide(PhotoSize::Normal), kMaximumPhotoFileBytes);
+        auto square =
+            PictureFile::squareJPEG(pictureFile, photoSide(PhotoSize::Normal), kMaximumPhotoFileBytes);
         if (!square) square = matchServiceError(MatchServiceErrorCode::InvalidPhoto, square.error().message);
         dispatchMain([weak, square = std::move(square), completion] {
             auto self = weak.lock();
