@@ -6,6 +6,7 @@
 #include "kit/foundation/Expected.h"
 #include "kit/gamekit/GamePlayer.h"
 #include "kit/gamekit/LeaderboardScore.h"
+#include "kit/gamekit/MatchEvent.h"
 #include "kit/gamekit/MatchRequest.h"
 #include "kit/gamekit/TurnBasedMatch.h"
 
@@ -61,17 +62,9 @@ struct PlayerMatchPage {
     std::optional<std::int64_t> next;
 };
 
-enum class MatchEventKind : int { Turn = 1, Ended = 2, Invitation = 3 };
-
-struct MatchEvent {
-    std::string recipientID;
-    MatchEventKind kind = MatchEventKind::Turn;
-    std::string matchID;
-    // The event gave the recipient the turn (it is now theirs to play).
-    bool becameActive = false;
-
-    bool operator==(const MatchEvent&) const = default;
-};
+// The events are the service's own value type; the store keeps them in its EventTable.
+using kit::MatchEvent;
+using kit::MatchEventKind;
 
 // The store's tables, one interface each, so a part of the rules names the tables it uses.
 class MatchTable {

@@ -39,16 +39,6 @@ kit::Expected<kit::ImagePtr> PlayerPhotos::decode(const std::vector<std::uint8_t
     return image;
 }
 
-kit::Expected<std::vector<std::uint8_t>>
-PlayerPhotos::normalSquare(const std::vector<std::uint8_t>& pictureFile, const PhotoLimits& limits) {
-    auto image = decode(pictureFile, limits);
-    if (!image) return image.error();
-    auto square = kit::PictureFile::centredSquare(**image, sideOf(kit::PhotoSize::Normal));
-    auto jpeg = square ? kit::PictureFile::jpegData(*square) : std::vector<std::uint8_t>();
-    if (jpeg.empty()) return invalidPhoto("The picture could not be made into a photo");
-    return jpeg;
-}
-
 kit::Expected<std::string> PlayerPhotos::setPhoto(const std::string& playerID,
                                                   const std::vector<std::uint8_t>& pictureFile) {
     auto squares = squaresOf(pictureFile);

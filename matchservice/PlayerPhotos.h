@@ -13,18 +13,13 @@ namespace velmora::matchservice {
 
 struct PhotoLimits {
     // The picture file as uploaded.
-    std::size_t maximumFileBytes = 16u << 20;
+    std::size_t maximumFileBytes = kit::kMaximumPhotoFileBytes;
     kit::PictureLimits picture;
 };
 
 class PlayerPhotos {
 public:
-    static int sideOf(kit::PhotoSize size) { return size == kit::PhotoSize::Small ? 96 : 256; }
-
-    // The picture file as a square JPEG of the normal side: what a client sends a server whose body
-    // limit is far below a camera's picture, which the server checks and squares again.
-    static kit::Expected<std::vector<std::uint8_t>> normalSquare(const std::vector<std::uint8_t>& pictureFile,
-                                                                 const PhotoLimits& limits = {});
+    static int sideOf(kit::PhotoSize size) { return kit::photoSide(size); }
 
     explicit PlayerPhotos(PhotoStore& store, PhotoLimits limits = {});
 

@@ -327,4 +327,19 @@ Expected<std::vector<std::uint8_t>> PictureFile::squarePNG(const std::vector<std
     return png;
 }
 
+Expected<std::vector<std::uint8_t>> PictureFile::squareJPEG(const std::vector<std::uint8_t>& bytes, int side,
+                                                            std::size_t maximumFileBytes,
+                                                            const PictureLimits& limits) {
+    if (bytes.size() > maximumFileBytes)
+        return refusal(PictureFileErrorCode::TooLarge,
+                       "The picture file is larger than " + std::to_string(maximumFileBytes / 1024) + " KiB");
+    auto image = decode(bytes, limits);
+    if (!image) return image.error();
+    auto square = centredSquare(**image, side);
+    auto jpeg = square ? jpegData(*square) : std::vector<std::uint8_t>();
+    if (jpeg.empty())
+        return refusal(PictureFileErrorCode::Damaged, "The picture could not be made into a photo");
+    return jpeg;
+}
+
 } // namespace kit

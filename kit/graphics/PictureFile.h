@@ -2,6 +2,7 @@
 // made into the small centred squares the service keeps.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -47,6 +48,12 @@ public:
     // Decodes `bytes` and encodes its centred square of `side` pixels as PNG.
     static Expected<std::vector<std::uint8_t>> squarePNG(const std::vector<std::uint8_t>& bytes, int side,
                                                          const PictureLimits& limits = {});
+    // Decodes `bytes` and encodes its centred square of `side` pixels as JPEG: what a client sends a
+    // server whose body limit is far below a camera's picture. A file over `maximumFileBytes` is
+    // refused (TooLarge) before decoding.
+    static Expected<std::vector<std::uint8_t>> squareJPEG(const std::vector<std::uint8_t>& bytes, int side,
+                                                          std::size_t maximumFileBytes,
+                                                          const PictureLimits& limits = {});
 };
 
 } // namespace kit

@@ -2,7 +2,7 @@
 
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/Log.h"
-#include "kit/gamekit/remote/MatchJson.h"
+#include "kit/matchwire/MatchJson.h"
 
 #include <system_error>
 

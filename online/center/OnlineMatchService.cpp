@@ -3,7 +3,7 @@
 #include "core/rating/ELOEngine.h"
 #include "core/services/Services.h"
 #include "kit/foundation/DeploymentSettings.h"
-#include "kit/gamekit/MatchServiceFactory.h"
+#include "online/center/MatchServiceFactory.h"
 
 #include <cstdlib>
 
@@ -20,7 +20,7 @@ std::shared_ptr<kit::MatchService> sharedInstance() {
         if (!limit.empty()) rules.matchDataMaximumSize = std::strtoull(limit.c_str(), nullptr, 10);
         if (rules.matchDataMaximumSize == 0)
             rules.matchDataMaximumSize = matchservice::MatchRulesOptions().matchDataMaximumSize;
-        return kit::MatchServiceFactory::makeFromEnvironment(rules);
+        return MatchServiceFactory::makeFromEnvironment(rules);
     });
 }
 

@@ -13,7 +13,7 @@ namespace velmora::test {
 namespace {
 
 // Answers invitations with a lost connection while `offline`, and counts removals.
-class FlakyService : public kit::EmbeddedMatchService {
+class FlakyService : public EmbeddedMatchService {
 public:
     using EmbeddedMatchService::EmbeddedMatchService;
     void acceptInvite(const kit::TurnBasedMatch& match, MatchCompletion completion) override {
@@ -34,7 +34,7 @@ public:
 };
 
 // Records how a damaged match is given up: the data of a quit in turn, and any end of the match.
-class QuitRecordingService : public kit::EmbeddedMatchService {
+class QuitRecordingService : public EmbeddedMatchService {
 public:
     using EmbeddedMatchService::EmbeddedMatchService;
     void participantQuitInTurn(const kit::TurnBasedMatch& match, kit::MatchOutcome outcome,

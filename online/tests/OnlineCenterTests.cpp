@@ -7,9 +7,9 @@
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/RunLoop.h"
-#include "kit/gamekit/EmbeddedMatchService.h"
+#include "online/center/EmbeddedMatchService.h"
 #include "kit/gamekit/MatchServiceError.h"
-#include "kit/gamekit/MatchServiceFactory.h"
+#include "online/center/MatchServiceFactory.h"
 #include "kit/views/ViewController.h"
 #include "ui/popups/ErrorText.h"
 #include "online/tests/MatchCatalog.h"
@@ -24,7 +24,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 struct Profile {
-    std::shared_ptr<kit::EmbeddedMatchService> service;
+    std::shared_ptr<EmbeddedMatchService> service;
     std::shared_ptr<MatchCatalog> catalog;
     std::shared_ptr<OnlineCenter> center;
     std::vector<std::string> shown;
@@ -40,8 +40,8 @@ protected:
     }
     void TearDown() override { kit::RunLoop::sharedInstance().useVirtualClock(); }
 
-    kit::EmbeddedMatchServiceOptions options(const std::string& profile) {
-        kit::EmbeddedMatchServiceOptions options;
+    EmbeddedMatchServiceOptions options(const std::string& profile) {
+        EmbeddedMatchServiceOptions options;
         options.databasePath = folder / "shared.sqlite";
         options.profilePath = folder / profile / "online-player.json";
         options.rules.now = [this] { return now(); };
@@ -49,7 +49,7 @@ protected:
         return options;
     }
 
-    template <class Service = kit::EmbeddedMatchService> Profile profile(const std::string& name) {
+    template <class Service = EmbeddedMatchService> Profile profile(const std::string& name) {
         Profile p;
         p.service = std::make_shared<Service>(options(name));
         p.catalog = std::make_shared<MatchCatalog>(p.service);
@@ -182,7 +182,7 @@ TEST_F(OnlineCenterTest, CancellingBeforeTheScreenWasShownGivesCancelled) {
 }
 
 // Fails its first sign-in as a broken database would.
-class FailingOnceService : public kit::EmbeddedMatchService {
+class FailingOnceService : public EmbeddedMatchService {
 public:
     using EmbeddedMatchService::EmbeddedMatchService;
     void authenticate(AuthenticateHandler handler) override {
@@ -214,7 +214,7 @@ TEST_F(OnlineCenterTest, AFailedSignInLeavesSettingUpAndALaterOneWorks) {
 }
 
 TEST_F(OnlineCenterTest, APlainHttpAddressOfAnotherMachineIsRefusedAtSignIn) {
-    auto service = kit::MatchServiceFactory::make("http://matches.example:8080", {});
+    auto service = MatchServiceFactory::make("http://matches.example:8080", {});
     auto center =
         std::make_shared<OnlineCenter>(service, std::make_shared<MatchCatalog>(service), "velmora.elo");
     center->setup();
@@ -225,7 +225,7 @@ TEST_F(OnlineCenterTest, APlainHttpAddressOfAnotherMachineIsRefusedAtSignIn) {
     ASSERT_TRUE(center->signInError());
     EXPECT_EQ(ErrorText::keyForError(*center->signInError()), "online_error_setting_plain_http");
     EXPECT_NE(Localization::sharedInstance().localizedString("online_error_setting_plain_http").find(
-                  kit::MatchServiceFactory::kAllowPlainHttpVariable),
+                  MatchServiceFactory::kAllowPlainHttpVariable),
               std::string::npos);
     kit::RunLoop::sharedInstance().advance(10);
     EXPECT_EQ(center->onlineStatus(), OnlineStatusSignInFailed);

@@ -83,7 +83,7 @@ TEST_F(OnlineGameEnd, TheEndRatesBothPlayersAndBothSeeIt) {
 }
 
 // Answers every score load with an error, as a lost connection would.
-class NoScoresAtEndService : public kit::EmbeddedMatchService {
+class NoScoresAtEndService : public EmbeddedMatchService {
 public:
     using EmbeddedMatchService::EmbeddedMatchService;
     void loadScores(const kit::LeaderboardQuery&, ScoresCompletion completion) override {
@@ -148,7 +148,7 @@ TEST_F(OnlineGameEnd, ForfeitInTurnEndsTheMatchWithTheOpponentAsWinner) {
 }
 
 // Counts removals, to show a declined match is removed once.
-class CountingService : public kit::EmbeddedMatchService {
+class CountingService : public EmbeddedMatchService {
 public:
     using EmbeddedMatchService::EmbeddedMatchService;
     void remove(const kit::TurnBasedMatch& match, ErrorCompletion completion) override {
@@ -200,7 +200,7 @@ TEST_F(OnlineGameEnd, ARematchInvitesTheSameOpponent) {
 }
 
 // Fails every match load, as a lost connection would.
-class NoLoadService : public kit::EmbeddedMatchService {
+class NoLoadService : public EmbeddedMatchService {
 public:
     using EmbeddedMatchService::EmbeddedMatchService;
     void loadMatch(const std::string& matchID, MatchCompletion completion) override {

@@ -25,7 +25,7 @@ namespace {
 using Types = std::vector<GameOverButtonType>;
 
 // Score loads and removals that fail while asked to, as a lost connection would.
-class FlakyGameOverService : public kit::EmbeddedMatchService {
+class FlakyGameOverService : public EmbeddedMatchService {
 public:
     using EmbeddedMatchService::EmbeddedMatchService;
     void loadScores(const kit::LeaderboardQuery& query, ScoresCompletion completion) override {

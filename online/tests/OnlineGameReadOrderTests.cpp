@@ -11,7 +11,7 @@ namespace {
 
 // Keeps the answers of match reads and of player loads until the test lets them through, as a slow
 // network would.
-class HeldAnswersService : public kit::EmbeddedMatchService {
+class HeldAnswersService : public EmbeddedMatchService {
 public:
     using EmbeddedMatchService::EmbeddedMatchService;
     void loadMatch(const std::string& matchID, MatchCompletion completion) override {

@@ -83,7 +83,7 @@ TEST_F(OnlineGameScreen, TheWaitingTurnLineIsNotCut) {
 }
 
 // Answers every score load with an error, as a lost connection would.
-class NoScoresService : public kit::EmbeddedMatchService {
+class NoScoresService : public EmbeddedMatchService {
 public:
     using EmbeddedMatchService::EmbeddedMatchService;
     void loadScores(const kit::LeaderboardQuery& query, ScoresCompletion completion) override {

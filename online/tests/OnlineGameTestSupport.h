@@ -9,7 +9,7 @@
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/RunLoop.h"
-#include "kit/gamekit/EmbeddedMatchService.h"
+#include "online/center/EmbeddedMatchService.h"
 #include "kit/views/ViewController.h"
 #include "online/center/OnlineCenter.h"
 #include "online/game/OnlineGame.h"
@@ -67,7 +67,7 @@ template <class Service> struct ProfileOn {
         return games->gameForMatchID(matchID);
     }
 };
-using OnlineProfile = ProfileOn<kit::EmbeddedMatchService>;
+using OnlineProfile = ProfileOn<EmbeddedMatchService>;
 
 /// Players of one shared database file in a fresh temporary folder; the run loop must be on the
 /// virtual clock.
@@ -81,8 +81,8 @@ public:
     }
     void tearDownPlayers() { Services::replace(std::shared_ptr<GameStore>()); }
 
-    kit::EmbeddedMatchServiceOptions options(const std::string& name) {
-        kit::EmbeddedMatchServiceOptions options;
+    EmbeddedMatchServiceOptions options(const std::string& name) {
+        EmbeddedMatchServiceOptions options;
         options.databasePath = folder / "shared.sqlite";
         options.profilePath = folder / name / "online-player.json";
         options.rules.now = [this] { return now(); };
@@ -91,7 +91,7 @@ public:
         return options;
     }
 
-    template <class Service = kit::EmbeddedMatchService> OnlineProfile signedIn(const std::string& name) {
+    template <class Service = EmbeddedMatchService> OnlineProfile signedIn(const std::string& name) {
         OnlineProfile p;
         p.service = std::make_shared<Service>(options(name));
         p.store = std::make_shared<GameStore>(folder / name / "Games");

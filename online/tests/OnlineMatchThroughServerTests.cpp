@@ -4,7 +4,7 @@
 #include "game_screen/screens/OnlineMatchGame.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/gamekit/remote/RemoteMatchService.h"
-#include "kit/gamekit/tests/ScriptedMatchServer.h"
+#include "kit/gamekit/remote/tests/ScriptedMatchServer.h"
 #include "online/game/OnlineGameExport.h"
 #include "online/tests/OnlineGameTestSupport.h"
 #include "server/tests/MatchServerTestSupport.h"

@@ -5,7 +5,7 @@
 #include "core/store/Game.h"
 #include "core/game/GameRuler.h"
 #include "kit/gamekit/remote/RemoteMatchService.h"
-#include "kit/gamekit/tests/ScriptedMatchServer.h"
+#include "kit/gamekit/remote/tests/ScriptedMatchServer.h"
 #include "online/tests/OnlineGameTestSupport.h"
 #include "server/MatchServer.h"
 #include "server/store/postgres/testing/PostgresTestServer.h"
@@ -216,7 +216,7 @@ protected:
 
     Side start(const std::string& name, bool firstTime) {
         if (through_ == Through::EmbeddedService) {
-            auto service = std::make_shared<kit::EmbeddedMatchService>(options(name));
+            auto service = std::make_shared<EmbeddedMatchService>(options(name));
             Side side = made(name, service);
             if (firstTime) service->signInWithPlayerName(name, nullptr);
             return side;

@@ -26,7 +26,7 @@ kit::Error unreachable() {
 // The embedded service with switches: `down` answers every match call as a server out of reach
 // would; `refusal` refuses every turn; `losesAnswers` takes a turn but its answer never arrives;
 // `hangs` holds a turn unanswered (a server stopped mid-request) until `answerHeld`.
-class UnsteadyService : public kit::EmbeddedMatchService {
+class UnsteadyService : public EmbeddedMatchService {
 public:
     using EmbeddedMatchService::EmbeddedMatchService;
 
@@ -331,7 +331,7 @@ TEST_F(OnlineTurnOutbox, AStaleRefusalReloadsTheMatchAndTellsThePlayer) {
     settle();
 
     // Bob's profile, on its own: no games of his, so no outbox either.
-    auto elsewhere = std::make_shared<kit::EmbeddedMatchService>(options("Bob"));
+    auto elsewhere = std::make_shared<EmbeddedMatchService>(options("Bob"));
     elsewhere->authenticate([](auto, auto) {});
     settle();
     std::optional<kit::TurnBasedMatch> match;

@@ -3,7 +3,7 @@
 #include "core/services/LanguagesHandler.h"
 #include "core/services/Services.h"
 #include "kit/gamekit/remote/RemoteMatchService.h"
-#include "kit/gamekit/tests/ScriptedMatchServer.h"
+#include "kit/gamekit/remote/tests/ScriptedMatchServer.h"
 #include "kit/views/Label.h"
 #include "kit/views/ScrollView.h"
 #include "online/service/FriendRequestComposeViewController.h"

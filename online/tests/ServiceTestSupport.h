@@ -5,7 +5,7 @@
 #include "core/rating/ELOEngine.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Paths.h"
-#include "kit/gamekit/EmbeddedMatchService.h"
+#include "online/center/EmbeddedMatchService.h"
 #include "kit/views/Button.h"
 #include "kit/views/Window.h"
 #include "online/tests/MatchCatalog.h"
@@ -23,7 +23,7 @@
 namespace velmora::test {
 
 struct ServiceProfile {
-    std::shared_ptr<kit::EmbeddedMatchService> service;
+    std::shared_ptr<EmbeddedMatchService> service;
     std::shared_ptr<OnlineCenter> center;
     std::string playerID() const { return service->localPlayer().player.playerID; }
 };
@@ -54,13 +54,13 @@ protected:
     }
 
     ServiceProfile profile(const std::string& name) {
-        kit::EmbeddedMatchServiceOptions options;
+        EmbeddedMatchServiceOptions options;
         options.databasePath = folder / "shared.sqlite";
         options.profilePath = folder / name / "online-player.json";
         options.rules.rating = ELOEngine::ratingFromCurrentRatingOpponentCurrentRatingWon;
         options.rules.eloLeaderboardID = "velmora.elo";
         ServiceProfile p;
-        p.service = std::make_shared<kit::EmbeddedMatchService>(options);
+        p.service = std::make_shared<EmbeddedMatchService>(options);
         p.center = std::make_shared<OnlineCenter>(p.service, std::make_shared<MatchCatalog>(p.service),
                                                   "velmora.elo");
         OnlineServiceScreens::install(*p.center);

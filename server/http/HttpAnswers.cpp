@@ -3,7 +3,7 @@
 #include "kit/foundation/Log.h"
 #include "kit/foundation/TextCase.h"
 #include "kit/gamekit/MatchServiceError.h"
-#include "kit/gamekit/remote/MatchJson.h"
+#include "kit/matchwire/MatchJson.h"
 #include "server/ServerOptions.h"
 
 #include <algorithm>

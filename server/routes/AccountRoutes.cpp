@@ -1,7 +1,7 @@
 #include "server/routes/AccountRoutes.h"
 
 #include "kit/gamekit/MatchServiceError.h"
-#include "kit/gamekit/remote/MatchJson.h"
+#include "kit/matchwire/MatchJson.h"
 #include "server/http/PeerConnection.h"
 #include "server/limits/AddressGroup.h"
 

@@ -1,6 +1,6 @@
 #include "server/routes/EventRoutes.h"
 
-#include "kit/gamekit/remote/MatchJson.h"
+#include "kit/matchwire/MatchJson.h"
 #include "server/http/PeerConnection.h"
 #include "server/limits/AddressGroup.h"
 

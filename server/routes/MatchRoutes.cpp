@@ -1,7 +1,7 @@
 #include "server/routes/MatchRoutes.h"
 
 #include "kit/gamekit/MatchServiceError.h"
-#include "kit/gamekit/remote/MatchJson.h"
+#include "kit/matchwire/MatchJson.h"
 
 #include <charconv>
 #include <cmath>

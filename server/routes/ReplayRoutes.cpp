@@ -2,7 +2,7 @@
 
 #include "kit/foundation/FileIO.h"
 #include "kit/gamekit/MatchServiceError.h"
-#include "kit/gamekit/remote/MatchJson.h"
+#include "kit/matchwire/MatchJson.h"
 #include "server/matches/MatchDataRecord.h"
 
 #include <algorithm>

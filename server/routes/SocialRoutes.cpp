@@ -1,6 +1,6 @@
 #include "server/routes/SocialRoutes.h"
 
-#include "kit/gamekit/remote/MatchJson.h"
+#include "kit/matchwire/MatchJson.h"
 
 #include <httplib.h>
 

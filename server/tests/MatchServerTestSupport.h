@@ -2,7 +2,7 @@
 // a wall clock the test moves; and a small JSON client for it.
 #pragma once
 
-#include "kit/gamekit/remote/MatchJson.h"
+#include "kit/matchwire/MatchJson.h"
 #include "server/MatchServer.h"
 #include "server/matches/ReplayShelf.h"
 #include "server/store/StoreFactory.h"

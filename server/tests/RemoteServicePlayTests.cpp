@@ -4,7 +4,7 @@
 #include "kit/gamekit/MatchServiceError.h"
 #include "kit/gamekit/remote/RemoteMatchService.h"
 #include "kit/graphics/Image.h"
-#include "kit/gamekit/tests/ScriptedMatchServer.h"
+#include "kit/gamekit/remote/tests/ScriptedMatchServer.h"
 #include "server/tests/MatchServerTestSupport.h"
 
 #include <set>

@@ -5,7 +5,7 @@
 #include "kit/foundation/FileIO.h"
 #include "kit/gamekit/remote/MatchServerObjectStore.h"
 #include "kit/gamekit/remote/RemoteMatchService.h"
-#include "kit/gamekit/tests/ScriptedMatchServer.h"
+#include "kit/gamekit/remote/tests/ScriptedMatchServer.h"
 #include "server/tests/MatchServerTestSupport.h"
 
 namespace velmora::matchd {

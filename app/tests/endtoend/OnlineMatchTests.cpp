@@ -7,7 +7,7 @@
 #include "game_screen/cards/BasePlayerCard.h"
 #include "game_screen/gameover/GameOverPlayerCard.h"
 #include "game_screen/screens/OnlineGameViewController.h"
-#include "kit/gamekit/MatchServiceFactory.h"
+#include "online/center/MatchServiceFactory.h"
 #include "online/dialogs/InviteAlertView.h"
 #include "online/game/OnlineGame.h"
 #include "online/service/LeaderboardRowView.h"
@@ -100,8 +100,8 @@ public:
         , start_(std::chrono::steady_clock::now()) {
         if (again) return;
         // A profile of its own, never signed in before.
-        std::filesystem::remove(kit::Paths::data() / kit::MatchServiceFactory::kProfileFileName);
-        std::filesystem::remove(kit::Paths::data() / kit::MatchServiceFactory::kAccountFileName);
+        std::filesystem::remove(kit::Paths::data() / MatchServiceFactory::kProfileFileName);
+        std::filesystem::remove(kit::Paths::data() / MatchServiceFactory::kAccountFileName);
     }
 
     void launchToHome() { test_.launchToHome(); }
@@ -453,7 +453,7 @@ public:
     /// The velmora-matchd both players use; none on the file backend.
     matchd::MatchdProcess* server() { return server_.get(); }
     ~JourneyService() {
-        unsetenv(kit::MatchServiceFactory::kEnvironmentVariable);
+        unsetenv(MatchServiceFactory::kEnvironmentVariable);
         unsetenv(kMatchDataLimitVariable);
     }
     static constexpr const char* kMatchDataLimitVariable = "VELMORA_MATCH_DATA_LIMIT";
@@ -461,7 +461,7 @@ public:
 private:
     JourneyService() = default;
     void name(const std::string& setting) {
-        setenv(kit::MatchServiceFactory::kEnvironmentVariable, setting.c_str(), 1);
+        setenv(MatchServiceFactory::kEnvironmentVariable, setting.c_str(), 1);
     }
 
     // Stopped after the server that uses it.

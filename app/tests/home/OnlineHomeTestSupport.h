@@ -15,7 +15,7 @@ namespace velmora::test {
 
 /// The embedded service as a server out of reach while `down`: the sign-in and every read or write
 /// answer that it cannot be reached.
-class OutOfReachService : public kit::EmbeddedMatchService {
+class OutOfReachService : public EmbeddedMatchService {
 public:
     using EmbeddedMatchService::EmbeddedMatchService;
     bool down = false;
@@ -74,7 +74,7 @@ private:
 
 /// The program's own profile of a player of `players`, not started yet: the program's launch signs it
 /// in when the player has signed in before.
-template <class Service = kit::EmbeddedMatchService>
+template <class Service = EmbeddedMatchService>
 OnlineProfile programProfile(OnlinePlayers& players, const std::string& name) {
     OnlineProfile p;
     p.service = std::make_shared<Service>(players.options(name));
@@ -108,7 +108,7 @@ protected:
         Services::replace(profile.center);
     }
     /// The program as the player, on the home screen.
-    template <class Service = kit::EmbeddedMatchService> void launchAs(const std::string& name) {
+    template <class Service = EmbeddedMatchService> void launchAs(const std::string& name) {
         me = programProfile<Service>(*this, name);
         useProfile(me);
         launchToHome();

@@ -115,7 +115,7 @@ TEST_F(OnlineHomeTest, ATurnWaitingToBeSentSaysSoInItsRow) {
 
 // A service that takes no turn while `down`, as one out of reach; every program's, so that a program
 // started again finds it down from its launch on.
-class TurnlessService : public kit::EmbeddedMatchService {
+class TurnlessService : public EmbeddedMatchService {
 public:
     using EmbeddedMatchService::EmbeddedMatchService;
     static inline bool down = false;

@@ -1,7 +1,7 @@
 #include "kit/gamekit/remote/RemoteCall.h"
 
 #include "kit/gamekit/MatchServiceError.h"
-#include "kit/gamekit/remote/MatchJson.h"
+#include "kit/matchwire/MatchJson.h"
 
 #include <cmath>
 

@@ -4,8 +4,8 @@
 #include "kit/foundation/PercentEncoding.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/gamekit/MatchServiceError.h"
-#include "kit/gamekit/remote/MatchJson.h"
 #include "kit/gamekit/remote/RemoteCall.h"
+#include "kit/matchwire/MatchJson.h"
 
 #include <algorithm>
 #include <chrono>
@@ -67,7 +67,7 @@ struct RemoteEventLoop::Shared : std::enable_shared_from_this<Shared> {
     Expected<Value> send(const RemoteCall& call, double timeout) {
         return call.sendTo(options.address, options.token, timeout, &stopped);
     }
-    void deliver(const std::vector<velmora::matchservice::MatchEvent>& events);
+    void deliver(const std::vector<MatchEvent>& events);
 };
 
 void RemoteEventLoop::Shared::run() {
@@ -94,7 +94,7 @@ void RemoteEventLoop::Shared::run() {
             continue;
         }
         retryDelay = options.firstRetryDelay;
-        auto events = MatchJson::listFromJson<velmora::matchservice::MatchEvent>((*answer)["events"]);
+        auto events = MatchJson::listFromJson<MatchEvent>((*answer)["events"]);
         if (!events) {
             logWarning("Velmora Online events: " + events.error().message);
             if (!pause(retryDelay)) return;
@@ -109,7 +109,7 @@ void RemoteEventLoop::Shared::run() {
     }
 }
 
-void RemoteEventLoop::Shared::deliver(const std::vector<velmora::matchservice::MatchEvent>& events) {
+void RemoteEventLoop::Shared::deliver(const std::vector<MatchEvent>& events) {
     for (const auto& event : events) {
         if (stopped) return;
         auto answer = send(RemoteCall{"GET", "/v1/matches/" + percentEncoded(event.matchID), std::nullopt},

@@ -4,7 +4,7 @@
 // thread within about a second without waiting for it.
 #pragma once
 
-#include "matchservice/MatchStore.h"
+#include "kit/gamekit/MatchEvent.h"
 #include "kit/gamekit/TurnBasedMatch.h"
 
 #include <atomic>
@@ -30,8 +30,7 @@ struct RemoteEventLoopOptions {
 class RemoteEventLoop {
 public:
     // An event with its match as it stands after it; on the main thread.
-    using EventHandler =
-        std::function<void(const velmora::matchservice::MatchEvent& event, const TurnBasedMatch& match)>;
+    using EventHandler = std::function<void(const MatchEvent& event, const TurnBasedMatch& match)>;
     // The server no longer takes the token; on the main thread, after which the loop has stopped.
     using RejectedHandler = std::function<void()>;
 

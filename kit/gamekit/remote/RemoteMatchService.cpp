@@ -7,12 +7,12 @@
 #include "kit/foundation/PercentEncoding.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/gamekit/MatchServiceError.h"
-#include "matchservice/PlayerPhotos.h"
-#include "kit/gamekit/remote/MatchJson.h"
 #include "kit/gamekit/remote/MatchServerAddress.h"
 #include "kit/gamekit/remote/MatchServerObjectStore.h"
 #include "kit/gamekit/remote/RemoteCall.h"
 #include "kit/gamekit/remote/RemoteEventLoop.h"
+#include "kit/graphics/PictureFile.h"
+#include "kit/matchwire/MatchJson.h"
 
 #include <iterator>
 #include <utility>
@@ -231,7 +231,7 @@ void RemoteMatchService::becomeSignedIn(GamePlayer player, std::string token) {
     events_ = std::make_unique<RemoteEventLoop>(
         RemoteEventLoopOptions{options_.address, token_, options_.eventWait, options_.firstRetryDelay,
                                options_.longestRetryDelay, unreachable_},
-        [weak](const velmora::matchservice::MatchEvent& event, const TurnBasedMatch& match) {
+        [weak](const MatchEvent& event, const TurnBasedMatch& match) {
             if (auto self = weak.lock()) self->deliver(event, match);
         },
         [weak] {
@@ -280,13 +280,12 @@ void RemoteMatchService::registerListener(std::weak_ptr<MatchServiceListener> li
     listeners_.push_back(std::move(listener));
 }
 
-void RemoteMatchService::deliver(const velmora::matchservice::MatchEvent& event,
-                                 const TurnBasedMatch& match) {
+void RemoteMatchService::deliver(const MatchEvent& event, const TurnBasedMatch& match) {
     for (const auto& weak : std::vector(listeners_)) {
         auto listener = weak.lock();
         if (!listener) continue;
         // The program is already in front when it polls: no event brings it there.
-        if (event.kind == velmora::matchservice::MatchEventKind::Ended)
+        if (event.kind == MatchEventKind::Ended)
             listener->matchEnded(local_.player.playerID, match);
         else
             listener->receivedTurnEventForMatch(local_.player.playerID, match, false);
@@ -460,7 +459,10 @@ void RemoteMatchService::loadPhoto(const std::string& playerID, PhotoSize size, 
 void RemoteMatchService::setPhoto(const std::vector<std::uint8_t>& pictureFile, ErrorCompletion completion) {
     if (!local_.isAuthenticated) return sendForError({}, std::move(completion));
     DispatchQueue::serial(kRequestQueue).async([weak = weak_from_this(), pictureFile, completion] {
-        auto square = velmora::matchservice::PlayerPhotos::normalSquare(pictureFile);
+        // The server checks the photo and squares it again; the client sends what its body limit takes.
+        auto square =
+            PictureFile::squareJPEG(pictureFile, photoSide(PhotoSize::Normal), kMaximumPhotoFileBytes);
+        if (!square) square = matchServiceError(MatchServiceErrorCode::InvalidPhoto, square.error().message);
         dispatchMain([weak, square = std::move(square), completion] {
             auto self = weak.lock();
             if (!square || !self) {

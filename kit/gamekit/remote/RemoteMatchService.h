@@ -4,8 +4,8 @@
 #pragma once
 
 #include "kit/foundation/Value.h"
+#include "kit/gamekit/MatchEvent.h"
 #include "kit/gamekit/MatchService.h"
-#include "matchservice/MatchStore.h"
 
 #include <atomic>
 #include <filesystem>
@@ -110,7 +110,7 @@ private:
     void becomeSignedIn(GamePlayer player, std::string token);
     // The server no longer takes the token: the player signs in again.
     void tokenRejected();
-    void deliver(const velmora::matchservice::MatchEvent& event, const TurnBasedMatch& match);
+    void deliver(const MatchEvent& event, const TurnBasedMatch& match);
 
     std::optional<std::string> storedToken() const;
     void storeToken(const std::string& token) const;

@@ -158,6 +158,23 @@ TEST(PictureFile, SquareIsTheCentreScaledToTheSide) {
     EXPECT_FALSE(PictureFile::squarePNG(fixture("tiny.gif"), 96));
 }
 
+TEST(PictureFile, SquareJpegIsTheCentreAndRefusesAFileOverItsCap) {
+    auto bytes = fixture("three-bands.png");
+    auto jpeg = PictureFile::squareJPEG(bytes, 64, bytes.size());
+    ASSERT_TRUE(jpeg) << jpeg.error().message;
+    ASSERT_EQ(PictureFile::typeOf(*jpeg), PictureType::JPEG);
+    auto square = PictureFile::decode(*jpeg);
+    ASSERT_TRUE(square);
+    EXPECT_EQ((*square)->pixelWidth(), 64);
+    EXPECT_EQ((*square)->pixelHeight(), 64);
+    EXPECT_TRUE(colorNear((*square)->pixel(32, 32), Color::rgba(0, 1, 0, 1), 8.0 / 255));
+
+    auto tooLarge = PictureFile::squareJPEG(bytes, 64, bytes.size() - 1);
+    ASSERT_FALSE(tooLarge);
+    EXPECT_EQ(tooLarge.error().code, static_cast<int>(PictureFileErrorCode::TooLarge));
+    EXPECT_FALSE(PictureFile::squareJPEG(fixture("tiny.gif"), 64, 1u << 20));
+}
+
 namespace {
 
 // A 48 × 24 picture in four quadrants, as a JPEG: red, green on top; blue, white below.

@@ -1,6 +1,6 @@
 #include "BenchHttp.h"
 
-#include "kit/gamekit/remote/MatchJson.h"
+#include "kit/matchwire/MatchJson.h"
 
 #include <cstdlib>
 #include <httplib.h>

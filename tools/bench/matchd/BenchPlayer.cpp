@@ -2,7 +2,7 @@
 
 #include "TurnLog.h"
 #include "kit/gamekit/MatchServiceError.h"
-#include "kit/gamekit/remote/MatchJson.h"
+#include "kit/matchwire/MatchJson.h"
 
 #include <chrono>
 #include <cstdio>

@@ -6,7 +6,7 @@
 #include "BenchPlayer.h"
 #include "FaultInjector.h"
 #include "TurnLog.h"
-#include "kit/gamekit/remote/MatchJson.h"
+#include "kit/matchwire/MatchJson.h"
 #include "server/store/postgres/testing/PostgresTestServer.h"
 #include "server/testing/MatchdProcess.h"
 

@@ -1,7 +1,7 @@
 // The JSON forms of the match server: every type survives the trip through text, and damaged
 // bodies are refused with an error rather than read as something else.
 #include "kit/gamekit/MatchServiceError.h"
-#include "kit/gamekit/remote/MatchJson.h"
+#include "kit/matchwire/MatchJson.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +93,7 @@ TEST(MatchJson, EveryOtherTypeSurvivesTheTripThroughText) {
     EXPECT_EQ(friendBack.message, friendRequest.message);
     EXPECT_EQ(friendBack.senderAlias, "Ada");
 
-    velmora::matchservice::MatchEvent event{"P:y", velmora::matchservice::MatchEventKind::Invitation, "M:1",
+    MatchEvent event{"P:y", MatchEventKind::Invitation, "M:1",
                                             true};
     EXPECT_EQ(throughText(event), event);
 
@@ -173,7 +173,7 @@ TEST(MatchJson, DamagedBodiesAndOtherTypesAreRefused) {
     refused(MatchJson::fromJson<GamePlayer>(
                 body(R"({"playerID":"P","alias":"A","displayName":"A","isFriend":1})")),
             "isFriend as number");
-    refused(MatchJson::fromJson<velmora::matchservice::MatchEvent>(
+    refused(MatchJson::fromJson<MatchEvent>(
                 body(R"({"recipientID":"P","kind":0,"matchID":"M","becameActive":false})")),
             "event kind 0");
     refused(MatchJson::fromJson<LeaderboardQuery>(

@@ -1,6 +1,7 @@
 // Players' photos on the service in a database file: two profiles of one file see each other's.
+#include "online/center/EmbeddedMatchService.h"
+
 #include "kit/foundation/RunLoop.h"
-#include "kit/gamekit/EmbeddedMatchService.h"
 #include "kit/gamekit/MatchServiceError.h"
 #include "kit/graphics/Context.h"
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+namespace velmora {
 namespace {
 
 using namespace kit;
@@ -154,3 +156,4 @@ TEST_F(EmbeddedPhotoTest, ASignedOutServiceChangesNoPhoto) {
 }
 
 } // namespace
+} // namespace velmora

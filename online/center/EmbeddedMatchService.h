@@ -3,8 +3,9 @@
 // the players the profile signed out of.
 #pragma once
 
-#include "matchservice/MatchRules.h"
+#include "kit/gamekit/MatchEvent.h"
 #include "kit/gamekit/MatchService.h"
+#include "matchservice/MatchRules.h"
 #include "matchservice/PlayerPhotos.h"
 
 #include <filesystem>
@@ -16,21 +17,21 @@ class SqliteMatchStore;
 class SqlitePhotoStore;
 } // namespace velmora::matchservice
 
-namespace kit {
+namespace velmora {
 
 struct EmbeddedMatchServiceOptions {
     std::filesystem::path databasePath;
     // The profile's file that keeps its player identifier and name.
     std::filesystem::path profilePath;
     // now, rating, data limit, leaderboard identifier.
-    velmora::matchservice::MatchRulesOptions rules;
+    matchservice::MatchRulesOptions rules;
     // The picture files players may bring as photos.
-    velmora::matchservice::PhotoLimits photoLimits;
+    matchservice::PhotoLimits photoLimits;
     // How often the database is looked at for other players' changes (seconds).
     double pollInterval = 1.0;
 };
 
-class EmbeddedMatchService : public MatchService {
+class EmbeddedMatchService : public kit::MatchService {
 public:
     explicit EmbeddedMatchService(EmbeddedMatchServiceOptions options);
     ~EmbeddedMatchService() override;
@@ -41,41 +42,42 @@ public:
     // The profile keeps the players it has used, so signing in again with one of their names returns
     // to that player; any other name makes a new player.
     void signOut(ErrorCompletion completion) override;
-    LocalPlayer localPlayer() const override { return local_; }
+    kit::LocalPlayer localPlayer() const override { return local_; }
     std::string location() const override;
     // The folder "cloud" beside the database: every profile that shares the file reads it.
-    std::shared_ptr<ObjectStore> sharedObjectStore() override;
+    std::shared_ptr<kit::ObjectStore> sharedObjectStore() override;
 
-    void registerListener(std::weak_ptr<MatchServiceListener> listener) override;
+    void registerListener(std::weak_ptr<kit::MatchServiceListener> listener) override;
 
     void loadPlayers(const std::vector<std::string>& playerIDs, PlayersCompletion completion) override;
     void loadPlayerWithAlias(const std::string& alias, PlayersCompletion completion) override;
     void loadMatches(MatchesCompletion completion) override;
     void loadMatch(const std::string& matchID, MatchCompletion completion) override;
-    void findMatch(const MatchRequest& request, MatchCompletion completion) override;
-    void matchForInvite(const MatchInvite& invite, MatchCompletion completion) override;
-    void loadMatchData(const TurnBasedMatch& match, DataCompletion completion) override;
-    void saveCurrentTurn(const TurnBasedMatch& match, const std::vector<std::uint8_t>& data,
+    void findMatch(const kit::MatchRequest& request, MatchCompletion completion) override;
+    void matchForInvite(const kit::MatchInvite& invite, MatchCompletion completion) override;
+    void loadMatchData(const kit::TurnBasedMatch& match, DataCompletion completion) override;
+    void saveCurrentTurn(const kit::TurnBasedMatch& match, const std::vector<std::uint8_t>& data,
                          MatchCompletion completion) override;
-    void endTurn(const TurnBasedMatch& match, const std::vector<Participant>& nextParticipants,
+    void endTurn(const kit::TurnBasedMatch& match, const std::vector<kit::Participant>& nextParticipants,
                  double turnTimeout, const std::vector<std::uint8_t>& data,
                  MatchCompletion completion) override;
-    void participantQuitInTurn(const TurnBasedMatch& match, MatchOutcome outcome,
-                               const std::vector<Participant>& nextParticipants, double turnTimeout,
+    void participantQuitInTurn(const kit::TurnBasedMatch& match, kit::MatchOutcome outcome,
+                               const std::vector<kit::Participant>& nextParticipants, double turnTimeout,
                                const std::vector<std::uint8_t>& data, MatchCompletion completion) override;
-    void participantQuitOutOfTurn(const TurnBasedMatch& match, MatchOutcome outcome,
+    void participantQuitOutOfTurn(const kit::TurnBasedMatch& match, kit::MatchOutcome outcome,
                                   MatchCompletion completion) override;
-    void endMatchInTurn(const TurnBasedMatch& match, const std::vector<std::uint8_t>& data,
-                        const std::vector<LeaderboardScore>& scores, MatchCompletion completion) override;
-    void acceptInvite(const TurnBasedMatch& match, MatchCompletion completion) override;
-    void declineInvite(const TurnBasedMatch& match, MatchCompletion completion) override;
-    void remove(const TurnBasedMatch& match, ErrorCompletion completion) override;
-    void loadScores(const LeaderboardQuery& query, ScoresCompletion completion) override;
+    void endMatchInTurn(const kit::TurnBasedMatch& match, const std::vector<std::uint8_t>& data,
+                        const std::vector<kit::LeaderboardScore>& scores,
+                        MatchCompletion completion) override;
+    void acceptInvite(const kit::TurnBasedMatch& match, MatchCompletion completion) override;
+    void declineInvite(const kit::TurnBasedMatch& match, MatchCompletion completion) override;
+    void remove(const kit::TurnBasedMatch& match, ErrorCompletion completion) override;
+    void loadScores(const kit::LeaderboardQuery& query, ScoresCompletion completion) override;
     void sendFriendRequest(const std::vector<std::string>& recipientIDs, const std::string& message,
                            ErrorCompletion completion) override;
     void loadFriendRequests(FriendRequestsCompletion completion) override;
     void acceptFriendRequest(const std::string& senderID, ErrorCompletion completion) override;
-    void loadPhoto(const std::string& playerID, PhotoSize size, DataCompletion completion) override;
+    void loadPhoto(const std::string& playerID, kit::PhotoSize size, DataCompletion completion) override;
     void setPhoto(const std::vector<std::uint8_t>& pictureFile, ErrorCompletion completion) override;
     void removePhoto(ErrorCompletion completion) override;
 
@@ -83,27 +85,28 @@ public:
     void pollEvents();
 
 private:
-    Expected<void> openStore();
-    Expected<void> requireSignIn();
-    void becomeSignedIn(GamePlayer player);
-    void answerHandler(std::optional<SignInRequest> request, std::optional<Error> error);
+    kit::Expected<void> openStore();
+    kit::Expected<void> requireSignIn();
+    void becomeSignedIn(kit::GamePlayer player);
+    void answerHandler(std::optional<kit::SignInRequest> request, std::optional<kit::Error> error);
     void schedulePoll();
-    void deliver(const std::vector<velmora::matchservice::MatchEvent>& events);
+    void deliver(const std::vector<kit::MatchEvent>& events);
     // Runs `work` if signed in and hands its result to the completion on the main thread.
-    void answerMatch(MatchCompletion completion, const std::function<Expected<TurnBasedMatch>()>& work);
+    void answerMatch(MatchCompletion completion,
+                     const std::function<kit::Expected<kit::TurnBasedMatch>()>& work);
 
     EmbeddedMatchServiceOptions options_;
-    std::unique_ptr<velmora::matchservice::SqliteMatchStore> store_;
-    std::unique_ptr<velmora::matchservice::SingleConnectionDatabase> database_;
-    std::unique_ptr<velmora::matchservice::MatchRules> rules_;
-    std::unique_ptr<velmora::matchservice::SqlitePhotoStore> photoStore_;
-    std::unique_ptr<velmora::matchservice::PlayerPhotos> photos_;
-    LocalPlayer local_;
+    std::unique_ptr<matchservice::SqliteMatchStore> store_;
+    std::unique_ptr<matchservice::SingleConnectionDatabase> database_;
+    std::unique_ptr<matchservice::MatchRules> rules_;
+    std::unique_ptr<matchservice::SqlitePhotoStore> photoStore_;
+    std::unique_ptr<matchservice::PlayerPhotos> photos_;
+    kit::LocalPlayer local_;
     AuthenticateHandler handler_;
     bool signInRequested_ = false;
-    std::vector<std::weak_ptr<MatchServiceListener>> listeners_;
+    std::vector<std::weak_ptr<kit::MatchServiceListener>> listeners_;
     std::int64_t lastDataVersion_ = -1;
     int pollsSinceSweep_ = 0;
 };
 
-} // namespace kit
+} // namespace velmora

@@ -8,9 +8,9 @@
 #include "kit/foundation/Value.h"
 #include "kit/gamekit/GamePlayer.h"
 #include "kit/gamekit/LeaderboardScore.h"
+#include "kit/gamekit/MatchEvent.h"
 #include "kit/gamekit/MatchRequest.h"
 #include "kit/gamekit/MatchServiceListener.h"
-#include "matchservice/MatchStore.h"
 #include "kit/gamekit/TurnBasedMatch.h"
 
 #include <cstdint>
@@ -49,7 +49,7 @@ public:
     static Value toJson(const MatchRequest& request);
     static Value toJson(const MatchInvite& invite);
     static Value toJson(const FriendRequest& request);
-    static Value toJson(const velmora::matchservice::MatchEvent& event);
+    static Value toJson(const MatchEvent& event);
     static Value toJson(const AccountCredentials& credentials);
     static Value toJson(const AccountSession& session);
     // `{"error": {"code", "message"}}`; the domain stays behind (every answer is the service's).
@@ -101,7 +101,7 @@ template <> Expected<LeaderboardQuery> MatchJson::fromJson(const Value& value);
 template <> Expected<MatchRequest> MatchJson::fromJson(const Value& value);
 template <> Expected<MatchInvite> MatchJson::fromJson(const Value& value);
 template <> Expected<FriendRequest> MatchJson::fromJson(const Value& value);
-template <> Expected<velmora::matchservice::MatchEvent> MatchJson::fromJson(const Value& value);
+template <> Expected<MatchEvent> MatchJson::fromJson(const Value& value);
 template <> Expected<AccountCredentials> MatchJson::fromJson(const Value& value);
 template <> Expected<AccountSession> MatchJson::fromJson(const Value& value);
 

@@ -1,52 +1,19 @@
 // Which backend a setting gives, and the addresses the remote one refuses.
+#include "online/center/MatchServiceFactory.h"
+
 #include "kit/foundation/RunLoop.h"
-#include "kit/gamekit/EmbeddedMatchService.h"
 #include "kit/gamekit/MatchServiceError.h"
-#include "kit/gamekit/MatchServiceFactory.h"
 #include "kit/gamekit/remote/MatchServerAddress.h"
 #include "kit/gamekit/remote/RefusedMatchService.h"
 #include "kit/gamekit/remote/RemoteMatchService.h"
+#include "online/center/EmbeddedMatchService.h"
 
 #include <gtest/gtest.h>
 
+namespace velmora {
 namespace {
 
 using namespace kit;
-
-TEST(MatchServerAddress, OnlySchemeHostAndPortAreTaken) {
-    struct Case {
-        const char* setting;
-        bool valid;
-        bool loopback;
-        const char* text;
-    };
-    const std::vector<Case> cases = {
-        {"http://127.0.0.1:8080", true, true, "http://127.0.0.1:8080"},
-        {"http://127.9.3.1", true, true, "http://127.9.3.1"},
-        {"http://localhost:80/", true, true, "http://localhost:80"},
-        {"http://[::1]:8080", true, true, "http://[::1]:8080"},
-        {"https://matches.example:8443", true, false, "https://matches.example:8443"},
-        {"http://192.168.1.4:8080", true, false, ""},
-        {"http://127.0.0.1.evil.example", true, false, ""},
-        {"http://localhost.evil.example", true, false, ""},
-        {"http://127.0.0.1@evil.example", false, false, ""},
-        {"http://host:8080/v1", false, false, ""},
-        {"http://host:99999", false, false, ""},
-        {"http://host:port", false, false, ""},
-        {"http://:8080", false, false, ""},
-        {"http://[::1", false, false, ""},
-        {"ftp://host", false, false, ""},
-    };
-    for (const auto& c : cases) {
-        auto address = MatchServerAddress::parse(c.setting);
-        ASSERT_EQ(address.ok(), c.valid) << c.setting;
-        if (!address) continue;
-        EXPECT_EQ(address->isLoopback(), c.loopback) << c.setting;
-        if (*c.text) {
-            EXPECT_EQ(address->text, c.text);
-        }
-    }
-}
 
 TEST(MatchServiceFactory, AddressesGiveTheRemoteServiceAndPlainHttpStaysOnThisComputer) {
     EXPECT_TRUE(std::dynamic_pointer_cast<EmbeddedMatchService>(MatchServiceFactory::make("", {})));
@@ -77,3 +44,4 @@ TEST(MatchServiceFactory, AddressesGiveTheRemoteServiceAndPlainHttpStaysOnThisCo
 }
 
 } // namespace
+} // namespace velmora

@@ -1,4 +1,4 @@
-#include "kit/gamekit/remote/MatchJson.h"
+#include "kit/matchwire/MatchJson.h"
 
 #include "kit/formats/Json.h"
 #include "kit/gamekit/MatchServiceError.h"
@@ -331,18 +331,18 @@ template <> Expected<FriendRequest> MatchJson::fromJson(const Value& value) {
     return reader.result(std::move(request));
 }
 
-Value MatchJson::toJson(const velmora::matchservice::MatchEvent& event) {
+Value MatchJson::toJson(const MatchEvent& event) {
     return Dictionary{{"recipientID", event.recipientID},
                       {"kind", static_cast<int>(event.kind)},
                       {"matchID", event.matchID},
                       {"becameActive", event.becameActive}};
 }
 
-template <> Expected<velmora::matchservice::MatchEvent> MatchJson::fromJson(const Value& value) {
+template <> Expected<MatchEvent> MatchJson::fromJson(const Value& value) {
     Reader reader(value, "event");
-    velmora::matchservice::MatchEvent event;
+    MatchEvent event;
     event.recipientID = reader.string("recipientID");
-    event.kind = reader.enumeration<velmora::matchservice::MatchEventKind>("kind", 1, 3);
+    event.kind = reader.enumeration<MatchEventKind>("kind", 1, 3);
     event.matchID = reader.string("matchID");
     event.becameActive = reader.boolean("becameActive");
     return reader.result(std::move(event));

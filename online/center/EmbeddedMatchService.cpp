@@ -1,4 +1,4 @@
-#include "kit/gamekit/EmbeddedMatchService.h"
+#include "online/center/EmbeddedMatchService.h"
 
 #include "kit/cloud/LocalFolderStore.h"
 #include "kit/foundation/FileIO.h"
@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-namespace kit {
+namespace velmora {
 
 namespace {
 
@@ -24,43 +24,44 @@ constexpr int kPollsPerSweep = 30;
 // Room for the many players a shared computer's profile may have signed in as.
 constexpr std::size_t kEmbeddedMaximumProfileBytes = 64 * 1024;
 
-std::optional<Error> errorOf(const Expected<void>& result) {
-    return result ? std::nullopt : std::optional<Error>(result.error());
+std::optional<kit::Error> errorOf(const kit::Expected<void>& result) {
+    return result ? std::nullopt : std::optional<kit::Error>(result.error());
 }
 
-template <class T> std::optional<Error> errorOf(const Expected<T>& result) {
-    return result ? std::nullopt : std::optional<Error>(result.error());
+template <class T> std::optional<kit::Error> errorOf(const kit::Expected<T>& result) {
+    return result ? std::nullopt : std::optional<kit::Error>(result.error());
 }
 
 std::string randomPlayerID() {
     char text[40];
     std::snprintf(text, sizeof text, "P:%016llx%016llx",
-                  static_cast<unsigned long long>(Random::sharedInstance().next64()),
-                  static_cast<unsigned long long>(Random::sharedInstance().next64()));
+                  static_cast<unsigned long long>(kit::Random::sharedInstance().next64()),
+                  static_cast<unsigned long long>(kit::Random::sharedInstance().next64()));
     return text;
 }
 
 // The profile file: the signed-in player (none once signed out) and every player the profile has
 // signed in as. A file from before sign-out holds only the first.
 struct Profile {
-    std::optional<GamePlayer> signedIn;
-    std::vector<GamePlayer> players;
+    std::optional<kit::GamePlayer> signedIn;
+    std::vector<kit::GamePlayer> players;
 
     bool hasPlayer(const std::string& playerID) const {
         return std::any_of(players.begin(), players.end(),
-                           [&](const GamePlayer& player) { return player.playerID == playerID; });
+                           [&](const kit::GamePlayer& player) { return player.playerID == playerID; });
     }
 };
 
-std::optional<GamePlayer> playerFromJson(const nlohmann::json& json) {
-    GamePlayer player{json.at("playerID").get<std::string>(), json.at("alias").get<std::string>(), {}, false, {}};
+std::optional<kit::GamePlayer> playerFromJson(const nlohmann::json& json) {
+    kit::GamePlayer player{
+        json.at("playerID").get<std::string>(), json.at("alias").get<std::string>(), {}, false, {}};
     player.displayName = player.alias;
     if (player.playerID.empty() || player.alias.empty()) return std::nullopt;
     return player;
 }
 
 Profile readProfile(const std::filesystem::path& path) {
-    auto text = readTextFile(path, kEmbeddedMaximumProfileBytes);
+    auto text = kit::readTextFile(path, kEmbeddedMaximumProfileBytes);
     if (!text) return {};
     try {
         auto json = nlohmann::json::parse(*text);
@@ -73,12 +74,12 @@ Profile readProfile(const std::filesystem::path& path) {
             profile.players.push_back(*profile.signedIn);
         return profile;
     } catch (const std::exception&) {
-        logWarning("The online profile is damaged; the player signs in again");
+        kit::logWarning("The online profile is damaged; the player signs in again");
         return {};
     }
 }
 
-Expected<void> writeProfile(const std::filesystem::path& path, const Profile& profile) {
+kit::Expected<void> writeProfile(const std::filesystem::path& path, const Profile& profile) {
     nlohmann::json json = nlohmann::json::object();
     if (profile.signedIn) {
         json["playerID"] = profile.signedIn->playerID;
@@ -87,16 +88,16 @@ Expected<void> writeProfile(const std::filesystem::path& path, const Profile& pr
     json["players"] = nlohmann::json::array();
     for (const auto& player : profile.players)
         json["players"].push_back({{"playerID", player.playerID}, {"alias", player.alias}});
-    return writeFileAtomically(path, json.dump());
+    return kit::writeFileAtomically(path, json.dump());
 }
 
 // Only the players this profile made can be signed in to again by name: a name is not a password.
-Expected<std::optional<GamePlayer>> playerOfProfileNamed(velmora::matchservice::SqliteMatchStore& store,
-                                                         const Profile& profile, const std::string& name) {
+kit::Expected<std::optional<kit::GamePlayer>>
+playerOfProfileNamed(matchservice::SqliteMatchStore& store, const Profile& profile, const std::string& name) {
     auto named = store.playerWithAlias(name);
     if (!named) return named.error();
     if (*named && profile.hasPlayer((*named)->playerID)) return *named;
-    return std::optional<GamePlayer>();
+    return std::optional<kit::GamePlayer>();
 }
 
 } // namespace
@@ -105,41 +106,43 @@ EmbeddedMatchService::EmbeddedMatchService(EmbeddedMatchServiceOptions options)
     : options_(std::move(options)) {}
 
 EmbeddedMatchService::~EmbeddedMatchService() {
-    cancelAllPerforms(this);
+    kit::cancelAllPerforms(this);
 }
 
 std::string EmbeddedMatchService::location() const {
     return options_.databasePath.string();
 }
 
-std::shared_ptr<ObjectStore> EmbeddedMatchService::sharedObjectStore() {
+std::shared_ptr<kit::ObjectStore> EmbeddedMatchService::sharedObjectStore() {
     // The profile's own database keeps the folder it always had: <data>/cloud.
-    return std::make_shared<LocalFolderStore>(options_.databasePath.parent_path() / "cloud");
+    return std::make_shared<kit::LocalFolderStore>(options_.databasePath.parent_path() / "cloud");
 }
 
-Expected<void> EmbeddedMatchService::openStore() {
+kit::Expected<void> EmbeddedMatchService::openStore() {
     if (store_) return {};
-    auto opened = velmora::matchservice::SqliteMatchStore::open(options_.databasePath);
+    auto opened = matchservice::SqliteMatchStore::open(options_.databasePath);
     if (!opened) return opened.error();
-    auto photoStore = velmora::matchservice::SqlitePhotoStore::open(options_.databasePath);
+    auto photoStore = matchservice::SqlitePhotoStore::open(options_.databasePath);
     if (!photoStore) return photoStore.error();
     store_ = std::move(*opened);
-    database_ = std::make_unique<velmora::matchservice::SingleConnectionDatabase>(*store_);
-    rules_ = std::make_unique<velmora::matchservice::MatchRules>(*database_, options_.rules);
+    database_ = std::make_unique<matchservice::SingleConnectionDatabase>(*store_);
+    rules_ = std::make_unique<matchservice::MatchRules>(*database_, options_.rules);
     photoStore_ = std::move(*photoStore);
-    photos_ = std::make_unique<velmora::matchservice::PlayerPhotos>(*photoStore_, options_.photoLimits);
+    photos_ = std::make_unique<matchservice::PlayerPhotos>(*photoStore_, options_.photoLimits);
     return {};
 }
 
-Expected<void> EmbeddedMatchService::requireSignIn() {
+kit::Expected<void> EmbeddedMatchService::requireSignIn() {
     if (!local_.isAuthenticated || !rules_)
-        return matchServiceError(MatchServiceErrorCode::NotAuthenticated, "Sign in to Velmora Online first");
+        return kit::matchServiceError(kit::MatchServiceErrorCode::NotAuthenticated,
+                                      "Sign in to Velmora Online first");
     return {};
 }
 
-void EmbeddedMatchService::answerHandler(std::optional<SignInRequest> request, std::optional<Error> error) {
+void EmbeddedMatchService::answerHandler(std::optional<kit::SignInRequest> request,
+                                         std::optional<kit::Error> error) {
     if (!handler_) return;
-    dispatchMain([handler = handler_, request, error] { handler(request, error); });
+    kit::dispatchMain([handler = handler_, request, error] { handler(request, error); });
 }
 
 void EmbeddedMatchService::authenticate(AuthenticateHandler handler) {
@@ -155,19 +158,19 @@ void EmbeddedMatchService::authenticate(AuthenticateHandler handler) {
             return becomeSignedIn(*registered);
     }
     signInRequested_ = true;
-    answerHandler(SignInRequest{SignInKind::ChoosePlayerName}, std::nullopt);
+    answerHandler(kit::SignInRequest{kit::SignInKind::ChoosePlayerName}, std::nullopt);
 }
 
 void EmbeddedMatchService::signInWithPlayerName(const std::string& name, ErrorCompletion completion) {
-    auto answer = [completion](std::optional<Error> error) {
-        if (completion) dispatchMain([completion, error] { completion(error); });
+    auto answer = [completion](std::optional<kit::Error> error) {
+        if (completion) kit::dispatchMain([completion, error] { completion(error); });
     };
     if (auto opened = openStore(); !opened) return answer(opened.error());
     auto profile = readProfile(options_.profilePath);
     auto returning = playerOfProfileNamed(*store_, profile, name);
     if (!returning) return answer(returning.error());
-    auto player =
-        *returning ? Expected<GamePlayer>(**returning) : rules_->registerPlayer(randomPlayerID(), name);
+    auto player = *returning ? kit::Expected<kit::GamePlayer>(**returning)
+                             : rules_->registerPlayer(randomPlayerID(), name);
     if (!player) return answer(player.error());
     profile.signedIn = *player;
     if (!profile.hasPlayer(player->playerID)) profile.players.push_back(*player);
@@ -177,34 +180,36 @@ void EmbeddedMatchService::signInWithPlayerName(const std::string& name, ErrorCo
 }
 
 void EmbeddedMatchService::signOut(ErrorCompletion completion) {
-    auto answer = [completion](std::optional<Error> error) {
-        if (completion) dispatchMain([completion, error] { completion(error); });
+    auto answer = [completion](std::optional<kit::Error> error) {
+        if (completion) kit::dispatchMain([completion, error] { completion(error); });
     };
     auto profile = readProfile(options_.profilePath);
     profile.signedIn.reset();
     if (auto saved = writeProfile(options_.profilePath, profile); !saved) return answer(saved.error());
     const bool wasSignedIn = local_.isAuthenticated;
     local_ = {};
-    cancelPerforms(this, kPollKey);
-    if (wasSignedIn) NotificationCenter::sharedInstance().post(kAuthenticationDidChangeNotification, this);
+    kit::cancelPerforms(this, kPollKey);
+    if (wasSignedIn)
+        kit::NotificationCenter::sharedInstance().post(kAuthenticationDidChangeNotification, this);
     signInRequested_ = true;
-    answerHandler(SignInRequest{SignInKind::ChoosePlayerName}, std::nullopt);
+    answerHandler(kit::SignInRequest{kit::SignInKind::ChoosePlayerName}, std::nullopt);
     answer(std::nullopt);
 }
 
 void EmbeddedMatchService::cancelSignIn() {
     if (!signInRequested_) return;
     signInRequested_ = false;
-    answerHandler(std::nullopt, matchServiceError(MatchServiceErrorCode::Cancelled, "Sign-in was cancelled"));
+    answerHandler(std::nullopt,
+                  kit::matchServiceError(kit::MatchServiceErrorCode::Cancelled, "Sign-in was cancelled"));
 }
 
-void EmbeddedMatchService::becomeSignedIn(GamePlayer player) {
+void EmbeddedMatchService::becomeSignedIn(kit::GamePlayer player) {
     signInRequested_ = false;
     // A photo set from another profile of this player shows here too.
     if (auto withPhoto = photos_->withPhotoVersion(player)) player = std::move(*withPhoto);
     local_ = {std::move(player), true};
     answerHandler(std::nullopt, std::nullopt);
-    NotificationCenter::sharedInstance().post(kAuthenticationDidChangeNotification, this);
+    kit::NotificationCenter::sharedInstance().post(kAuthenticationDidChangeNotification, this);
     auto version = store_->dataVersion();
     lastDataVersion_ = version ? *version : -1;
     // Events that waited while the program was closed.
@@ -212,15 +217,15 @@ void EmbeddedMatchService::becomeSignedIn(GamePlayer player) {
     schedulePoll();
 }
 
-void EmbeddedMatchService::registerListener(std::weak_ptr<MatchServiceListener> listener) {
+void EmbeddedMatchService::registerListener(std::weak_ptr<kit::MatchServiceListener> listener) {
     listeners_.push_back(std::move(listener));
 }
 
 // Events -----------------------------------------------------------------------------------------------
 
 void EmbeddedMatchService::schedulePoll() {
-    cancelPerforms(this, kPollKey);
-    performAfter(this, kPollKey, options_.pollInterval, [this] {
+    kit::cancelPerforms(this, kPollKey);
+    kit::performAfter(this, kPollKey, options_.pollInterval, [this] {
         auto version = store_->dataVersion();
         if (version && *version != lastDataVersion_) {
             lastDataVersion_ = *version;
@@ -238,11 +243,11 @@ void EmbeddedMatchService::schedulePoll() {
 void EmbeddedMatchService::pollEvents() {
     if (!requireSignIn()) return;
     auto events = store_->takeEvents(local_.player.playerID);
-    if (!events) return logWarning("Velmora Online: " + events.error().message);
+    if (!events) return kit::logWarning("Velmora Online: " + events.error().message);
     deliver(*events);
 }
 
-void EmbeddedMatchService::deliver(const std::vector<velmora::matchservice::MatchEvent>& events) {
+void EmbeddedMatchService::deliver(const std::vector<kit::MatchEvent>& events) {
     for (const auto& event : events) {
         auto match = rules_->loadMatch(local_.player.playerID, event.matchID);
         if (!match) continue; // removed meanwhile
@@ -250,7 +255,7 @@ void EmbeddedMatchService::deliver(const std::vector<velmora::matchservice::Matc
             auto listener = weak.lock();
             if (!listener) continue;
             // The program is already in front when it polls: no event brings it there.
-            if (event.kind == velmora::matchservice::MatchEventKind::Ended)
+            if (event.kind == kit::MatchEventKind::Ended)
                 listener->matchEnded(local_.player.playerID, *match);
             else
                 listener->receivedTurnEventForMatch(local_.player.playerID, *match, false);
@@ -261,9 +266,9 @@ void EmbeddedMatchService::deliver(const std::vector<velmora::matchservice::Matc
 // Calls -----------------------------------------------------------------------------------------------
 
 void EmbeddedMatchService::answerMatch(MatchCompletion completion,
-                                       const std::function<Expected<TurnBasedMatch>()>& work) {
-    std::optional<TurnBasedMatch> match;
-    std::optional<Error> error;
+                                       const std::function<kit::Expected<kit::TurnBasedMatch>()>& work) {
+    std::optional<kit::TurnBasedMatch> match;
+    std::optional<kit::Error> error;
     if (auto signedIn = requireSignIn(); !signedIn) {
         error = signedIn.error();
     } else if (auto result = work()) {
@@ -272,13 +277,14 @@ void EmbeddedMatchService::answerMatch(MatchCompletion completion,
         error = result.error();
     }
     if (completion)
-        dispatchMain([completion = std::move(completion), match, error] { completion(match, error); });
+        kit::dispatchMain([completion = std::move(completion), match, error] { completion(match, error); });
 }
 
 template <class T, class Completion, class Work>
-static void answerList(EmbeddedMatchService&, Expected<void> signedIn, Completion completion, Work work) {
+static void answerList(EmbeddedMatchService&, kit::Expected<void> signedIn, Completion completion,
+                       Work work) {
     T values{};
-    std::optional<Error> error;
+    std::optional<kit::Error> error;
     if (!signedIn) {
         error = signedIn.error();
     } else if (auto result = work()) {
@@ -287,75 +293,74 @@ static void answerList(EmbeddedMatchService&, Expected<void> signedIn, Completio
         error = result.error();
     }
     if (completion)
-        dispatchMain([completion = std::move(completion), values, error] { completion(values, error); });
+        kit::dispatchMain([completion = std::move(completion), values, error] { completion(values, error); });
 }
 
-static void answerError(Expected<void> result, MatchService::ErrorCompletion completion) {
+static void answerError(kit::Expected<void> result, kit::MatchService::ErrorCompletion completion) {
     auto error = errorOf(result);
-    if (completion) dispatchMain([completion = std::move(completion), error] { completion(error); });
+    if (completion) kit::dispatchMain([completion = std::move(completion), error] { completion(error); });
 }
 
 void EmbeddedMatchService::loadPlayers(const std::vector<std::string>& playerIDs,
                                        PlayersCompletion completion) {
-    answerList<std::vector<GamePlayer>>(*this, requireSignIn(), std::move(completion), [&] {
+    answerList<std::vector<kit::GamePlayer>>(*this, requireSignIn(), std::move(completion), [&] {
         auto players = rules_->loadPlayers(local_.player.playerID, playerIDs);
         return players ? photos_->withPhotoVersions(std::move(*players)) : players;
     });
 }
 
 void EmbeddedMatchService::loadPlayerWithAlias(const std::string& alias, PlayersCompletion completion) {
-    answerList<std::vector<GamePlayer>>(*this, requireSignIn(), std::move(completion), [&] {
+    answerList<std::vector<kit::GamePlayer>>(*this, requireSignIn(), std::move(completion), [&] {
         auto players = rules_->loadPlayerWithAlias(local_.player.playerID, alias);
         return players ? photos_->withPhotoVersions(std::move(*players)) : players;
     });
 }
 
 void EmbeddedMatchService::loadMatches(MatchesCompletion completion) {
-    answerList<std::vector<TurnBasedMatch>>(*this, requireSignIn(), std::move(completion),
-                                            [&] {
-                                                auto matches = rules_->matchesForPlayer(local_.player.playerID);
-                                                return matches ? photos_->withPhotoVersions(std::move(*matches))
-                                                               : matches;
-                                            });
+    answerList<std::vector<kit::TurnBasedMatch>>(*this, requireSignIn(), std::move(completion), [&] {
+        auto matches = rules_->matchesForPlayer(local_.player.playerID);
+        return matches ? photos_->withPhotoVersions(std::move(*matches)) : matches;
+    });
 }
 
 void EmbeddedMatchService::loadMatch(const std::string& matchID, MatchCompletion completion) {
     answerMatch(std::move(completion), [&] { return rules_->loadMatch(local_.player.playerID, matchID); });
 }
 
-void EmbeddedMatchService::findMatch(const MatchRequest& request, MatchCompletion completion) {
+void EmbeddedMatchService::findMatch(const kit::MatchRequest& request, MatchCompletion completion) {
     answerMatch(std::move(completion), [&] { return rules_->findMatch(local_.player.playerID, request); });
 }
 
-void EmbeddedMatchService::matchForInvite(const MatchInvite& invite, MatchCompletion completion) {
+void EmbeddedMatchService::matchForInvite(const kit::MatchInvite& invite, MatchCompletion completion) {
     loadMatch(invite.matchID, std::move(completion));
 }
 
-void EmbeddedMatchService::loadMatchData(const TurnBasedMatch& match, DataCompletion completion) {
+void EmbeddedMatchService::loadMatchData(const kit::TurnBasedMatch& match, DataCompletion completion) {
     answerList<std::vector<std::uint8_t>>(
-        *this, requireSignIn(), std::move(completion), [&]() -> Expected<std::vector<std::uint8_t>> {
+        *this, requireSignIn(), std::move(completion), [&]() -> kit::Expected<std::vector<std::uint8_t>> {
             auto loaded = rules_->loadMatch(local_.player.playerID, match.matchID);
             if (!loaded) return loaded.error();
             return loaded->matchData;
         });
 }
 
-void EmbeddedMatchService::saveCurrentTurn(const TurnBasedMatch& match, const std::vector<std::uint8_t>& data,
+void EmbeddedMatchService::saveCurrentTurn(const kit::TurnBasedMatch& match,
+                                           const std::vector<std::uint8_t>& data,
                                            MatchCompletion completion) {
     answerMatch(std::move(completion),
                 [&] { return rules_->saveCurrentTurn(local_.player.playerID, match, data); });
 }
 
-void EmbeddedMatchService::endTurn(const TurnBasedMatch& match,
-                                   const std::vector<Participant>& nextParticipants, double turnTimeout,
+void EmbeddedMatchService::endTurn(const kit::TurnBasedMatch& match,
+                                   const std::vector<kit::Participant>& nextParticipants, double turnTimeout,
                                    const std::vector<std::uint8_t>& data, MatchCompletion completion) {
     answerMatch(std::move(completion), [&] {
         return rules_->endTurn(local_.player.playerID, match, nextParticipants, turnTimeout, data);
     });
 }
 
-void EmbeddedMatchService::participantQuitInTurn(const TurnBasedMatch& match, MatchOutcome outcome,
-                                                 const std::vector<Participant>& nextParticipants,
+void EmbeddedMatchService::participantQuitInTurn(const kit::TurnBasedMatch& match, kit::MatchOutcome outcome,
+                                                 const std::vector<kit::Participant>& nextParticipants,
                                                  double turnTimeout, const std::vector<std::uint8_t>& data,
                                                  MatchCompletion completion) {
     answerMatch(std::move(completion), [&] {
@@ -364,35 +369,36 @@ void EmbeddedMatchService::participantQuitInTurn(const TurnBasedMatch& match, Ma
     });
 }
 
-void EmbeddedMatchService::participantQuitOutOfTurn(const TurnBasedMatch& match, MatchOutcome outcome,
-                                                    MatchCompletion completion) {
+void EmbeddedMatchService::participantQuitOutOfTurn(const kit::TurnBasedMatch& match,
+                                                    kit::MatchOutcome outcome, MatchCompletion completion) {
     answerMatch(std::move(completion),
                 [&] { return rules_->participantQuitOutOfTurn(local_.player.playerID, match, outcome); });
 }
 
-void EmbeddedMatchService::endMatchInTurn(const TurnBasedMatch& match, const std::vector<std::uint8_t>& data,
-                                          const std::vector<LeaderboardScore>& scores,
+void EmbeddedMatchService::endMatchInTurn(const kit::TurnBasedMatch& match,
+                                          const std::vector<std::uint8_t>& data,
+                                          const std::vector<kit::LeaderboardScore>& scores,
                                           MatchCompletion completion) {
     answerMatch(std::move(completion),
                 [&] { return rules_->endMatchInTurn(local_.player.playerID, match, data, scores); });
 }
 
-void EmbeddedMatchService::acceptInvite(const TurnBasedMatch& match, MatchCompletion completion) {
+void EmbeddedMatchService::acceptInvite(const kit::TurnBasedMatch& match, MatchCompletion completion) {
     answerMatch(std::move(completion), [&] { return rules_->acceptInvite(local_.player.playerID, match); });
 }
 
-void EmbeddedMatchService::declineInvite(const TurnBasedMatch& match, MatchCompletion completion) {
+void EmbeddedMatchService::declineInvite(const kit::TurnBasedMatch& match, MatchCompletion completion) {
     answerMatch(std::move(completion), [&] { return rules_->declineInvite(local_.player.playerID, match); });
 }
 
-void EmbeddedMatchService::remove(const TurnBasedMatch& match, ErrorCompletion completion) {
+void EmbeddedMatchService::remove(const kit::TurnBasedMatch& match, ErrorCompletion completion) {
     auto signedIn = requireSignIn();
     answerError(signedIn ? rules_->remove(local_.player.playerID, match.matchID) : signedIn,
                 std::move(completion));
 }
 
-void EmbeddedMatchService::loadScores(const LeaderboardQuery& query, ScoresCompletion completion) {
-    answerList<std::vector<LeaderboardScore>>(*this, requireSignIn(), std::move(completion), [&] {
+void EmbeddedMatchService::loadScores(const kit::LeaderboardQuery& query, ScoresCompletion completion) {
+    answerList<std::vector<kit::LeaderboardScore>>(*this, requireSignIn(), std::move(completion), [&] {
         return rules_->loadScores(local_.player.playerID, query);
     });
 }
@@ -406,8 +412,9 @@ void EmbeddedMatchService::sendFriendRequest(const std::vector<std::string>& rec
 }
 
 void EmbeddedMatchService::loadFriendRequests(FriendRequestsCompletion completion) {
-    answerList<std::vector<FriendRequest>>(*this, requireSignIn(), std::move(completion),
-                                           [&] { return rules_->friendRequests(local_.player.playerID); });
+    answerList<std::vector<kit::FriendRequest>>(*this, requireSignIn(), std::move(completion), [&] {
+        return rules_->friendRequests(local_.player.playerID);
+    });
 }
 
 void EmbeddedMatchService::acceptFriendRequest(const std::string& senderID, ErrorCompletion completion) {
@@ -418,20 +425,23 @@ void EmbeddedMatchService::acceptFriendRequest(const std::string& senderID, Erro
 
 // Photos ----------------------------------------------------------------------------------------------
 
-void EmbeddedMatchService::loadPhoto(const std::string& playerID, PhotoSize size, DataCompletion completion) {
+void EmbeddedMatchService::loadPhoto(const std::string& playerID, kit::PhotoSize size,
+                                     DataCompletion completion) {
     answerList<std::vector<std::uint8_t>>(*this, requireSignIn(), std::move(completion),
-                                          [&]() -> Expected<std::vector<std::uint8_t>> {
+                                          [&]() -> kit::Expected<std::vector<std::uint8_t>> {
                                               auto photo = photos_->photo(playerID, size);
                                               if (!photo) return photo.error();
                                               return *photo ? (*photo)->png : std::vector<std::uint8_t>();
                                           });
 }
 
-void EmbeddedMatchService::setPhoto(const std::vector<std::uint8_t>& pictureFile, ErrorCompletion completion) {
+void EmbeddedMatchService::setPhoto(const std::vector<std::uint8_t>& pictureFile,
+                                    ErrorCompletion completion) {
     if (auto signedIn = requireSignIn(); !signedIn) return answerError(signedIn, std::move(completion));
     auto version = photos_->setPhoto(local_.player.playerID, pictureFile);
     if (version) local_.player.photoVersion = *version;
-    answerError(version ? Expected<void>() : Expected<void>(version.error()), std::move(completion));
+    answerError(version ? kit::Expected<void>() : kit::Expected<void>(version.error()),
+                std::move(completion));
 }
 
 void EmbeddedMatchService::removePhoto(ErrorCompletion completion) {
@@ -441,4 +451,4 @@ void EmbeddedMatchService::removePhoto(ErrorCompletion completion) {
     answerError(removed, std::move(completion));
 }
 
-} // namespace kit
+} // namespace velmora

@@ -4,10 +4,10 @@
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/Paths.h"
 #include "kit/gamekit/MatchServiceError.h"
-#include "kit/gamekit/remote/MatchJson.h"
+#include "kit/matchwire/MatchJson.h"
 #include "kit/gamekit/remote/MatchServerAddress.h"
 #include "kit/gamekit/remote/RemoteMatchService.h"
-#include "kit/gamekit/tests/ScriptedMatchServer.h"
+#include "kit/gamekit/remote/tests/ScriptedMatchServer.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -639,9 +639,9 @@ TEST_F(RemoteMatchServiceTest, EventsReachListenersUntilTheServiceGoes) {
         if (polls++ == 0) {
             response.set_content(
                 json(Dictionary{
-                    {"events", MatchJson::listToJson(std::vector<velmora::matchservice::MatchEvent>{
-                                   {"P:ann", velmora::matchservice::MatchEventKind::Turn, "M:1", true},
-                                   {"P:ann", velmora::matchservice::MatchEventKind::Ended, "M:2", false}})}}),
+                    {"events", MatchJson::listToJson(std::vector<MatchEvent>{
+                                   {"P:ann", MatchEventKind::Turn, "M:1", true},
+                                   {"P:ann", MatchEventKind::Ended, "M:2", false}})}}),
                 "application/json");
             return;
         }

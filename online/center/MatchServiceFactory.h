@@ -1,13 +1,13 @@
 // Chooses the match service backend from the setting VELMORA_MATCH_SERVICE.
 #pragma once
 
-#include "matchservice/MatchRules.h"
 #include "kit/gamekit/MatchService.h"
+#include "matchservice/MatchRules.h"
 
 #include <memory>
 #include <string>
 
-namespace kit {
+namespace velmora {
 
 class MatchServiceFactory {
 public:
@@ -24,11 +24,10 @@ public:
     // that file (profiles that share it play each other). An http(s) address: the remote service;
     // plain http only to this computer unless `allowPlainHttp`. An address refused answers why at
     // sign-in.
-    static std::shared_ptr<MatchService> make(const std::string& setting,
-                                              velmora::matchservice::MatchRulesOptions rules,
-                                              bool allowPlainHttp = false);
+    static std::shared_ptr<kit::MatchService>
+    make(const std::string& setting, matchservice::MatchRulesOptions rules, bool allowPlainHttp = false);
     // The same with the environment's setting.
-    static std::shared_ptr<MatchService> makeFromEnvironment(velmora::matchservice::MatchRulesOptions rules);
+    static std::shared_ptr<kit::MatchService> makeFromEnvironment(matchservice::MatchRulesOptions rules);
 };
 
-} // namespace kit
+} // namespace velmora
