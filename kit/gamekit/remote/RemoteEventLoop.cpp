@@ -25,9 +25,8 @@ constexpr double kQuietPollInterval = 1;
 
 // One event per match, in the order of each match's first: its match is fetched once, as it stands
 // now, whatever happened to it meanwhile. An end among them is the one told.
-std::vector<velmora::matchservice::MatchEvent>
-oneEventPerMatch(const std::vector<velmora::matchservice::MatchEvent>& events) {
-    std::vector<velmora::matchservice::MatchEvent> merged;
+std::vector<MatchEvent> oneEventPerMatch(const std::vector<MatchEvent>& events) {
+    std::vector<MatchEvent> merged;
     for (const auto& event : events) {
         auto same = std::find_if(merged.begin(), merged.end(),
                                  [&](const auto& known) { return known.matchID == event.matchID; });
@@ -36,7 +35,7 @@ oneEventPerMatch(const std::vector<velmora::matchservice::MatchEvent>& events) {
             continue;
         }
         same->becameActive = same->becameActive || event.becameActive;
-        if (event.kind == velmora::matchservice::MatchEventKind::Ended) same->kind = event.kind;
+        if (event.kind == MatchEventKind::Ended) same->kind = event.kind;
     }
     return merged;
 }

@@ -3,6 +3,7 @@
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/Paths.h"
+#include "kit/gamekit/MatchEvent.h"
 #include "kit/gamekit/MatchServiceError.h"
 #include "kit/matchwire/MatchJson.h"
 #include "kit/gamekit/remote/MatchServerAddress.h"
@@ -668,8 +669,6 @@ TEST_F(RemoteMatchServiceTest, EventsReachListenersUntilTheServiceGoes) {
 // A server that answers every poll at once: the loop asks about once a second while nothing comes,
 // and a burst of events fetches each match it names once, an end among them told as the end.
 TEST_F(RemoteMatchServiceTest, AQuietServerIsPolledAboutOnceASecondAndEachChangedMatchIsFetchedOnce) {
-    using velmora::matchservice::MatchEvent;
-    using velmora::matchservice::MatchEventKind;
     std::atomic<int> polls{0};
     server.on("GET", "/v1/events", [&](const httplib::Request&, httplib::Response& response) {
         if (polls++ != 1) return response.set_content(R"({"events":[]})", "application/json");
