@@ -34,9 +34,9 @@ public:
     virtual std::optional<std::string> themeExportString() const;
     // Whether an online game's match was made by the signed-in local player (its theme then travels).
     virtual bool isCreatedByLocalPlayer(const BaseGame& game) const;
-    // Whether the player is a Game Center player, named in the document by its alias.
+    // Whether the player is an online player, named in the document by its alias.
     virtual bool isOnlinePlayer(const Player& player) const;
-    // The Game Center alias of an online player, once its player is loaded.
+    // The alias of an online player, once its player is loaded.
     virtual std::optional<std::string> onlineAlias(const Player& player) const;
 
 private:
