@@ -18,7 +18,8 @@ class ReplayEnvironment {
 public:
     virtual ~ReplayEnvironment() = default;
 
-    // The one in the hub's slot, made with the defaults on first request.
+    // The one in the hub's slot, made with the defaults on first request. A shared pointer, as every
+    // slot hands out: `install` swaps it while the program runs, and an export may still hold the old.
     static std::shared_ptr<ReplayEnvironment> sharedInstance();
     // Puts an environment in the hub's slot (null goes back to the defaults). A new environment
     // without a theme source takes over the one in place, so that installing the online answers

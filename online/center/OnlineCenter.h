@@ -27,7 +27,8 @@ class ErrorAlertView;
 
 class OnlineCenter : public kit::MatchServiceListener, public std::enable_shared_from_this<OnlineCenter> {
 public:
-    /// The program's shared instance, made on first use (tests swap it with Services::replace).
+    /// The program's shared instance, made on first use. A shared pointer, as every `Services` slot
+    /// hands out: the online games and the centre's own answers hold it weakly, and tests swap the slot.
     static std::shared_ptr<OnlineCenter> sharedInstance();
 
     static constexpr const char* kWillPresentAuthenticationViewControllerNotification =
