@@ -8,7 +8,8 @@ namespace {
 
 std::vector<double> takeDelays(RetryBackoff& backoff, int count) {
     std::vector<double> delays;
-    for (int i = 0; i < count; ++i) delays.push_back(backoff.takeDelay());
+    for (int i = 0; i < count; ++i)
+        delays.push_back(backoff.takeDelay());
     return delays;
 }
 
