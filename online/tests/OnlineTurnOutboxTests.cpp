@@ -6,6 +6,7 @@
 #include "kit/foundation/Log.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/RetryBackoff.h"
+#include "kit/foundation/RunLoop.h"
 #include "kit/gamekit/MatchServiceError.h"
 #include "online/game/OnlineGameExport.h"
 #include "online/game/OnlineOutbox.h"
@@ -166,6 +167,22 @@ TEST_F(OnlineTurnOutbox, ATurnEndedWhileTheServiceIsDownWaitsAndGoesSoonAfterItA
     settle();
     EXPECT_TRUE(opened.bobGame->isYourTurn());
     EXPECT_EQ(stateAt(*opened.bobGame, 0, 2), TileStatePlayer1);
+}
+
+// While the service is out of reach the turn is tried again 1 s after the failed send, then 2 s
+// later, then every 4 s.
+TEST_F(OnlineTurnOutbox, ATurnOutOfReachIsTriedAgainAfterOneThenTwoThenEveryFourSeconds) {
+    bobHasPlayedOnce();
+    unsteady(bob).down = true;
+    play(opened.bobGame, {{3, 0}});
+    settle();
+    const int failedAtOnce = unsteady(bob).turnsTried;
+    std::vector<int> triedAgainBySecond;
+    for (int second = 1; second <= 11; ++second) {
+        kit::RunLoop::sharedInstance().advance(1.0);
+        triedAgainBySecond.push_back(unsteady(bob).turnsTried - failedAtOnce);
+    }
+    EXPECT_EQ(triedAgainBySecond, (std::vector<int>{1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4}));
 }
 
 // A turn waiting out the back-off goes with the newest state, even while a rampart is being dragged:
