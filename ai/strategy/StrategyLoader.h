@@ -16,7 +16,8 @@ namespace velmora {
 
 class StrategyLoader {
 public:
-    /// The program's shared instance, made on first use (tests swap it with Services::replace).
+    /// The program's shared instance, made on first use. A shared pointer, as every `Services` slot
+    /// hands out: tests swap or empty the slot while a caller may still hold it.
     static std::shared_ptr<StrategyLoader> sharedInstance();
 
     StrategyLoader();

@@ -18,7 +18,8 @@ class ReplayEnvironment {
 public:
     virtual ~ReplayEnvironment() = default;
 
-    // The one in the hub's slot, made with the defaults on first request.
+    // The one in the hub's slot, made with the defaults on first request. A shared pointer, as every
+    // slot hands out: `install` swaps it while the program runs, and an export may still hold the old.
     static std::shared_ptr<ReplayEnvironment> sharedInstance();
     // Puts an environment in the hub's slot (null goes back to the defaults). A new environment
     // without a theme source takes over the one in place, so that installing the online answers
@@ -34,9 +35,9 @@ public:
     virtual std::optional<std::string> themeExportString() const;
     // Whether an online game's match was made by the signed-in local player (its theme then travels).
     virtual bool isCreatedByLocalPlayer(const BaseGame& game) const;
-    // Whether the player is a Game Center player, named in the document by its alias.
+    // Whether the player is an online player, named in the document by its alias.
     virtual bool isOnlinePlayer(const Player& player) const;
-    // The Game Center alias of an online player, once its player is loaded.
+    // The alias of an online player, once its player is loaded.
     virtual std::optional<std::string> onlineAlias(const Player& player) const;
 
 private:

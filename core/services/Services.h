@@ -23,7 +23,10 @@ class LanguagesHandler;
 //         return Services::shared<X>([] { return std::make_shared<X>(); });
 //     }
 //
-// Either way `replace<T>` swaps the object for tests.
+// Either way `replace<T>` swaps the object for tests. So every slot hands out a shared pointer, and
+// the `sharedInstance()` over it returns one too: a caller that holds the object keeps it alive across
+// a swap, and weak references to it stay sound. (Kit's shared instances, made once for the whole run
+// and never swapped, return references.)
 class Services {
 public:
     static std::shared_ptr<Settings> settings();

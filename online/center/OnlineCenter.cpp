@@ -21,7 +21,6 @@
 #include "ui/popups/ErrorAlertView.h"
 #include "ui/popups/ErrorText.h"
 
-#include <algorithm>
 #include <set>
 
 namespace velmora {
@@ -172,8 +171,7 @@ void OnlineCenter::showSignInError() {
 // Kept turns wait for a sign-in: once the service answers, the sign-in lists the games, and each game
 // sends its outbox.
 void OnlineCenter::retrySignInLater() {
-    const double delay = signInRetryDelay_;
-    signInRetryDelay_ = std::min(signInRetryDelay_ * 2, kLongestSignInRetryDelay);
+    const double delay = signInRetryBackoff_.takeDelay();
     kit::cancelPerforms(this, kSignInRetryKey);
     std::weak_ptr<OnlineCenter> weak = weak_from_this();
     kit::performAfter(this, kSignInRetryKey, delay, [weak] {
@@ -185,7 +183,7 @@ void OnlineCenter::retrySignInLater() {
 
 void OnlineCenter::stopRetryingSignIn() {
     kit::cancelPerforms(this, kSignInRetryKey);
-    signInRetryDelay_ = kFirstSignInRetryDelay;
+    signInRetryBackoff_.reset();
     toldUnreachable_ = false;
 }
 

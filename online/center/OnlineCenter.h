@@ -5,6 +5,7 @@
 
 #include "kit/foundation/Expected.h"
 #include "kit/foundation/Observation.h"
+#include "kit/foundation/RetryBackoff.h"
 #include "kit/gamekit/MatchService.h"
 #include "online/center/LastSeenMatches.h"
 #include "online/center/OnlineGameCatalog.h"
@@ -26,7 +27,8 @@ class ErrorAlertView;
 
 class OnlineCenter : public kit::MatchServiceListener, public std::enable_shared_from_this<OnlineCenter> {
 public:
-    /// The program's shared instance, made on first use (tests swap it with Services::replace).
+    /// The program's shared instance, made on first use. A shared pointer, as every `Services` slot
+    /// hands out: the online games and the centre's own answers hold it weakly, and tests swap the slot.
     static std::shared_ptr<OnlineCenter> sharedInstance();
 
     static constexpr const char* kWillPresentAuthenticationViewControllerNotification =
@@ -36,9 +38,6 @@ public:
     static constexpr const char* kLoadingDidChangeNotification = "OnlineCenterLoadingDidChangeNotification";
     static constexpr double kDefaultTurnTimeout = 345600;
     static constexpr double kInviteTimeout = 432000;
-    // Signing in again while the service cannot be reached: the event poll's back-off.
-    static constexpr double kFirstSignInRetryDelay = 1;
-    static constexpr double kLongestSignInRetryDelay = 4;
     // A sign-in still unanswered after this long (a server that hangs) lists the games as last seen.
     static constexpr double kLastSeenGrace = 2;
 
@@ -151,7 +150,8 @@ private:
     std::shared_ptr<kit::ViewController> authenticationScreen_;
     std::weak_ptr<kit::ViewController> presentingViewController_;
     std::optional<kit::Error> signInError_;
-    double signInRetryDelay_ = kFirstSignInRetryDelay;
+    // Signing in again while the service cannot be reached: the event poll's back-off.
+    kit::RetryBackoff signInRetryBackoff_;
     bool toldUnreachable_ = false;
     std::weak_ptr<ErrorAlertView> unreachablePopup_;
     std::shared_ptr<LastSeenMatches> lastSeen_;

@@ -133,7 +133,7 @@ void OnlineTurnSender::resendAfterStaleVersion(PendingSave save) {
 void OnlineTurnSender::accepted(PendingSave save) {
     versions_.sendAnswered();
     refusals_ = 0;
-    retryDelay_ = kFirstRetryDelay;
+    retryBackoff_.reset();
     outageTold_ = false;
     if (!versions_.hasWaitingSave()) {
         clearOutbox();
@@ -165,8 +165,7 @@ void OnlineTurnSender::hold(PendingSave save, const kit::Error& error) {
 
 void OnlineTurnSender::scheduleRetry() {
     retryScheduled_ = true;
-    const double delay = retryDelay_;
-    retryDelay_ = std::min(retryDelay_ * 2, kLongestRetryDelay);
+    const double delay = retryBackoff_.takeDelay();
     auto weak = game_.weakSelf();
     kit::performAfter(this, kRetryKey, delay, [weak] {
         if (auto game = weak.lock()) {
@@ -186,7 +185,7 @@ void OnlineTurnSender::giveUp(PendingSave save, const kit::Error& error) {
     if (auto waiting = versions_.takeWaitingSave())
         std::move(waiting->completions.begin(), waiting->completions.end(), std::back_inserter(completions));
     refusals_ = 0;
-    retryDelay_ = kFirstRetryDelay;
+    retryBackoff_.reset();
     outageTold_ = false;
     waitingToSend_ = false;
     clearOutbox();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/foundation/RetryBackoff.h"
 #include "kit/foundation/Value.h"
 #include "kit/gamekit/TurnBasedMatch.h"
 #include "online/game/OnlineCompletion.h"
@@ -26,9 +27,6 @@ class OnlineGame;
 /// state and says when the last one is answered (`allSent`). A part of its game; main thread only.
 class OnlineTurnSender {
 public:
-    static constexpr double kFirstRetryDelay = 1;
-    /// Short, so that a turn goes within seconds of the service answering again.
-    static constexpr double kLongestRetryDelay = 4;
     /// Attempts for a refusal other than an outage or a stale version.
     static constexpr int kRefusedAttempts = 3;
     /// A send still unanswered after this long (a server that hangs) says it waits, well before the
@@ -80,7 +78,8 @@ private:
     OnlineVersionState& versions_;
     std::function<void()> allSent_;
     bool retryScheduled_ = false;
-    double retryDelay_ = kFirstRetryDelay;
+    // Short, so that a turn goes within seconds of the service answering again.
+    kit::RetryBackoff retryBackoff_;
     int refusals_ = 0;
     bool outageTold_ = false;
     bool waitingToSend_ = false;

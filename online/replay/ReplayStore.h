@@ -18,7 +18,8 @@ namespace velmora {
 /// thread, once.
 class ReplayStore {
 public:
-    /// The program's shared instance, made on first use (tests swap it with Services::replace).
+    /// The program's shared instance, made on first use. A shared pointer, as every `Services` slot
+    /// hands out: the online games' replay transfer keeps it, and tests swap the slot.
     static std::shared_ptr<ReplayStore> sharedInstance();
 
     static constexpr const char* kBucket = "velmoragame";

@@ -5,6 +5,8 @@
 #include "game_screen/screens/OnlineMatchGame.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/foundation/RetryBackoff.h"
+#include "kit/foundation/RunLoop.h"
 #include "kit/gamekit/MatchServiceError.h"
 #include "online/game/OnlineGameExport.h"
 #include "online/game/OnlineOutbox.h"
@@ -153,7 +155,7 @@ TEST_F(OnlineTurnOutbox, ATurnEndedWhileTheServiceIsDownWaitsAndGoesSoonAfterItA
     EXPECT_TRUE(opened.bobGame->isWaitingToSend());
 
     unsteady(bob).down = false;
-    kit::RunLoop::sharedInstance().advance(OnlineTurnSender::kLongestRetryDelay + 0.1);
+    kit::RunLoop::sharedInstance().advance(kit::RetryBackoff::kLongestDelay + 0.1);
     EXPECT_FALSE(opened.bobGame->isWaitingToSend());
     EXPECT_FALSE(outboxKept());
     annHasBobsTurn();
@@ -165,6 +167,22 @@ TEST_F(OnlineTurnOutbox, ATurnEndedWhileTheServiceIsDownWaitsAndGoesSoonAfterItA
     settle();
     EXPECT_TRUE(opened.bobGame->isYourTurn());
     EXPECT_EQ(stateAt(*opened.bobGame, 0, 2), TileStatePlayer1);
+}
+
+// While the service is out of reach the turn is tried again 1 s after the failed send, then 2 s
+// later, then every 4 s.
+TEST_F(OnlineTurnOutbox, ATurnOutOfReachIsTriedAgainAfterOneThenTwoThenEveryFourSeconds) {
+    bobHasPlayedOnce();
+    unsteady(bob).down = true;
+    play(opened.bobGame, {{3, 0}});
+    settle();
+    const int failedAtOnce = unsteady(bob).turnsTried;
+    std::vector<int> triedAgainBySecond;
+    for (int second = 1; second <= 11; ++second) {
+        kit::RunLoop::sharedInstance().advance(1.0);
+        triedAgainBySecond.push_back(unsteady(bob).turnsTried - failedAtOnce);
+    }
+    EXPECT_EQ(triedAgainBySecond, (std::vector<int>{1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4}));
 }
 
 // A turn waiting out the back-off goes with the newest state, even while a rampart is being dragged:
@@ -188,7 +206,7 @@ TEST_F(OnlineTurnOutbox, ASendDuringARampartDragCarriesOnlyThePlaysMade) {
         tile->panToSubState(TileSubStateDragUp);
         ASSERT_EQ(opened.bobGame->gameboard()->tileSubStateAtPosition(dragged), TileSubStateDragUp);
         unsteady(bob).down = false;
-        kit::RunLoop::sharedInstance().advance(OnlineTurnSender::kFirstRetryDelay + 0.1);
+        kit::RunLoop::sharedInstance().advance(kit::RetryBackoff::kFirstDelay + 0.1);
         ASSERT_FALSE(opened.bobGame->isWaitingToSend());
         EXPECT_EQ(tile->subState(), TileSubStateDragUp) << "the drag goes on";
 
@@ -312,7 +330,7 @@ TEST_F(OnlineTurnOutbox, ATurnTheServiceTookWhoseAnswerWasLostCountsAsSentWithou
     ASSERT_TRUE(outboxKept());
 
     unsteady(bob).losesAnswers = false;
-    kit::RunLoop::sharedInstance().advance(OnlineTurnSender::kLongestRetryDelay + 0.5);
+    kit::RunLoop::sharedInstance().advance(kit::RetryBackoff::kLongestDelay + 0.5);
     EXPECT_FALSE(opened.bobGame->isWaitingToSend());
     EXPECT_FALSE(outboxKept());
     EXPECT_EQ(told.messages, std::vector<std::string>{text("online_error_not_available")}) << "only the outage";
@@ -344,7 +362,7 @@ TEST_F(OnlineTurnOutbox, AStaleRefusalReloadsTheMatchAndTellsThePlayer) {
     const auto changed = match->version;
 
     unsteady(bob).down = false;
-    kit::RunLoop::sharedInstance().advance(OnlineTurnSender::kLongestRetryDelay + 0.5);
+    kit::RunLoop::sharedInstance().advance(kit::RetryBackoff::kLongestDelay + 0.5);
     EXPECT_FALSE(opened.bobGame->isWaitingToSend());
     EXPECT_FALSE(outboxKept());
     ASSERT_FALSE(told.messages.empty());
@@ -401,7 +419,7 @@ TEST_F(OnlineTurnOutbox, APlayStillWaitingWhenTheMatchEndsGoesWithTheEnd) {
     opened.bobGame->forfeitWithOutcomeRemoveUpdateCompletion(kit::MatchOutcome::Quit, AfterEnd::KeepGame,
                                                              BeforeForfeit::TakeMatchAsHeld,
                                                              [&](auto error) { resigned = error; });
-    kit::RunLoop::sharedInstance().advance(OnlineTurnSender::kLongestRetryDelay * 2);
+    kit::RunLoop::sharedInstance().advance(kit::RetryBackoff::kLongestDelay * 2);
     ASSERT_TRUE(resigned);
     EXPECT_FALSE(*resigned);
     EXPECT_TRUE(opened.bobGame->isMatchEnded());

@@ -11,7 +11,8 @@ namespace velmora {
 /// The current theme's twelve colours, each read from the theme on first use and kept until `reset`.
 class StyleSheet {
 public:
-    /// The program's shared instance, made on first use (tests swap it with Services::replace).
+    /// The program's shared instance, made on first use. A shared pointer, as every `Services` slot
+    /// hands out: tests empty the slots (`Services::reset`) while a caller may still hold it.
     static std::shared_ptr<StyleSheet> sharedInstance();
 
     using Color = std::optional<kit::Color>;

@@ -14,7 +14,8 @@ namespace velmora {
 /// whether it is dark.
 class ThemeHandler {
 public:
-    /// The program's handler (tests swap it with Services::replace); made with the stored theme applied.
+    /// The program's handler, made with the stored theme applied. A shared pointer, as every `Services`
+    /// slot hands out: tests empty the slots (`Services::reset`) while a caller may still hold it.
     static std::shared_ptr<ThemeHandler> sharedInstance();
 
     static constexpr const char* kDefaultTheme = "1-green-orange-light";

@@ -2,6 +2,7 @@
 
 #include "kit/foundation/Log.h"
 #include "kit/foundation/PercentEncoding.h"
+#include "kit/foundation/RetryBackoff.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/gamekit/MatchServiceError.h"
 #include "kit/gamekit/remote/RemoteCall.h"
@@ -72,7 +73,7 @@ struct RemoteEventLoop::Shared : std::enable_shared_from_this<Shared> {
 void RemoteEventLoop::Shared::run() {
     const double wait = std::clamp(options.wait, 0.0, 30.0);
     const RemoteCall poll{"GET", "/v1/events?wait=" + std::to_string(static_cast<int>(wait)), std::nullopt};
-    double retryDelay = options.firstRetryDelay;
+    RetryBackoff backoff = options.retryBackoff;
     while (!stopped) {
         const auto polled = std::chrono::steady_clock::now();
         auto answer = send(poll, wait + kPollMargin);
@@ -88,15 +89,14 @@ void RemoteEventLoop::Shared::run() {
                 return;
             }
             logWarning("Velmora Online events: " + answer.error().message);
-            if (!pause(retryDelay)) return;
-            retryDelay = std::min(retryDelay * 2, options.longestRetryDelay);
+            if (!pause(backoff.takeDelay())) return;
             continue;
         }
-        retryDelay = options.firstRetryDelay;
+        backoff.reset();
         auto events = MatchJson::listFromJson<MatchEvent>((*answer)["events"]);
         if (!events) {
             logWarning("Velmora Online events: " + events.error().message);
-            if (!pause(retryDelay)) return;
+            if (!pause(backoff.firstDelay())) return;
             continue;
         }
         if (events->empty()) {

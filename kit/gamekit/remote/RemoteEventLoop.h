@@ -4,6 +4,7 @@
 // thread within about a second without waiting for it.
 #pragma once
 
+#include "kit/foundation/RetryBackoff.h"
 #include "kit/gamekit/MatchEvent.h"
 #include "kit/gamekit/TurnBasedMatch.h"
 
@@ -20,9 +21,8 @@ struct RemoteEventLoopOptions {
     std::string token;
     // How long the server may hold one poll open (seconds, at most 30).
     double wait = 25;
-    double firstRetryDelay = 1;
-    // Short, so that the loop notices within seconds that the service is back after an outage.
-    double longestRetryDelay = 4;
+    // The waits after errors.
+    RetryBackoff retryBackoff;
     // Set by each poll: whether the server could not be reached. Shared with the service.
     std::shared_ptr<std::atomic<bool>> unreachable;
 };

@@ -229,8 +229,8 @@ void RemoteMatchService::becomeSignedIn(GamePlayer player, std::string token) {
     NotificationCenter::sharedInstance().post(kAuthenticationDidChangeNotification, this);
     std::weak_ptr<RemoteMatchService> weak = weak_from_this();
     events_ = std::make_unique<RemoteEventLoop>(
-        RemoteEventLoopOptions{options_.address, token_, options_.eventWait, options_.firstRetryDelay,
-                               options_.longestRetryDelay, unreachable_},
+        RemoteEventLoopOptions{options_.address, token_, options_.eventWait, options_.eventRetryBackoff,
+                               unreachable_},
         [weak](const MatchEvent& event, const TurnBasedMatch& match) {
             if (auto self = weak.lock()) self->deliver(event, match);
         },

@@ -3,6 +3,7 @@
 // thread whose answer comes back on it; events come by a long poll while signed in.
 #pragma once
 
+#include "kit/foundation/RetryBackoff.h"
 #include "kit/foundation/Value.h"
 #include "kit/gamekit/MatchEvent.h"
 #include "kit/gamekit/MatchService.h"
@@ -26,8 +27,7 @@ struct RemoteMatchServiceOptions {
     double requestTimeout = 30;
     // Long poll of the events (seconds the server may hold it) and the back-off after errors.
     double eventWait = 25;
-    double firstRetryDelay = 1;
-    double longestRetryDelay = 4;
+    RetryBackoff eventRetryBackoff;
 };
 
 /// Made with `std::make_shared`: answers that come back after the service has gone leave it alone.

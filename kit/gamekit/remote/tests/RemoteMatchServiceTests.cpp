@@ -3,6 +3,7 @@
 #include "kit/foundation/FileIO.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/Paths.h"
+#include "kit/foundation/RetryBackoff.h"
 #include "kit/gamekit/MatchEvent.h"
 #include "kit/gamekit/MatchServiceError.h"
 #include "kit/matchwire/MatchJson.h"
@@ -93,8 +94,7 @@ protected:
         options.profilePath = profile;
         options.requestTimeout = 5;
         options.eventWait = 1;
-        options.firstRetryDelay = firstRetryDelay;
-        options.longestRetryDelay = longestRetryDelay;
+        options.eventRetryBackoff = RetryBackoff(firstRetryDelay, longestRetryDelay);
         return std::make_shared<RemoteMatchService>(options);
     }
 
