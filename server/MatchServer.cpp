@@ -135,7 +135,8 @@ kit::Expected<std::unique_ptr<MatchServer>> MatchServer::open(MatchServerSetup s
     gateLimits.request = std::chrono::milliseconds(static_cast<std::int64_t>(options.requestTimeout * 1000));
     gateLimits.maximumBodyBytes = options.maximumBodyBytes;
     parts->http =
-        std::make_unique<CappedHttpServer>(options.connectionsPerAddress, parts->setup.workerThreads, gateLimits);
+        std::make_unique<CappedHttpServer>(options.connectionsPerAddress, parts->setup.workerThreads, gateLimits,
+                                           parts->setup.answerBytesAtOnce);
     matchservice::PhotoLimits photoLimits;
     photoLimits.maximumFileBytes = options.photoLimit;
     photoLimits.picture = kPhotoPictureLimits;
@@ -181,7 +182,8 @@ void MatchServer::installRoutes() {
     parts.socialRoutes->install(routes);
     parts.eventRoutes->install(routes);
     parts.replayRoutes =
-        std::make_unique<ReplayRoutes>(*parts.desk, *parts.replays, replayPage(parts.setup.options));
+        std::make_unique<ReplayRoutes>(*parts.desk, *parts.replays, http.answerBudget(),
+                                       replayPage(parts.setup.options));
     parts.replayRoutes->install(routes);
     parts.photoRoutes = std::make_unique<PhotoRoutes>(*parts.photos);
     parts.photoRoutes->install(routes);

@@ -20,6 +20,9 @@ struct MatchServerSetup {
     // Long polls hold a worker each for up to half a minute, so the pool is far larger than the cores;
     // they may take at most three quarters of it, so the rest always answers.
     std::size_t workerThreads = 512;
+    // Bytes of large answer bodies the workers hold at once: slow readers each keep theirs until they
+    // have read it, and an answer past this waits briefly, then is refused 503.
+    std::size_t answerBytesAtOnce = 256u << 20;
     // One answer of a player's match list: a page of at most these many matches and bytes.
     matchservice::MatchPageBounds matchListPage{};
 };

@@ -1,5 +1,6 @@
 #include "server/http/CappedHttpServer.h"
 
+#include "server/http/HttpAnswers.h"
 #include "server/http/SocketStream.h"
 
 #include <malloc.h>
@@ -7,6 +8,7 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace velmora::matchd {
 
@@ -19,12 +21,15 @@ constexpr std::size_t kAcceptingThreads = 4;
 constexpr std::chrono::seconds kAnswerTime{20};
 // Past this, the memory an answer took is given back to the system once it is written.
 constexpr std::size_t kLargeAnswer = 256 * 1024;
+// How long a large answer waits for room in the budget before it is refused.
+constexpr std::chrono::seconds kAnswerPatience{2};
 
 } // namespace
 
 CappedHttpServer::CappedHttpServer(std::size_t connectionsPerAddress, std::size_t workers,
-                                   RequestGateLimits gateLimits)
+                                   RequestGateLimits gateLimits, std::size_t answerBytes)
     : cap_(connectionsPerAddress)
+    , answers_(answerBytes, kAnswerPatience)
     , workers_(workers)
     , gate_(gateLimits, [this](std::unique_ptr<RequestGate::Connection> connection) {
         auto box = std::make_shared<std::unique_ptr<RequestGate::Connection>>(std::move(connection));
@@ -37,6 +42,16 @@ CappedHttpServer::CappedHttpServer(std::size_t connectionsPerAddress, std::size_
         const int yes = 1;
         ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
     });
+    set_post_routing_handler([this](const httplib::Request&, httplib::Response& response) { holdAnswer(response); });
+}
+
+void CappedHttpServer::holdAnswer(httplib::Response& response) {
+    // A route that took its share already holds it through the response's releaser.
+    if (response.body.size() < AnswerBudget::kCountedFrom || response.content_provider_resource_releaser_) return;
+    if (auto share = answers_.take(response.body.size()))
+        HttpAnswers::holdWithResponse(response, std::move(share));
+    else
+        HttpAnswers::sendBusy(response);
 }
 
 CappedHttpServer::~CappedHttpServer() {

@@ -6,6 +6,7 @@
 // own request processing.
 #pragma once
 
+#include "server/limits/AnswerBudget.h"
 #include "server/limits/ConnectionCap.h"
 #include "server/http/RequestGate.h"
 
@@ -16,7 +17,9 @@ namespace velmora::matchd {
 
 class CappedHttpServer : public httplib::Server {
 public:
-    CappedHttpServer(std::size_t connectionsPerAddress, std::size_t workers, RequestGateLimits gateLimits);
+    // `answerBytes`: the answer bodies the workers hold at once (see AnswerBudget).
+    CappedHttpServer(std::size_t connectionsPerAddress, std::size_t workers, RequestGateLimits gateLimits,
+                     std::size_t answerBytes);
     ~CappedHttpServer() override;
 
     // A listening queue long enough for many players connecting at once (the library's own is five).
@@ -25,15 +28,21 @@ public:
     bool serve();
     // Stops listening and closes the connections that wait for a request. (Hides the library's.)
     void stop();
+    // A route that reads a large answer from storage takes its share before reading it; any other
+    // large answer takes its share once built, before it is written.
+    AnswerBudget& answerBudget() { return answers_; }
 
 private:
     bool process_and_close_socket(socket_t sock) override;
     // One request, on a worker; the connection goes back to the gate for the next one.
     void serve(std::unique_ptr<RequestGate::Connection> connection);
     static void refuse(socket_t sock);
+    // Before an answer is written: a large body that holds no share takes one, or becomes a 503.
+    void holdAnswer(httplib::Response& response);
     void stopWorkers();
 
     ConnectionCap cap_;
+    AnswerBudget answers_;
     httplib::ThreadPool workers_;
     std::once_flag workersStopped_;
     RequestGate gate_;

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <httplib.h>
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace velmora::matchd {
 
@@ -20,6 +22,8 @@ using Code = kit::MatchServiceErrorCode;
 // Errors of the request itself (its form, not the rules) carry this domain inside the server.
 constexpr const char* kRequestDomain = "velmora-matchd.request";
 constexpr const char* kJsonType = "application/json";
+// When a client refused for want of room tries again: the answers ahead of it are taken by then.
+constexpr int kBusyRetrySeconds = 5;
 
 int statusForCode(int code) {
     switch (static_cast<Code>(code)) {
@@ -172,6 +176,29 @@ void HttpAnswers::send(httplib::Response& response, const kit::Expected<Reply>& 
         return;
     }
     response.set_content(kit::MatchJson::write(reply->body), kJsonType);
+}
+
+void HttpAnswers::sendHeld(httplib::Response& response, std::string body, const std::string& contentType,
+                           std::unique_ptr<AnswerBudget::Share> share) {
+    // Moved, not copied as set_content would: a large answer is in memory once.
+    response.body = std::move(body);
+    response.set_header("Content-Type", contentType);
+    holdWithResponse(response, std::move(share));
+}
+
+void HttpAnswers::holdWithResponse(httplib::Response& response, std::unique_ptr<AnswerBudget::Share> share) {
+    // The library calls this when it destroys the response, after writing it; the body itself is
+    // written as a body (so compressed when the client asks), not through a content provider.
+    std::shared_ptr<AnswerBudget::Share> held(std::move(share));
+    response.content_provider_resource_releaser_ = [held](bool) {};
+}
+
+void HttpAnswers::sendBusy(httplib::Response& response) {
+    response.body.clear();
+    response.body.shrink_to_fit();
+    response.headers.clear();
+    response.set_header("Retry-After", std::to_string(kBusyRetrySeconds));
+    sendError(response, kit::matchServiceError(Code::NotAvailable, "The server is busy; try again shortly"));
 }
 
 std::string HttpAnswers::refusal(int status) {

@@ -4,7 +4,9 @@
 
 #include "kit/foundation/Expected.h"
 #include "kit/foundation/Value.h"
+#include "server/limits/AnswerBudget.h"
 
+#include <memory>
 #include <string>
 
 namespace httplib {
@@ -44,6 +46,14 @@ public:
     static void sendError(httplib::Response& response, const kit::Error& error);
     // 429 with Retry-After in whole seconds.
     static void sendTooManyRequests(httplib::Response& response, double retryAfter, const std::string& message);
+    // `body` as it is, its share of the answer budget held until the answer is written (the response
+    // is destroyed only after that).
+    static void sendHeld(httplib::Response& response, std::string body, const std::string& contentType,
+                         std::unique_ptr<AnswerBudget::Share> share);
+    // Holds `share` for as long as the response and its body live.
+    static void holdWithResponse(httplib::Response& response, std::unique_ptr<AnswerBudget::Share> share);
+    // 503 with Retry-After: the answer found no room in the budget.
+    static void sendBusy(httplib::Response& response);
     // Gives an error body to what the HTTP layer refused on its own (404 route, 413 body, ...).
     static void fillEmptyError(httplib::Response& response);
     // A whole answer with that error status, for a request refused before the library reads it; the

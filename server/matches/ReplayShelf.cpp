@@ -215,6 +215,13 @@ bool ReplayShelf::contains(const std::string& identifier) const {
     return std::filesystem::is_regular_file(documentPath(identifier), ec);
 }
 
+std::optional<std::size_t> ReplayShelf::documentBytes(const std::string& identifier) const {
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(documentPath(identifier), ec);
+    if (ec) return std::nullopt;
+    return static_cast<std::size_t>(bytes);
+}
+
 kit::Expected<bool> ReplayShelf::store(const std::string& identifier, const std::string& owner,
                                        const std::string& writer, const std::string& document, bool createOnly) {
     if (!isPlainName(owner)) return storageError("an owner that is no plain name");

@@ -58,6 +58,8 @@ public:
     // The match that named the replay (either side) first in its first data, if one did.
     kit::Expected<std::optional<ReplayNaming>> naming(const std::string& identifier) const;
     kit::Expected<std::optional<std::string>> document(const std::string& identifier) const;
+    // The stored document's size, read without reading the document; none when there is none.
+    std::optional<std::size_t> documentBytes(const std::string& identifier) const;
     // The match the replay belongs to, once one was bound to it: the first binding stands for good.
     kit::Expected<std::optional<std::string>> boundMatch(const std::string& identifier) const;
     // Binds `matchID` unless a match is bound already, and answers the one that stands.

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <httplib.h>
 #include <map>
+#include <optional>
+#include <string>
+#include <utility>
 #include <tuple>
 
 namespace velmora::matchd {
@@ -20,6 +23,7 @@ constexpr const char* kReplayPath = "/v1/replays/([^/]+)";
 // The page reads documents below its own address, as it would from a bucket.
 constexpr const char* kPageDocumentPath = R"(/replay/store/velmoragame/replays/([0-9]{17}r?)\.json)";
 constexpr std::size_t kMaximumPageFileBytes = 1u << 20;
+constexpr const char* kJsonType = "application/json";
 
 const std::map<std::string, std::string>& pageFiles() {
     static const std::map<std::string, std::string> files{
@@ -36,9 +40,11 @@ kit::Error notAnIdentifier() {
 
 } // namespace
 
-ReplayRoutes::ReplayRoutes(MatchDesk& desk, ReplayShelf& shelf, std::filesystem::path page)
+ReplayRoutes::ReplayRoutes(MatchDesk& desk, ReplayShelf& shelf, AnswerBudget& answers,
+                           std::filesystem::path page)
     : desk_(desk)
     , shelf_(shelf)
+    , answers_(answers)
     , page_(std::move(page)) {}
 
 kit::Expected<std::optional<std::string>> ReplayRoutes::matchOfReplay(const std::string& owner,
@@ -124,31 +130,33 @@ kit::Expected<Reply> ReplayRoutes::upload(const std::string& playerID, const htt
     return HttpAnswers::noContent();
 }
 
-kit::Expected<Reply> ReplayRoutes::download(const std::string& identifier) {
-    if (!ReplayShelf::isValidIdentifier(identifier)) return notAnIdentifier();
+void ReplayRoutes::download(const std::string& identifier, httplib::Response& response) {
+    const auto bytes = ReplayShelf::isValidIdentifier(identifier) ? shelf_.documentBytes(identifier) : std::nullopt;
+    if (!bytes) return HttpAnswers::sendError(response, notAnIdentifier());
+    // Room first: a reader that finds none never reads the document into memory.
+    auto share = answers_.take(*bytes);
+    if (!share) return HttpAnswers::sendBusy(response);
     auto document = shelf_.document(identifier);
-    if (!document) return document.error();
-    if (!*document) return notAnIdentifier();
-    auto parsed = kit::MatchJson::parseObject(**document);
-    if (!parsed) return kit::matchServiceError(Code::Storage, "A stored replay is not JSON: " + identifier);
-    return Reply{200, std::move(*parsed)};
+    if (!document) return HttpAnswers::sendError(response, document.error());
+    if (!*document) return HttpAnswers::sendError(response, notAnIdentifier());
+    response.status = 200;
+    HttpAnswers::sendHeld(response, std::move(**document), kJsonType, std::move(share));
 }
 
 void ReplayRoutes::install(RouteTable& routes) {
     routes.put(kReplayPath, [this](const std::string& playerID, const httplib::Request& request) {
         return upload(playerID, request);
     });
-    routes.openGet(kReplayPath,
-                   [this](const httplib::Request& request) { return download(request.matches[1]); });
+    routes.server().Get(kReplayPath, [this](const httplib::Request& request, httplib::Response& response) {
+        download(request.matches[1], response);
+    });
     if (!page_.empty()) installPage(routes.server());
 }
 
 void ReplayRoutes::installPage(httplib::Server& server) {
     server.Get(kPageDocumentPath, [this](const httplib::Request& request, httplib::Response& response) {
-        auto document = shelf_.document(request.matches[1]);
-        if (!document || !*document) return HttpAnswers::send(response, download(request.matches[1]));
-        response.set_header("Cache-Control", "no-cache");
-        response.set_content(**document, "application/json");
+        download(request.matches[1], response);
+        if (response.status == 200) response.set_header("Cache-Control", "no-cache");
     });
     server.Get("/replay", [](const httplib::Request&, httplib::Response& response) {
         response.set_redirect("/replay/");

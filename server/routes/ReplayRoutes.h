@@ -2,6 +2,7 @@
 // its identifier reads it, and the replay page that shared links open is served beside them.
 #pragma once
 
+#include "server/limits/AnswerBudget.h"
 #include "server/matches/MatchDesk.h"
 #include "server/matches/ReplayShelf.h"
 #include "server/routes/RouteTable.h"
@@ -14,13 +15,16 @@ namespace velmora::matchd {
 
 class ReplayRoutes {
 public:
-    // `page` holds the replay page's files; none served when it is empty.
-    ReplayRoutes(MatchDesk& desk, ReplayShelf& shelf, std::filesystem::path page);
+    // `page` holds the replay page's files; none served when it is empty. A document read takes its
+    // size from `answers` first.
+    ReplayRoutes(MatchDesk& desk, ReplayShelf& shelf, AnswerBudget& answers, std::filesystem::path page);
     void install(RouteTable& routes);
 
 private:
     kit::Expected<Reply> upload(const std::string& playerID, const httplib::Request& request);
-    kit::Expected<Reply> download(const std::string& identifier);
+    // The stored document, the bytes as uploaded: parsed and written again it would take many times
+    // its size while built, which many readers at once multiply.
+    void download(const std::string& identifier, httplib::Response& response);
     // The replay's owner, when `player` may change it: the player whose match named it first in its
     // first data, and the other player of that match. A replay no match named that way (one of a
     // local game, or named before namings were kept) goes by who first stored it.
@@ -36,6 +40,7 @@ private:
 
     MatchDesk& desk_;
     ReplayShelf& shelf_;
+    AnswerBudget& answers_;
     std::filesystem::path page_;
 };
 

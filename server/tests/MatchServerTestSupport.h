@@ -98,6 +98,7 @@ protected:
         setup.options.replaysPerAccount = replayQuota_.replays;
         setup.options.replayBytesPerAccount = replayQuota_.bytes;
         setup.workerThreads = workerThreads_;
+        setup.answerBytesAtOnce = answerBytesAtOnce_;
         setup.now = [this] { return now_.load(); };
         setup.signInLimits = {3, 5, 300};
         auto opened = MatchServer::open(std::move(setup));
@@ -247,6 +248,7 @@ protected:
     double minimumTurnTimeout_ = ServerOptions{}.minimumTurnTimeout;
     ReplayQuota replayQuota_;
     std::size_t workerThreads_ = MatchServerSetup{}.workerThreads;
+    std::size_t answerBytesAtOnce_ = MatchServerSetup{}.answerBytesAtOnce;
     std::size_t hashingThreads_ = ServerOptions{}.hashingThreads;
     std::size_t photoLimit_ = kMaximumBodyBytes / 2;
     std::filesystem::path folder_;

@@ -88,6 +88,24 @@ TEST_P(ReplayRoutesTest, PlayersOfTheMatchWriteAndAnyoneReads) {
     EXPECT_EQ(get("/v1/replays/20240102030499999").first, 404);
 }
 
+// A replay goes out as the bytes its player stored, spacing, key order and number forms included, with
+// the type it always had.
+TEST_P(ReplayRoutesTest, AReplayIsServedAsTheBytesStored) {
+    const auto ann = createAccount("ann");
+    const std::string document =
+        "{ \"timestamp\": \"2024\\u00e9\",\n  \"gameboard_states\": [ {\"turn\": 1.50e0} ] }";
+    ASSERT_EQ(put(kIdentifier, ann.token, document), 204);
+    httplib::Client client("127.0.0.1", port_);
+    for (const auto& path : {std::string("/v1/replays/") + kIdentifier,
+                                   std::string("/replay/store/velmoragame/replays/") + kIdentifier + ".json"}) {
+        auto answer = client.Get(path);
+        ASSERT_TRUE(answer) << path;
+        EXPECT_EQ(answer->status, 200) << path;
+        EXPECT_EQ(answer->body, document) << path;
+        EXPECT_EQ(answer->get_header_value("Content-Type"), "application/json") << path;
+    }
+}
+
 // Match data is the players' own: naming someone's replay in a later match of one's own with them
 // does not make it one's replay.
 TEST_P(ReplayRoutesTest, ALaterMatchNamingAReplayDoesNotOpenItToItsPlayers) {
