@@ -25,7 +25,8 @@ bool onlyInvitedBesides(const kit::TurnBasedMatch& match, const std::string& pla
 kit::Expected<void> withdraw(WriteScope& scope, const kit::TurnBasedMatch& match) {
     for (const auto& participant : match.participants)
         if (participant.playerID)
-            if (auto dropped = scope.dropEvents(*participant.playerID, match.matchID); !dropped) return dropped;
+            if (auto dropped = scope.dropEvents(*participant.playerID, match.matchID); !dropped)
+                return dropped;
     return scope.matches().deleteMatch(match.matchID);
 }
 
@@ -107,14 +108,16 @@ kit::Expected<kit::TurnBasedMatch> MatchAccess::write(const std::string& player,
 }
 
 kit::Expected<kit::TurnBasedMatch> MatchAccess::writeFrom(const StoredMatch& seen, const std::string& player,
-                                                          const kit::TurnBasedMatch& read, const Change& change,
+                                                          const kit::TurnBasedMatch& read,
+                                                          const Change& change,
                                                           const std::optional<Vetting>& vetting) {
     if (!seen.match.indexOfPlayer(player))
         return refused(Code::NotParticipant, "Only the match's players can change it");
     if (seen.match.version != read.version)
         return refused(Code::StaleVersion, "The match changed since it was read");
     // A refusal of the plays is left to the transaction, which answers the first check that fails.
-    if (vetting && vetting->data.size() <= options_.matchDataMaximumSize && checkPlays(seen, player, vetting->data))
+    if (vetting && vetting->data.size() <= options_.matchDataMaximumSize &&
+        checkPlays(seen, player, vetting->data))
         vetting->vetted = seen.match.version;
     StoredMatch result;
     auto done = database_.write([&](WriteScope& scope) -> kit::Expected<void> {

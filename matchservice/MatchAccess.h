@@ -53,7 +53,8 @@ public:
     // read, so the transaction (one writer at a time) holds no decoding; the look stands while the
     // stored match is still that version.
     kit::Expected<kit::TurnBasedMatch> write(const std::string& player, const kit::TurnBasedMatch& read,
-                                             const Change& change, std::optional<Vetting> vetting = std::nullopt);
+                                             const Change& change,
+                                             std::optional<Vetting> vetting = std::nullopt);
     // The referee's word on `data` as the next state of the player's match; nothing without a referee.
     kit::Expected<void> checkPlays(const StoredMatch& stored, const std::string& player,
                                    const std::vector<std::uint8_t>& data, const Vetted& vetted = {}) const;

@@ -95,7 +95,8 @@ kit::Expected<void> SocialRules::sendFriendRequest(const std::string& sender,
             auto to = scope.players().player(recipient);
             if (!to) return to.error();
             if (!*to || recipient == sender) return refused(Code::NotFound, "No such player");
-            if (auto added = scope.friends().addFriendRequest({sender, from->value().alias, recipient, message});
+            if (auto added =
+                    scope.friends().addFriendRequest({sender, from->value().alias, recipient, message});
                 !added)
                 return added;
         }

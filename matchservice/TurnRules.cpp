@@ -117,9 +117,11 @@ kit::Expected<void> TurnRules::checkTurnWrite(const StoredMatch& stored, const s
     return access_.checkPlays(stored, player, data, vetted);
 }
 
-kit::Expected<kit::TurnBasedMatch> TurnRules::writeTurn(const std::string& player, const kit::TurnBasedMatch& read,
+kit::Expected<kit::TurnBasedMatch> TurnRules::writeTurn(const std::string& player,
+                                                        const kit::TurnBasedMatch& read,
                                                         const std::vector<std::uint8_t>& data,
-                                                        const Claims& claims, const MatchAccess::Change& change) {
+                                                        const Claims& claims,
+                                                        const MatchAccess::Change& change) {
     Vetted vetted;
     return access_.write(
         player, read,
@@ -135,8 +137,9 @@ kit::Expected<kit::TurnBasedMatch> TurnRules::writeTurn(const std::string& playe
 kit::Expected<kit::TurnBasedMatch> TurnRules::saveCurrentTurn(const std::string& player,
                                                               const kit::TurnBasedMatch& read,
                                                               const std::vector<std::uint8_t>& data) {
-    return writeTurn(player, read, data, {},
-                     [](StoredMatch&, std::vector<MatchEvent>&, WriteScope&) -> kit::Expected<void> { return {}; });
+    return writeTurn(
+        player, read, data, {},
+        [](StoredMatch&, std::vector<MatchEvent>&, WriteScope&) -> kit::Expected<void> { return {}; });
 }
 
 kit::Expected<kit::TurnBasedMatch> TurnRules::endTurn(const std::string& player,
@@ -201,7 +204,8 @@ kit::Expected<kit::TurnBasedMatch> TurnRules::participantQuitOutOfTurn(const std
         });
 }
 
-kit::Expected<void> TurnRules::checkEndClaims(const StoredMatch& stored, const kit::TurnBasedMatch& read) const {
+kit::Expected<void> TurnRules::checkEndClaims(const StoredMatch& stored,
+                                              const kit::TurnBasedMatch& read) const {
     const auto& participants = stored.match.participants;
     if (read.participants.size() != participants.size())
         return refused(Code::InvalidState, "The match's participants differ");
@@ -210,7 +214,8 @@ kit::Expected<void> TurnRules::checkEndClaims(const StoredMatch& stored, const k
         const auto outcome = read.participants[i].matchOutcome;
         if (outcome == kit::MatchOutcome::None)
             return refused(Code::InvalidState, "Every participant needs an outcome");
-        if (participants[i].matchOutcome != kit::MatchOutcome::None && participants[i].matchOutcome != outcome)
+        if (participants[i].matchOutcome != kit::MatchOutcome::None &&
+            participants[i].matchOutcome != outcome)
             return refused(Code::InvalidState, "An outcome already given cannot change");
         if (outcome == kit::MatchOutcome::Won) ++winners;
     }
