@@ -183,9 +183,10 @@ TEST_F(MatchRulesTest, ATurnWriteAnswersItsRefusalsInOneOrder) {
         SCOPED_TRACE(c.what);
         const auto answered = c.act();
         expectRefused(answered, c.code);
-        if (!answered)
+        if (!answered) {
             EXPECT_NE(answered.error().message.find(c.message), std::string::npos)
                 << answered.error().message;
+        }
     }
     EXPECT_EQ(stored(match.matchID).match.version, match.version);
 }
