@@ -22,11 +22,12 @@ bool onlyInvitedBesides(const kit::TurnBasedMatch& match, const std::string& pla
 }
 
 // The match goes, and with it what its players have not yet heard of it.
-kit::Expected<void> withdraw(MatchStore& store, const kit::TurnBasedMatch& match) {
+kit::Expected<void> withdraw(WriteScope& scope, const kit::TurnBasedMatch& match) {
     for (const auto& participant : match.participants)
         if (participant.playerID)
-            if (auto dropped = store.dropEvents(*participant.playerID, match.matchID); !dropped) return dropped;
-    return store.deleteMatch(match.matchID);
+            if (auto dropped = scope.dropEvents(*participant.playerID, match.matchID); !dropped)
+                return dropped;
+    return scope.matches().deleteMatch(match.matchID);
 }
 
 } // namespace
@@ -90,33 +91,34 @@ kit::Expected<kit::TurnBasedMatch> MatchAccess::loadMatch(const std::string& pla
 
 kit::Expected<kit::TurnBasedMatch> MatchAccess::write(const std::string& player,
                                                       const kit::TurnBasedMatch& read, const Change& change,
-                                                      const std::vector<std::uint8_t>* data, Vetted* vetted) {
+                                                      std::optional<Vetting> vetting) {
     // The version read, as this process last saw it: its update lands only over that same version. Any
     // failure from it is answered from a fresh read instead, which puts the refusals in their order
     // (a match gone or moved on is not found or stale before the change's own refusal).
     if (auto recent = recent_.at(read.matchID, read.version); recent && !timeouts_.anyDue(*recent)) {
-        if (auto written = writeFrom(*recent, player, read, change, data, vetted)) return written;
-        if (vetted) vetted->reset();
+        if (auto written = writeFrom(*recent, player, read, change, vetting)) return written;
+        if (vetting) vetting->vetted.reset();
     }
     // Due time-outs land first, in their own transaction, so a refused write cannot undo them.
     auto fresh = timeouts_.refreshed(read.matchID);
     if (!fresh) return fresh.error();
     if (!*fresh) return refused(Code::NotFound, "No such match");
     recent_.remember(**fresh);
-    return writeFrom(**fresh, player, read, change, data, vetted);
+    return writeFrom(**fresh, player, read, change, vetting);
 }
 
 kit::Expected<kit::TurnBasedMatch> MatchAccess::writeFrom(const StoredMatch& seen, const std::string& player,
-                                                          const kit::TurnBasedMatch& read, const Change& change,
-                                                          const std::vector<std::uint8_t>* data,
-                                                          Vetted* vetted) {
+                                                          const kit::TurnBasedMatch& read,
+                                                          const Change& change,
+                                                          const std::optional<Vetting>& vetting) {
     if (!seen.match.indexOfPlayer(player))
         return refused(Code::NotParticipant, "Only the match's players can change it");
     if (seen.match.version != read.version)
         return refused(Code::StaleVersion, "The match changed since it was read");
     // A refusal of the plays is left to the transaction, which answers the first check that fails.
-    if (vetted && data && data->size() <= options_.matchDataMaximumSize && checkPlays(seen, player, *data))
-        *vetted = seen.match.version;
+    if (vetting && vetting->data.size() <= options_.matchDataMaximumSize &&
+        checkPlays(seen, player, vetting->data))
+        vetting->vetted = seen.match.version;
     StoredMatch result;
     auto done = database_.write([&](WriteScope& scope) -> kit::Expected<void> {
         // The update lands only over the version seen, so the transaction need not read the match
@@ -149,7 +151,7 @@ kit::Expected<void> MatchAccess::remove(const std::string& player, const std::st
     auto fresh = timeouts_.refreshed(matchID);
     if (!fresh) return fresh.error();
     return database_.write([&](WriteScope& scope) -> kit::Expected<void> {
-        auto found = scope.store().match(matchID);
+        auto found = scope.matches().match(matchID);
         if (!found) return found.error();
         if (!*found) return refused(Code::NotFound, "No such match");
         StoredMatch stored = std::move(**found);
@@ -159,7 +161,7 @@ kit::Expected<void> MatchAccess::remove(const std::string& player, const std::st
             return refused(Code::InvalidState, "An unfinished match is quit before it is removed");
         // An invitation its sender gave up and now removes, before anyone answered it, is withdrawn:
         // nobody else ever played in it, so it leaves the invited players' lists too.
-        if (onlyInvitedBesides(stored.match, player)) return withdraw(scope.store(), stored.match);
+        if (onlyInvitedBesides(stored.match, player)) return withdraw(scope, stored.match);
         if (std::find(stored.removedBy.begin(), stored.removedBy.end(), player) == stored.removedBy.end())
             stored.removedBy.push_back(player);
         const bool everyoneRemoved = std::all_of(
@@ -167,10 +169,10 @@ kit::Expected<void> MatchAccess::remove(const std::string& player, const std::st
                 return !p.playerID || std::find(stored.removedBy.begin(), stored.removedBy.end(),
                                                 *p.playerID) != stored.removedBy.end();
             });
-        if (everyoneRemoved) return scope.store().deleteMatch(matchID);
+        if (everyoneRemoved) return scope.matches().deleteMatch(matchID);
         const auto version = stored.match.version;
         stored.match.version = version + 1;
-        auto written = scope.store().updateMatch(stored, version);
+        auto written = scope.matches().updateMatch(stored, version);
         if (!written) return written.error();
         if (!*written) return refused(Code::StaleVersion, "The match changed meanwhile");
         return {};

@@ -9,6 +9,7 @@
 #include "matchservice/MatchRulesOptions.h"
 #include "matchservice/RecentMatches.h"
 #include "matchservice/TurnTimeouts.h"
+#include "matchservice/WriteScope.h"
 
 #include <cstdint>
 #include <functional>
@@ -37,16 +38,23 @@ public:
     kit::Expected<MatchListPage> matchesForPlayer(const std::string& player, std::int64_t after,
                                                   const MatchPageBounds& bounds);
     kit::Expected<kit::TurnBasedMatch> loadMatch(const std::string& player, const std::string& matchID);
-    // Takes the match off the player's list; only once it is over for that player.
+    // Takes the match off the player's list; only once it is over for that player. Touches nobody
+    // else's view of the match, so it needs no version.
     kit::Expected<void> remove(const std::string& player, const std::string& matchID);
 
-    // With `vetted`, the referee looks at `data` before the write transaction, on the match as read,
-    // so the transaction (one writer at a time) holds no decoding; the look stands while the stored
-    // match is still that version.
+    // New match data a write brings, and where the referee's look at it is kept: the version of the
+    // match on which it found the data legal for the writer.
+    struct Vetting {
+        const std::vector<std::uint8_t>& data;
+        Vetted& vetted;
+    };
+
+    // With a vetting, the referee looks at its data before the write transaction, on the match as
+    // read, so the transaction (one writer at a time) holds no decoding; the look stands while the
+    // stored match is still that version.
     kit::Expected<kit::TurnBasedMatch> write(const std::string& player, const kit::TurnBasedMatch& read,
                                              const Change& change,
-                                             const std::vector<std::uint8_t>* data = nullptr,
-                                             Vetted* vetted = nullptr);
+                                             std::optional<Vetting> vetting = std::nullopt);
     // The referee's word on `data` as the next state of the player's match; nothing without a referee.
     kit::Expected<void> checkPlays(const StoredMatch& stored, const std::string& player,
                                    const std::vector<std::uint8_t>& data, const Vetted& vetted = {}) const;
@@ -57,7 +65,7 @@ private:
     // The write from `seen`, the match as stored at the version the player read.
     kit::Expected<kit::TurnBasedMatch> writeFrom(const StoredMatch& seen, const std::string& player,
                                                  const kit::TurnBasedMatch& read, const Change& change,
-                                                 const std::vector<std::uint8_t>* data, Vetted* vetted);
+                                                 const std::optional<Vetting>& vetting);
 
     MatchDatabase& database_;
     const MatchRulesOptions& options_;

@@ -54,7 +54,7 @@ public:
         std::vector<MatchEvent> events;
         if (!*waiting) return events;
         auto taken = write([&](WriteScope& scope) -> kit::Expected<void> {
-            auto found = scope.store().takeEvents(recipientID);
+            auto found = scope.takeEvents(recipientID);
             if (!found) return found.error();
             events = std::move(*found);
             return {};

@@ -1,7 +1,6 @@
 #include "matchservice/Matchmaking.h"
 
 #include "kit/foundation/Random.h"
-#include "matchservice/MatchRules.h"
 #include "matchservice/MatchRulesSupport.h"
 
 #include <algorithm>
@@ -29,19 +28,19 @@ kit::Expected<kit::TurnBasedMatch> Matchmaking::findMatch(const std::string& pla
 
     // Join the oldest match of the group that waits for an opponent.
     auto waiting = database_.reading([&](MatchStore& store) {
-        return store.waitingMatchIDs(request.playerGroup, player, MatchRules::kWaitingMatchesTried);
+        return store.waitingMatchIDs(request.playerGroup, player, kWaitingMatchesTried);
     });
     if (!waiting) return waiting.error();
     for (const auto& candidateID : *waiting) {
         kit::TurnBasedMatch joined;
         auto done = database_.write([&](WriteScope& scope) -> kit::Expected<void> {
-            auto found = scope.store().match(candidateID);
+            auto found = scope.matches().match(candidateID);
             if (!found) return found.error();
             if (!*found || found->value().match.status != kit::MatchStatus::Matching ||
                 found->value().playerGroup != request.playerGroup ||
                 found->value().match.indexOfPlayer(player))
                 return {};
-            if (auto allowed = checkRoomForMatch(scope.store(), player, request); !allowed) return allowed;
+            if (auto allowed = checkRoomForMatch(scope.matches(), player, request); !allowed) return allowed;
             StoredMatch stored = std::move(**found);
             for (auto& seat : stored.match.participants) {
                 if (seat.playerID) continue;
@@ -52,7 +51,7 @@ kit::Expected<kit::TurnBasedMatch> Matchmaking::findMatch(const std::string& pla
             stored.match.status = kit::MatchStatus::Open;
             const auto version = stored.match.version;
             stored.match.version = version + 1;
-            auto written = scope.store().updateMatch(stored, version);
+            auto written = scope.matches().updateMatch(stored, version);
             if (!written) return written.error();
             if (!*written) return {};
             const auto* current = stored.match.currentParticipant();
@@ -148,10 +147,10 @@ kit::Expected<kit::TurnBasedMatch> Matchmaking::createMatch(const std::string& p
             {invitee, kit::ParticipantStatus::Invited, kit::MatchOutcome::None, std::nullopt});
     }
     auto inserted = database_.write([&](WriteScope& scope) -> kit::Expected<void> {
-        if (auto allowed = checkRoomForMatch(scope.store(), player, request); !allowed) return allowed;
+        if (auto allowed = checkRoomForMatch(scope.matches(), player, request); !allowed) return allowed;
         if (invited)
-            if (auto allowed = checkRoomForInvitation(scope.store(), *invited); !allowed) return allowed;
-        return scope.store().insertMatch(stored);
+            if (auto allowed = checkRoomForInvitation(scope.matches(), *invited); !allowed) return allowed;
+        return scope.matches().insertMatch(stored);
     });
     if (!inserted) return inserted.error();
     return match;

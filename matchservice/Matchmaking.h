@@ -7,6 +7,7 @@
 #include "matchservice/MatchDatabase.h"
 #include "matchservice/MatchRulesOptions.h"
 
+#include <cstddef>
 #include <string>
 
 namespace velmora::matchservice {
@@ -17,9 +18,13 @@ public:
         : database_(database)
         , options_(options) {}
 
+    // Invites the named players, joins a waiting match of the same group, or opens a new one.
     kit::Expected<kit::TurnBasedMatch> findMatch(const std::string& player, const kit::MatchRequest& request);
 
 private:
+    // Waiting matches a search tries to join before it opens its own.
+    static constexpr std::size_t kWaitingMatchesTried = 16;
+
     kit::Expected<kit::TurnBasedMatch> createMatch(const std::string& player,
                                                    const kit::MatchRequest& request);
     // Inside the transaction that opens or joins the match, so requests at once cannot all pass it.

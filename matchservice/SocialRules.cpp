@@ -1,6 +1,5 @@
 #include "matchservice/SocialRules.h"
 
-#include "matchservice/MatchRules.h"
 #include "matchservice/MatchRulesSupport.h"
 
 #include <algorithm>
@@ -18,7 +17,7 @@ bool isTrimmedPrintable(const std::string& text) {
 }
 
 kit::Expected<void> checkAlias(const std::string& alias) {
-    if (!isTrimmedPrintable(alias) || alias.size() > MatchRules::kMaximumAliasBytes)
+    if (!isTrimmedPrintable(alias) || alias.size() > SocialRules::kMaximumAliasBytes)
         return refused(Code::InvalidName,
                        "A player name is 1 to 40 characters without leading or trailing spaces");
     return {};
@@ -44,10 +43,10 @@ kit::Expected<kit::GamePlayer> SocialRules::registerPlayer(WriteScope& scope, co
                                                            const std::string& alias) {
     if (auto valid = checkAlias(alias); !valid) return valid.error();
     kit::GamePlayer player{playerID, alias, alias, false};
-    auto taken = scope.store().playerWithAlias(alias);
+    auto taken = scope.players().playerWithAlias(alias);
     if (!taken) return taken.error();
     if (*taken) return refused(Code::NameTaken, "The player name is taken");
-    if (auto inserted = scope.store().insertPlayer(player); !inserted) return inserted.error();
+    if (auto inserted = scope.players().insertPlayer(player); !inserted) return inserted.error();
     return player;
 }
 
@@ -87,16 +86,17 @@ kit::Expected<void> SocialRules::sendFriendRequest(const std::string& sender,
                                                    const std::vector<std::string>& recipients,
                                                    const std::string& message) {
     if (recipients.empty()) return refused(Code::InvalidState, "A friend request needs a recipient");
-    if (message.size() > MatchRules::kMaximumMessageBytes) return refused(Code::InvalidState, "The message is too long");
+    if (message.size() > kMaximumMessageBytes) return refused(Code::InvalidState, "The message is too long");
     auto from = database_.reading([&](MatchStore& store) { return store.player(sender); });
     if (!from) return from.error();
     if (!*from) return refused(Code::NotAuthenticated, "Unknown sender");
     return database_.write([&](WriteScope& scope) -> kit::Expected<void> {
         for (const auto& recipient : recipients) {
-            auto to = scope.store().player(recipient);
+            auto to = scope.players().player(recipient);
             if (!to) return to.error();
             if (!*to || recipient == sender) return refused(Code::NotFound, "No such player");
-            if (auto added = scope.store().addFriendRequest({sender, from->value().alias, recipient, message});
+            if (auto added =
+                    scope.friends().addFriendRequest({sender, from->value().alias, recipient, message});
                 !added)
                 return added;
         }
@@ -111,15 +111,15 @@ kit::Expected<std::vector<kit::FriendRequest>> SocialRules::friendRequests(const
 kit::Expected<void> SocialRules::acceptFriendRequest(const std::string& recipient,
                                                      const std::string& senderID) {
     return database_.write([&](WriteScope& scope) -> kit::Expected<void> {
-        auto requests = scope.store().friendRequestsFor(recipient);
+        auto requests = scope.friends().friendRequestsFor(recipient);
         if (!requests) return requests.error();
         bool found = std::any_of(requests->begin(), requests->end(), [&](const kit::FriendRequest& request) {
             return request.senderID == senderID;
         });
         if (!found) return refused(Code::NotFound, "No such friend request");
-        if (auto added = scope.store().addFriendship(recipient, senderID); !added) return added;
+        if (auto added = scope.friends().addFriendship(recipient, senderID); !added) return added;
         if (auto told = addFriendshipEvents(scope, recipient, senderID); !told) return told;
-        return scope.store().deleteFriendRequest(senderID, recipient);
+        return scope.friends().deleteFriendRequest(senderID, recipient);
     });
 }
 
@@ -127,7 +127,7 @@ kit::Expected<void> SocialRules::acceptFriendRequest(const std::string& recipien
 // hears of it through those matches, like of any other change made elsewhere.
 kit::Expected<void> SocialRules::addFriendshipEvents(WriteScope& scope, const std::string& a,
                                                      const std::string& b) {
-    auto matches = scope.store().matchesOfPlayer(a);
+    auto matches = scope.matches().matchesOfPlayer(a);
     if (!matches) return matches.error();
     for (const auto& stored : *matches) {
         if (!stored.match.indexOfPlayer(b)) continue;

@@ -5,6 +5,7 @@
 #include "kit/foundation/Expected.h"
 #include "matchservice/MatchDatabase.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,12 @@ public:
         : database_(database) {}
 
     kit::Expected<kit::GamePlayer> registerPlayer(const std::string& playerID, const std::string& alias);
+    // The same inside a transaction of the caller's, whose other writes land with it or not at all.
     kit::Expected<kit::GamePlayer> registerPlayer(WriteScope& scope, const std::string& playerID,
                                                   const std::string& alias);
     kit::Expected<std::vector<kit::GamePlayer>> loadPlayers(const std::string& asker,
                                                             const std::vector<std::string>& playerIDs);
+    // The player of that name (any case); none when nobody has it.
     kit::Expected<std::vector<kit::GamePlayer>> loadPlayerWithAlias(const std::string& asker,
                                                                     const std::string& alias);
 
@@ -27,7 +30,11 @@ public:
                                           const std::vector<std::string>& recipients,
                                           const std::string& message);
     kit::Expected<std::vector<kit::FriendRequest>> friendRequests(const std::string& recipient);
+    // Both players hear of the new friendship through each match they share (a turn event).
     kit::Expected<void> acceptFriendRequest(const std::string& recipient, const std::string& senderID);
+
+    static constexpr std::size_t kMaximumAliasBytes = 40;
+    static constexpr std::size_t kMaximumMessageBytes = 500;
 
 private:
     kit::Expected<std::vector<kit::GamePlayer>> playersFor(MatchStore& store, const std::string& asker,

@@ -107,20 +107,39 @@ kit::Expected<std::size_t> TurnRules::passTurn(StoredMatch& stored, const std::v
     return refused(Code::InvalidState, "None of the next participants can take the turn");
 }
 
-kit::Expected<kit::TurnBasedMatch> TurnRules::saveCurrentTurn(const std::string& player,
-                                                              const kit::TurnBasedMatch& read,
-                                                              const std::vector<std::uint8_t>& data) {
+kit::Expected<void> TurnRules::checkTurnWrite(const StoredMatch& stored, const std::string& player,
+                                              const std::vector<std::uint8_t>& data, const Claims& claims,
+                                              const Vetted& vetted) const {
+    if (auto turn = checkInTurn(stored, player); !turn) return turn;
+    if (auto size = checkData(data); !size) return size;
+    if (claims)
+        if (auto claimed = claims(stored); !claimed) return claimed;
+    return access_.checkPlays(stored, player, data, vetted);
+}
+
+kit::Expected<kit::TurnBasedMatch> TurnRules::writeTurn(const std::string& player,
+                                                        const kit::TurnBasedMatch& read,
+                                                        const std::vector<std::uint8_t>& data,
+                                                        const Claims& claims,
+                                                        const MatchAccess::Change& change) {
     Vetted vetted;
     return access_.write(
         player, read,
-        [&](StoredMatch& stored, std::vector<MatchEvent>&, WriteScope&) -> kit::Expected<void> {
-            if (auto turn = checkInTurn(stored, player); !turn) return turn;
-            if (auto size = checkData(data); !size) return size;
-            if (auto plays = access_.checkPlays(stored, player, data, vetted); !plays) return plays;
+        [&](StoredMatch& stored, std::vector<MatchEvent>& events, WriteScope& scope) -> kit::Expected<void> {
+            if (auto checked = checkTurnWrite(stored, player, data, claims, vetted); !checked) return checked;
+            if (auto changed = change(stored, events, scope); !changed) return changed;
             stored.match.matchData = data;
             return {};
         },
-        &data, &vetted);
+        MatchAccess::Vetting{data, vetted});
+}
+
+kit::Expected<kit::TurnBasedMatch> TurnRules::saveCurrentTurn(const std::string& player,
+                                                              const kit::TurnBasedMatch& read,
+                                                              const std::vector<std::uint8_t>& data) {
+    return writeTurn(
+        player, read, data, {},
+        [](StoredMatch&, std::vector<MatchEvent>&, WriteScope&) -> kit::Expected<void> { return {}; });
 }
 
 kit::Expected<kit::TurnBasedMatch> TurnRules::endTurn(const std::string& player,
@@ -128,23 +147,17 @@ kit::Expected<kit::TurnBasedMatch> TurnRules::endTurn(const std::string& player,
                                                       const std::vector<kit::Participant>& nextParticipants,
                                                       double turnTimeout,
                                                       const std::vector<std::uint8_t>& data) {
-    Vetted vetted;
-    return access_.write(
-        player, read,
+    return writeTurn(
+        player, read, data, {},
         [&](StoredMatch& stored, std::vector<MatchEvent>& events, WriteScope&) -> kit::Expected<void> {
-            if (auto turn = checkInTurn(stored, player); !turn) return turn;
-            if (auto size = checkData(data); !size) return size;
-            if (auto plays = access_.checkPlays(stored, player, data, vetted); !plays) return plays;
             auto seat = stored.match.indexOfPlayer(player);
             if (options_.referee)
                 if (auto ends = options_.referee->checkTurnEnd(stored.match, *seat, data); !ends) return ends;
             auto passed = passTurn(stored, nextParticipants, turnTimeout, events);
             if (!passed) return passed.error();
             stored.match.participants[*seat].lastTurnDate = now(options_);
-            stored.match.matchData = data;
             return {};
-        },
-        &data, &vetted);
+        });
 }
 
 kit::Expected<kit::TurnBasedMatch>
@@ -152,15 +165,10 @@ TurnRules::participantQuitInTurn(const std::string& player, const kit::TurnBased
                                  kit::MatchOutcome outcome,
                                  const std::vector<kit::Participant>& nextParticipants, double turnTimeout,
                                  const std::vector<std::uint8_t>& data) {
-    Vetted vetted;
-    return access_.write(
-        player, read,
+    const auto left = quitOutcome(outcome);
+    return writeTurn(
+        player, read, data, [&](const StoredMatch&) { return left ? kit::Expected<void>() : left.error(); },
         [&](StoredMatch& stored, std::vector<MatchEvent>& events, WriteScope&) -> kit::Expected<void> {
-            if (auto turn = checkInTurn(stored, player); !turn) return turn;
-            if (auto size = checkData(data); !size) return size;
-            const auto left = quitOutcome(outcome);
-            if (!left) return left.error();
-            if (auto plays = access_.checkPlays(stored, player, data, vetted); !plays) return plays;
             auto seat = *stored.match.indexOfPlayer(player);
             auto passed = passTurn(stored, nextParticipants, turnTimeout, events);
             if (!passed) return passed.error();
@@ -168,11 +176,9 @@ TurnRules::participantQuitInTurn(const std::string& player, const kit::TurnBased
             own.matchOutcome = *left;
             own.status = kit::ParticipantStatus::Done;
             own.lastTurnDate = now(options_);
-            stored.match.matchData = data;
             liftDeadlineOfTheLastInPlay(stored.match);
             return {};
-        },
-        &data, &vetted);
+        });
 }
 
 kit::Expected<kit::TurnBasedMatch> TurnRules::participantQuitOutOfTurn(const std::string& player,
@@ -198,44 +204,46 @@ kit::Expected<kit::TurnBasedMatch> TurnRules::participantQuitOutOfTurn(const std
         });
 }
 
+kit::Expected<void> TurnRules::checkEndClaims(const StoredMatch& stored,
+                                              const kit::TurnBasedMatch& read) const {
+    const auto& participants = stored.match.participants;
+    if (read.participants.size() != participants.size())
+        return refused(Code::InvalidState, "The match's participants differ");
+    int winners = 0;
+    for (std::size_t i = 0; i < participants.size(); ++i) {
+        const auto outcome = read.participants[i].matchOutcome;
+        if (outcome == kit::MatchOutcome::None)
+            return refused(Code::InvalidState, "Every participant needs an outcome");
+        if (participants[i].matchOutcome != kit::MatchOutcome::None &&
+            participants[i].matchOutcome != outcome)
+            return refused(Code::InvalidState, "An outcome already given cannot change");
+        if (outcome == kit::MatchOutcome::Won) ++winners;
+    }
+    if (winners > 1) return refused(Code::InvalidState, "A match has at most one winner");
+    return {};
+}
+
 kit::Expected<kit::TurnBasedMatch>
 TurnRules::endMatchInTurn(const std::string& player, const kit::TurnBasedMatch& read,
                           const std::vector<std::uint8_t>& data,
                           const std::vector<kit::LeaderboardScore>& scores) {
-    return access_.write(
-        player, read,
+    return writeTurn(
+        player, read, data, [&](const StoredMatch& stored) { return checkEndClaims(stored, read); },
         [&](StoredMatch& stored, std::vector<MatchEvent>& events, WriteScope& scope) -> kit::Expected<void> {
-            if (auto turn = checkInTurn(stored, player); !turn) return turn;
-            if (auto size = checkData(data); !size) return size;
-            auto& participants = stored.match.participants;
-            if (read.participants.size() != participants.size())
-                return refused(Code::InvalidState, "The match's participants differ");
-            int winners = 0;
-            for (std::size_t i = 0; i < participants.size(); ++i) {
-                const auto outcome = read.participants[i].matchOutcome;
-                if (outcome == kit::MatchOutcome::None)
-                    return refused(Code::InvalidState, "Every participant needs an outcome");
-                if (participants[i].matchOutcome != kit::MatchOutcome::None &&
-                    participants[i].matchOutcome != outcome)
-                    return refused(Code::InvalidState, "An outcome already given cannot change");
-                if (outcome == kit::MatchOutcome::Won) ++winners;
-            }
-            if (winners > 1) return refused(Code::InvalidState, "A match has at most one winner");
-            if (auto plays = access_.checkPlays(stored, player, data); !plays) return plays;
             if (auto outcomes = checkEndOutcomes(stored, player, read, data); !outcomes) return outcomes;
+            auto& participants = stored.match.participants;
             for (std::size_t i = 0; i < participants.size(); ++i) {
                 participants[i].matchOutcome = read.participants[i].matchOutcome;
                 if (participants[i].status == kit::ParticipantStatus::Active)
                     participants[i].status = kit::ParticipantStatus::Done;
             }
-            auto posted = ratings_.checkAndPostScores(scope.store(), stored, scores);
+            auto posted = ratings_.checkAndPostScores(scope.scores(), stored, scores);
             if (!posted) return posted.error();
             stored.scoresPosted = stored.scoresPosted || *posted;
             stored.match.status = kit::MatchStatus::Ended;
             stored.match.participants[*stored.match.indexOfPlayer(player)].lastTurnDate = now(options_);
             stored.match.currentParticipantIndex.reset();
             stored.match.turnDeadline.reset();
-            stored.match.matchData = data;
             addEventsForOthers(stored, player, MatchEventKind::Ended, events);
             return {};
         });

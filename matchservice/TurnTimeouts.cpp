@@ -67,7 +67,7 @@ kit::Expected<bool> TurnTimeouts::applyAsStored(const std::string& matchID, std:
     bool changed = false;
     auto done = database_.write([&](WriteScope& scope) -> kit::Expected<void> {
         changed = false;
-        auto found = scope.store().match(matchID);
+        auto found = scope.matches().match(matchID);
         if (!found) return found.error();
         result = std::move(*found);
         if (!result) return {};
@@ -75,7 +75,7 @@ kit::Expected<bool> TurnTimeouts::applyAsStored(const std::string& matchID, std:
         if (!applyTimeouts(*result, events)) return {};
         const auto version = result->match.version;
         result->match.version = version + 1;
-        auto written = scope.store().updateMatch(*result, version);
+        auto written = scope.matches().updateMatch(*result, version);
         if (!written) return written.error();
         if (!*written) return refused(Code::StaleVersion, "The match changed meanwhile");
         for (const auto& event : events)

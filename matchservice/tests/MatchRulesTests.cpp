@@ -1,18 +1,25 @@
 // The service's rules tried against the real SQLite store: every forbidden act is refused and
 // leaves the match exactly as it was.
 #include "kit/foundation/Paths.h"
+#include "kit/gamekit/MatchServiceError.h"
+#include "matchservice/MatchReferee.h"
 #include "matchservice/MatchRules.h"
 #include "matchservice/SingleConnectionDatabase.h"
-#include "kit/gamekit/MatchServiceError.h"
 #include "matchservice/SqliteMatchStore.h"
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
-#include <sqlite3.h>
+#include <memory>
+#include <optional>
 #include <set>
+#include <sqlite3.h>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace velmora::matchservice {
 namespace {
@@ -118,6 +125,70 @@ TEST_F(MatchRulesTest, ForbiddenWritesAreRefusedAndChangeNothing) {
     }
     // Data up to the limit itself is fine.
     EXPECT_TRUE(rules->saveCurrentTurn("bob", match, Bytes(16, 7)));
+}
+
+// A referee that finds every play forged, so a write that gets as far as the plays is refused there.
+class ForgeryReferee : public MatchReferee {
+public:
+    kit::Expected<void> checkPlays(const kit::TurnBasedMatch&, std::size_t, const Bytes&) const override {
+        return kit::matchServiceError(Code::InvalidState, "forged plays");
+    }
+    kit::Expected<void> checkTurnEnd(const kit::TurnBasedMatch&, std::size_t, const Bytes&) const override {
+        return {};
+    }
+    std::optional<std::size_t> winnerShown(const kit::TurnBasedMatch&, const Bytes&) const override {
+        return std::nullopt;
+    }
+};
+
+// A turn write wrong in several ways answers the first of its checks that fails, always in one order:
+// participant, version, turn, data size, what the rule claims, the plays. Each case mends one more.
+TEST_F(MatchRulesTest, ATurnWriteAnswersItsRefusalsInOneOrder) {
+    const auto match = matchOnBobsTurn();
+    MatchRulesOptions options = rules->options();
+    options.referee = std::make_shared<ForgeryReferee>();
+    MatchRules refereed(*database, options);
+    auto stale = match;
+    --stale.version;
+    const Bytes tooLarge(17, 7);
+    const auto quit = [&](const char* player, const kit::TurnBasedMatch& read, const Bytes& data,
+                          kit::MatchOutcome outcome) {
+        return refereed.participantQuitInTurn(player, read, outcome, {match.participants[0]}, kFourDays,
+                                              data);
+    };
+    const struct {
+        const char* what;
+        std::function<kit::Expected<kit::TurnBasedMatch>()> act;
+        Code code;
+        const char* message;
+    } cases[] = {
+        {"not a participant", [&] { return quit("cid", stale, tooLarge, kit::MatchOutcome::Won); },
+         Code::NotParticipant, ""},
+        {"stale version", [&] { return quit("ann", stale, tooLarge, kit::MatchOutcome::Won); },
+         Code::StaleVersion, ""},
+        {"not the player's turn", [&] { return quit("ann", match, tooLarge, kit::MatchOutcome::Won); },
+         Code::NotYourTurn, ""},
+        {"data too large", [&] { return quit("bob", match, tooLarge, kit::MatchOutcome::Won); },
+         Code::MatchDataTooLarge, ""},
+        {"a quit claiming a win", [&] { return quit("bob", match, Bytes{2}, kit::MatchOutcome::Won); },
+         Code::InvalidState, "loses"},
+        {"forged plays of a quit", [&] { return quit("bob", match, Bytes{2}, kit::MatchOutcome::Quit); },
+         Code::InvalidState, "forged plays"},
+        {"an end without outcomes", [&] { return refereed.endMatchInTurn("bob", match, Bytes{2}, {}); },
+         Code::InvalidState, "needs an outcome"},
+        {"forged plays of a saved turn", [&] { return refereed.saveCurrentTurn("bob", match, Bytes{2}); },
+         Code::InvalidState, "forged plays"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto answered = c.act();
+        expectRefused(answered, c.code);
+        if (!answered) {
+            EXPECT_NE(answered.error().message.find(c.message), std::string::npos)
+                << answered.error().message;
+        }
+    }
+    EXPECT_EQ(stored(match.matchID).match.version, match.version);
 }
 
 TEST_F(MatchRulesTest, OnlyParticipantsReadAMatch) {

@@ -54,7 +54,7 @@ public:
     // The connection of a transaction this pool runs, for tables of the server's own that change in
     // it; none for a scope of another database.
     Store* connectionOf(const matchservice::WriteScope& scope) const {
-        return scope.database() == this ? &static_cast<Store&>(scope.store()) : nullptr;
+        return scope.connectionOf<Store>(this);
     }
 
     kit::Expected<void> read(const Read& read) override {

@@ -210,14 +210,14 @@ protected:
         if (!stores) return {};
         std::vector<std::uint8_t> left;
         auto written = stores->matches->write([&](matchservice::WriteScope& scope) -> kit::Expected<void> {
-            auto found = scope.store().match(matchID);
+            auto found = scope.matches().match(matchID);
             if (!found) return found.error();
             if (!*found) return kit::Error{"test", 1, "no such match"};
             auto stored = std::move(**found);
             stored.match.matchData.resize(stored.match.matchData.size() / 2);
             left = stored.match.matchData;
             const auto version = stored.match.version++;
-            auto updated = scope.store().updateMatch(stored, version);
+            auto updated = scope.matches().updateMatch(stored, version);
             if (!updated) return updated.error();
             return {};
         });

@@ -65,7 +65,7 @@ TEST_F(MatchStorePoolTest, WritesSharingACommitLandOrAreUndoneEachOnItsOwn) {
             start.arrive_and_wait();
             // Every third write is refused after its insert: only its own row goes.
             return bool(database().write([&](matchservice::WriteScope& scope) -> kit::Expected<void> {
-                if (auto added = scope.store().insertPlayer(playerNumbered(i)); !added) return added;
+                if (auto added = scope.players().insertPlayer(playerNumbered(i)); !added) return added;
                 const auto& id = playerNumbered(i).playerID;
                 if (auto added = scope.addEvent({id, matchservice::MatchEventKind::Turn, "m" + id, true});
                     !added)
@@ -96,12 +96,12 @@ TEST_F(MatchStorePoolTest, WritesSharingACommitLandOrAreUndoneEachOnItsOwn) {
 
 TEST_F(MatchStorePoolTest, AReadIsAnsweredWhileAWriteHoldsTheWriter) {
     ASSERT_TRUE(database().write(
-        [](matchservice::WriteScope& scope) { return scope.store().insertPlayer(playerNumbered(1)); }));
+        [](matchservice::WriteScope& scope) { return scope.players().insertPlayer(playerNumbered(1)); }));
     std::promise<void> writing;
     std::promise<void> release;
     auto writer = std::async(std::launch::async, [&] {
         return database().write([&](matchservice::WriteScope& scope) -> kit::Expected<void> {
-            if (auto added = scope.store().insertPlayer(playerNumbered(2)); !added) return added;
+            if (auto added = scope.players().insertPlayer(playerNumbered(2)); !added) return added;
             writing.set_value();
             release.get_future().wait();
             return {};
@@ -138,7 +138,7 @@ TEST_F(MatchStorePoolTest, ACommitThatFailsAsAWholeFailsEveryWriteOfItsBatch) {
             start.arrive_and_wait();
             return bool(database().write([&](matchservice::WriteScope& scope) -> kit::Expected<void> {
                 refuseCommits(scope, true);
-                return scope.store().insertPlayer(playerNumbered(i));
+                return scope.players().insertPlayer(playerNumbered(i));
             }));
         }));
     for (int i = 0; i < kWriters; ++i) {
@@ -151,7 +151,7 @@ TEST_F(MatchStorePoolTest, ACommitThatFailsAsAWholeFailsEveryWriteOfItsBatch) {
     // The writer goes on once the database takes commits again.
     EXPECT_TRUE(database().write([&](matchservice::WriteScope& scope) -> kit::Expected<void> {
         refuseCommits(scope, false);
-        return scope.store().insertPlayer(playerNumbered(99));
+        return scope.players().insertPlayer(playerNumbered(99));
     }));
     EXPECT_TRUE(database()
                     .reading([](matchservice::MatchStore& store) {
