@@ -99,9 +99,10 @@ kit::Expected<std::map<std::string, std::string>>
 SqlitePhotoStore::photoVersions(const std::vector<std::string>& playerIDs) {
     std::map<std::string, std::string> versions;
     auto read = reader_([&](sqlite3* db) -> kit::Expected<void> {
+        // One statement for the whole list: a listing asks for every opponent's version at once.
+        SqliteStatement select(db, "SELECT version FROM photos WHERE player_id = ?");
         for (const auto& id : playerIDs) {
-            SqliteStatement select(db, "SELECT version FROM photos WHERE player_id = ?");
-            select.bind(id);
+            select.rewind().bind(id);
             const int step = select.step();
             if (step == SQLITE_ROW)
                 versions[id] = select.text(0);

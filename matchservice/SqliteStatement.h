@@ -62,6 +62,15 @@ public:
                                     SQLITE_TRANSIENT) == SQLITE_OK;
         return *this;
     }
+    // Ready to run again with new bindings, without preparing it again.
+    SqliteStatement& rewind() {
+        if (statement_) {
+            sqlite3_reset(statement_);
+            sqlite3_clear_bindings(statement_);
+        }
+        index_ = 0;
+        return *this;
+    }
     // SQLITE_ROW, SQLITE_DONE or an error code.
     int step() { return ok_ ? sqlite3_step(statement_) : SQLITE_ERROR; }
     bool run() { return step() == SQLITE_DONE; }

@@ -194,11 +194,19 @@ TEST_P(MatchServerEventTest, AWaitWhoseClientHungUpFreesItsPlace) {
     const auto alice = createAccount("alice");
     std::vector<int> held;
     for (int i = 0; i < 2; ++i) held.push_back(sendHeldPoll(port_, alice.token));
-    // Both wait once a third is turned away.
+    // Both wait once a third is turned away. A probe that takes a place for its millisecond while a
+    // held poll is still on its way has that poll turned away instead: such a poll is sent again.
     int status = 0;
     for (int tries = 0; tries < 500 && (status = request("GET", "/v1/events?wait=0.001", alice.token).status) != 429;
-         ++tries)
+         ++tries) {
+        for (int& fd : held) {
+            char answer[256];
+            if (::recv(fd, answer, sizeof answer, MSG_DONTWAIT) <= 0) continue;
+            ::close(fd);
+            fd = sendHeldPoll(port_, alice.token);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     ASSERT_EQ(status, 429);
     for (const int fd : held) ::close(fd);
 

@@ -37,8 +37,8 @@ const std::map<std::string, std::vector<TilePosition>>& squaresTheTextTalksAbout
         {"tuto_capture_play", {makeTilePosition(3, 0), makeTilePosition(3, 1)}},
         // "Cut off from their king, the other tiles became yours": those tiles and that king.
         {"tuto_capture_done", {makeTilePosition(1, 0), makeTilePosition(2, 0), makeTilePosition(4, 0)}},
-        // "The marks show the tiles your opponent has just placed": the marks and the opponent's king.
-        {"tuto_repeat_intro", {makeTilePosition(1, 1), makeTilePosition(1, 2), makeTilePosition(4, 0)}},
+        // "The marks show the tiles your opponent has just placed": the marks, which its arrows point at.
+        {"tuto_repeat_intro", {makeTilePosition(1, 1), makeTilePosition(1, 2)}},
         // "Keep tiles around your own king": those tiles.
         {"tuto_king_done", {makeTilePosition(1, 4), makeTilePosition(1, 3)}},
         // "Close a wall of ramparts around your opponent's king": the wall and the king.
