@@ -14,21 +14,7 @@ using namespace kit;
 using namespace velmora::matchservice;
 using namespace matchd::testing;
 
-// As many waiting matches as one account made in an attack, before the per-account cap.
-constexpr int kCrowd = 3619;
-
-StoredMatch waitingMatch(const std::string& id, const std::string& owner, double created) {
-    StoredMatch stored;
-    stored.match.matchID = id;
-    stored.match.version = 1;
-    stored.match.creationDate = created;
-    stored.match.status = MatchStatus::Matching;
-    stored.match.matchDataMaximumSize = 4096;
-    stored.match.currentParticipantIndex = 0;
-    stored.match.participants = {{owner, ParticipantStatus::Active, MatchOutcome::None, created},
-                                 {std::nullopt, ParticipantStatus::Matching, MatchOutcome::None, std::nullopt}};
-    return stored;
-}
+constexpr int kCrowd = kCrowdOfWaitingMatches;
 
 template <class Stores> class MatchServiceLoad : public ::testing::Test {
 protected:

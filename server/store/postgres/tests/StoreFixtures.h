@@ -24,6 +24,25 @@ inline std::string uniqueName(const char* prefix) {
     return std::string(prefix) + std::to_string(getpid()) + "_" + std::to_string(++counter);
 }
 
+// As many waiting matches as one account made in an attack, before the per-account cap.
+constexpr int kCrowdOfWaitingMatches = 3619;
+
+// A match `owner` opened at `created`, waiting for an opponent.
+inline velmora::matchservice::StoredMatch waitingMatch(const std::string& id, const std::string& owner,
+                                                       double created) {
+    using namespace kit;
+    velmora::matchservice::StoredMatch stored;
+    stored.match.matchID = id;
+    stored.match.version = 1;
+    stored.match.creationDate = created;
+    stored.match.status = MatchStatus::Matching;
+    stored.match.matchDataMaximumSize = 4096;
+    stored.match.currentParticipantIndex = 0;
+    stored.match.participants = {{owner, ParticipantStatus::Active, MatchOutcome::None, created},
+                                 {std::nullopt, ParticipantStatus::Matching, MatchOutcome::None, std::nullopt}};
+    return stored;
+}
+
 struct SqliteStores {
     kit::Expected<void> prepare() {
         path_ = kit::Paths::temp() / "pgstore-tests" / (uniqueName("store_") + ".sqlite");
