@@ -72,6 +72,9 @@ if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
   set(VELMORA_TEST_TIME_SCALE 4)
 endif()
 
+# Sets the test programs' environment (see velmora_tests).
+find_program(VELMORA_ENV_PROGRAM env REQUIRED)
+
 # Seconds a test of a test program may take unless the program says otherwise.
 set(VELMORA_TEST_TIMEOUT 180)
 
@@ -125,10 +128,11 @@ function(velmora_tests target)
     endforeach()
   endif()
   add_dependencies(${target} velmora_bundle)
-  # The environment goes through `cmake -E env`: a multi-value ENVIRONMENT property does not survive
-  # test discovery (only its first variable would reach the tests).
+  # The environment goes through env(1): a multi-value ENVIRONMENT property does not survive test
+  # discovery (only its first variable would reach the tests). Not `cmake -E env`: starting cmake costs
+  # about 150 ms of CPU, paid again by each of the suite's tests.
   set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
-    "${CMAKE_COMMAND};-E;env;VELMORA_RESOURCES=${VELMORA_BUNDLE_DIR};VELMORA_HOME=${CMAKE_BINARY_DIR}/test-home/${target};SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+    "${VELMORA_ENV_PROGRAM};VELMORA_RESOURCES=${VELMORA_BUNDLE_DIR};VELMORA_HOME=${CMAKE_BINARY_DIR}/test-home/${target};SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
   # These programs' tests share one storage server and upload folder under the program's home, so
   # their processes take turns rather than clear each other's files.
   set(properties)
