@@ -29,6 +29,18 @@ function(velmora_unity target)
     UNITY_BUILD_BATCH_SIZE ${VELMORA_UNITY_BATCH_SIZE})
 endfunction()
 
+# scripts/check-sources configures a tree that compiles every source and runs nothing.
+option(VELMORA_COMPILE_CHECK "Only compile: programs do not wait for the bundle they read at run time" OFF)
+
+# velmora_needs_bundle(<target>)
+# The target reads the built bundle at run time, so the bundle is built first (not in the compile check,
+# where converting its pictures would only add to the check's time).
+function(velmora_needs_bundle target)
+  if(NOT VELMORA_COMPILE_CHECK)
+    add_dependencies(${target} velmora_bundle)
+  endif()
+endfunction()
+
 # velmora_library(<target> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 # One library per folder; headers are included as "<folder>/<Header>.h" from the source root.
 function(velmora_library target)
@@ -127,7 +139,7 @@ function(velmora_tests target)
       set_property(SOURCE ${source} APPEND PROPERTY COMPILE_DEFINITIONS VELMORA_TEST_DATA_DIR="${data_dir}")
     endforeach()
   endif()
-  add_dependencies(${target} velmora_bundle)
+  velmora_needs_bundle(${target})
   # The environment goes through env(1): a multi-value ENVIRONMENT property does not survive test
   # discovery (only its first variable would reach the tests). Not `cmake -E env`: starting cmake costs
   # about 150 ms of CPU, paid again by each of the suite's tests.
