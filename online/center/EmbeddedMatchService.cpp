@@ -265,24 +265,9 @@ void EmbeddedMatchService::deliver(const std::vector<kit::MatchEvent>& events) {
 
 // Calls -----------------------------------------------------------------------------------------------
 
-void EmbeddedMatchService::answerMatch(MatchCompletion completion,
-                                       const std::function<kit::Expected<kit::TurnBasedMatch>()>& work) {
-    std::optional<kit::TurnBasedMatch> match;
-    std::optional<kit::Error> error;
-    if (auto signedIn = requireSignIn(); !signedIn) {
-        error = signedIn.error();
-    } else if (auto result = work()) {
-        match = std::move(*result);
-    } else {
-        error = result.error();
-    }
-    if (completion)
-        kit::dispatchMain([completion = std::move(completion), match, error] { completion(match, error); });
-}
-
+// Answers on the main thread with what `work` gives, or the sign-in's or the work's error.
 template <class T, class Completion, class Work>
-static void answerList(EmbeddedMatchService&, kit::Expected<void> signedIn, Completion completion,
-                       Work work) {
+static void answerValue(kit::Expected<void> signedIn, Completion completion, Work work) {
     T values{};
     std::optional<kit::Error> error;
     if (!signedIn) {
@@ -296,6 +281,11 @@ static void answerList(EmbeddedMatchService&, kit::Expected<void> signedIn, Comp
         kit::dispatchMain([completion = std::move(completion), values, error] { completion(values, error); });
 }
 
+void EmbeddedMatchService::answerMatch(MatchCompletion completion,
+                                       const std::function<kit::Expected<kit::TurnBasedMatch>()>& work) {
+    answerValue<std::optional<kit::TurnBasedMatch>>(requireSignIn(), std::move(completion), work);
+}
+
 static void answerError(kit::Expected<void> result, kit::MatchService::ErrorCompletion completion) {
     auto error = errorOf(result);
     if (completion) kit::dispatchMain([completion = std::move(completion), error] { completion(error); });
@@ -303,21 +293,21 @@ static void answerError(kit::Expected<void> result, kit::MatchService::ErrorComp
 
 void EmbeddedMatchService::loadPlayers(const std::vector<std::string>& playerIDs,
                                        PlayersCompletion completion) {
-    answerList<std::vector<kit::GamePlayer>>(*this, requireSignIn(), std::move(completion), [&] {
+    answerValue<std::vector<kit::GamePlayer>>(requireSignIn(), std::move(completion), [&] {
         auto players = rules_->loadPlayers(local_.player.playerID, playerIDs);
         return players ? photos_->withPhotoVersions(std::move(*players)) : players;
     });
 }
 
 void EmbeddedMatchService::loadPlayerWithAlias(const std::string& alias, PlayersCompletion completion) {
-    answerList<std::vector<kit::GamePlayer>>(*this, requireSignIn(), std::move(completion), [&] {
+    answerValue<std::vector<kit::GamePlayer>>(requireSignIn(), std::move(completion), [&] {
         auto players = rules_->loadPlayerWithAlias(local_.player.playerID, alias);
         return players ? photos_->withPhotoVersions(std::move(*players)) : players;
     });
 }
 
 void EmbeddedMatchService::loadMatches(MatchesCompletion completion) {
-    answerList<std::vector<kit::TurnBasedMatch>>(*this, requireSignIn(), std::move(completion), [&] {
+    answerValue<std::vector<kit::TurnBasedMatch>>(requireSignIn(), std::move(completion), [&] {
         auto matches = rules_->matchesForPlayer(local_.player.playerID);
         return matches ? photos_->withPhotoVersions(std::move(*matches)) : matches;
     });
@@ -336,8 +326,8 @@ void EmbeddedMatchService::matchForInvite(const kit::MatchInvite& invite, MatchC
 }
 
 void EmbeddedMatchService::loadMatchData(const kit::TurnBasedMatch& match, DataCompletion completion) {
-    answerList<std::vector<std::uint8_t>>(
-        *this, requireSignIn(), std::move(completion), [&]() -> kit::Expected<std::vector<std::uint8_t>> {
+    answerValue<std::vector<std::uint8_t>>(
+        requireSignIn(), std::move(completion), [&]() -> kit::Expected<std::vector<std::uint8_t>> {
             auto loaded = rules_->loadMatch(local_.player.playerID, match.matchID);
             if (!loaded) return loaded.error();
             return loaded->matchData;
@@ -398,7 +388,7 @@ void EmbeddedMatchService::remove(const kit::TurnBasedMatch& match, ErrorComplet
 }
 
 void EmbeddedMatchService::loadScores(const kit::LeaderboardQuery& query, ScoresCompletion completion) {
-    answerList<std::vector<kit::LeaderboardScore>>(*this, requireSignIn(), std::move(completion), [&] {
+    answerValue<std::vector<kit::LeaderboardScore>>(requireSignIn(), std::move(completion), [&] {
         return rules_->loadScores(local_.player.playerID, query);
     });
 }
@@ -412,7 +402,7 @@ void EmbeddedMatchService::sendFriendRequest(const std::vector<std::string>& rec
 }
 
 void EmbeddedMatchService::loadFriendRequests(FriendRequestsCompletion completion) {
-    answerList<std::vector<kit::FriendRequest>>(*this, requireSignIn(), std::move(completion), [&] {
+    answerValue<std::vector<kit::FriendRequest>>(requireSignIn(), std::move(completion), [&] {
         return rules_->friendRequests(local_.player.playerID);
     });
 }
@@ -427,12 +417,12 @@ void EmbeddedMatchService::acceptFriendRequest(const std::string& senderID, Erro
 
 void EmbeddedMatchService::loadPhoto(const std::string& playerID, kit::PhotoSize size,
                                      DataCompletion completion) {
-    answerList<std::vector<std::uint8_t>>(*this, requireSignIn(), std::move(completion),
-                                          [&]() -> kit::Expected<std::vector<std::uint8_t>> {
-                                              auto photo = photos_->photo(playerID, size);
-                                              if (!photo) return photo.error();
-                                              return *photo ? (*photo)->png : std::vector<std::uint8_t>();
-                                          });
+    answerValue<std::vector<std::uint8_t>>(requireSignIn(), std::move(completion),
+                                           [&]() -> kit::Expected<std::vector<std::uint8_t>> {
+                                               auto photo = photos_->photo(playerID, size);
+                                               if (!photo) return photo.error();
+                                               return *photo ? (*photo)->png : std::vector<std::uint8_t>();
+                                           });
 }
 
 void EmbeddedMatchService::setPhoto(const std::vector<std::uint8_t>& pictureFile,
