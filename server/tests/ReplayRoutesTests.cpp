@@ -29,11 +29,12 @@ protected:
     }
     // `creator` starts a match with `opponent` and ends its first turn naming the replay in the match
     // data, as the game writes it.
-    void startMatchNamingTheReplay(const Player& creator, const Player& opponent) {
+    void startMatchNamingTheReplay(const Player& creator, const Player& opponent,
+                                   const std::string& identifier = kIdentifier) {
         const auto match = startedMatch(creator, opponent);
         ScriptedGame game(creator.id);
         game.playQuietTurn(0, 1);
-        game.setReplayIdentifier(kIdentifier);
+        game.setReplayIdentifier(identifier);
         ASSERT_EQ(post("/v1/matches/" + match.matchID + "/end-turn", creator.token,
                        endTurnBody(match, opponent.id, game.data()))
                       .status,
@@ -159,14 +160,7 @@ TEST_P(ReplayRoutesTest, AReplayBelongsToTheMatchThatNamedItFirstInItsFirstTurn)
         now_ = now_ + 60;
 
         // Ann's game with Mallory names its replay in her first turn.
-        const auto match = startedMatch(ann, mallory);
-        ScriptedGame game(ann.id);
-        game.playQuietTurn(0, 1);
-        game.setReplayIdentifier(named);
-        ASSERT_EQ(post("/v1/matches/" + match.matchID + "/end-turn", ann.token,
-                       endTurnBody(match, mallory.id, game.data()))
-                      .status,
-                  200);
+        startMatchNamingTheReplay(ann, mallory, named);
 
         // Mallory names it in both matches with his puppet: later than the first turn of the older
         // one, and in the first turn of the one opened before Ann's.
